@@ -1,0 +1,213 @@
+// Message queues of the OS layer. The process is the only user of its
+// queues, so they live in the process: one queue per key, with the System V
+// semantics the tasks rely on (the first long of a message is its type,
+// receive by type, IPC_NOWAIT, E2BIG for a receive buffer too small).
+#include <errno.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <glog/logging.h>
+
+#include "core/vek_os.h"
+
+namespace {
+
+// Bounds of one queue, as a System V queue has them.
+constexpr size_t kQueueMaxBytes = 4u << 20;
+constexpr size_t kQueueMaxMessages = 1024;
+
+struct queued_message {
+    long type;
+    std::vector<char> text;
+};
+
+struct queue {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<queued_message> messages;
+    size_t bytes = 0;
+    bool removed = false;
+};
+
+struct registry {
+    std::mutex lock;
+    std::map<key_t, int> by_key;
+    std::map<int, std::shared_ptr<queue>> by_id;
+    int next_id = 1;
+};
+
+registry& queues()
+{
+    static registry* r = new registry;  // lives until the process ends
+    return *r;
+}
+
+std::shared_ptr<queue> find_queue(int id)
+{
+    registry& r = queues();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.by_id.find(id);
+    return it == r.by_id.end() ? nullptr : it->second;
+}
+
+// Index of the first message that a receive of this type takes, or -1.
+long pick(const std::deque<queued_message>& messages, long type)
+{
+    long best = -1;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        long t = messages[i].type;
+        if (type == 0 || t == type) {
+            return static_cast<long>(i);
+        }
+        if (type < 0 && t <= -type && (best < 0 || t < messages[static_cast<size_t>(best)].type)) {
+            best = static_cast<long>(i);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int gos_msgget(key_t key, int flags)
+{
+    flags |= IPC_CREAT;
+    registry& r = queues();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (key != IPC_PRIVATE) {
+        auto it = r.by_key.find(key);
+        if (it != r.by_key.end()) {
+            if (flags & IPC_EXCL) {
+                errno = EEXIST;
+                return -1;
+            }
+            return it->second;
+        }
+    }
+    int id = r.next_id++;
+    r.by_id[id] = std::make_shared<queue>();
+    if (key != IPC_PRIVATE) {
+        r.by_key[key] = id;
+    }
+    return id;
+}
+
+int gos_msgq_destroy(int queue_id)
+{
+    std::shared_ptr<queue> q;
+    {
+        registry& r = queues();
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto it = r.by_id.find(queue_id);
+        if (it != r.by_id.end()) {
+            q = it->second;
+            r.by_id.erase(it);
+            for (auto k = r.by_key.begin(); k != r.by_key.end(); ++k) {
+                if (k->second == queue_id) {
+                    r.by_key.erase(k);
+                    break;
+                }
+            }
+        }
+    }
+    if (!q) {
+        errno = EINVAL;
+        perror("gos_msgq_destroy");
+        return -1;
+    }
+    {
+        std::lock_guard<std::mutex> guard(q->lock);
+        q->removed = true;
+    }
+    q->changed.notify_all();
+    return 0;
+}
+
+int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
+{
+    if (message == nullptr) {
+        LOG(FATAL) << "the pointer is NULL";
+    }
+    long type;
+    std::memcpy(&type, message, sizeof(type));
+    if (type <= 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::shared_ptr<queue> q = find_queue(queue_id);
+    if (!q) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (text_size > kQueueMaxBytes) {
+        errno = EINVAL;
+        return -1;
+    }
+    const char* text = static_cast<const char*>(message) + sizeof(long);
+    std::unique_lock<std::mutex> guard(q->lock);
+    while (!q->removed &&
+           (q->messages.size() >= kQueueMaxMessages || q->bytes + text_size > kQueueMaxBytes)) {
+        if (flags & IPC_NOWAIT) {
+            errno = EAGAIN;
+            return -1;
+        }
+        q->changed.wait(guard);
+    }
+    if (q->removed) {
+        errno = EIDRM;
+        return -1;
+    }
+    q->messages.push_back(queued_message{type, std::vector<char>(text, text + text_size)});
+    q->bytes += text_size;
+    guard.unlock();
+    q->changed.notify_all();
+    return 0;
+}
+
+ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int flags)
+{
+    if (buffer == nullptr) {
+        LOG(FATAL) << "the pointer is NULL";
+    }
+    std::shared_ptr<queue> q = find_queue(queue_id);
+    if (!q) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::unique_lock<std::mutex> guard(q->lock);
+    long index;
+    while (!q->removed && (index = pick(q->messages, type)) < 0) {
+        if (flags & IPC_NOWAIT) {
+            errno = ENOMSG;
+            return -1;
+        }
+        q->changed.wait(guard);
+    }
+    if (q->removed) {
+        errno = EIDRM;
+        return -1;
+    }
+    auto it = q->messages.begin() + index;
+    size_t n = it->text.size();
+    if (n > text_size) {
+        if (!(flags & MSG_NOERROR)) {
+            errno = E2BIG;
+            return -1;
+        }
+        n = text_size;
+    }
+    std::memcpy(buffer, &it->type, sizeof(long));
+    std::memcpy(static_cast<char*>(buffer) + sizeof(long), it->text.data(), n);
+    q->bytes -= it->text.size();
+    q->messages.erase(it);
+    guard.unlock();
+    q->changed.notify_all();
+    return static_cast<ssize_t>(n);
+}

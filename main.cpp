@@ -1,0 +1,74 @@
+// Entry point of the instrument: start-up shell steps, the task table, the
+// start of every task in its group.
+#include <glog/logging.h>
+
+#include "core/module.h"
+#include "core/vek_os.h"
+#include "platform/plat.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Tasks whose subsystem is not built yet run this body: they exist in the
+// table with their name, group and priority and wait until the process ends.
+// Each is replaced here by its real entry as its subsystem lands.
+void* idle_task(void*)
+{
+    for (;;) {
+        gos_sleep(3600);
+    }
+    return nullptr;
+}
+
+mod_thread_fn const config_task = idle_task;             // "Config"
+mod_thread_fn const config_assistant_task = idle_task;   // "Config assistant"
+mod_thread_fn const overload_task = idle_task;           // "Config_assistant_voltage_overload"
+mod_thread_fn const ui_task = idle_task;                 // "ui_task"
+mod_thread_fn const touch_task = idle_task;              // "touch_task"
+mod_thread_fn const key_task = idle_task;                // "key"
+mod_thread_fn const scpi_task = idle_task;               // "SCPI"
+mod_thread_fn const timer_task = idle_task;              // "Timer"
+mod_thread_fn const usbtmc_task = idle_task;             // "USBTMC"
+mod_thread_fn const gpib_task = idle_task;               // "GPIB"
+mod_thread_fn const vxi11_task = idle_task;              // "VXI_11"
+mod_thread_fn const dev_task = idle_task;                // "dev_thread"
+mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
+
+mod_init_fn const ui_init = nullptr;
+mod_init_fn const key_init = nullptr;
+mod_init_fn const scpi_init = nullptr;
+mod_init_fn const gpib_init = nullptr;
+mod_init_fn const vxi11_init = nullptr;
+mod_init_fn const dev_init = nullptr;
+// ---------------------------------------------------------------------------
+
+}  // namespace
+
+int main()
+{
+    // The maker's start-up library: upgrade check and data copy.
+    plat_command({"/usr/lib/valdoralib.sh", "check_and_upgrade"});
+    plat_command({"/usr/lib/valdoralib.sh", "mount_check_copy_appdata"});
+
+    mod_if_pre_init();
+
+    mod_if_register(MOD_ID_SCPI, 1, 1, "SCPI", scpi_init, scpi_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_init, dev_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_DEV_INTERPRETER, 4, 1, "DEV_INTERPRETER", nullptr, dev_interpreter_task,
+                    MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_USBTMC, 4, 1, "USBTMC", nullptr, usbtmc_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_UI, 4, 1, "ui_task", ui_init, ui_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_TOUCH, 4, 1, "touch_task", nullptr, touch_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_KEY, 1, 90, "key", key_init, key_task, MOD_POLICY_FIFO);
+    mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, config_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_CONFIG_ASSISTANT, 4, 1, "Config assistant", nullptr, config_assistant_task,
+                    MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_VOLTAGE_OVERLOAD, 4, 1, "Config_assistant_voltage_overload", nullptr,
+                    overload_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_VXI11, 4, 1, "VXI_11", vxi11_init, vxi11_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_TIMER, 4, 1, "Timer", nullptr, timer_task, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_GPIB, 4, 1, "GPIB", gpib_init, gpib_task, MOD_POLICY_OTHER);
+
+    mod_if_start_all();
+    return 0;
+}

@@ -1,0 +1,166 @@
+#include "platform/plat.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+std::string g_app_dir_override;
+std::vector<std::string> g_journal;
+int g_command_status = 0;
+plat_caller_name_fn g_caller_name = nullptr;
+
+std::string exe_dir()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) {
+        return "./";
+    }
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+bool starts_with(const std::string& s, const char* prefix, std::string* rest)
+{
+    std::string p(prefix);
+    if (s.compare(0, p.size(), p) != 0) {
+        return false;
+    }
+    *rest = s.substr(p.size());
+    return true;
+}
+
+}  // namespace
+
+std::string plat_app_dir()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (!g_app_dir_override.empty()) {
+            return g_app_dir_override;
+        }
+    }
+    static const std::string dir = exe_dir();
+    return dir;
+}
+
+void plat_set_app_dir(const std::string& dir)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_app_dir_override = dir;
+    if (!g_app_dir_override.empty() && g_app_dir_override.back() != '/') {
+        g_app_dir_override += '/';
+    }
+}
+
+std::string plat_app_path(const std::string& rel)
+{
+    size_t start = 0;
+    while (start < rel.size() && rel[start] == '/') {
+        ++start;
+    }
+    return plat_app_dir() + rel.substr(start);
+}
+
+std::string plat_sim_root()
+{
+    return plat_app_dir() + "sim/";
+}
+
+std::string plat_product_path(const std::string& path)
+{
+    std::string rest;
+    if (path.empty() || path[0] != '/') {
+        return plat_app_path(path);
+    }
+    if (starts_with(path, "/usr/bin/valdora/", &rest)) {
+        return plat_app_path(rest);
+    }
+    if (path == "/usr/bin/valdora") {
+        return plat_app_dir();
+    }
+    if (starts_with(path, "/dev/", &rest)) {
+        return plat_sim_root() + "dev/" + rest;
+    }
+    if (starts_with(path, "/sys/", &rest)) {
+        return plat_sim_root() + "sys/" + rest;
+    }
+    if (starts_with(path, "/proc/", &rest)) {
+        return plat_sim_root() + "proc/" + rest;
+    }
+    if (starts_with(path, "/usr/lib/", &rest)) {
+        return plat_sim_root() + "lib/" + rest;
+    }
+    return plat_sim_root() + "root" + path;
+}
+
+bool plat_make_dirs(const std::string& dir)
+{
+    std::string partial;
+    size_t pos = 0;
+    while (pos <= dir.size()) {
+        size_t next = dir.find('/', pos);
+        if (next == std::string::npos) {
+            next = dir.size();
+        }
+        partial = dir.substr(0, next);
+        if (!partial.empty() && mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+        pos = next + 1;
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int plat_command(const std::vector<std::string>& argv)
+{
+    std::string line = g_caller_name ? g_caller_name() : "null";
+    line += '\t';
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (i) {
+            line += ' ';
+        }
+        line += argv[i];
+    }
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_journal.push_back(line);
+    std::string root = (g_app_dir_override.empty() ? exe_dir() : g_app_dir_override) + "sim";
+    if (plat_make_dirs(root)) {
+        if (FILE* f = std::fopen((root + "/command_journal.log").c_str(), "a")) {
+            std::fprintf(f, "%s\n", line.c_str());
+            std::fclose(f);
+        }
+    }
+    return g_command_status;
+}
+
+std::vector<std::string> plat_command_journal()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_journal;
+}
+
+void plat_clear_command_journal()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_journal.clear();
+}
+
+void plat_set_command_status(int status)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_command_status = status;
+}
+
+void plat_set_caller_name_fn(plat_caller_name_fn fn)
+{
+    g_caller_name = fn;
+}

@@ -1,0 +1,44 @@
+// Simulated platform: where the instrument's absolute paths, device files and
+// platform commands land when the program runs on a PC.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The application directory, with its trailing '/': the executable's folder,
+// unless a test has chosen another one for the running process.
+std::string plat_app_dir();
+void plat_set_app_dir(const std::string& dir);
+
+// A path relative to the application directory ("usr/log" -> "<app>/usr/log").
+std::string plat_app_path(const std::string& rel);
+
+// Maps an absolute path of the instrument into the application directory:
+// "/usr/bin/valdora/x" -> "<app>/x", "/dev/x" -> "<app>/sim/dev/x",
+// "/sys/x" -> "<app>/sim/sys/x", "/proc/x" -> "<app>/sim/proc/x",
+// "/usr/lib/x" -> "<app>/sim/lib/x"; a relative path is taken relative to the
+// application directory. Anything else is placed under "<app>/sim/root".
+std::string plat_product_path(const std::string& path);
+
+// Root of the simulated devices and files ("<app>/sim/").
+std::string plat_sim_root();
+
+// Creates a directory and its parents (mode 0755); true when it exists after.
+bool plat_make_dirs(const std::string& dir);
+
+// The platform command seam: mount, remount, insmod, ubiattach, flash_erase,
+// nandwrite, reboot, portmap, ifconfig and the start-up library go through
+// here as an argument vector. On a PC the command is recorded and nothing is
+// run; the answer is the configured status (0 unless a test sets another).
+int plat_command(const std::vector<std::string>& argv);
+
+// The journal of platform commands, oldest first; each entry is the calling
+// task's name, a tab, and the arguments joined by single blanks. It is also
+// appended to "<app>/sim/command_journal.log" for tests of the whole process.
+std::vector<std::string> plat_command_journal();
+void plat_clear_command_journal();
+void plat_set_command_status(int status);
+
+// The runtime core names the calling task for the journal.
+using plat_caller_name_fn = const char* (*)();
+void plat_set_caller_name_fn(plat_caller_name_fn fn);

@@ -1,0 +1,179 @@
+#include "tests/support/app_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace vek_test {
+
+temp_app_dir::temp_app_dir(bool with_app_files)
+{
+    std::string base = std::string(VEK_BINARY_DIR) + "/test_tmp";
+    fs::create_directories(base);
+    std::string tmpl = base + "/app_XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* made = mkdtemp(buf.data());
+    path_ = std::string(made ? made : tmpl.c_str()) + "/";
+    if (with_app_files) {
+        fs::copy(std::string(VEK_SOURCE_DIR) + "/app_files", path_,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+
+temp_app_dir::~temp_app_dir()
+{
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+instrument_process::instrument_process(const temp_app_dir& dir) : dir_(dir) {}
+
+instrument_process::~instrument_process()
+{
+    if (pid_ > 0 && status_ == -1) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool instrument_process::start()
+{
+    std::string exe = dir_.file("vek_awg");
+    std::string built = std::string(VEK_APP_DIR) + "/vek_awg";
+    std::error_code ec;
+    fs::remove(exe, ec);
+    // /proc/self/exe resolves links, so the program must be a file of the
+    // folder: a hard link where possible, a copy otherwise.
+    if (link(built.c_str(), exe.c_str()) != 0) {
+        fs::copy_file(built, exe, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            return false;
+        }
+    }
+    pid_ = fork();
+    if (pid_ < 0) {
+        return false;
+    }
+    if (pid_ == 0) {
+        if (chdir(dir_.path().c_str()) != 0) {
+            _exit(127);
+        }
+        int out = open(dir_.file("stdout.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        int err = open(dir_.file("stderr.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    status_ = -1;
+    return true;
+}
+
+int instrument_process::wait_exit(int timeout_ms)
+{
+    if (status_ != -1) {
+        return status_;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int st = 0;
+        pid_t r = waitpid(pid_, &st, WNOHANG);
+        if (r == pid_) {
+            status_ = st;
+            return st;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+int instrument_process::stop(int sig)
+{
+    if (status_ != -1) {
+        return status_;
+    }
+    kill(pid_, sig);
+    int st = wait_exit(20000);
+    if (st == -1) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &st, 0);
+        status_ = st;
+    }
+    return status_;
+}
+
+bool instrument_process::running()
+{
+    return wait_exit(0) == -1;
+}
+
+std::string instrument_process::stdout_text() const { return read_file(dir_.file("stdout.txt")); }
+std::string instrument_process::stderr_text() const { return read_file(dir_.file("stderr.txt")); }
+
+bool instrument_process::wait_for_output(const std::string& text, int timeout_ms) const
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    do {
+        if (stdout_text().find(text) != std::string::npos ||
+            stderr_text().find(text) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& content)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::vector<std::string> list_dir(const std::string& dir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> split_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace vek_test
