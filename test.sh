@@ -21,4 +21,27 @@ echo "== sanitizer build =="
 vek_build "$VEK_ROOT/build-asan" Debug -DVEK_SANITIZE=ON -DVEK_BENCH=OFF
 run_suite "$VEK_ROOT/build-asan"
 
+echo "== fuzz targets (bounded runs) =="
+fuzz_dir="$VEK_ROOT/build-fuzz"
+if CC=clang CXX=clang++ cmake -S "$VEK_ROOT" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DVEK_FUZZ=ON -DVEK_TESTS=OFF -DVEK_BENCH=OFF >/dev/null &&
+   cmake --build "$fuzz_dir" -j "$VEK_JOBS" --target vek_fuzz_all; then
+  for target in "$fuzz_dir"/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    name="$(basename "$target" _fuzz)"
+    work="$(mktemp -d)"
+    [ -d "$VEK_ROOT/fuzz/corpus/$name" ] && cp -r "$VEK_ROOT/fuzz/corpus/$name/." "$work/"
+    echo "-- $name"
+    if ! "$target" -max_total_time="${VEK_FUZZ_SECONDS:-30}" -print_final_stats=1 "$work" \
+         > "$fuzz_dir/$name.log" 2>&1; then
+      tail -n 40 "$fuzz_dir/$name.log"
+      status=1
+    fi
+    rm -rf "$work"
+  done
+else
+  status=1
+fi
+
+if [ "$status" -eq 0 ]; then echo "all suites passed"; fi
 exit "$status"
