@@ -1,0 +1,301 @@
+#include "core/vek_os.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <glog/logging.h>
+#include <gtest/gtest.h>
+
+#include "platform/plat.h"
+#include "tests/support/app_dir.h"
+
+namespace {
+
+struct str_to_int_case {
+    const char* text;
+    int base;
+    int value;
+    int digits;
+};
+
+TEST(GosStrToInt, DigitsOfEachBase)
+{
+    const str_to_int_case cases[] = {
+        {"1A", 16, 26, 2},         {"0x1F", 16, 0, 1},     {"129", 8, 10, 2},
+        {"101", 2, 0, 0},          {"", 10, 0, 0},         {"-5", 10, 0, 0},
+        {"42abc", 10, 42, 2},      {"ff", 16, 255, 2},     {"4294967297", 10, 1, 10},
+        {"2147483648", 10, INT_MIN, 10},
+    };
+    for (const auto& c : cases) {
+        int value = -1;
+        EXPECT_EQ(gos_str_to_int(c.text, c.base, &value), c.digits) << c.text << " base " << c.base;
+        EXPECT_EQ(value, c.value) << c.text << " base " << c.base;
+    }
+}
+
+struct itoa_case {
+    int value;
+    int size;
+    const char* text;  // the bytes written
+    int written;
+    bool terminated;
+};
+
+TEST(GosItoa, WritesAtMostSizeCharacters)
+{
+    const itoa_case cases[] = {
+        {-45, 10, "-45", 3, true},
+        {12345, 3, "123", 3, false},
+        {0, 5, "0", 1, true},
+        {0, 0, "", 0, false},
+        {INT_MIN, 20, "-2147483648", 11, true},
+        {INT_MAX, 20, "2147483647", 10, true},
+        {1000000000, 20, "1000000000", 10, true},
+        {-7, 1, "-", 1, false},
+    };
+    for (const auto& c : cases) {
+        char buf[32];
+        memset(buf, 'x', sizeof(buf));
+        EXPECT_EQ(gos_itoa(c.value, buf, c.size), c.written) << c.value;
+        EXPECT_EQ(std::string(buf, static_cast<size_t>(c.written)), c.text) << c.value;
+        EXPECT_EQ(buf[c.written], c.terminated ? '\0' : 'x') << c.value;
+    }
+}
+
+TEST(GosStrings, UpperCaseAndSkipChar)
+{
+    char text[] = "c1:bswv frq,10";
+    EXPECT_EQ(gos_strtoupper(text), strlen("c1:bswv frq,10"));
+    EXPECT_STREQ(text, "C1:BSWV FRQ,10");
+
+    char dst[8];
+    gos_strcpy_skip_char("a b c d", dst, sizeof(dst), ' ');
+    EXPECT_STREQ(dst, "abcd");
+}
+
+TEST(GosStringsDeathTest, FatalErrors)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char dst[4];
+    EXPECT_DEATH(gos_strcpy_skip_char("abcd", dst, sizeof(dst), ' '),
+                 "copy error!!!: strlen\\(buff\\) > sizeof\\(dst\\)");
+    EXPECT_DEATH(gos_strlen(nullptr), "the pointer is NULL");
+    EXPECT_DEATH(gos_memcpy(dst, nullptr, 1), "the pointer is NULL");
+}
+
+TEST(GosAtof, SignFractionAndExponent)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"12.5", 12.5}, {"-3", -3.0}, {"+0.25", 0.25}, {"1.5E+3", 1500.0},
+        {"2E-2", 0.02}, {"", 0.0},    {"7x", 7.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(gos_atof(c.first), c.second) << c.first;
+    }
+}
+
+TEST(GosDate, FormatFollowsSelector)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "^[0-9]{4}-[0-9]{2}-[0-9]{2}$"},
+        {1, "^[0-9]{2}-[0-9]{2}-[0-9]{4}$"},
+        {2, "^[0-9]{2}-[0-9]{2}-[0-9]{4}$"},
+        {7, "^[0-9]{4}-[0-9]{2}-[0-9]{2}$"},
+    };
+    for (const auto& c : cases) {
+        gos_set_date_format(c.first);
+        char text[11];
+        gos_get_date_string(text, sizeof(text));
+        EXPECT_TRUE(std::regex_match(text, std::regex(c.second))) << c.first << ": " << text;
+    }
+    gos_set_date_format(0);
+
+    // Selector 1 puts the month first, 2 the day first.
+    char ymd[11], mdy[11], dmy[11];
+    gos_get_date_string(ymd, sizeof(ymd));
+    gos_set_date_format(1);
+    gos_get_date_string(mdy, sizeof(mdy));
+    gos_set_date_format(2);
+    gos_get_date_string(dmy, sizeof(dmy));
+    gos_set_date_format(0);
+    std::string y(ymd, 4), m(ymd + 5, 2), d(ymd + 8, 2);
+    EXPECT_EQ(std::string(mdy), m + "-" + d + "-" + y);
+    EXPECT_EQ(std::string(dmy), d + "-" + m + "-" + y);
+
+    char small[5];
+    gos_get_date_string(small, sizeof(small));
+    EXPECT_EQ(strlen(small), 4u);  // bounded by the caller's size
+
+    char clock[9];
+    gos_get_time_string(clock, sizeof(clock));
+    EXPECT_TRUE(std::regex_match(clock, std::regex("^[0-9]{2}:[0-9]{2}:[0-9]{2}$"))) << clock;
+}
+
+TEST(GosExeDir, DirectoryOfTheExecutable)
+{
+    char link[4096] = {0};
+    ASSERT_GT(readlink("/proc/self/exe", link, sizeof(link) - 1), 0);
+    std::string expected(link);
+    expected = expected.substr(0, expected.rfind('/') + 1);
+
+    char buf[4096];
+    ASSERT_EQ(gos_get_exe_dir(buf, sizeof(buf)), 1);
+    EXPECT_EQ(std::string(buf), expected);
+    EXPECT_EQ(gos_get_exe_dir(buf, expected.size()), 0);  // no room for the terminator
+}
+
+// Collects glog warnings for the counter tests.
+class warning_sink : public google::LogSink {
+public:
+    void send(google::LogSeverity severity, const char*, const char*, int, const struct ::tm*,
+              const char* message, size_t length) override
+    {
+        if (severity == google::GLOG_WARNING) {
+            last = std::string(message, length);
+        }
+    }
+    std::string last;
+};
+
+TEST(GosCounters, LeakWarningsFromTheThreshold)
+{
+    warning_sink sink;
+    google::AddLogSink(&sink);
+
+    int start = gos_malloc_counter;
+    std::vector<void*> blocks;
+    while (gos_malloc_counter < 5000) {
+        blocks.push_back(gos_malloc(1));
+    }
+    EXPECT_EQ(sink.last, "");
+    blocks.push_back(gos_malloc(1));
+    EXPECT_EQ(sink.last, "gos_malloc: mem_leak_counter = 5001");
+    for (void* b : blocks) {
+        gos_free(b);
+    }
+    EXPECT_EQ(gos_malloc_counter, start);
+
+    // A failed open still counts.
+    sink.last.clear();
+    int files_before = gos_file_counter;
+    gos_file_counter = 1000;
+    EXPECT_EQ(gos_fopen("/nonexistent/dir/file", "r"), nullptr);
+    EXPECT_EQ(sink.last, "file leak happened::counter = 1001");
+    gos_file_counter = files_before;
+
+    google::RemoveLogSink(&sink);
+}
+
+TEST(GosOpen, CreateGivesAReadWriteFileOfMode0644)
+{
+    vek_test::temp_app_dir dir(false);
+    std::string path = dir.file("created");
+    int fd = gos_open(path.c_str(), O_CREAT | O_RDWR, O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(gos_write(fd, "ab", 2), 2);
+    EXPECT_EQ(gos_lseek(fd, 0, SEEK_SET), 0);
+    char back[2];
+    EXPECT_EQ(gos_read(fd, back, 2), 2);
+    gos_close(fd);
+    struct stat st;
+    ASSERT_EQ(gos_stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    // Without O_CREAT the third argument is the open flags and nothing is made.
+    EXPECT_LT(gos_open(dir.file("missing").c_str(), 0, O_RDWR), 0);
+    fd = gos_open(path.c_str(), 0, O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(gos_write(fd, "c", 1), 1);
+    gos_close(fd);
+}
+
+TEST(GosHardwareName, FromCpuinfoText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Processor\t: ARMv7\nHardware\t: am335xevm\nRevision\t: 0000\n", "am335xevm"},
+        {"Hardware\t: Xilinx Zynq Platform\nRevision\t: 0003\n", "Xilinx Zynq Platform"},
+        {"processor\t: 0\nmodel name\t: x86\n", ""},
+        {"Hardware\t: am335xevm\n", ""},
+        {"Revision\t: 1\nHardware\t: am335xevm\n", ""},
+        {"Hardware\t: Revision\t: 1\n", ""},
+    };
+    for (const auto& c : cases) {
+        char name[64] = "junk";
+        get_hardware_name_from_text(c.first, name, sizeof(name));
+        EXPECT_STREQ(name, c.second) << c.first;
+    }
+}
+
+TEST(GosHardwareName, ReadsTheSimulatedCpuinfo)
+{
+    vek_test::temp_app_dir dir(false);
+    plat_set_app_dir(dir.path());
+    EXPECT_STREQ(get_hardware_name(), "");  // no file: no name
+    vek_test::write_file(dir.file("sim/proc/cpuinfo"),
+                         "Hardware\t: am335xevm\nRevision\t: 0000\nSerial\t\t: 0\n");
+    EXPECT_STREQ(get_hardware_name(), hardware_name_am335x);
+    plat_set_app_dir("");
+}
+
+// The queue semantics the tasks depend on: type selection, no-wait
+// receives, a buffer too small, and removal waking a waiting receiver.
+struct test_msg {
+    long type;
+    char text[16];
+};
+
+TEST(GosMsgQueue, SystemVSemantics)
+{
+    int q = gos_msgget(IPC_PRIVATE, 0777);
+    ASSERT_GE(q, 0);
+    test_msg m{};
+    for (long t : {5L, 3L, 7L}) {
+        m.type = t;
+        snprintf(m.text, sizeof(m.text), "t%ld", t);
+        ASSERT_EQ(gos_msgsnd(q, &m, 3, 0), 0);
+    }
+    test_msg r{};
+    EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), 7, 0), 2 + 1);
+    EXPECT_EQ(r.type, 7);
+    EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), -6, 0), 3);  // lowest type up to 6
+    EXPECT_EQ(r.type, 3);
+    EXPECT_EQ(gos_msgrcv(q, &r, 1, 0, 0), -1);  // longer than the buffer
+    EXPECT_EQ(errno, E2BIG);
+    EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), 0, 0), 3);
+    EXPECT_EQ(r.type, 5);
+    EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), 0, IPC_NOWAIT), -1);
+    EXPECT_EQ(errno, ENOMSG);
+    m.type = 0;
+    EXPECT_EQ(gos_msgsnd(q, &m, 1, 0), -1);  // types start at 1
+
+    std::thread waiter([&] {
+        test_msg w{};
+        EXPECT_EQ(gos_msgrcv(q, &w, sizeof(w.text), 0, 0), -1);
+        EXPECT_EQ(errno, EIDRM);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(gos_msgq_destroy(q), 0);
+    waiter.join();
+    EXPECT_EQ(gos_msgsnd(q, &m, 1, 0), -1);
+}
+
+TEST(GosMsgQueue, SameKeySameQueue)
+{
+    key_t key = gos_ftok(".", 200);
+    int a = gos_msgget(key, 0777);
+    int b = gos_msgget(key, 0777);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(gos_msgq_destroy(a), 0);
+    EXPECT_NE(gos_msgget(key, 0777), a);
+}
+
+}  // namespace

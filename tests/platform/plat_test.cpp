@@ -1,0 +1,62 @@
+#include "platform/plat.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/app_dir.h"
+
+namespace {
+
+TEST(PlatPaths, InstrumentPathsMapIntoTheApplicationDirectory)
+{
+    plat_set_app_dir("/tmp/appdir");
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/valdora/firmdata0/VEK_system_info.xml", "/tmp/appdir/firmdata0/VEK_system_info.xml"},
+        {"/usr/bin/valdora", "/tmp/appdir/"},
+        {"/dev/spidev1.1", "/tmp/appdir/sim/dev/spidev1.1"},
+        {"/sys/class/gpio/gpio117/value", "/tmp/appdir/sim/sys/class/gpio/gpio117/value"},
+        {"/proc/cpuinfo", "/tmp/appdir/sim/proc/cpuinfo"},
+        {"/usr/lib/valdoralib.sh", "/tmp/appdir/sim/lib/valdoralib.sh"},
+        {"usr/config/VEK_config.xml", "/tmp/appdir/usr/config/VEK_config.xml"},
+        {"/etc/passwd", "/tmp/appdir/sim/root/etc/passwd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat_product_path(c.first), c.second) << c.first;
+    }
+    EXPECT_EQ(plat_app_path("/usr/log"), "/tmp/appdir/usr/log");
+    plat_set_app_dir("");
+}
+
+TEST(PlatCommand, RecordedAndNeverRun)
+{
+    vek_test::temp_app_dir dir(false);
+    plat_set_app_dir(dir.path());
+    plat_clear_command_journal();
+    std::string marker = dir.file("made_by_shell");
+
+    EXPECT_EQ(plat_command({"touch", marker}), 0);
+    EXPECT_EQ(plat_command({"sh", "-c", "touch " + marker + "; reboot"}), 0);
+    plat_set_command_status(255);
+    EXPECT_EQ(plat_command({"mount", "-t", "ubifs", "ubi1_0", "/usr/bin/valdora/usr"}), 255);
+    plat_set_command_status(0);
+
+    EXPECT_NE(access(marker.c_str(), F_OK), 0);
+    std::vector<std::string> journal = plat_command_journal();
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_EQ(journal[0], "null\ttouch " + marker);
+    EXPECT_EQ(journal[2], "null\tmount -t ubifs ubi1_0 /usr/bin/valdora/usr");
+    EXPECT_EQ(vek_test::split_lines(vek_test::read_file(dir.file("sim/command_journal.log"))), journal);
+    plat_set_app_dir("");
+}
+
+TEST(PlatMakeDirs, CreatesParents)
+{
+    vek_test::temp_app_dir dir(false);
+    EXPECT_TRUE(plat_make_dirs(dir.file("a/b/c")));
+    EXPECT_TRUE(plat_make_dirs(dir.file("a/b/c")));
+    vek_test::write_file(dir.file("f"), "x");
+    EXPECT_FALSE(plat_make_dirs(dir.file("f/g")));
+}
+
+}  // namespace
