@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -163,4 +164,22 @@ void plat_set_command_status(int status)
 void plat_set_caller_name_fn(plat_caller_name_fn fn)
 {
     g_caller_name = fn;
+}
+
+namespace {
+std::atomic<bool> g_rename_fault{false};
+}
+
+int plat_rename(const char* from, const char* to)
+{
+    if (g_rename_fault) {
+        errno = EIO;
+        return -1;
+    }
+    return rename(from, to);
+}
+
+void plat_set_rename_fault(bool fail)
+{
+    g_rename_fault = fail;
 }

@@ -42,3 +42,8 @@ void plat_set_command_status(int status);
 // The runtime core names the calling task for the journal.
 using plat_caller_name_fn = const char* (*)();
 void plat_set_caller_name_fn(plat_caller_name_fn fn);
+
+// rename(2) with an injectable fault: while set, the next renames fail with
+// EIO, as a power cut between writing a file and putting it in place would.
+int plat_rename(const char* from, const char* to);
+void plat_set_rename_fault(bool fail);
