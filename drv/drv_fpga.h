@@ -1,0 +1,94 @@
+// The FPGA driver family: bitstream load, register port, the bits of the
+// global, channel, polarity and output registers, and the DMA block writer
+// of the wave memories. One class per series.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "drv/board_io.h"
+
+class drv_fpga_t {
+public:
+    virtual ~drv_fpga_t() = default;
+
+    // Series constants.
+    virtual int get_dac_bits() const = 0;  // width of the wave DAC
+
+    // Power-on driver state: outputs remembered off, protection off.
+    void reset_state();
+
+    // Loads the bitstream through the configuration port when its MD5 digest
+    // matches the stored one: 1, or negative (-13 unreadable or wrong
+    // digest, -12 the device did not take it).
+    int fpga_load_bitstream(const std::string& path, const std::string& md5_path);
+    // Power-on register state: gates closed, output switches off, polarity
+    // normal, overload detection masked while the protection is off.
+    int fpga_init_registers();
+
+    // Register port.
+    uint16_t reg_read(int reg);
+    int reg_write(int reg, uint16_t value);
+    // Read-modify-write of the bits of mask: set when on, cleared otherwise.
+    int reg_set_bits(int reg, uint16_t mask, bool on);
+    // The same, writing only when a bit changes; answers 1 when it wrote.
+    int reg_change_bits(int reg, uint16_t mask, bool on);
+
+    uint16_t fpga_get_version();
+    // Bit 12 of register 10 set, then cleared.
+    void fpga_take_effect();
+
+    void fpga_set_output_gate(int ch, int open);
+    void fpga_set_output_switch(int ch, int on);
+    int fpga_get_output_switch(int ch);
+    void fpga_set_polarity_bit(int ch, int inverted);
+    void fpga_set_noise_bit(int ch, int on);
+    void fpga_set_pulse_mode(int ch, int on);
+    void fpga_set_sampex(int ch, int on);
+    void fpga_set_adder_dac(int ch, uint16_t code);
+    void fpga_set_carrier_word(int ch, uint64_t word);
+    void fpga_set_phase_word(int ch, uint16_t word);
+    void fpga_set_amp_words(int ch, uint16_t range, uint16_t gain);
+    void fpga_set_pulse_words(int ch, uint32_t width, uint32_t rise, uint32_t fall);
+    void fpga_set_noise_band_code(int ch, uint32_t code);
+    // Strobes the load bit of a wave memory (0 first, 1 modulating): 0, then 1.
+    void fpga_strobe_wave_load(int ch, int memory);
+
+    // Output state remembered per channel, and the overload protection.
+    int output_state(int ch) const { return output_state_[ch == 0 ? 0 : 1]; }
+    void remember_output_state(int ch, int on) { output_state_[ch == 0 ? 0 : 1] = on; }
+    int overload_protect() const { return overload_protect_; }
+    void set_overload_protect_flag(int on) { overload_protect_ = on; }
+
+private:
+    void write_pair(const int* regs, uint32_t value);
+
+    int output_state_[2] = {0, 0};
+    int overload_protect_ = 0;
+};
+
+class drv_fpga_mirel_t : public drv_fpga_t {
+public:
+    int get_dac_bits() const override { return 14; }
+};
+
+class drv_fpga_tovan_t : public drv_fpga_t {
+public:
+    int get_dac_bits() const override { return 16; }
+};
+
+// Output state of a channel: remembers it, sets the output gate and the
+// output switch.
+void drv_set_ch_output_state(drv_fpga_t* fpga, int ch, int on);
+
+// Streams data to the wave memory last strobed, in transfers of 4096 bytes
+// and the remainder. For 1843200 bytes or more the progress callback gets
+// the fractions 0.0, 0.1 ... 0.9 and 1.0 once each, with the result of the
+// last transfer; a failed transfer stops the stream and is reported once with
+// the fraction reached. Answers 1, or the failed transfer's negative result.
+int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t length);
+using drv_block_progress_cb_t = void (*)(float fraction, int state);
+void drv_set_block_transfer_progress_cb(drv_block_progress_cb_t cb);

@@ -1,0 +1,170 @@
+// The driver facade: the one way configuration code reaches the signal
+// hardware. It holds no data of its own; every operation forwards to the
+// driver objects of the series chosen at start-up (drv_instance_manage.h).
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// A channel's run mode.
+enum cfg_wave_switch_t : int {
+    CFG_WAVE_SWITCH_MOD = 0,
+    CFG_WAVE_SWITCH_SWEEP = 1,
+    CFG_WAVE_SWITCH_BURST = 2,
+    CFG_WAVE_SWITCH_NONE = 3,
+};
+
+// Output records of the basic waves, one per wave type, filled from the
+// channel's settings for one output call. Values are in base units:
+// hertz, volts peak-to-peak (amplitude) and volts (offset) at the load,
+// degrees, percent, seconds, ohm (1000000 = high impedance), samples per
+// second. The last byte is the reload flag: 1 loads the type's wave table
+// again, 0 writes the parameters only.
+struct bswv_output_sine_t {
+    double frequency;
+    double amplitude;
+    double offset;
+    double phase;
+    int32_t load;
+    int32_t harmonic_switch;
+    std::vector<int16_t>* harmonic_samples;  // played instead of the sine while harmonic_switch is 1
+    double gain;
+    uint8_t reload;
+};
+
+struct bswv_output_square_t {
+    double frequency;
+    double amplitude;
+    double offset;
+    double phase;
+    double duty;
+    double load;
+    uint8_t reload;
+};
+
+struct bswv_output_ramp_t {
+    double frequency;
+    double amplitude;
+    double offset;
+    double phase;
+    double symmetry;
+    double load;
+    uint8_t reload;
+};
+
+struct bswv_output_pulse_t {
+    double frequency;
+    double amplitude;
+    double offset;
+    double phase;
+    double width;
+    double rise;
+    double fall;
+    double load;
+    uint8_t reload;
+};
+
+struct bswv_output_noise_t {
+    double frequency;
+    double amplitude;
+    double offset;
+    double phase;  // always 0.0
+    int32_t bandwidth_switch;
+    double bandwidth;
+    double load;
+    uint8_t reload;
+};
+
+struct bswv_output_dc_t {
+    double offset;
+    double load;
+    double amplitude;  // 0 unless the channels are combined
+    uint8_t reload;
+};
+
+struct bswv_output_arb_t {
+    double frequency;
+    double amplitude;
+    double offset;
+    double phase;
+    double load;
+    double sample_rate;
+    int32_t arb_mode;  // 0 DDS, 1 point by point at the sample rate
+    uint8_t reload;
+};
+
+// One channel's record of the driver's two-channel wave-state table.
+struct drv_ch_wave_state_t {
+    int32_t run_mode;   // cfg_wave_switch_t
+    double frequency;   // carrier, Hz
+    double burst_rate;  // Hz, 1 / burst period
+};
+static_assert(sizeof(drv_ch_wave_state_t) == 24, "wave-state record layout");
+
+class drv_if_t {
+public:
+    static drv_if_t& get_instance();
+
+    // Bring-up of the chosen series: bitstream, register port, built-in wave
+    // store. 1, or the negative result of the first failed step.
+    int init_hardware();
+
+    int set_overload_detect(int on);
+    int set_overload_protect(int on);
+    int get_overload_protect();
+    int take_effect();
+    int set_track_or_special_coupling(int on);
+
+    int set_arb_wave_by_id(int ch, int index);
+    int set_arb_wave_by_file(int ch, const std::string& path);
+
+    int output_sine(int ch, const bswv_output_sine_t* record);
+    int output_square(int ch, const bswv_output_square_t* record);
+    int output_ramp(int ch, const bswv_output_ramp_t* record);
+    int output_pulse(int ch, const bswv_output_pulse_t* record);
+    int output_noise(int ch, const bswv_output_noise_t* record);
+    int output_dc(int ch, const bswv_output_dc_t* record);
+    int output_arb(int ch, const bswv_output_arb_t* record);
+
+    int get_wave_data(int id, std::vector<int16_t>* out, float symmetry);
+    int get_arb_wave_data(int ch, std::vector<int16_t>* out);
+    int get_arb_wave_points(int ch);
+    double arb_srate_to_frequency(int ch, double sample_rate);
+    double arb_frequency_to_srate(int ch, double frequency);
+
+    double get_output_impedance();
+    double get_noise_stdev_ratio();
+    void set_pulse_edge_minimums(double min_fall, double min_rise);
+    int set_phase(int ch, double degrees);
+
+    int is_arb_srate_mode_support();
+    int is_noise_bandset_support();
+    int is_timebase_calib_support();
+    int is_square_wave_combine_support();
+    int is_square_frq_limit_support();
+
+    int set_output_state(int ch, int on);
+    int set_output_gate(int ch, int open);
+    int set_polarity(int ch, int polarity);
+
+    double get_noise_band_max_amp(double bandwidth, double amplitude);
+    void narrow_square_duty_range(double* min_duty, double* max_duty, double frequency);
+
+    void publish_series_name();
+    int get_fpga_version_low();
+    int get_fpga_version_mid();
+    int get_fpga_version_high();
+
+private:
+    drv_if_t() = default;
+};
+
+// Selects a built-in or stored arbitrary wave for the channel without
+// writing the channel's output: 1, or -13.
+int drv_select_arb_wave(int ch, int index);
+
+// The two-channel wave-state table (two records, channel 0 first).
+drv_ch_wave_state_t* drv_get_ch_wave_state();
+int drv_ch_wave_state_set_run_mode(drv_ch_wave_state_t* table, int ch, const cfg_wave_switch_t* mode);

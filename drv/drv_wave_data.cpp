@@ -1,0 +1,282 @@
+#include "drv/drv_wave_data.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <glog/logging.h>
+
+#include "core/err_lib_error.h"
+#include "core/result.h"
+#include "drv/drv_fpga.h"
+#include "drv/drv_instance_manage.h"
+#include "drv/drv_wave_gen.h"
+#include "platform/plat.h"
+
+const char* const DRV_BUILD_IN_WAVE_DIR = "config/wave/";
+
+namespace {
+
+constexpr size_t kBuildInBytes = static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH) * 2;
+
+bool read_samples_le(int fd, size_t count, std::vector<int16_t>& out)
+{
+    std::vector<uint8_t> bytes(count * 2);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    return true;
+}
+
+std::string real_dir(const std::string& dir)
+{
+    char buf[PATH_MAX];
+    if (!realpath(dir.c_str(), buf)) {
+        return "";
+    }
+    std::string s(buf);
+    if (s.empty() || s.back() != '/') {
+        s += '/';
+    }
+    return s;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix)
+{
+    return !prefix.empty() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A caller's path as a file of this system: the instrument's absolute
+// paths map into the application directory; a path already inside it stays.
+std::string local_path(const std::string& path)
+{
+    if (starts_with(path, plat_app_dir()) || path.empty()) {
+        return path;
+    }
+    return plat_product_path(path);
+}
+
+}  // namespace
+
+int drv_wave_data_t::get_standard_length() const
+{
+    return DRV_WAVE_STANDARD_LENGTH;
+}
+
+int drv_wave_data_t::check_build_in_files()
+{
+    {
+        // The store fills again from the files as they are now.
+        std::lock_guard<std::mutex> guard(store_lock_);
+        store_.clear();
+    }
+    int found = 0;
+    std::string missing;
+    int missing_count = 0;
+    for (const drv_build_in_wave_t& w : drv_build_in_wave_table()) {
+        struct stat st;
+        std::string path = plat_app_path(std::string(DRV_BUILD_IN_WAVE_DIR) + w.file);
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == kBuildInBytes) {
+            ++found;
+        } else if (++missing_count <= 3) {
+            missing += (missing.empty() ? "" : ", ") + w.file;
+        }
+    }
+    if (missing_count) {
+        LOG(INFO) << missing_count << " built-in wave files not in " << DRV_BUILD_IN_WAVE_DIR << " (" << missing
+                  << (missing_count > 3 ? ", ..." : "") << "): generated when first used";
+    }
+    return found;
+}
+
+const std::vector<int16_t>* drv_wave_data_t::store_entry(int index)
+{
+    std::lock_guard<std::mutex> guard(store_lock_);
+    auto it = store_.find(index);
+    if (it != store_.end()) {
+        return &it->second;
+    }
+    const drv_build_in_wave_t* w = drv_build_in_wave_find(index);
+    if (!w) {
+        return nullptr;
+    }
+    std::vector<int16_t> samples;
+    std::string path = plat_app_path(std::string(DRV_BUILD_IN_WAVE_DIR) + w->file);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool loaded = false;
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == kBuildInBytes) {
+            loaded = read_samples_le(fd, DRV_WAVE_STANDARD_LENGTH, samples);
+        } else {
+            LOG(WARNING) << path << " is not a built-in wave of " << DRV_WAVE_STANDARD_LENGTH << " points";
+        }
+        close(fd);
+    }
+    if (!loaded) {
+        drv_wave_gen_build_in(index, samples);
+    }
+    return &store_.emplace(index, std::move(samples)).first->second;
+}
+
+int drv_wave_data_t::get_wave_data(int id, std::vector<int16_t>* out, float symmetry)
+{
+    if (!out) {
+        return err_lib_pointer_error("drv_wave_data_t::get_wave_data");
+    }
+    if (id == DRV_WAVE_ID_RAMP) {
+        out->clear();
+        get_ramp_wave_data(symmetry, DRV_WAVE_STANDARD_LENGTH, *out);
+        return RESULT_OK;
+    }
+    if (id >= DRV_WAVE_ID_HARMONIC_FIRST && id <= DRV_WAVE_ID_HARMONIC_LAST) {
+        drv_wave_gen_sine(DRV_WAVE_STANDARD_LENGTH, id - 206, *out);
+        return RESULT_OK;
+    }
+    const std::vector<int16_t>* stored = store_entry(id);
+    if (!stored) {
+        std::string name = "drv_wave_data_t::get_wave_data";
+        err_lib_invalid_parameter_int(name, id);
+        return RESULT_INVALID_PARAM;
+    }
+    *out = *stored;
+    return RESULT_OK;
+}
+
+void drv_wave_data_t::get_ramp_wave_data(double symmetry, int points, std::vector<int16_t>& out)
+{
+    drv_wave_gen_ramp(symmetry, points, out);
+}
+
+std::string drv_wave_data_t::get_build_in_wave_name(int id)
+{
+    if (const drv_build_in_wave_t* w = drv_build_in_wave_find(id)) {
+        return w->file;
+    }
+    std::printf("_get_build_in_wave_name::wave_id = %d\n", id);
+    std::string name = "_get_build_in_wave_name";
+    err_lib_invalid_parameter_int(name, id);
+    return drv_build_in_wave_table().front().file;
+}
+
+int drv_wave_data_t::find_build_in_wave_id(const std::string& name, int& id)
+{
+    for (const drv_build_in_wave_t& w : drv_build_in_wave_table()) {
+        if (w.file == name) {
+            id = w.index;
+            return RESULT_OK;
+        }
+    }
+    return RESULT_FAIL;
+}
+
+int drv_wave_data_t::download_to_channel(int ch, const std::vector<int16_t>& samples)
+{
+    drv_fpga_t* fpga = drv_get_fpga();
+    int shift = 16 - get_dac_bits();
+    std::vector<uint8_t> bytes(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        // Arithmetic shift: the DAC takes the top bits of each sample.
+        int v = samples[i] >> shift;
+        bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    }
+    fpga->fpga_strobe_wave_load(ch, 0);
+    return reg_write_fpga_block_buff(&board_io(), bytes.data(), bytes.size());
+}
+
+void drv_wave_data_t::reset_channels()
+{
+    for (int ch = 0; ch < 2; ++ch) {
+        arb_[ch] = arb_t();
+        arb_[ch].revision = ++revisions_;
+        previous_[ch] = arb_t();
+        if (const std::vector<int16_t>* s = store_entry(DRV_DEFAULT_ARB_INDEX)) {
+            arb_[ch].samples = *s;
+        }
+        previous_[ch] = arb_[ch];
+    }
+}
+
+void drv_wave_data_t::undo_arb_change(int ch)
+{
+    int i = ch == 0 ? 0 : 1;
+    arb_[i] = previous_[i];
+    arb_[i].revision = ++revisions_;
+}
+
+int drv_wave_data_t::select_arb_wave(int ch, int index)
+{
+    std::vector<int16_t> samples;
+    if (get_wave_data(index, &samples, 0.0f) != RESULT_OK) {
+        return RESULT_INVALID_PARAM;
+    }
+    arb_t& a = arb_[ch == 0 ? 0 : 1];
+    previous_[ch == 0 ? 0 : 1] = a;
+    a.index = index;
+    a.path.clear();
+    a.samples = std::move(samples);
+    a.revision = ++revisions_;
+    return RESULT_OK;
+}
+
+int drv_wave_data_t::load_arb_wave_file(int ch, const std::string& path)
+{
+    // Only files below the user-wave folder or the USB stick are read.
+    std::string roots[2] = {real_dir(plat_app_path("usr/usr")),
+                            real_dir(plat_app_path("usr/mass_storage/U-disk0"))};
+    char resolved[PATH_MAX];
+    std::string local = local_path(path);
+    if (local.empty() || !realpath(local.c_str(), resolved) ||
+        !(starts_with(resolved, roots[0]) || starts_with(resolved, roots[1]))) {
+        LOG(WARNING) << path << ":not a user wave file";
+        return RESULT_INVALID_PARAM;
+    }
+    int fd = open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        LOG(WARNING) << path << ":cannot open";
+        return RESULT_INVALID_PARAM;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 2) {
+        close(fd);
+        LOG(WARNING) << path << ":not a user wave file";
+        return RESULT_INVALID_PARAM;
+    }
+    size_t count = static_cast<size_t>(st.st_size) / 2;  // an odd trailing byte is ignored
+    if (count > static_cast<size_t>(get_max_points())) {
+        close(fd);
+        LOG(ERROR) << path << ":file too big !";
+        return RESULT_ABOVE_MAX;
+    }
+    std::vector<int16_t> samples;
+    bool ok = read_samples_le(fd, count, samples);
+    close(fd);
+    if (!ok) {
+        LOG(WARNING) << path << ":cannot read";
+        return RESULT_INVALID_PARAM;
+    }
+    arb_t& a = arb_[ch == 0 ? 0 : 1];
+    previous_[ch == 0 ? 0 : 1] = a;
+    a.path = path;
+    a.samples = std::move(samples);
+    a.revision = ++revisions_;
+    return RESULT_OK;
+}

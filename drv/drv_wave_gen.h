@@ -1,0 +1,40 @@
+// Wave tables computed by the drivers: the sine, noise, ramp, square and
+// harmonic tables, and the samples of every built-in wave file, so that a
+// missing file can be made again ("tools/gen_waves" writes them all).
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// Points of every built-in table.
+constexpr int DRV_WAVE_STANDARD_LENGTH = 16384;
+
+// One built-in wave file: "<index>_<name>_ram.bin" in "config/wave/".
+struct drv_build_in_wave_t {
+    int index;         // the driver's wave index: 0 sine, 1 noise, 2-30 and 34-201 the catalogue
+    std::string name;  // file name part, for example "stairup"
+    std::string file;  // the whole file name, for example "2_stairup_ram.bin"
+};
+
+// All built-in wave files in index order (199 entries).
+const std::vector<drv_build_in_wave_t>& drv_build_in_wave_table();
+// The entry of a wave index, or nullptr.
+const drv_build_in_wave_t* drv_build_in_wave_find(int index);
+
+// Replaces out with the 16384 samples of a built-in wave file's contents;
+// false (out untouched) for an index that has no file.
+bool drv_wave_gen_build_in(int index, std::vector<int16_t>& out);
+
+// Replace out: `periods` periods of a full-scale sine (peak 32767).
+void drv_wave_gen_sine(int points, int periods, std::vector<int16_t>& out);
+// Replace out: Gaussian noise from a fixed seed, clipped to the sample range.
+void drv_wave_gen_noise(int points, std::vector<int16_t>& out);
+// Replace out: full-scale square, high for duty percent of the points.
+void drv_wave_gen_square(double duty, int points, std::vector<int16_t>& out);
+// Appends a ramp of that symmetry (percent): over the first half of the
+// points the value rises from 0 to 32767 within symmetry percent of them and
+// falls back to 0 over the rest; the second half mirrors the first with the
+// sign changed, so symmetry 0 falls and 100 rises through the whole period.
+void drv_wave_gen_ramp(double symmetry, int points, std::vector<int16_t>& out);

@@ -1,0 +1,515 @@
+#include "platform/sim_fpga.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "platform/plat.h"
+
+namespace {
+
+// Bounds of the in-memory logs: the oldest entries go first.
+constexpr size_t kMaxWrites = 1u << 17;
+constexpr size_t kMaxJournal = 1u << 14;
+
+// A bitstream is accepted when it holds the configuration sync word; the
+// design's version word follows it.
+const uint8_t kSyncWord[4] = {0xAA, 0x99, 0x55, 0x66};
+
+bool valid_ch(int ch)
+{
+    return ch == 0 || ch == 1;
+}
+
+// Appends, dropping the oldest quarter when full; answers how many went.
+template <typename T>
+size_t push_bounded(std::vector<T>& v, T item, size_t max)
+{
+    size_t dropped = 0;
+    if (v.size() >= max) {
+        dropped = max / 4;
+        v.erase(v.begin(), v.begin() + static_cast<long>(dropped));
+    }
+    v.push_back(std::move(item));
+    return dropped;
+}
+
+bool write_file_atomic(const std::string& path, const void* data, size_t size)
+{
+    std::string tmp = path + ".tmp";
+    FILE* f = fopen(tmp.c_str(), "wb");
+    if (!f) {
+        return false;
+    }
+    bool ok = size == 0 || fwrite(data, 1, size, f) == size;
+    ok = (fclose(f) == 0) && ok;
+    return ok && rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+sim_fpga_t::sim_fpga_t()
+{
+    reset();
+}
+
+void sim_fpga_t::reset()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    configured_ = false;
+    config_loads_ = 0;
+    config_open_ = false;
+    config_buffer_.clear();
+    bitstream_.clear();
+    version_override_ = false;
+    version_ = 0;
+    std::memset(regs_, 0, sizeof(regs_));
+    seq_ = 0;
+    writes_.clear();
+    journal_.clear();
+    journal_dumped_ = 0;
+    op_depth_ = 0;
+    op_name_.clear();
+    op_ch_ = -1;
+    op_wrote_ = false;
+    take_effects_.clear();
+    for (auto& ch : memories_) {
+        for (auto& m : ch) {
+            m = memory_t();
+        }
+    }
+    dma_ch_ = -1;
+    dma_memory_ = 0;
+    fail_countdown_ = 0;
+    for (int ch = 0; ch < 2; ++ch) {
+        last_output_[ch].clear();
+        latched_[ch] = latched_t();
+        wave_dirty_[ch] = true;
+    }
+    dump_enabled_ = true;
+    virtual_ms_ = 0;
+}
+
+void sim_fpga_t::set_version(uint16_t version)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    version_override_ = true;
+    version_ = version;
+    if (configured_) {
+        regs_[DRV_REG_VERSION] = version;
+    }
+}
+
+void sim_fpga_t::fail_block_transfer_at(int k)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    fail_countdown_ = k > 0 ? k : 0;
+}
+
+void sim_fpga_t::poke(int reg, uint16_t value)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (reg >= 0 && reg < DRV_REG_COUNT) {
+        regs_[reg] = value;
+    }
+}
+
+void sim_fpga_t::set_dump_enabled(bool on)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    dump_enabled_ = on;
+}
+
+// --- configuration port ----------------------------------------------------
+
+int sim_fpga_t::fpga_config_begin()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    // Clearing the device drops the running design and all its state.
+    configured_ = false;
+    config_open_ = true;
+    config_buffer_.clear();
+    std::memset(regs_, 0, sizeof(regs_));
+    dma_ch_ = -1;
+    return 1;
+}
+
+int sim_fpga_t::fpga_config_write(const uint8_t* data, size_t size)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!config_open_ || (!data && size)) {
+        return -1;
+    }
+    config_buffer_.insert(config_buffer_.end(), data, data + size);
+    return 1;
+}
+
+int sim_fpga_t::fpga_config_end()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!config_open_) {
+        return 0;
+    }
+    config_open_ = false;
+    const auto& b = config_buffer_;
+    auto it = std::search(b.begin(), b.end(), kSyncWord, kSyncWord + 4);
+    if (it == b.end() || b.end() - it < 6) {
+        return 0;
+    }
+    uint16_t design_version = static_cast<uint16_t>((it[4] << 8) | it[5]);
+    bitstream_ = config_buffer_;
+    configured_ = true;
+    ++config_loads_;
+    regs_[DRV_REG_VERSION] = version_override_ ? version_ : design_version;
+    if (dump_enabled_ && op_depth_ == 0) {
+        dump_locked();
+    }
+    return 1;
+}
+
+// --- register port -----------------------------------------------------------
+
+uint16_t sim_fpga_t::fpga_reg_read(int reg)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!configured_ || reg < 0 || reg >= DRV_REG_COUNT) {
+        return 0xFFFF;
+    }
+    return regs_[reg];
+}
+
+int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!configured_ || reg < 0 || reg >= DRV_REG_COUNT) {
+        return -1;
+    }
+    uint16_t old = regs_[reg];
+    regs_[reg] = value;
+    op_wrote_ = true;
+    ++seq_;
+    push_bounded(writes_, sim_fpga_write_t{seq_, reg, value, op_name_}, kMaxWrites);
+
+    if (reg == DRV_REG_GLOBAL_CTRL && !(old & DRV_GLOBAL_TAKE_EFFECT) && (value & DRV_GLOBAL_TAKE_EFFECT)) {
+        take_effects_.push_back(seq_);
+        for (int ch = 0; ch < 2; ++ch) {
+            latched_[ch] = decode_locked(ch);
+        }
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        if (reg != drv_ch_regs(ch).ctrl) {
+            continue;
+        }
+        const uint16_t loads[2] = {DRV_CH_CTRL_WAVE_LOAD, DRV_CH_CTRL_MOD_WAVE_LOAD};
+        for (int m = 0; m < 2; ++m) {
+            if (!(old & loads[m]) && (value & loads[m])) {
+                // A rising load bit starts a new download into that memory.
+                memories_[ch][m].samples = std::make_shared<std::vector<int16_t>>();
+                memories_[ch][m].transfers.clear();
+                ++memories_[ch][m].loads;
+                dma_ch_ = ch;
+                dma_memory_ = m;
+                if (m == 0) {
+                    wave_dirty_[ch] = true;
+                }
+            }
+        }
+    }
+    return 1;
+}
+
+int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!configured_ || !data || size == 0 || size > static_cast<size_t>(DRV_DMA_TRANSFER_BYTES) ||
+        dma_ch_ < 0) {
+        return -1;
+    }
+    if (fail_countdown_ > 0 && --fail_countdown_ == 0) {
+        return -5;
+    }
+    memory_t& m = memories_[dma_ch_][dma_memory_];
+    if (m.samples.use_count() > 1) {
+        // A latched state still shows the memory as it was.
+        m.samples = std::make_shared<std::vector<int16_t>>(*m.samples);
+    }
+    m.transfers.push_back(size);
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        m.samples->push_back(static_cast<int16_t>(data[i] | (data[i + 1] << 8)));
+    }
+    if (dma_memory_ == 0) {
+        wave_dirty_[dma_ch_] = true;
+    }
+    return 1;
+}
+
+void sim_fpga_t::delay_ms(double ms)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    virtual_ms_ += ms;
+}
+
+void sim_fpga_t::op_begin(const char* name, int ch, const std::string& args)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (op_depth_++ > 0) {
+        return;
+    }
+    op_name_ = name ? name : "";
+    size_t dropped = push_bounded(journal_, sim_fpga_op_t{op_name_, ch, args}, kMaxJournal);
+    journal_dumped_ = journal_dumped_ > dropped ? journal_dumped_ - dropped : 0;
+    op_ch_ = ch;
+    op_wrote_ = false;
+}
+
+void sim_fpga_t::op_end()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (op_depth_ == 0 || --op_depth_ > 0) {
+        return;
+    }
+    // An output operation that wrote the registers names what the channel plays.
+    if (op_wrote_ && valid_ch(op_ch_) && op_name_.compare(0, 7, "output_") == 0) {
+        last_output_[op_ch_] = op_name_.substr(7);
+    }
+    op_name_.clear();
+    op_ch_ = -1;
+    if (dump_enabled_) {
+        dump_locked();
+    }
+}
+
+// --- read-back -------------------------------------------------------------
+
+bool sim_fpga_t::configured() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return configured_;
+}
+
+int sim_fpga_t::config_loads() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return config_loads_;
+}
+
+std::vector<uint8_t> sim_fpga_t::bitstream() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return bitstream_;
+}
+
+uint16_t sim_fpga_t::reg(int reg) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return reg >= 0 && reg < DRV_REG_COUNT ? regs_[reg] : 0;
+}
+
+std::vector<sim_fpga_write_t> sim_fpga_t::write_log() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return writes_;
+}
+
+std::vector<sim_fpga_op_t> sim_fpga_t::journal() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return journal_;
+}
+
+void sim_fpga_t::clear_logs()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    writes_.clear();
+    journal_.clear();
+    journal_dumped_ = 0;
+}
+
+int sim_fpga_t::take_effect_count() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return static_cast<int>(take_effects_.size());
+}
+
+std::vector<uint64_t> sim_fpga_t::take_effect_seqs() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return take_effects_;
+}
+
+sim_wave_memory_t sim_fpga_t::wave_memory(int ch, int memory) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    sim_wave_memory_t out;
+    if (!valid_ch(ch) || memory < 0 || memory > 1) {
+        return out;
+    }
+    const memory_t& m = memories_[ch][memory];
+    out.samples = *m.samples;
+    out.transfers = m.transfers;
+    out.loads = m.loads;
+    return out;
+}
+
+sim_channel_state_t sim_fpga_t::channel_state(int ch) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    sim_channel_state_t out;
+    if (valid_ch(ch)) {
+        out = latched_[ch].state;
+        out.samples = *latched_[ch].samples;
+    }
+    return out;
+}
+
+sim_channel_state_t sim_fpga_t::decode_channel(int ch) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    sim_channel_state_t out;
+    if (valid_ch(ch)) {
+        latched_t now = decode_locked(ch);
+        out = now.state;
+        out.samples = *now.samples;
+    }
+    return out;
+}
+
+double sim_fpga_t::virtual_time_ms() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return virtual_ms_;
+}
+
+sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
+{
+    const drv_ch_regs_t& r = drv_ch_regs(ch);
+    latched_t out;
+    out.samples = memories_[ch][0].samples;
+    sim_channel_state_t& s = out.state;
+    s.wave_type = last_output_[ch];
+    uint16_t ctrl = regs_[r.ctrl];
+    uint64_t word = uint64_t(regs_[r.dds_word[0]]) | (uint64_t(regs_[r.dds_word[1]]) << 16) |
+                    (uint64_t(regs_[r.dds_word[2]]) << 32);
+    double dds = drv_dds_frequency(word);
+    const std::vector<int16_t>& mem = *out.samples;
+    if (regs_[DRV_REG_NOISE] & r.noise_bit) {
+        s.source = "noise";
+    } else if (regs_[r.pulse_ctrl] & DRV_PULSE_CTRL_MODE) {
+        s.source = "pulse";
+    } else if (ctrl & DRV_CH_CTRL_SAMPEX) {
+        s.source = "sampex";
+    } else {
+        s.source = "wave";
+    }
+    if (s.source == "sampex") {
+        s.sample_rate = dds;
+        s.frequency = mem.empty() ? 0.0 : dds / static_cast<double>(mem.size());
+    } else {
+        s.frequency = dds;
+    }
+    s.phase = drv_phase_degrees(regs_[r.phase]);
+    s.amplitude = drv_amp_decode(regs_[r.amp_range], regs_[r.amp_gain]);
+    s.offset = drv_offset_decode(regs_[r.adder_dac]);
+    if (s.source == "pulse" && s.frequency > 0) {
+        auto u32 = [this](const int* pair) {
+            return static_cast<uint32_t>(regs_[pair[0]]) | (static_cast<uint32_t>(regs_[pair[1]]) << 16);
+        };
+        double period = 1.0 / s.frequency;
+        s.pulse_width = drv_period_fraction(u32(r.pulse_width)) * period;
+        s.pulse_rise = drv_period_fraction(u32(r.pulse_rise)) * period;
+        s.pulse_fall = drv_period_fraction(u32(r.pulse_fall)) * period;
+    }
+    if (s.source == "noise") {
+        uint32_t code = static_cast<uint32_t>(regs_[r.noise_band[0]]) |
+                        (static_cast<uint32_t>(regs_[r.noise_band[1]]) << 16);
+        s.noise_bandwidth = drv_noise_band_hz(code);
+    }
+    s.gate_open = !(ctrl & DRV_CH_CTRL_GATE_CLOSED);
+    s.output_on = (regs_[DRV_REG_OUTPUT_CTRL] & r.output_switch_bit) != 0;
+    s.inverted = (regs_[DRV_REG_POLARITY] & r.polarity_bit) != 0;
+    return out;
+}
+
+void sim_fpga_t::dump_locked()
+{
+    std::string dir = plat_sim_root() + "fpga/";
+    if (!plat_make_dirs(dir)) {
+        return;
+    }
+    std::ostringstream regs;
+    for (int i = 0; i < DRV_REG_COUNT; ++i) {
+        char line[32];
+        snprintf(line, sizeof(line), "%d 0x%04x\n", i, regs_[i]);
+        regs << line;
+    }
+    std::string text = regs.str();
+    write_file_atomic(dir + "registers.txt", text.data(), text.size());
+
+    std::ostringstream st;
+    st.precision(17);
+    st << "configured=" << (configured_ ? 1 : 0) << "\n";
+    st << "version=" << regs_[DRV_REG_VERSION] << "\n";
+    st << "take_effects=" << take_effects_.size() << "\n";
+    for (int ch = 0; ch < 2; ++ch) {
+        const sim_channel_state_t& s = latched_[ch].state;
+        std::string p = "ch" + std::to_string(ch) + ".";
+        st << p << "wave_type=" << s.wave_type << "\n"
+           << p << "source=" << s.source << "\n"
+           << p << "frequency=" << s.frequency << "\n"
+           << p << "sample_rate=" << s.sample_rate << "\n"
+           << p << "phase=" << s.phase << "\n"
+           << p << "amplitude=" << s.amplitude << "\n"
+           << p << "offset=" << s.offset << "\n"
+           << p << "pulse_width=" << s.pulse_width << "\n"
+           << p << "pulse_rise=" << s.pulse_rise << "\n"
+           << p << "pulse_fall=" << s.pulse_fall << "\n"
+           << p << "noise_bandwidth=" << s.noise_bandwidth << "\n"
+           << p << "gate_open=" << (s.gate_open ? 1 : 0) << "\n"
+           << p << "output_on=" << (s.output_on ? 1 : 0) << "\n"
+           << p << "inverted=" << (s.inverted ? 1 : 0) << "\n"
+           << p << "points=" << latched_[ch].samples->size() << "\n";
+    }
+    text = st.str();
+    write_file_atomic(dir + "state.txt", text.data(), text.size());
+
+    for (int ch = 0; ch < 2; ++ch) {
+        if (!wave_dirty_[ch]) {
+            continue;
+        }
+        const std::vector<int16_t>& mem = *memories_[ch][0].samples;
+        std::vector<uint8_t> bytes(mem.size() * 2);
+        for (size_t i = 0; i < mem.size(); ++i) {
+            bytes[2 * i] = static_cast<uint8_t>(mem[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(mem[i]) >> 8) & 0xFF);
+        }
+        if (write_file_atomic(dir + "ch" + std::to_string(ch) + "_wave.bin", bytes.data(), bytes.size())) {
+            wave_dirty_[ch] = false;
+        }
+    }
+
+    if (journal_dumped_ > journal_.size()) {
+        journal_dumped_ = 0;
+    }
+    if (journal_dumped_ < journal_.size()) {
+        if (FILE* f = fopen((dir + "journal.log").c_str(), "a")) {
+            for (size_t i = journal_dumped_; i < journal_.size(); ++i) {
+                fprintf(f, "%s ch=%d %s\n", journal_[i].name.c_str(), journal_[i].ch, journal_[i].args.c_str());
+            }
+            fclose(f);
+        }
+        journal_dumped_ = journal_.size();
+    }
+}
+
+sim_fpga_t& sim_fpga()
+{
+    static sim_fpga_t fpga;
+    return fpga;
+}
+
+board_io_t& board_io_default()
+{
+    return sim_fpga();
+}

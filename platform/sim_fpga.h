@@ -1,0 +1,156 @@
+// The simulated FPGA of the signal board, behind the board-I/O seam on a PC.
+//
+// It holds the register file (reads return the last value written), the
+// configuration port, two wave memories per channel filled by DMA transfers
+// after a load strobe, and the take-effect pulses of the global control
+// register. At every take effect it latches what each channel would emit,
+// decoded from the registers with the scaling of drv/drv_regs.h.
+//
+// Tests read all of it back through the functions below. For tests that run
+// the whole process, the state is also written under "<sim root>fpga/" at
+// the end of every facade operation:
+//   registers.txt  one line per register, "<number> 0x<value>"
+//   state.txt      "configured", "version", "take_effects" and, per channel,
+//                  "ch<n>.<field>=<value>" of the latched channel state
+//   ch<n>_wave.bin the channel's first wave memory, raw little-endian int16
+//   journal.log    the facade operations, "<name> ch=<n> <args>" per line
+#pragma once
+
+#include <stdint.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "drv/board_io.h"
+#include "drv/drv_regs.h"
+
+struct sim_fpga_write_t {
+    uint64_t seq;    // position among all register writes since the reset
+    int reg;
+    uint16_t value;
+    std::string op;  // the facade operation that was running, "" outside one
+};
+
+struct sim_fpga_op_t {
+    std::string name;
+    int ch;          // -1 when the operation has no channel
+    std::string args;
+};
+
+struct sim_wave_memory_t {
+    std::vector<int16_t> samples;   // as downloaded (after the DAC-width rescale)
+    std::vector<size_t> transfers;  // byte size of each DMA transfer of the last download
+    int loads = 0;                  // load strobes since the reset
+};
+
+// What a channel emits, decoded from the registers and its first wave memory.
+struct sim_channel_state_t {
+    std::string wave_type;  // the last output operation on the channel: "sine", ..., "" none
+    std::string source;     // "wave" (DDS over the wave memory), "sampex", "pulse" or "noise"
+    double frequency = 0;   // Hz: one period of the wave memory, pulse or sampex pass
+    double sample_rate = 0; // sampex only
+    double phase = 0;       // degrees
+    double amplitude = 0;   // V peak-to-peak at the connector without load
+    double offset = 0;      // V at the connector without load
+    double pulse_width = 0, pulse_rise = 0, pulse_fall = 0;  // seconds
+    double noise_bandwidth = 0;  // Hz, 0 = full bandwidth
+    bool gate_open = false;
+    bool output_on = false;
+    bool inverted = false;
+    std::vector<int16_t> samples;
+};
+
+class sim_fpga_t : public board_io_t {
+public:
+    sim_fpga_t();
+
+    // board_io_t
+    int fpga_config_begin() override;
+    int fpga_config_write(const uint8_t* data, size_t size) override;
+    int fpga_config_end() override;
+    uint16_t fpga_reg_read(int reg) override;
+    int fpga_reg_write(int reg, uint16_t value) override;
+    int fpga_block_write(const uint8_t* data, size_t size) override;
+    void delay_ms(double ms) override;
+    void op_begin(const char* name, int ch, const std::string& args) override;
+    void op_end() override;
+
+    // --- test API -------------------------------------------------------
+    // Power-on state: not configured, registers 0, memories empty, logs
+    // cleared, no faults, no version override, virtual time 0.
+    void reset();
+    // The version register's value after a configuration; without it the
+    // version is taken from the bitstream.
+    void set_version(uint16_t version);
+    // The k-th DMA transfer from now fails (1 = the next one); 0 clears it.
+    void fail_block_transfer_at(int k);
+    // Sets a register as the design itself would (a status bit, for
+    // example); not logged as a write.
+    void poke(int reg, uint16_t value);
+    // Whether the state files are written (on by default).
+    void set_dump_enabled(bool on);
+
+    bool configured() const;
+    int config_loads() const;            // successful configurations since the reset
+    std::vector<uint8_t> bitstream() const;  // the last bitstream received
+    uint16_t reg(int reg) const;         // direct read, not logged
+    std::vector<sim_fpga_write_t> write_log() const;
+    std::vector<sim_fpga_op_t> journal() const;
+    void clear_logs();                   // write log and journal
+    int take_effect_count() const;
+    std::vector<uint64_t> take_effect_seqs() const;  // write seq of each pulse's set
+    sim_wave_memory_t wave_memory(int ch, int memory) const;  // memory 0 first, 1 modulating
+    // Latched at the last take effect.
+    sim_channel_state_t channel_state(int ch) const;
+    // Decoded from the registers as they are now.
+    sim_channel_state_t decode_channel(int ch) const;
+    double virtual_time_ms() const;
+
+private:
+    using samples_ptr = std::shared_ptr<std::vector<int16_t>>;
+    struct memory_t {
+        samples_ptr samples = std::make_shared<std::vector<int16_t>>();
+        std::vector<size_t> transfers;
+        int loads = 0;
+    };
+    // The decoded state without its samples, which are shared with the memory.
+    struct latched_t {
+        sim_channel_state_t state;
+        samples_ptr samples = std::make_shared<std::vector<int16_t>>();
+    };
+    latched_t decode_locked(int ch) const;
+    void dump_locked();
+
+    mutable std::mutex lock_;
+    bool configured_ = false;
+    int config_loads_ = 0;
+    bool config_open_ = false;
+    std::vector<uint8_t> config_buffer_;
+    std::vector<uint8_t> bitstream_;
+    bool version_override_ = false;
+    uint16_t version_ = 0;
+    uint16_t regs_[DRV_REG_COUNT] = {};
+    uint64_t seq_ = 0;
+    std::vector<sim_fpga_write_t> writes_;
+    std::vector<sim_fpga_op_t> journal_;
+    size_t journal_dumped_ = 0;  // entries of journal_ already in journal.log
+    int op_depth_ = 0;
+    std::string op_name_;
+    int op_ch_ = -1;
+    bool op_wrote_ = false;
+    std::vector<uint64_t> take_effects_;
+    memory_t memories_[2][2];
+    int dma_ch_ = -1;
+    int dma_memory_ = 0;
+    int fail_countdown_ = 0;
+    std::string last_output_[2];
+    latched_t latched_[2];
+    bool wave_dirty_[2] = {true, true};
+    bool dump_enabled_ = true;
+    double virtual_ms_ = 0;
+};
+
+// The simulated FPGA of this process (the PC's default board).
+sim_fpga_t& sim_fpga();

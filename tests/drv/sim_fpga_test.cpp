@@ -1,0 +1,109 @@
+// The simulated FPGA on its own: configuration port, register port, load
+// strobes and DMA, take-effect latching.
+#include <gtest/gtest.h>
+
+#include "drv/drv_regs.h"
+#include "platform/plat.h"
+#include "platform/sim_fpga.h"
+#include "tests/support/app_dir.h"
+
+namespace {
+
+class SimFpga : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat_set_app_dir(dir_.path());
+        fpga_.set_dump_enabled(false);
+    }
+    void TearDown() override { plat_set_app_dir(""); }
+
+    bool configure(const std::vector<uint8_t>& image)
+    {
+        fpga_.fpga_config_begin();
+        fpga_.fpga_config_write(image.data(), image.size());
+        return fpga_.fpga_config_end() == 1;
+    }
+
+    vek_test::temp_app_dir dir_{false};
+    sim_fpga_t fpga_;
+};
+
+TEST_F(SimFpga, RunsOnlyABitstreamWithTheSyncWord)
+{
+    EXPECT_EQ(fpga_.fpga_reg_read(0), 0xFFFF) << "no design yet";
+    EXPECT_LT(fpga_.fpga_reg_write(36, 1), 0);
+    EXPECT_FALSE(configure({0xFF, 0xFF, 0x00, 0x01, 0x02}));
+    EXPECT_FALSE(configure({0xFF, 0xAA, 0x99, 0x55, 0x66, 0x01}));  // version word cut off
+    EXPECT_FALSE(fpga_.configured());
+
+    EXPECT_TRUE(configure({0xFF, 0xAA, 0x99, 0x55, 0x66, 0x43, 0x21, 0x00}));
+    EXPECT_EQ(fpga_.fpga_reg_read(0), 0x4321);
+    fpga_.set_version(0x0105);
+    EXPECT_EQ(fpga_.fpga_reg_read(0), 0x0105);
+    EXPECT_EQ(fpga_.fpga_reg_write(36, 7), 1);
+    EXPECT_EQ(fpga_.fpga_reg_read(36), 7);
+
+    // Loading again clears the running design's registers.
+    EXPECT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    EXPECT_EQ(fpga_.fpga_reg_read(36), 0);
+    EXPECT_EQ(fpga_.fpga_reg_read(0), 0x0105);
+    EXPECT_EQ(fpga_.config_loads(), 2);
+}
+
+TEST_F(SimFpga, DownloadsStartAtTheLoadStrobeAndTakeEffectLatches)
+{
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    const uint8_t data[] = {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80};
+    EXPECT_LT(fpga_.fpga_block_write(data, sizeof(data)), 0) << "no memory strobed";
+
+    fpga_.fpga_reg_write(68, 0);
+    fpga_.fpga_reg_write(68, DRV_CH_CTRL_WAVE_LOAD);
+    EXPECT_EQ(fpga_.fpga_block_write(data, sizeof(data)), 1);
+    EXPECT_EQ(fpga_.wave_memory(1, 0).samples, (std::vector<int16_t>{1, -1, -32768}));
+    EXPECT_TRUE(fpga_.wave_memory(0, 0).samples.empty());
+
+    fpga_.fpga_reg_write(10, DRV_GLOBAL_TAKE_EFFECT);
+    fpga_.fpga_reg_write(10, 0);
+    EXPECT_EQ(fpga_.take_effect_count(), 1);
+    EXPECT_EQ(fpga_.channel_state(1).samples.size(), 3u);
+
+    // More samples after the take effect show only in the next one.
+    fpga_.fpga_block_write(data, 2);
+    EXPECT_EQ(fpga_.channel_state(1).samples.size(), 3u);
+    EXPECT_EQ(fpga_.decode_channel(1).samples.size(), 4u);
+
+    // A strobe of the modulating memory sends the next transfers there.
+    fpga_.fpga_reg_write(68, DRV_CH_CTRL_WAVE_LOAD | DRV_CH_CTRL_MOD_WAVE_LOAD);
+    fpga_.fpga_block_write(data, 4);
+    EXPECT_EQ(fpga_.wave_memory(1, 1).samples.size(), 2u);
+    EXPECT_EQ(fpga_.wave_memory(1, 0).samples.size(), 4u);
+
+    fpga_.fail_block_transfer_at(2);
+    EXPECT_EQ(fpga_.fpga_block_write(data, 2), 1);
+    EXPECT_LT(fpga_.fpga_block_write(data, 2), 0);
+    EXPECT_EQ(fpga_.fpga_block_write(data, 2), 1);
+    EXPECT_LT(fpga_.fpga_block_write(data, DRV_DMA_TRANSFER_BYTES + 2), 0) << "larger than one transfer";
+}
+
+TEST_F(SimFpga, WriteLogNamesTheRunningOperation)
+{
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    fpga_.op_begin("outer", 0, "a=1");
+    fpga_.op_begin("inner", 1, "");
+    fpga_.fpga_reg_write(80, 8);
+    fpga_.op_end();
+    fpga_.fpga_reg_write(82, 1);
+    fpga_.op_end();
+    fpga_.fpga_reg_write(84, 3);
+    std::vector<sim_fpga_write_t> log = fpga_.write_log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].op, "outer");
+    EXPECT_EQ(log[1].op, "outer");
+    EXPECT_EQ(log[2].op, "");
+    EXPECT_EQ(log[2].seq, log[0].seq + 2);
+    ASSERT_EQ(fpga_.journal().size(), 1u);
+    EXPECT_EQ(fpga_.journal()[0].args, "a=1");
+}
+
+}  // namespace
