@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "core/module.h"
+#include "core/timer_main.h"
 #include "core/vek_os.h"
 #include "platform/plat.h"
 
@@ -27,7 +28,7 @@ mod_thread_fn const ui_task = idle_task;                 // "ui_task"
 mod_thread_fn const touch_task = idle_task;              // "touch_task"
 mod_thread_fn const key_task = idle_task;                // "key"
 mod_thread_fn const scpi_task = idle_task;               // "SCPI"
-mod_thread_fn const timer_task = idle_task;              // "Timer"
+mod_thread_fn const timer_task = timer_task_thread;      // "Timer"
 mod_thread_fn const usbtmc_task = idle_task;             // "USBTMC"
 mod_thread_fn const gpib_task = idle_task;               // "GPIB"
 mod_thread_fn const vxi11_task = idle_task;              // "VXI_11"

@@ -1,0 +1,117 @@
+// Synchronous message round trip between two tasks, against its floor: a
+// bare mutex/condition-variable ping-pong between two threads (two wake-ups
+// per round trip, as a synchronous message has: the receiver woken by its
+// queue, the sender by its reply semaphore).
+#include <sys/msg.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "core/message.h"
+#include "core/module.h"
+
+namespace {
+
+struct ping_record {
+    int value;
+};
+
+class ping_msg_t : public deal_message_t {
+public:
+    int deal_message(message_envelope_t* envelope) override
+    {
+        static_cast<ping_record*>(get_payload(envelope))->value += 1;
+        return 0;
+    }
+};
+
+ping_msg_t g_ping;
+message_id_holder_t g_ping_id{0};
+
+// The "Config" task: receives and answers pings until the process ends.
+void* receiver_task(void*)
+{
+    message_receive_t receiver;
+    receiver.add_source_module(MOD_ID_MAIN);
+    receiver.set_module_id(MOD_ID_CONFIG);
+    g_ping_id.store(receiver.register_message(&g_ping));
+    for (;;) {
+        receiver.receive_message(MSG_NOERROR, 0);
+    }
+    return nullptr;
+}
+
+// The benchmark's own thread becomes the main module, the sender.
+void start_tasks_once()
+{
+    static bool started = false;
+    if (started) {
+        return;
+    }
+    started = true;
+    mod_if_clear_table();
+    mod_if_init_main_record();
+    mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, receiver_task, MOD_POLICY_OTHER);
+    mod_if_create_ipc();
+    mod_if_start_groups();
+}
+
+void BM_SyncMessageRoundTrip(benchmark::State& state)
+{
+    start_tasks_once();
+    if (mod_if_current_id() != MOD_ID_MAIN) {
+        state.SkipWithError("the benchmark thread is not the main module");
+        return;
+    }
+    int id = message_wait_for_id(&g_ping_id);
+    message_send_t sender(MOD_ID_CONFIG);
+    ping_record record{0};
+    for (auto _ : state) {
+        sender.send_sync(id, &record, sizeof(record));
+    }
+    if (record.value != static_cast<int>(state.iterations())) {
+        state.SkipWithError("a reply was missing");
+    }
+}
+BENCHMARK(BM_SyncMessageRoundTrip)->UseRealTime();
+
+// Floor: the same two hand-overs with nothing else around them.
+void BM_CondVarPingPongFloor(benchmark::State& state)
+{
+    std::mutex lock;
+    std::condition_variable to_partner, to_main;
+    int turn = 0;  // 1: the partner's move, 0: the main thread's
+    bool stop = false;
+    std::thread partner([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            to_partner.wait(guard, [&] { return turn == 1 || stop; });
+            if (stop) {
+                return;
+            }
+            turn = 0;
+            to_main.notify_one();
+        }
+    });
+    for (auto _ : state) {
+        std::unique_lock<std::mutex> guard(lock);
+        turn = 1;
+        to_partner.notify_one();
+        to_main.wait(guard, [&] { return turn == 0; });
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stop = true;
+    }
+    to_partner.notify_one();
+    partner.join();
+}
+BENCHMARK(BM_CondVarPingPongFloor)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

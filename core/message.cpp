@@ -1,0 +1,332 @@
+#include "core/message.h"
+
+#include <errno.h>
+#include <sys/msg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <typeinfo>
+
+#include <glog/logging.h>
+
+#include "core/module.h"
+#include "core/vek_os.h"
+
+namespace {
+
+constexpr size_t kTypeWord = sizeof(long);
+constexpr size_t kModeOffset = offsetof(message_envelope_t, mode);
+constexpr size_t kIdOffset = offsetof(message_envelope_t, message_id);
+constexpr int kIdWaitTries = 21;
+
+std::atomic<unsigned> g_id_wait_step_ms{1000};
+
+int mode_of(const message_envelope_t* envelope) { return envelope->mode >> 4; }
+
+const char* module_name(int id)
+{
+    return (id >= 0 && id <= MOD_ID_MAX) ? mod_if_get_name(id) : "null";
+}
+
+// The record pointer of a synchronous envelope, or null.
+void* carried_pointer(const message_envelope_t* envelope)
+{
+    if (envelope == nullptr || mode_of(envelope) != MESSAGE_MODE_SYNC) {
+        return nullptr;
+    }
+    void* p;
+    std::memcpy(&p, envelope->payload, sizeof(p));
+    return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// deal_message_t
+
+deal_message_t::deal_message_t() : expected_length_(static_cast<int>(sizeof(void*))) {}
+
+int deal_message_t::deal(message_envelope_t* envelope)
+{
+    if (envelope->payload_length > expected_length_) {
+        LOG(ERROR) << "deal_message_t:: deal::message length error::" << typeid(*this).name();
+    }
+    return deal_message(envelope);
+}
+
+void* deal_message_t::get_payload(message_envelope_t* envelope)
+{
+    if (envelope == nullptr) {
+        return nullptr;
+    }
+    switch (mode_of(envelope)) {
+    case MESSAGE_MODE_SYNC:
+        return carried_pointer(envelope);
+    case MESSAGE_MODE_ASYNC:
+        return envelope->payload;
+    default:
+        return nullptr;
+    }
+}
+
+int deal_message_t::get_payload_length(const message_envelope_t* envelope)
+{
+    return envelope->payload_length;
+}
+
+void deal_message_t::set_result(message_envelope_t* envelope, uint32_t word)
+{
+    envelope->spare_word = word;
+}
+
+int deal_message_t::write_two_ints(message_envelope_t* envelope, int a, int b)
+{
+    void* p = carried_pointer(envelope);
+    if (p == nullptr) {
+        return 14;
+    }
+    int pair[2] = {a, b};
+    std::memcpy(p, pair, sizeof(pair));
+    return a;
+}
+
+intptr_t deal_message_t::write_int(message_envelope_t* envelope, int a)
+{
+    void* p = carried_pointer(envelope);
+    if (p == nullptr) {
+        return 14;
+    }
+    std::memcpy(p, &a, sizeof(a));
+    return reinterpret_cast<intptr_t>(p);
+}
+
+int deal_message_t::write_bytes(message_envelope_t* envelope, const void* source, size_t size)
+{
+    void* p = carried_pointer(envelope);
+    if (p == nullptr) {
+        return 14;
+    }
+    gos_memcpy(p, source, size);
+    return 0;
+}
+
+double deal_message_t::read_double(message_envelope_t* envelope, double* out)
+{
+    double value = 14.0;
+    void* p = carried_pointer(envelope);
+    if (p != nullptr && envelope->payload_length == sizeof(void*)) {
+        std::memcpy(&value, p, sizeof(value));
+    }
+    if (out != nullptr) {
+        *out = value;
+    }
+    return value;
+}
+
+int deal_message_t::read_int(message_envelope_t* envelope, int* out)
+{
+    int value = 14;
+    void* p = carried_pointer(envelope);
+    if (p != nullptr && envelope->payload_length == sizeof(void*)) {
+        std::memcpy(&value, p, sizeof(value));
+    }
+    if (out != nullptr) {
+        *out = value;
+    }
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// message_receive_t
+
+message_receive_t::message_receive_t() : buffer_() {}
+
+int message_receive_t::register_message(deal_message_t* handler)
+{
+    int id = next_id_++;
+    handlers_[id] = handler;
+    return id;
+}
+
+void message_receive_t::set_module_id(int id)
+{
+    if (own_id_ == 0) {
+        own_id_ = id;
+    }
+}
+
+void message_receive_t::add_source_module(int id)
+{
+    std::lock_guard<std::mutex> guard(sources_lock_);
+    sources_.push_back(id);
+}
+
+bool message_receive_t::source_allowed(int id)
+{
+    std::lock_guard<std::mutex> guard(sources_lock_);
+    return std::find(sources_.begin(), sources_.end(), id) != sources_.end();
+}
+
+void message_receive_t::print_source_name()
+{
+    std::printf("source module name = %s\n", module_name(buffer_.source_id));
+}
+
+int message_receive_t::receive_message(int flags, int type)
+{
+    int queue = mod_if_get_msgq(mod_if_current_id());
+    ssize_t n = gos_msgrcv(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags);
+    if (n < 0) {
+        return static_cast<int>(n);
+    }
+    int result = dispatch_message(kTypeWord + static_cast<size_t>(n));
+    if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
+        int source = buffer_.source_id;
+        if (source >= 1 && source <= MOD_ID_MAX) {
+            gos_sem_post(mod_if_get_sem(source));
+        }
+    }
+    return result;
+}
+
+int message_receive_t::dispatch_message(size_t received)
+{
+    int source = buffer_.source_id;
+    if (!source_allowed(source)) {
+        LOG(ERROR) << "source module is invalid.";
+        std::printf("The err msg is from '%s' to '%s'.\n", module_name(source),
+                    module_name(mod_if_current_id()));
+        std::fflush(stdout);
+        return MESSAGE_REJECTED;
+    }
+    if (buffer_.destination_id != own_id_) {
+        LOG(ERROR) << "destination module is invalid, id = " << int(buffer_.destination_id);
+        return MESSAGE_REJECTED;
+    }
+    auto it = handlers_.find(buffer_.message_id);
+    if (handlers_.size() > 10000) {
+        LOG(ERROR) << "map leak";
+    }
+    if (it == handlers_.end()) {
+        LOG(ERROR) << "message id is invalid";
+        return MESSAGE_REJECTED;
+    }
+    deal_message_t* handler = it->second;
+    if (mode_of(&buffer_) == MESSAGE_MODE_ASYNC) {
+        // A payload shorter than the handler's record: the rest reads as
+        // zero, never as a previous message's bytes.
+        size_t wanted = MESSAGE_HEADER_SIZE +
+                        static_cast<size_t>(std::max(handler->get_expected_length(), 0));
+        wanted = std::min(wanted, sizeof(buffer_));
+        if (received < wanted) {
+            std::memset(reinterpret_cast<unsigned char*>(&buffer_) + received, 0, wanted - received);
+        }
+    }
+    handler->deal(&buffer_);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// message_send_t
+
+message_send_t::message_send_t(int destination) : envelope_(), destination_(destination) {}
+
+void message_send_t::fill_header(message_sync_envelope_t* envelope, unsigned payload_length,
+                                 int message_id) const
+{
+    envelope->message_id = static_cast<uint16_t>(message_id);
+    envelope->source_id = static_cast<uint8_t>(mod_if_current_id());
+    envelope->destination_id = static_cast<uint8_t>(destination_);
+    envelope->payload_length = static_cast<uint16_t>(payload_length);
+}
+
+int message_send_t::send_message(unsigned char* frame, int mode, size_t total) const
+{
+    frame[kModeOffset] = static_cast<unsigned char>((frame[kModeOffset] & 0x0F) | (mode << 4));
+    uint16_t id;
+    std::memcpy(&id, frame + kIdOffset, sizeof(id));
+    long type = id;
+    std::memcpy(frame, &type, sizeof(type));
+    int queue = mod_if_get_msgq(destination_);
+    int rc = gos_msgsnd(queue, frame, total - kTypeWord, 0);
+    if (rc < 0) {
+        LOG(ERROR) << "message_send_t::send_message gos_msgsnd failed";
+    }
+    return rc;
+}
+
+int message_send_t::send_sync(int message_id, void* record, int /*size*/)
+{
+    if (message_id < 0) {
+        return MESSAGE_SYNC_BAD_ID;
+    }
+    int source = mod_if_current_id();
+    if (source == 0) {
+        // Threads outside the table have no reply semaphore to wait on.
+        LOG(ERROR) << "synchronous send from a thread outside the module table refused";
+        return MESSAGE_SYNC_BAD_ID;
+    }
+    // Built on this call's stack: a sender object shared by several threads
+    // (a client function's static) never mixes two sends.
+    message_sync_envelope_t envelope{};
+    fill_header(&envelope, sizeof(void*), message_id);
+    std::memcpy(envelope.payload, &record, sizeof(record));
+    int rc = send_message(reinterpret_cast<unsigned char*>(&envelope), MESSAGE_MODE_SYNC,
+                          sizeof(envelope));
+    if (rc < 0) {
+        return rc;  // no reply can come
+    }
+    gos_sem_wait(mod_if_get_sem(source));
+    return 0;
+}
+
+int message_send_t::send_async(int message_id, const void* payload, unsigned size)
+{
+    if (message_id < 0) {
+        LOG(ERROR) << "message_id < 0";
+        return MESSAGE_ASYNC_BAD_ID;
+    }
+    if (size > MESSAGE_MAX_PAYLOAD) {
+        LOG(ERROR) << "message_size too big";
+        size = MESSAGE_MAX_PAYLOAD;
+    }
+    size_t total = MESSAGE_HEADER_SIZE + size;
+    auto* frame = static_cast<unsigned char*>(gos_malloc(total));
+    if (frame == nullptr) {
+        LOG(ERROR) << "message_send_t::send_async no memory";
+        return 0;
+    }
+    message_sync_envelope_t header{};
+    fill_header(&header, size, message_id);
+    std::memcpy(frame, &header, MESSAGE_HEADER_SIZE);
+    gos_memcpy(frame + MESSAGE_HEADER_SIZE, payload, size);
+    send_message(frame, MESSAGE_MODE_ASYNC, total);
+    gos_free(frame);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Id holders
+
+unsigned message_set_id_wait_step_ms(unsigned ms)
+{
+    return g_id_wait_step_ms.exchange(ms);
+}
+
+int message_wait_for_id(const message_id_holder_t* holder)
+{
+    int id = holder->load();
+    if (id > 0) {
+        return id;
+    }
+    for (int i = 0; i < kIdWaitTries; ++i) {
+        gos_usleep(g_id_wait_step_ms.load() * 1000u);
+        id = holder->load();
+        if (id > 0) {
+            return id;
+        }
+    }
+    LOG(ERROR) << "message id is invalid";
+    return id;
+}

@@ -1,0 +1,171 @@
+// Message framework between tasks. A message travels through the
+// destination module's queue as an envelope whose queue type is the message
+// id. A synchronous message carries a pointer to the sender's record and the
+// sender blocks on its own module's semaphore until the handler has run; an
+// asynchronous message carries a copy of at most 10240 bytes and the sender
+// goes on. Each task that receives owns one message_receive_t and dispatches
+// to the deal_message_t handlers registered with it; message ids are handed
+// out at registration (100 upward per receiver) and kept by each message
+// class in an atomic id holder.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
+
+enum {
+    MESSAGE_MODE_SYNC = 1,   // payload is a pointer to the sender's record
+    MESSAGE_MODE_ASYNC = 2,  // payload is copied into the message
+    MESSAGE_MAX_PAYLOAD = 10240,
+    MESSAGE_FIRST_ID = 100,
+};
+
+// Answers of the sends and of the receiver (see message_send_t and
+// message_receive_t::receive_message).
+enum {
+    MESSAGE_SYNC_BAD_ID = -14,
+    MESSAGE_ASYNC_BAD_ID = -13,
+    MESSAGE_REJECTED = 13,
+};
+
+// One message as it lies in a queue. The first word is the queue's type
+// word; the fields after it are the header, then the payload (a native
+// pointer in the synchronous form, the copied bytes in the asynchronous one).
+template <size_t N>
+struct message_frame_t {
+    long mtype;                  // queue message type: the message id
+    uint8_t reserved0;
+    uint8_t mode;                // high nibble: MESSAGE_MODE_SYNC or MESSAGE_MODE_ASYNC
+    uint16_t message_id;
+    uint32_t spare_word;         // a handler may overwrite it in its received copy
+    uint16_t reserved1;
+    uint8_t source_id;           // module of the sending thread (0: outside the table)
+    uint8_t destination_id;
+    uint8_t reserved2[6];
+    uint16_t payload_length;     // sizeof(void*) when synchronous, the copied size otherwise
+    alignas(void*) unsigned char payload[N];
+};
+
+using message_envelope_t = message_frame_t<MESSAGE_MAX_PAYLOAD>;
+using message_sync_envelope_t = message_frame_t<sizeof(void*)>;
+
+// Bytes before the payload, type word included.
+constexpr size_t MESSAGE_HEADER_SIZE = offsetof(message_envelope_t, payload);
+static_assert(offsetof(message_sync_envelope_t, payload) == MESSAGE_HEADER_SIZE,
+              "both envelope forms share one header");
+
+// Base of every message handler. Each message class derives from it,
+// overrides deal_message and has one instance (a function-local static).
+class deal_message_t {
+public:
+    deal_message_t();
+
+    // Logs a payload longer than the handler expects, then runs the handler
+    // in every case and returns its result.
+    virtual int deal(message_envelope_t* envelope);
+    virtual int deal_message(message_envelope_t* envelope) = 0;
+
+    void set_expected_length(int n) { expected_length_ = n; }
+    int get_expected_length() const { return expected_length_; }
+
+    // Synchronous: the carried pointer. Asynchronous: the copied bytes inside
+    // the received envelope. Any other mode: null.
+    static void* get_payload(message_envelope_t* envelope);
+    static int get_payload_length(const message_envelope_t* envelope);
+    // Writes the spare word of the received copy; it does not travel back.
+    static void set_result(message_envelope_t* envelope, uint32_t word);
+
+    // Accessors of the record behind a synchronous message. Each answers 14
+    // when the envelope or its pointer is missing.
+    static int write_two_ints(message_envelope_t* envelope, int a, int b);  // a
+    static intptr_t write_int(message_envelope_t* envelope, int a);        // the pointer
+    static int write_bytes(message_envelope_t* envelope, const void* source, size_t size);  // 0
+    // The value at the pointer of a pointer-sized payload, else 14; also
+    // stored in *out when out is set.
+    static double read_double(message_envelope_t* envelope, double* out);
+    static int read_int(message_envelope_t* envelope, int* out);
+
+protected:
+    ~deal_message_t() = default;
+
+private:
+    int expected_length_;
+};
+
+// The receiving side of one task.
+class message_receive_t {
+public:
+    message_receive_t();
+    message_receive_t(const message_receive_t&) = delete;
+    message_receive_t& operator=(const message_receive_t&) = delete;
+
+    // Stores the handler under the next id and returns that id.
+    virtual int register_message(deal_message_t* handler);
+    // Receives one message from the calling thread's module queue and
+    // dispatches it. Returns the negative receive result when nothing was
+    // taken, 0 when a handler ran, MESSAGE_REJECTED when the message was
+    // dropped. A synchronous sender is released in every case.
+    virtual int receive_message(int flags, int type);
+
+    // Sets the own module id once; later calls change nothing.
+    void set_module_id(int id);
+    // Accepts another sender module; safe while the receiver runs.
+    void add_source_module(int id);
+    // "source module name = <name>" of the buffered message on stdout.
+    void print_source_name();
+
+private:
+    int dispatch_message(size_t received);
+    bool source_allowed(int id);
+
+    message_envelope_t buffer_;
+    int next_id_ = MESSAGE_FIRST_ID;
+    int own_id_ = 0;
+    std::mutex sources_lock_;
+    std::vector<int> sources_;
+    std::map<int, deal_message_t*> handlers_;
+};
+
+// The sending side, bound to one destination module.
+class message_send_t {
+public:
+    explicit message_send_t(int destination);
+
+    // Sends a pointer to the caller's record and waits until the receiver
+    // has handled (or rejected) it; the size is not used. 0 when the reply
+    // came; -14 for a negative id or a caller outside the module table; the
+    // negative queue result when the message could not be queued.
+    int send_sync(int message_id, void* record, int size);
+    // Sends a copy of at most MESSAGE_MAX_PAYLOAD bytes and goes on. -13 for
+    // a negative id, 0 otherwise (a failed enqueue is logged).
+    int send_async(int message_id, const void* payload, unsigned size);
+
+    int get_destination() const { return destination_; }
+    // Spare word of the sender's own envelope (nothing writes it).
+    uint32_t get_reply_word() const { return envelope_.spare_word; }
+
+private:
+    void fill_header(message_sync_envelope_t* envelope, unsigned payload_length,
+                     int message_id) const;
+    int send_message(unsigned char* frame, int mode, size_t total) const;
+
+    message_sync_envelope_t envelope_;
+    int destination_;
+};
+
+// Id holder of one message class: 0 until the class is registered with its
+// receiver, then its id.
+using message_id_holder_t = std::atomic<int>;
+
+// The holder's id once it is above 0; while the receiver is still
+// registering, retries up to 21 times one wait step apart, then logs
+// "message id is invalid" and returns the last value read.
+int message_wait_for_id(const message_id_holder_t* holder);
+
+// The wait step of message_wait_for_id (1000 ms unless changed); returns the
+// previous step. For tests.
+unsigned message_set_id_wait_step_ms(unsigned ms);

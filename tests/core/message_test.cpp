@@ -1,0 +1,509 @@
+#include "core/message.h"
+
+#include <sys/msg.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+#include <glog/logging.h>
+#include <gtest/gtest.h>
+
+#include "core/module.h"
+#include "core/vek_os.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Captured glog lines.
+
+class log_capture : public google::LogSink {
+public:
+    log_capture() { google::AddLogSink(this); }
+    ~log_capture() override { google::RemoveLogSink(this); }
+
+    void send(google::LogSeverity severity, const char*, const char*, int,
+              const google::LogMessageTime&, const char* message, size_t length) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        lines_.push_back(std::to_string(severity) + ":" + std::string(message, length));
+    }
+    // How many ERROR lines start with the text.
+    int errors(const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        int n = 0;
+        for (const auto& l : lines_) {
+            n += l.rfind(std::to_string(google::GLOG_ERROR) + ":" + text, 0) == 0;
+        }
+        return n;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> lines_;
+};
+
+// ---------------------------------------------------------------------------
+// Handlers.
+
+struct sync_record {
+    int in = 0;
+    int out = 0;
+    int handled_by = 0;  // module of the thread that ran the handler
+};
+
+// Takes a while, then answers through the sender's record.
+class doubling_msg_t : public deal_message_t {
+public:
+    int deal_message(message_envelope_t* envelope) override
+    {
+        auto* r = static_cast<sync_record*>(get_payload(envelope));
+        gos_usleep(20 * 1000);
+        r->out = r->in * 2;
+        r->handled_by = mod_if_current_id();
+        return 0;
+    }
+};
+
+// Keeps what it was given, up to its expected length.
+class copy_msg_t : public deal_message_t {
+public:
+    explicit copy_msg_t(int expected) { set_expected_length(expected); }
+    int deal_message(message_envelope_t* envelope) override
+    {
+        auto* p = static_cast<const unsigned char*>(get_payload(envelope));
+        calls.emplace_back(get_payload_length(envelope),
+                           std::vector<unsigned char>(p, p + get_expected_length()));
+        return 0;
+    }
+    // Length and bytes of each call; read by the test after a synchronous
+    // message to the same receiver was answered.
+    std::vector<std::pair<int, std::vector<unsigned char>>> calls;
+};
+
+class noop_msg_t : public deal_message_t {
+public:
+    int deal_message(message_envelope_t*) override { return 0; }
+};
+
+class stop_msg_t : public deal_message_t {
+public:
+    int deal_message(message_envelope_t*) override
+    {
+        running = false;
+        return 0;
+    }
+    std::atomic<bool> running{true};
+};
+
+// ---------------------------------------------------------------------------
+// Test tasks: receivers set up from a plan, and senders that run one job.
+
+struct receiver_plan {
+    int own_id = 0;
+    int second_own_id = 0;  // a later set_module_id, which must change nothing
+    std::vector<int> sources;
+    std::vector<std::pair<deal_message_t*, message_id_holder_t*>> handlers;
+    std::shared_future<void> gate;  // registration waits for it when set
+    stop_msg_t stop;
+    message_id_holder_t stop_id{0};
+    std::mutex lock;
+    std::vector<int> results;  // every receive_message answer but the stop's
+
+    std::vector<int> taken()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return results;
+    }
+};
+
+receiver_plan* g_receivers[MOD_TABLE_SIZE];
+std::function<void()> g_jobs[MOD_TABLE_SIZE];
+
+void* receiver_body(void*)
+{
+    receiver_plan& plan = *g_receivers[mod_if_current_id()];
+    message_receive_t receiver;
+    for (int s : plan.sources) {
+        receiver.add_source_module(s);
+    }
+    receiver.set_module_id(plan.own_id);
+    if (plan.second_own_id != 0) {
+        receiver.set_module_id(plan.second_own_id);
+    }
+    if (plan.gate.valid()) {
+        plan.gate.wait();
+    }
+    for (auto& h : plan.handlers) {
+        h.second->store(receiver.register_message(h.first));
+    }
+    plan.stop_id.store(receiver.register_message(&plan.stop));
+    while (plan.stop.running) {
+        int rc = receiver.receive_message(MSG_NOERROR, 0);
+        if (plan.stop.running) {
+            std::lock_guard<std::mutex> guard(plan.lock);
+            plan.results.push_back(rc);
+        }
+    }
+    return nullptr;
+}
+
+void* job_body(void*)
+{
+    g_jobs[mod_if_current_id()]();
+    return nullptr;
+}
+
+// Started test tasks; stops the receivers and joins every task when it goes,
+// before the plans and handlers of the test body are gone.
+class running_tasks {
+public:
+    running_tasks()
+    {
+        mod_if_create_ipc();
+        mod_if_start_groups();
+    }
+    ~running_tasks()
+    {
+        for (int id = 1; id < MOD_TABLE_SIZE; ++id) {
+            if (receiver_plan* plan = g_receivers[id]) {
+                plan->stop.running = false;
+                // Wakes the receiver even where the message is refused.
+                message_send_t(id).send_sync(message_wait_for_id(&plan->stop_id), nullptr, 0);
+            }
+        }
+        mod_if_join_all();
+        for (int id = 1; id <= MOD_ID_MAX; ++id) {
+            gos_msgq_destroy(mod_if_get_msgq(id));
+            gos_sem_destroy(mod_if_get_sem(id));
+        }
+    }
+};
+
+class MessageTasks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mod_if_clear_table();
+        mod_if_init_main_record();
+        for (auto& r : g_receivers) {
+            r = nullptr;
+        }
+        for (auto& j : g_jobs) {
+            j = nullptr;
+        }
+        old_step_ = message_set_id_wait_step_ms(2);
+    }
+
+    void TearDown() override { message_set_id_wait_step_ms(old_step_); }
+
+    void add_receiver(int id, const char* name, receiver_plan* plan)
+    {
+        if (plan->own_id == 0) {
+            plan->own_id = id;
+        }
+        g_receivers[id] = plan;
+        mod_if_register(id, 1, 1, name, nullptr, receiver_body, MOD_POLICY_OTHER);
+    }
+
+    void add_job(int id, const char* name, std::function<void()> job)
+    {
+        g_jobs[id] = std::move(job);
+        mod_if_register(id, 2, 1, name, nullptr, job_body, MOD_POLICY_OTHER);
+    }
+
+    unsigned old_step_ = 0;
+};
+
+// A synchronous request returns only once the handler has run in the
+// receiving task, and the sender sees what the handler wrote.
+TEST_F(MessageTasks, SyncRequestWaitsForTheHandlersAnswer)
+{
+    doubling_msg_t handler;
+    message_id_holder_t id{0};
+    receiver_plan config;
+    config.sources = {MOD_ID_MAIN, MOD_ID_UI};
+    config.handlers = {{&handler, &id}};
+    add_receiver(MOD_ID_CONFIG, "Config", &config);
+
+    sync_record from_ui;
+    std::promise<int> ui_result;
+    add_job(MOD_ID_UI, "ui_task", [&] {
+        from_ui.in = 7;
+        ui_result.set_value(
+            message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &from_ui, 0));
+    });
+    log_capture log;
+    running_tasks tasks;
+
+    sync_record mine;
+    mine.in = 21;
+    ASSERT_EQ(message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &mine, 0), 0);
+    EXPECT_EQ(mine.out, 42);
+    EXPECT_EQ(mine.handled_by, MOD_ID_CONFIG);
+
+    EXPECT_EQ(ui_result.get_future().get(), 0);
+    EXPECT_EQ(from_ui.out, 14);
+    EXPECT_EQ(id.load(), MESSAGE_FIRST_ID);
+    // A pointer payload has the native size and is not a length error.
+    EXPECT_EQ(log.errors("deal_message_t:: deal::message length error::"), 0);
+}
+
+// Copied payloads: the full 10240 bytes arrive intact; one byte more is
+// cut to 10240 with its log line; a payload longer than the handler's record
+// is logged and still handled; a shorter one reads as zero past its end.
+TEST_F(MessageTasks, CopiedPayloadsAreBoundedAndLengthChecked)
+{
+    copy_msg_t big(MESSAGE_MAX_PAYLOAD);
+    copy_msg_t eight(8);
+    noop_msg_t barrier;
+    message_id_holder_t big_id{0}, eight_id{0}, barrier_id{0};
+    receiver_plan scpi;
+    scpi.sources = {MOD_ID_MAIN};
+    scpi.handlers = {{&big, &big_id}, {&eight, &eight_id}, {&barrier, &barrier_id}};
+    add_receiver(MOD_ID_SCPI, "SCPI", &scpi);
+    log_capture log;
+    running_tasks tasks;
+
+    std::vector<unsigned char> payload(MESSAGE_MAX_PAYLOAD + 1);
+    for (size_t i = 0; i < payload.size(); ++i) {
+        payload[i] = static_cast<unsigned char>(i * 7 + 1);
+    }
+    std::vector<unsigned char> exact(payload.begin(), payload.begin() + MESSAGE_MAX_PAYLOAD);
+    using bytes = std::vector<unsigned char>;
+    struct step {
+        copy_msg_t* handler;
+        const message_id_holder_t* id;
+        bytes sent;
+        int length_seen;
+        bytes seen;
+    };
+    // Sent back to back, so a short payload lands where a longer one was.
+    std::vector<step> steps = {
+        {&big, &big_id, exact, MESSAGE_MAX_PAYLOAD, exact},
+        {&big, &big_id, payload, MESSAGE_MAX_PAYLOAD, exact},  // cut to 10240
+        {&eight, &eight_id, bytes(12, 9), 12, bytes(8, 9)},    // longer than expected
+        {&eight, &eight_id, bytes(4, 5), 4, {5, 5, 5, 5, 0, 0, 0, 0}},
+        {&eight, &eight_id, bytes(), 0, bytes(8, 0)},
+    };
+    message_send_t to_scpi(MOD_ID_SCPI);
+    for (const auto& s : steps) {
+        static const unsigned char none = 0;
+        const void* data = s.sent.empty() ? &none : s.sent.data();
+        ASSERT_EQ(to_scpi.send_async(message_wait_for_id(s.id), data,
+                                     static_cast<unsigned>(s.sent.size())),
+                  0);
+    }
+    // Messages are handled in queue order: once a synchronous message sent
+    // after them is answered, the copied ones have been handled.
+    ASSERT_EQ(to_scpi.send_sync(message_wait_for_id(&barrier_id), nullptr, 0), 0);
+
+    size_t next[2] = {0, 0};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const step& s = steps[i];
+        size_t& n = next[s.handler == &eight];
+        ASSERT_LT(n, s.handler->calls.size());
+        EXPECT_EQ(s.handler->calls[n].first, s.length_seen);
+        EXPECT_TRUE(s.handler->calls[n].second == s.seen);
+        ++n;
+    }
+    EXPECT_EQ(log.errors("message_size too big"), 1);
+    // The length error names the handler's class; shorter payloads pass.
+    EXPECT_EQ(log.errors("deal_message_t:: deal::message length error::"), 1);
+    EXPECT_EQ(log.errors(std::string("deal_message_t:: deal::message length error::") +
+                         typeid(copy_msg_t).name()),
+              1);
+    EXPECT_TRUE(scpi.taken() == std::vector<int>(steps.size() + 1, 0));
+}
+
+// Refused messages: each is logged, dropped, answered 13 by the receiver, and
+// a synchronous sender is released with its record untouched; the receiver
+// goes on handling the next message.
+TEST_F(MessageTasks, RefusedMessagesAreLoggedAndTheReceiverGoesOn)
+{
+    doubling_msg_t handler;
+    message_id_holder_t id{0};
+    receiver_plan config;
+    config.sources = {MOD_ID_MAIN, MOD_ID_UI};
+    config.handlers = {{&handler, &id}};
+    config.second_own_id = MOD_ID_TIMER;  // ignored: the own id is set once
+    add_receiver(MOD_ID_CONFIG, "Config", &config);
+
+    // A receiver whose own id is not its module: everything sent to the
+    // module is addressed elsewhere.
+    doubling_msg_t other_handler;
+    message_id_holder_t other_id{0};
+    receiver_plan misaddressed;
+    misaddressed.own_id = MOD_ID_DEV;
+    misaddressed.sources = {MOD_ID_MAIN};
+    misaddressed.handlers = {{&other_handler, &other_id}};
+    add_receiver(MOD_ID_SCPI, "SCPI", &misaddressed);
+
+    sync_record from_assistant;
+    std::promise<int> assistant_result;
+    add_job(MOD_ID_CONFIG_ASSISTANT, "Config assistant", [&] {
+        from_assistant.in = 5;
+        assistant_result.set_value(
+            message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &from_assistant, 0));
+    });
+    log_capture log;
+    testing::internal::CaptureStdout();
+    running_tasks tasks;
+
+    // Not an allowed source (module 5).
+    EXPECT_EQ(assistant_result.get_future().get(), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("The err msg is from 'Config assistant' to 'Config'.\n"), std::string::npos) << out;
+    EXPECT_EQ(from_assistant.out, 0);
+    EXPECT_EQ(log.errors("source module is invalid."), 1);
+
+    // Not addressed to the receiver's own id.
+    sync_record r1;
+    r1.in = 1;
+    EXPECT_EQ(message_send_t(MOD_ID_SCPI).send_sync(message_wait_for_id(&other_id), &r1, 0), 0);
+    EXPECT_EQ(r1.out, 0);
+    EXPECT_EQ(log.errors("destination module is invalid, id = 13"), 1);
+
+    // A message id without a handler.
+    sync_record r2;
+    r2.in = 2;
+    EXPECT_EQ(message_send_t(MOD_ID_CONFIG).send_sync(999, &r2, 0), 0);
+    EXPECT_EQ(r2.out, 0);
+    EXPECT_EQ(log.errors("message id is invalid"), 1);
+
+    // The receiver still serves its allowed senders.
+    sync_record r3;
+    r3.in = 3;
+    EXPECT_EQ(message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &r3, 0), 0);
+    EXPECT_EQ(r3.out, 6);
+
+    EXPECT_TRUE(config.taken() == (std::vector<int>{MESSAGE_REJECTED, MESSAGE_REJECTED, 0}));
+    EXPECT_TRUE(misaddressed.taken() == std::vector<int>{MESSAGE_REJECTED});
+}
+
+// Sends that cannot go: nothing waits for a reply that cannot come.
+TEST_F(MessageTasks, SendsThatCannotGoReturnAtOnce)
+{
+    receiver_plan config;
+    config.sources = {MOD_ID_MAIN};
+    add_receiver(MOD_ID_CONFIG, "Config", &config);
+    log_capture log;
+    running_tasks tasks;
+
+    message_send_t to_config(MOD_ID_CONFIG);
+    sync_record r;
+    int payload = 0;
+    EXPECT_EQ(to_config.send_sync(-5, &r, 0), MESSAGE_SYNC_BAD_ID);
+    EXPECT_EQ(to_config.send_async(-5, &payload, sizeof(payload)), MESSAGE_ASYNC_BAD_ID);
+    EXPECT_EQ(log.errors("message_id < 0"), 1);
+
+    // Id 0 (a receiver that never registered): the queue refuses the type.
+    EXPECT_LT(to_config.send_sync(0, &r, 0), 0);
+    EXPECT_EQ(to_config.send_async(0, &payload, sizeof(payload)), 0);
+    EXPECT_EQ(log.errors("message_send_t::send_message gos_msgsnd failed"), 2);
+
+    // A thread outside the module table has no reply semaphore.
+    int outside = 0;
+    std::thread t([&] {
+        outside = to_config.send_sync(message_wait_for_id(&config.stop_id), &r, 0);
+    });
+    t.join();
+    EXPECT_EQ(outside, MESSAGE_SYNC_BAD_ID);
+    EXPECT_TRUE(config.taken().empty());  // nothing reached the receiver
+}
+
+// A sender that starts before its receiver has registered waits for the id
+// and then gets through.
+TEST_F(MessageTasks, SenderWaitsForALateReceiver)
+{
+    doubling_msg_t handler;
+    message_id_holder_t id{0};
+    std::promise<void> open_gate;
+    receiver_plan config;
+    config.sources = {MOD_ID_MAIN, MOD_ID_UI};
+    config.handlers = {{&handler, &id}};
+    config.gate = open_gate.get_future().share();
+    add_receiver(MOD_ID_CONFIG, "Config", &config);
+
+    std::promise<void> waiting;
+    std::promise<int> result;
+    sync_record r;
+    int first_read = -1;
+    add_job(MOD_ID_UI, "ui_task", [&] {
+        first_read = id.load();
+        waiting.set_value();
+        r.in = 4;
+        result.set_value(message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &r, 0));
+    });
+    running_tasks tasks;
+
+    waiting.get_future().wait();
+    gos_usleep(10 * 1000);  // a few wait steps pass unanswered
+    open_gate.set_value();
+
+    EXPECT_EQ(result.get_future().get(), 0);
+    EXPECT_EQ(first_read, 0);
+    EXPECT_EQ(r.out, 8);
+}
+
+// An id that never comes: 21 retries, one log line, answer 0.
+TEST(MessageIdWait, GivesUpAfterTwentyOneSteps)
+{
+    unsigned old = message_set_id_wait_step_ms(3);
+    EXPECT_EQ(old, 1000u);  // the product's one-second retries
+    log_capture log;
+    message_id_holder_t never{0};
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(message_wait_for_id(&never), 0);
+    auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, std::chrono::milliseconds(21 * 3));
+    EXPECT_EQ(log.errors("message id is invalid"), 1);
+
+    message_id_holder_t set{104};
+    EXPECT_EQ(message_wait_for_id(&set), 104);
+    message_set_id_wait_step_ms(old);
+}
+
+// Ids follow the order of registration, one counter per receiver.
+TEST(MessageRegistration, IdsCountFromOneHundredPerReceiver)
+{
+    stop_msg_t h;
+    message_receive_t a, b;
+    std::vector<int> ids;
+    for (int i = 0; i < 10; ++i) {
+        ids.push_back(a.register_message(&h));  // the same handler twice gets two ids
+    }
+    EXPECT_EQ(ids.front(), 100);
+    EXPECT_EQ(ids.back(), 109);
+    EXPECT_EQ(b.register_message(&h), 100);
+}
+
+TEST(MessagePayload, PointerCopyOrNothingByMode)
+{
+    auto env = std::make_unique<message_envelope_t>();
+    env->mode = MESSAGE_MODE_SYNC << 4;
+    void* none = nullptr;
+    std::memcpy(env->payload, &none, sizeof(none));
+    EXPECT_EQ(deal_message_t::get_payload(env.get()), nullptr);
+    int record = 0;
+    void* p = &record;
+    std::memcpy(env->payload, &p, sizeof(p));
+    EXPECT_EQ(deal_message_t::get_payload(env.get()), &record);
+
+    env->mode = (MESSAGE_MODE_ASYNC << 4) | 0x3;  // the low nibble is ignored
+    EXPECT_EQ(deal_message_t::get_payload(env.get()),
+              reinterpret_cast<unsigned char*>(env.get()) + MESSAGE_HEADER_SIZE);
+    env->mode = 3 << 4;
+    EXPECT_EQ(deal_message_t::get_payload(env.get()), nullptr);
+}
+
+}  // namespace
