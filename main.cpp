@@ -5,6 +5,7 @@
 #include "core/module.h"
 #include "core/timer_main.h"
 #include "core/vek_os.h"
+#include "dev/dev_if.h"
 #include "platform/plat.h"
 
 namespace {
@@ -32,7 +33,7 @@ mod_thread_fn const timer_task = timer_task_thread;      // "Timer"
 mod_thread_fn const usbtmc_task = idle_task;             // "USBTMC"
 mod_thread_fn const gpib_task = idle_task;               // "GPIB"
 mod_thread_fn const vxi11_task = idle_task;              // "VXI_11"
-mod_thread_fn const dev_task = idle_task;                // "dev_thread"
+mod_thread_fn const dev_task = dev_thread_entry;         // "dev_thread"
 mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
 
 mod_init_fn const ui_init = nullptr;
@@ -40,7 +41,7 @@ mod_init_fn const key_init = nullptr;
 mod_init_fn const scpi_init = nullptr;
 mod_init_fn const gpib_init = nullptr;
 mod_init_fn const vxi11_init = nullptr;
-mod_init_fn const dev_init = nullptr;
+mod_init_fn const dev_init = dev_module_init;
 // ---------------------------------------------------------------------------
 
 }  // namespace
@@ -70,6 +71,7 @@ int main()
     mod_if_register(MOD_ID_TIMER, 4, 1, "Timer", nullptr, timer_task, MOD_POLICY_OTHER);
     mod_if_register(MOD_ID_GPIB, 4, 1, "GPIB", gpib_init, gpib_task, MOD_POLICY_OTHER);
 
+    dev_install_scpi_hooks();
     mod_if_start_all();
     return 0;
 }

@@ -1,0 +1,255 @@
+#include "core/lib_xml.h"
+
+#include <atomic>
+#include <cstdio>
+#include <typeinfo>
+
+#include <glog/logging.h>
+
+#include "core/err_lib_error.h"
+#include "core/lib_xml_common.h"
+#include "core/result.h"
+#include "dev/dev_if.h"
+
+namespace {
+
+std::atomic<cfg_lib_xml_save_all_fn> g_save_all{nullptr};
+std::atomic<bool> g_loading{false};
+std::atomic<bool> g_repair_due{false};
+
+const char kSettingsFile[] = "usr/config/VEK_config.xml";
+
+}  // namespace
+
+lib_xml_t::lib_xml_t(const std::string& path, const std::string& root_name) : file_path(path)
+{
+    std::string root = root_name;
+    if (root.empty()) {
+        root = lib_xml_root_name_from_path(path);
+        if (root.empty()) {
+            err_lib_print_error("lib_xml_t::lib_xml_t::" + path);
+            root = "xml_root";  // never an element without a name
+        }
+    }
+    dev_if_xml_init_file(file_path.c_str(), root.c_str());
+}
+
+const std::string& lib_xml_t::get_file_path() const
+{
+    return file_path;
+}
+
+void* lib_xml_t::get_content(const std::string& key)
+{
+    void* node = dev_if_xml_get_root_node(get_file_path().c_str());
+    if (node == nullptr) {
+        LOG(INFO) << "get_content err::" << get_file_path();
+        return nullptr;
+    }
+    std::string rest = key;
+    std::string segment;
+    if (!lib_xml_next_segment(rest, segment)) {
+        return nullptr;
+    }
+    for (;;) {
+        node = dev_if_xml_get_child_node(node, segment.c_str());
+        if (node == nullptr) {
+            return nullptr;
+        }
+        if (rest.empty()) {
+            return node;
+        }
+        if (!lib_xml_next_segment(rest, segment)) {
+            return nullptr;
+        }
+    }
+}
+
+int lib_xml_t::node_exists(const std::string& key)
+{
+    return get_content(key) ? 1 : 0;
+}
+
+int lib_xml_t::get_string(const std::string& key, std::string& out)
+{
+    void* node = get_content(key);
+    if (node == nullptr) {
+        LOG(INFO) << key << ": node error!";
+        return RESULT_REFUSED;
+    }
+    char* text = dev_if_xml_get_node_content(node);
+    out = text ? text : "";
+    if (text) {
+        dev_if_xml_free_node_content(text);
+    }
+    return RESULT_OK;
+}
+
+int lib_xml_t::get_double(const std::string& key, double& out)
+{
+    std::string text;
+    int rc = get_string(key, text);
+    if (rc <= 0) {
+        return rc;
+    }
+    if (!lib_xml_text_to_double(text, out)) {
+        LOG(ERROR) << "stold error!! " << text;
+        return RESULT_INVALID_PARAM;
+    }
+    return RESULT_OK;
+}
+
+int lib_xml_t::get_int(const std::string& key, int& out)
+{
+    std::string text;
+    int rc = get_string(key, text);
+    if (rc <= 0) {
+        return rc;
+    }
+    if (!lib_xml_text_to_int(text, out)) {
+        LOG(ERROR) << "stoi error!! " << text;
+        return RESULT_INVALID_PARAM;
+    }
+    return RESULT_OK;
+}
+
+int lib_xml_t::get_unit_value(const std::string& key, unit_value_t& out)
+{
+    std::string text;
+    int rc = get_string(key, text);
+    if (rc <= 0) {
+        return rc;
+    }
+    out.unit = 14;
+    double value = 0;
+    if (!lib_xml_text_to_double(text, value)) {
+        LOG(ERROR) << "stold error!! " << text;
+        return RESULT_INVALID_PARAM;
+    }
+    out.value = value;
+    return RESULT_OK;
+}
+
+void lib_xml_t::report_write_error()
+{
+    std::printf("%s module error::%s::set_node_and_content()\n", err_lib_current_module_name(),
+                typeid(*this).name());
+}
+
+int lib_xml_t::set_node_and_content(const std::string& key, const std::string& text)
+{
+    void* node = dev_if_xml_get_root_node(get_file_path().c_str());
+    if (node == nullptr) {
+        report_write_error();
+        return 0;
+    }
+    std::string rest = key;
+    std::string segment;
+    bool walked = false;
+    while (node && lib_xml_next_segment(rest, segment)) {
+        void* child = dev_if_xml_get_child_node(node, segment.c_str());
+        node = child ? child
+                     : dev_if_xml_create_child_node(get_file_path().c_str(), node, segment.c_str());
+        walked = true;
+        if (rest.empty()) {
+            break;
+        }
+    }
+    if (node == nullptr || !walked || !rest.empty()) {
+        report_write_error();
+        return 0;
+    }
+    // The service answers whether the text was stored and the file saved.
+    return dev_if_xml_set_node_content(get_file_path().c_str(), node, text.c_str()) == 1 ? 1 : 0;
+}
+
+int lib_xml_t::set_node_double(const std::string& key, double value)
+{
+    return set_node_and_content(key, lib_xml_format_double(value));
+}
+
+void lib_xml_t::set_content(const std::string& key, const std::string& text)
+{
+    void* node = get_content(key);
+    if (node == nullptr) {
+        err_lib_print_error("lib_xml_t::set_content");
+        return;
+    }
+    dev_if_xml_set_node_content(get_file_path().c_str(), node, text.c_str());
+}
+
+cfg_lib_xml_t::cfg_lib_xml_t(const std::string& path, const std::string& root_name)
+    : lib_xml_t(path, root_name)
+{
+}
+
+int cfg_lib_xml_t::repair_settings_file()
+{
+    if (get_file_path().find(kSettingsFile) == std::string::npos) {
+        return 0;
+    }
+    if (g_loading) {
+        // Rewriting now would replace values the load has not read yet.
+        g_repair_due = true;
+        return 0;
+    }
+    cfg_lib_xml_save_all_fn save_all = g_save_all;
+    if (save_all == nullptr) {
+        return 0;
+    }
+    save_all(get_file_path());
+    return 1;
+}
+
+int cfg_lib_xml_t::get_string(const std::string& key, std::string& out)
+{
+    int rc = lib_xml_t::get_string(key, out);
+    if (rc < 0 && repair_settings_file() == 1) {
+        rc = lib_xml_t::get_string(key, out);
+    }
+    return rc;
+}
+
+int cfg_lib_xml_t::get_double(const std::string& key, double& out)
+{
+    int rc = lib_xml_t::get_double(key, out);
+    if (rc < 0 && repair_settings_file() == 1) {
+        rc = lib_xml_t::get_double(key, out);
+    }
+    return rc;
+}
+
+int cfg_lib_xml_t::get_int(const std::string& key, int& out)
+{
+    int rc = lib_xml_t::get_int(key, out);
+    if (rc < 0 && repair_settings_file() == 1) {
+        rc = lib_xml_t::get_int(key, out);
+    }
+    return rc;
+}
+
+int cfg_lib_xml_t::get_unit_value(const std::string& key, unit_value_t& out)
+{
+    int rc = lib_xml_t::get_unit_value(key, out);
+    if (rc < 0 && repair_settings_file() == 1) {
+        rc = lib_xml_t::get_unit_value(key, out);
+    }
+    return rc;
+}
+
+void cfg_lib_xml_set_save_all_fn(cfg_lib_xml_save_all_fn fn)
+{
+    g_save_all = fn;
+}
+
+void cfg_lib_xml_begin_load()
+{
+    g_repair_due = false;
+    g_loading = true;
+}
+
+bool cfg_lib_xml_end_load()
+{
+    g_loading = false;
+    return g_repair_due.exchange(false);
+}

@@ -1,0 +1,57 @@
+// Typed access by key path to an XML file whose document the device task
+// holds open; every step is one request to the device task.
+#pragma once
+
+#include <string>
+
+#include "core/unit_value.h"
+
+class lib_xml_t {
+public:
+    lib_xml_t(const std::string& file_path, const std::string& root_name);
+    ~lib_xml_t() = default;
+
+    virtual int get_string(const std::string& key, std::string& out);
+    virtual int get_double(const std::string& key, double& out);
+    virtual int get_int(const std::string& key, int& out);
+    virtual int get_unit_value(const std::string& key, unit_value_t& out);
+    virtual const std::string& get_file_path() const;
+    virtual void* get_content(const std::string& key);
+
+    int node_exists(const std::string& key);
+    int set_node_and_content(const std::string& key, const std::string& text);
+    int set_node_double(const std::string& key, double value);
+    void set_content(const std::string& key, const std::string& text);
+
+private:
+    void report_write_error();
+
+    std::string file_path;
+};
+
+// The variant for the configuration files: a failed read of the current
+// settings file has the configuration root rewrite that file from the
+// settings in force, then reads once more.
+class cfg_lib_xml_t : public lib_xml_t {
+public:
+    cfg_lib_xml_t(const std::string& file_path, const std::string& root_name);
+    ~cfg_lib_xml_t() = default;
+
+    int get_string(const std::string& key, std::string& out) override;
+    int get_double(const std::string& key, double& out) override;
+    int get_int(const std::string& key, int& out) override;
+    int get_unit_value(const std::string& key, unit_value_t& out) override;
+
+    int repair_settings_file();
+};
+
+// The configuration root's save-all into the settings file at a path
+// relative to the application directory; set by the configuration.
+using cfg_lib_xml_save_all_fn = void (*)(const std::string& rel_path);
+void cfg_lib_xml_set_save_all_fn(cfg_lib_xml_save_all_fn fn);
+
+// While the whole settings file is being loaded no repair rewrites it: a
+// failed read only notes that a repair is due, and the end of the load
+// answers whether one is (the caller then saves all, from the values held).
+void cfg_lib_xml_begin_load();
+bool cfg_lib_xml_end_load();

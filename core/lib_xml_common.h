@@ -1,0 +1,50 @@
+// One XML file held as a libxml2 document inside the object, read and
+// changed by key path ("a:b:c:" names element c below b below a below the
+// root). Every change is written to the file at once, atomically.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <string>
+
+#include "core/unit_value.h"
+
+class lib_xml_common_t {
+public:
+    lib_xml_common_t(const std::string& file_path, const std::string& root_name);
+    ~lib_xml_common_t();
+    lib_xml_common_t(const lib_xml_common_t&) = delete;
+    lib_xml_common_t& operator=(const lib_xml_common_t&) = delete;
+
+    int get_string(const std::string& key, std::string& out);
+    int get_double(const std::string& key, double& out);
+    int get_int(const std::string& key, int& out);
+    int get_unit_value(const std::string& key, unit_value_t& out);
+    xmlNodePtr find_node(const std::string& key);
+    int node_exists(const std::string& key);
+    xmlNodePtr find_child(xmlNodePtr parent, const std::string& name);
+    xmlNodePtr create_child(xmlNodePtr parent, const std::string& name);
+    int set_path_content(const std::string& key, const std::string& text);
+    int set_path_double(const std::string& key, double value);
+
+private:
+    int save();
+
+    std::string file_path;
+    xmlDocPtr document = nullptr;
+    xmlNodePtr root = nullptr;
+    bool keep_original_aside = false;  // the file on disk did not parse
+};
+
+// Shared by the key-path readers: the root name a path implies (between its
+// last '/' and the first '.' after it), the number texts, and the
+// conversions of node text with the standard library's rules (leading
+// blanks skipped, the longest valid prefix taken; no digit or out of range
+// is an error).
+std::string lib_xml_root_name_from_path(const std::string& path);
+std::string lib_xml_format_double(double value);
+bool lib_xml_text_to_double(const std::string& text, double& out);
+bool lib_xml_text_to_int(const std::string& text, int& out);
+// Splits off the first segment of a key path ("a:b:" -> "a", rest "b:");
+// false when nothing is left or the segment is empty.
+bool lib_xml_next_segment(std::string& rest, std::string& segment);

@@ -1,0 +1,77 @@
+// Client functions of the device services. Each sends a request to the
+// "dev_thread" task and waits for its answer.
+#pragma once
+
+#include <string>
+
+#include "core/message.h"
+
+// Task entry points.
+int dev_module_init(int module_id);
+void* dev_thread_entry(void*);
+void dev_register_all_messages(message_receive_t& receiver);
+// Accepts another sender module in the device task (a direct call).
+void dev_if_add_source_module(int module_id);
+
+// XML file service. Paths are relative to the application directory; node
+// handles are opaque and stay valid for the life of the process.
+int dev_if_xml_init_file(const char* rel_path, const char* root_name);
+void* dev_if_xml_get_root_node(const char* rel_path);
+void* dev_if_xml_get_child_node(void* node, const char* name);
+void* dev_if_xml_create_child_node(const char* rel_path, void* parent, const char* name);
+char* dev_if_xml_get_node_content(void* node);
+int dev_if_xml_set_node_content(const char* rel_path, void* node, const char* text);
+int dev_if_xml_free_node_content(char* text);
+
+struct dev_info_record_t;
+struct gpib_addr_record_t;
+
+// Device-information items (software and FPGA versions, serial number,
+// start-up count, product type, series name) and customisation items (USB
+// ids, manufacturer). The service reads them once at start and keeps them;
+// a get asks once more after a short wait when the item is still empty,
+// then answers what it has. 1, or 0 for an unknown item or no service.
+int dev_if_get_device_info(dev_info_record_t* rec);
+int dev_if_set_device_info(dev_info_record_t rec);
+int dev_if_get_glemma_info(dev_info_record_t* rec);
+// The wait before the one retry of an empty item (100 ms); for tests.
+void dev_if_set_info_retry_ms(unsigned ms);
+
+// 1 when the unit's customisation turns VXI-11 off, else 0.
+int dev_if_vxi11_unsupported();
+
+// Settings files. The configuration registers the function the service
+// calls with the path of a settings file to load; a load answers 1 when
+// the load was requested, -13 for an unknown kind or a bad, missing or
+// unparsable file, -12 when nothing is registered.
+int dev_if_register_refresh_settings(void (*fn)(const char* path), int arg);
+int dev_if_load_settings_file(int kind, const char* name);
+int dev_if_preset_settings();
+
+// The self-test "*TST?" runs: registered once, run in the caller's task.
+int dev_if_register_selftest(int (*fn)());
+int dev_if_run_selftest();
+
+// The functions run after an upgrade package was unpacked.
+void dev_if_register_upgrade_funcs(int (*firmware)(), int (*configuration)());
+
+// Removes a file inside the application directory or the USB stick; a
+// missing file is no error. 1 when the file is gone, 0 otherwise.
+int dev_if_delete_file(const char* path);
+
+// The GPIB address: a direct read or write of Device/Sys_gpib ("18" when
+// empty), and the same read as a request to the device task.
+void dev_sys_gpib_addr_rw(gpib_addr_record_t* rec);
+int dev_if_get_gpib_addr(int* address);
+
+// The product id of the unit (device/Product_Id of the system information),
+// read directly; "" when missing.
+std::string dev_sys_get_product_id();
+
+// Installs the identity, self-test and settings hooks of the built-in SCPI
+// commands. Run in the main thread before the tasks start.
+void dev_install_scpi_hooks();
+
+// Set-up of the system-information part of the service (at task set-up).
+void dev_system_init();
+void dev_system_register_messages(message_receive_t& receiver);

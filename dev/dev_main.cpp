@@ -1,0 +1,66 @@
+// The "dev_thread" task: device services served one request at a time.
+#include <glog/logging.h>
+
+#include "core/module.h"
+#include "core/vek_os.h"
+#include "dev/dev_if.h"
+#include "dev/dev_xml_class.h"
+#include "platform/plat.h"
+
+void dev_xml_register_messages(message_receive_t& receiver);
+
+namespace {
+
+message_receive_t& receiver()
+{
+    static message_receive_t r;
+    return r;
+}
+
+// Files of the service itself, opened at set-up.
+const char* const kServiceFiles[][2] = {
+    {"usr/config/VEK_usr_system_info.xml", "VEK_usr_system_info"},
+    {"firmdata0/VEK_system_info.xml", "VEK_system_info"},
+    {"firmdata0/VEK_glemma_config_info.xml", "vek_upgrade_info_root"},
+};
+
+}  // namespace
+
+int dev_module_init(int)
+{
+    plat_make_dirs(plat_app_path("usr/usr"));
+    plat_make_dirs(plat_app_path("usr/config"));
+    dev_xml_clear_table();
+    for (const auto& f : kServiceFiles) {
+        dev_xml_open_file(f[0], f[1]);
+    }
+    dev_system_init();
+    return 1;
+}
+
+void dev_register_all_messages(message_receive_t& r)
+{
+    dev_xml_register_messages(r);
+    dev_system_register_messages(r);
+}
+
+void dev_if_add_source_module(int module_id)
+{
+    receiver().add_source_module(module_id);
+}
+
+void* dev_thread_entry(void*)
+{
+    message_receive_t& r = receiver();
+    for (int source : {1, 19, 2, 13, 15, 9, 16, 17}) {
+        r.add_source_module(source);
+    }
+    r.set_module_id(MOD_ID_DEV);
+    dev_register_all_messages(r);
+    for (;;) {
+        if (r.receive_message(0, 0) < 0) {
+            gos_usleep(1000);  // the queue is gone: the process is ending
+        }
+    }
+    return nullptr;
+}

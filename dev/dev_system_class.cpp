@@ -1,0 +1,587 @@
+// System information, customisation, settings files, self-test and GPIB
+// address services of the device task.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include <glog/logging.h>
+#include <libxml/parser.h>
+
+#include "core/result.h"
+#include "core/vek_os.h"
+#include "dev/dev_if.h"
+#include "dev/dev_request.h"
+#include "dev/dev_types.h"
+#include "dev/dev_xml_class.h"
+#include "platform/plat.h"
+#include "remote/scpi_device_hooks.h"
+
+namespace {
+
+const char kSystemInfo[] = "firmdata0/VEK_system_info.xml";
+const char kUserSystemInfo[] = "usr/config/VEK_usr_system_info.xml";
+const char kGlemma[] = "firmdata0/VEK_glemma_config_info.xml";
+const char kDefaultSettings[] = "usr/config/VEK_default.xml";
+const char kCurrentSettings[] = "usr/config/VEK_config.xml";
+const char kUserSettings[] = "usr/config/VEK_user.xml";
+
+std::atomic<unsigned> g_retry_ms{100};
+
+// The items, read once at set-up and replaced by later publications.
+std::mutex g_cache_lock;
+std::map<int, std::string> g_device_items;
+std::map<int, std::string> g_glemma_items;
+
+bool known_device_item(int item)
+{
+    switch (item) {
+    case DEV_INFO_SOFTWARE_VERSION:
+    case DEV_INFO_FPGA_VERSION_LOW:
+    case DEV_INFO_FPGA_VERSION_MID:
+    case DEV_INFO_FPGA_VERSION_HIGH:
+    case DEV_INFO_SERIAL_NUMBER:
+    case DEV_INFO_STARTUP_COUNT:
+    case DEV_INFO_PRODUCT_TYPE:
+    case DEV_INFO_SERIES_NAME:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string file_text(const char* rel, const char* key)
+{
+    std::string v;
+    dev_xml_get_path_text(rel, key, v);
+    return v;
+}
+
+void (*g_refresh)(const char*) = nullptr;
+int (*g_selftest)() = nullptr;
+int (*g_upgrade_firmware)() = nullptr;
+int (*g_upgrade_configuration)() = nullptr;
+
+// ---- request records and their service in the device task ----------------
+
+struct info_req {
+    int op;  // 1 get, 0 set
+    dev_info_record_t* rec;
+    int result;
+};
+
+void copy_value(dev_info_record_t* rec, const std::string& v)
+{
+    snprintf(rec->value, sizeof(rec->value), "%s", v.c_str());
+}
+
+void serve_device_info(info_req& r)
+{
+    r.result = 0;
+    if (r.rec == nullptr || !known_device_item(r.rec->item)) {
+        return;
+    }
+    int item = r.rec->item;
+    if (r.op == 1) {
+        std::lock_guard<std::mutex> guard(g_cache_lock);
+        copy_value(r.rec, g_device_items[item]);
+        r.result = 1;
+        return;
+    }
+    std::string value(r.rec->value, strnlen(r.rec->value, sizeof(r.rec->value)));
+    {
+        std::lock_guard<std::mutex> guard(g_cache_lock);
+        g_device_items[item] = value;
+    }
+    if (item == DEV_INFO_SERIAL_NUMBER) {
+        dev_xml_set_path_text(kSystemInfo, "device:Serial_Number:", value.c_str());
+    } else if (item == DEV_INFO_PRODUCT_TYPE) {
+        dev_xml_set_path_text(kSystemInfo, "device:Product_Type:", value.c_str());
+    } else if (item == DEV_INFO_STARTUP_COUNT) {
+        dev_xml_set_path_text(kUserSystemInfo, "Device:Startup_Count:", value.c_str());
+    }
+    r.result = 1;
+}
+
+void serve_glemma_info(info_req& r)
+{
+    r.result = 0;
+    if (r.rec == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(g_cache_lock);
+    auto it = g_glemma_items.find(r.rec->item);
+    if (it == g_glemma_items.end()) {
+        return;
+    }
+    copy_value(r.rec, it->second);
+    r.result = 1;
+}
+
+struct flag_req {
+    int value;
+};
+
+void serve_vxi11_support(flag_req& r)
+{
+    std::string flag;
+    int number = 1;  // a missing file, node or flag means supported
+    if (dev_xml_get_path_text(kGlemma, "device:Support_VXI11_Flag:", flag) && !flag.empty()) {
+        number = atoi(flag.c_str());
+    }
+    r.value = number != 1 ? 1 : 0;
+}
+
+struct refresh_req {
+    void (*fn)(const char*);
+    int arg;
+};
+
+void serve_register_refresh(refresh_req& r) { g_refresh = r.fn; }
+
+// A recalled file must be a regular ".xml" file inside the local store or
+// on the USB stick.
+bool recall_source_allowed(const char* name, std::string& resolved)
+{
+    if (name == nullptr || name[0] == '\0') {
+        return false;
+    }
+    std::string path = name[0] == '/' ? plat_product_path(name) : plat_app_path(name);
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real) == nullptr) {
+        return false;
+    }
+    resolved = real;
+    struct stat st;
+    if (stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (resolved.size() < 4 || resolved.compare(resolved.size() - 4, 4, ".xml") != 0) {
+        return false;
+    }
+    for (const char* root : {"usr/usr", "usr/mass_storage/U-disk0"}) {
+        char root_real[PATH_MAX];
+        if (realpath(plat_app_path(root).c_str(), root_real) == nullptr) {
+            continue;
+        }
+        std::string prefix = std::string(root_real) + "/";
+        if (resolved.compare(0, prefix.size(), prefix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool copy_file_atomic(const std::string& from, const std::string& to)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    std::string tmp = to + ".tmp";
+    FILE* out = fopen(tmp.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buf[8192];
+    size_t n;
+    while (ok && (n = fread(buf, 1, sizeof(buf), in)) > 0) {
+        ok = fwrite(buf, 1, n, out) == n;
+    }
+    fclose(in);
+    if (out) {
+        ok = fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
+        fclose(out);
+    }
+    if (ok) {
+        chmod(tmp.c_str(), 0644);
+        ok = plat_rename(tmp.c_str(), to.c_str()) == 0;
+    }
+    if (!ok) {
+        unlink(tmp.c_str());
+    }
+    return ok;
+}
+
+bool parses(const std::string& path)
+{
+    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+    bool ok = doc != nullptr && xmlDocGetRootElement(doc) != nullptr;
+    if (doc) {
+        xmlFreeDoc(doc);
+    }
+    return ok;
+}
+
+struct load_req {
+    int kind;
+    const char* name;
+    int result;
+};
+
+void serve_load_settings(load_req& r)
+{
+    if (g_refresh == nullptr) {
+        r.result = RESULT_REFUSED;
+        return;
+    }
+    const char* target = nullptr;
+    switch (r.kind) {
+    case 0:
+        target = kDefaultSettings;
+        break;
+    case 1:
+        target = kCurrentSettings;
+        break;
+    case 2: {
+        std::string source;
+        if (!recall_source_allowed(r.name, source) || !parses(source) ||
+            !copy_file_atomic(source, plat_app_path(kUserSettings))) {
+            LOG(ERROR) << "settings file refused: " << (r.name ? r.name : "(null)");
+            r.result = RESULT_INVALID_PARAM;
+            return;
+        }
+        dev_xml_reload_file(kUserSettings);
+        target = kUserSettings;
+        break;
+    }
+    default:
+        r.result = RESULT_INVALID_PARAM;
+        return;
+    }
+    if (!parses(plat_app_path(target))) {
+        r.result = RESULT_INVALID_PARAM;
+        return;
+    }
+    g_refresh(target);
+    r.result = RESULT_OK;
+}
+
+struct preset_req {
+    int result;
+};
+
+void serve_preset(preset_req& r)
+{
+    std::string type = file_text(kUserSystemInfo, "Device:Preset_Type:");
+    load_req load{type == "Last" ? 1 : 0, nullptr, 0};
+    serve_load_settings(load);
+    r.result = RESULT_OK;
+}
+
+struct selftest_req {
+    int op;  // 0 register, 1 fetch
+    int (*fn)();
+};
+
+void serve_selftest(selftest_req& r)
+{
+    if (r.op == 0) {
+        g_selftest = r.fn;
+    } else {
+        r.fn = g_selftest;
+    }
+}
+
+struct upgrade_req {
+    int (*firmware)();
+    int (*configuration)();
+};
+
+void serve_upgrade_funcs(upgrade_req& r)
+{
+    g_upgrade_firmware = r.firmware;
+    g_upgrade_configuration = r.configuration;
+}
+
+// A file to delete lies inside the application directory (or on the stick),
+// is reached without "..", and is a regular file.
+struct delete_req {
+    const char* path;
+    int result;
+};
+
+void serve_delete(delete_req& r)
+{
+    r.result = 0;
+    if (r.path == nullptr) {
+        return;
+    }
+    std::string rel = r.path;
+    const std::string app = plat_app_dir();
+    if (rel.compare(0, app.size(), app) == 0) {
+        rel = rel.substr(app.size());
+    } else if (rel.compare(0, 17, "/usr/bin/valdora/") == 0) {
+        rel = rel.substr(17);
+    }
+    if (!dev_xml_path_is_safe(rel.c_str())) {
+        LOG(ERROR) << "delete refused: " << r.path;
+        return;
+    }
+    std::string full = plat_app_path(rel);
+    struct stat st;
+    if (lstat(full.c_str(), &st) != 0) {
+        r.result = errno == ENOENT ? 1 : 0;
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        LOG(ERROR) << "delete refused, not a file: " << r.path;
+        return;
+    }
+    bool data_partition = rel.compare(0, 10, "firmdata0/") == 0;
+    if (data_partition) {
+        firmdata_remount_rw();
+    }
+    r.result = (unlink(full.c_str()) == 0 || errno == ENOENT) ? 1 : 0;
+    if (data_partition) {
+        firmdata_remount_ro();
+    }
+}
+
+struct gpib_req {
+    int address;
+    int result;
+};
+
+void serve_gpib(gpib_req& r)
+{
+    gpib_addr_record_t rec{0, 0, 0};
+    dev_sys_gpib_addr_rw(&rec);
+    r.address = rec.address;
+    r.result = rec.ok;
+}
+
+}  // namespace
+
+using dev_sys_product_version_t = dev_request_t<info_req, serve_device_info>;
+using dev_sys_glemma_product_version_t = dev_request_t<info_req, serve_glemma_info>;
+using dev_eth_is_support_t = dev_request_t<flag_req, serve_vxi11_support>;
+using dev_sys_refresh_settings_t = dev_request_t<refresh_req, serve_register_refresh>;
+using dev_sys_load_settings_file_t = dev_request_t<load_req, serve_load_settings>;
+using dev_sys_preset_settings_t = dev_request_t<preset_req, serve_preset>;
+using dev_sys_selftest_func_msg_t = dev_request_t<selftest_req, serve_selftest>;
+using dev_sys_upgrade_funcs_t = dev_request_t<upgrade_req, serve_upgrade_funcs>;
+using dev_file_delete_t = dev_request_t<delete_req, serve_delete>;
+using dev_gpib_addr_t = dev_request_t<gpib_req, serve_gpib>;
+
+void dev_system_register_messages(message_receive_t& receiver)
+{
+    dev_sys_product_version_t::register_with(receiver);
+    dev_sys_glemma_product_version_t::register_with(receiver);
+    dev_eth_is_support_t::register_with(receiver);
+    dev_sys_refresh_settings_t::register_with(receiver);
+    dev_sys_load_settings_file_t::register_with(receiver);
+    dev_sys_preset_settings_t::register_with(receiver);
+    dev_sys_selftest_func_msg_t::register_with(receiver);
+    dev_sys_upgrade_funcs_t::register_with(receiver);
+    dev_file_delete_t::register_with(receiver);
+    dev_gpib_addr_t::register_with(receiver);
+}
+
+void dev_system_init()
+{
+    // Count this start.
+    int count = atoi(file_text(kUserSystemInfo, "Device:Startup_Count:").c_str()) + 1;
+    dev_xml_set_path_text(kUserSystemInfo, "Device:Startup_Count:", std::to_string(count).c_str());
+
+    std::lock_guard<std::mutex> guard(g_cache_lock);
+    g_device_items[DEV_INFO_STARTUP_COUNT] = std::to_string(count);
+    g_device_items[DEV_INFO_SERIAL_NUMBER] = file_text(kSystemInfo, "device:Serial_Number:");
+    g_device_items[DEV_INFO_PRODUCT_TYPE] = file_text(kSystemInfo, "device:Product_Type:");
+    g_glemma_items[DEV_INFO_USB_VID] = file_text(kGlemma, "device:Usb_Vid:");
+    g_glemma_items[DEV_INFO_USB_PID] = file_text(kGlemma, "device:Usb_Pid:");
+    g_glemma_items[DEV_INFO_MANUFACTURER] = file_text(kGlemma, "device:Manufacturer:");
+}
+
+void dev_if_set_info_retry_ms(unsigned ms)
+{
+    g_retry_ms = ms;
+}
+
+namespace {
+
+// One ask, and one more after a short wait while the item is still empty.
+template <typename Msg>
+int ask_item(dev_info_record_t* rec)
+{
+    if (rec == nullptr) {
+        return 0;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        dev_info_record_t copy = *rec;
+        info_req r{1, &copy, 0};
+        if (!Msg::call(r) || r.result != 1) {
+            return 0;
+        }
+        *rec = copy;
+        if (rec->value[0] != '\0' || attempt == 1) {
+            return 1;
+        }
+        gos_usleep(g_retry_ms * 1000);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int dev_if_get_device_info(dev_info_record_t* rec)
+{
+    return ask_item<dev_sys_product_version_t>(rec);
+}
+
+int dev_if_get_glemma_info(dev_info_record_t* rec)
+{
+    return ask_item<dev_sys_glemma_product_version_t>(rec);
+}
+
+int dev_if_set_device_info(dev_info_record_t rec)
+{
+    info_req r{0, &rec, 0};
+    dev_sys_product_version_t::call(r);
+    return 1;
+}
+
+int dev_if_vxi11_unsupported()
+{
+    flag_req r{0};
+    return dev_eth_is_support_t::call(r) ? r.value : 0;
+}
+
+int dev_if_register_refresh_settings(void (*fn)(const char* path), int arg)
+{
+    if (fn == nullptr) {
+        return 0;
+    }
+    refresh_req r{fn, arg};
+    return dev_sys_refresh_settings_t::call(r) ? 1 : 0;
+}
+
+int dev_if_load_settings_file(int kind, const char* name)
+{
+    load_req r{kind, name, RESULT_REFUSED};
+    return dev_sys_load_settings_file_t::call(r) ? r.result : RESULT_REFUSED;
+}
+
+int dev_if_preset_settings()
+{
+    preset_req r{0};
+    dev_sys_preset_settings_t::call(r);
+    return 1;
+}
+
+int dev_if_register_selftest(int (*fn)())
+{
+    if (fn == nullptr) {
+        return 0;
+    }
+    selftest_req r{0, fn};
+    return dev_sys_selftest_func_msg_t::call(r) ? 1 : 0;
+}
+
+int dev_if_run_selftest()
+{
+    selftest_req r{1, nullptr};
+    if (!dev_sys_selftest_func_msg_t::call(r) || r.fn == nullptr) {
+        return -1;
+    }
+    return r.fn();  // in the caller's task, never inside the device task
+}
+
+void dev_if_register_upgrade_funcs(int (*firmware)(), int (*configuration)())
+{
+    upgrade_req r{firmware, configuration};
+    dev_sys_upgrade_funcs_t::call(r);
+}
+
+int dev_if_delete_file(const char* path)
+{
+    delete_req r{path, 0};
+    return dev_file_delete_t::call(r) ? r.result : 0;
+}
+
+void dev_sys_gpib_addr_rw(gpib_addr_record_t* rec)
+{
+    if (rec == nullptr) {
+        return;
+    }
+    // Works on the service's open document, so a later save of that file
+    // keeps the address.
+    std::lock_guard<std::recursive_mutex> guard(dev_xml_service_mutex());
+    if (dev_xml_root_node(kUserSystemInfo) == nullptr) {
+        rec->ok = 0;
+        return;
+    }
+    if (rec->write == 1) {
+        rec->ok = dev_xml_set_path_text(kUserSystemInfo, "Device:Sys_gpib:",
+                                        std::to_string(rec->address).c_str());
+        gos_system("sync");
+        return;
+    }
+    std::string text = file_text(kUserSystemInfo, "Device:Sys_gpib:");
+    if (text.empty()) {
+        text = "18";
+        dev_xml_set_path_text(kUserSystemInfo, "Device:Sys_gpib:", text.c_str());
+    }
+    int address = 0;
+    if (sscanf(text.c_str(), "%d", &address) == 1) {
+        rec->address = address;
+    }
+    rec->ok = 1;
+}
+
+int dev_if_get_gpib_addr(int* address)
+{
+    gpib_req r{0, 0};
+    if (address == nullptr || !dev_gpib_addr_t::call(r)) {
+        return 0;
+    }
+    *address = r.address;
+    return r.result;
+}
+
+std::string dev_sys_get_product_id()
+{
+    return file_text(kSystemInfo, "device:Product_Id:");
+}
+
+namespace {
+
+int hook_item(int (*get)(dev_info_record_t*), int item, char* value, size_t size)
+{
+    dev_info_record_t rec{};
+    rec.item = item;
+    if (get(&rec) != 1) {
+        return 0;
+    }
+    snprintf(value, size, "%s", rec.value);
+    return 1;
+}
+
+int hook_device_info(int item, char* value, size_t size)
+{
+    return hook_item(dev_if_get_device_info, item, value, size);
+}
+
+int hook_glemma_info(int item, char* value, size_t size)
+{
+    return hook_item(dev_if_get_glemma_info, item, value, size);
+}
+
+}  // namespace
+
+void dev_install_scpi_hooks()
+{
+    scpi_device_hooks_t hooks{};
+    hooks.get_device_info = hook_device_info;
+    hooks.get_glemma_info = hook_glemma_info;
+    hooks.run_selftest = dev_if_run_selftest;
+    hooks.load_settings_file = dev_if_load_settings_file;
+    hooks.preset_settings = dev_if_preset_settings;
+    scpi_set_device_hooks(&hooks);
+}

@@ -1,0 +1,359 @@
+#include "dev/dev_xml_class.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
+
+#include <glog/logging.h>
+#include <libxml/parser.h>
+
+#include "core/vek_os.h"
+#include "platform/plat.h"
+
+namespace {
+
+struct open_file {
+    std::string rel_path;
+    xmlDocPtr doc = nullptr;
+};
+
+// Documents stay in the table for the life of the process, so node handles
+// given out stay valid.
+std::recursive_mutex g_lock;
+open_file g_table[DEV_XML_MAX_FILES];
+int g_count = 0;
+
+open_file* find_by_path(const std::string& rel)
+{
+    for (int i = 0; i < g_count; ++i) {
+        if (g_table[i].rel_path == rel) {
+            return &g_table[i];
+        }
+    }
+    return nullptr;
+}
+
+open_file* find_by_doc(xmlDocPtr doc)
+{
+    for (int i = 0; i < g_count; ++i) {
+        if (g_table[i].doc == doc) {
+            return &g_table[i];
+        }
+    }
+    return nullptr;
+}
+
+int save_entry(const open_file& f)
+{
+    std::string path = plat_app_path(f.rel_path);
+    int rc = dev_xml_save_file(path.c_str(), f.doc, "UTF-8", 1);
+    if (rc < 0) {
+        LOG(ERROR) << "save failed: " << path;
+    }
+    return rc;
+}
+
+bool inside_data_partition(const std::string& path)
+{
+    return path.find(plat_app_dir() + "firmdata0/") != std::string::npos ||
+           path.find("/usr/bin/valdora/firmdata0/") != std::string::npos;
+}
+
+void sync_dir_of(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+}  // namespace
+
+bool dev_xml_path_is_safe(const char* rel_path)
+{
+    if (rel_path == nullptr || rel_path[0] == '\0' || rel_path[0] == '/') {
+        return false;
+    }
+    std::string p(rel_path);
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find('/', start);
+        if (end == std::string::npos) {
+            end = p.size();
+        }
+        if (p.compare(start, end - start, "..") == 0) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+int dev_xml_save_file(const char* path, xmlDocPtr doc, const char* encoding, int format)
+{
+    if (path == nullptr || doc == nullptr) {
+        return -1;
+    }
+    std::string target(path);
+    bool remount = inside_data_partition(target);
+    if (remount) {
+        firmdata_remount_rw();
+    }
+    std::string tmpl = target + ".tmpXXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int rc = -1;
+    int fd = mkstemp(name.data());
+    if (fd >= 0) {
+        close(fd);
+        rc = xmlSaveFormatFileEnc(name.data(), doc, encoding, format);
+        if (rc >= 0) {
+            fd = open(name.data(), O_RDONLY);
+            if (fd >= 0) {
+                fsync(fd);
+                close(fd);
+            }
+            chmod(name.data(), 0644);
+            if (plat_rename(name.data(), path) != 0) {
+                LOG(ERROR) << "cannot put " << target << " in place: " << strerror(errno);
+                rc = -1;
+            } else {
+                sync_dir_of(target);
+            }
+        }
+        if (rc < 0) {
+            unlink(name.data());
+        }
+    }
+    if (remount) {
+        firmdata_remount_ro();
+    }
+    return rc;
+}
+
+void dev_xml_clear_table()
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    // Documents of an earlier table are kept alive: handles may still exist.
+    for (int i = 0; i < DEV_XML_MAX_FILES; ++i) {
+        g_table[i] = open_file{};
+    }
+    g_count = 0;
+}
+
+int dev_xml_open_file(const char* rel_path, const char* root_name)
+{
+    if (!dev_xml_path_is_safe(rel_path)) {
+        LOG(ERROR) << "refused xml path: " << (rel_path ? rel_path : "(null)");
+        return 0;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (find_by_path(rel_path)) {
+        return 1;
+    }
+    if (g_count >= DEV_XML_MAX_FILES) {
+        LOG(ERROR) << "xml file table full, not opened: " << rel_path;
+        return 0;
+    }
+    std::string full = plat_app_path(rel_path);
+    xmlDocPtr doc = xmlReadFile(full.c_str(), nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET);
+    if (doc != nullptr && xmlDocGetRootElement(doc) == nullptr) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    if (doc == nullptr) {
+        if (access(full.c_str(), F_OK) == 0) {
+            // Keep an unreadable file for recovery before replacing it.
+            std::string aside = full + ".bad";
+            if (plat_rename(full.c_str(), aside.c_str()) == 0) {
+                LOG(WARNING) << full << " does not parse; kept as " << aside;
+            }
+        }
+        const char* root = (root_name && root_name[0]) ? root_name : "xml_root";
+        doc = xmlNewDoc(BAD_CAST "1.0");
+        xmlDocSetRootElement(doc, xmlNewNode(nullptr, BAD_CAST root));
+        plat_make_dirs(full.substr(0, full.rfind('/')));
+        open_file entry{rel_path, doc};
+        save_entry(entry);
+    }
+    g_table[g_count++] = open_file{rel_path, doc};
+    return 1;
+}
+
+xmlNodePtr dev_xml_root_node(const char* rel_path)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    open_file* f = rel_path ? find_by_path(rel_path) : nullptr;
+    if (f == nullptr) {
+        LOG(ERROR) << "Did not find the " << (rel_path ? rel_path : "(null)") << " 's root node";
+        return nullptr;
+    }
+    return xmlDocGetRootElement(f->doc);
+}
+
+xmlNodePtr dev_xml_child_node(xmlNodePtr parent, const char* name)
+{
+    if (parent == nullptr) {
+        LOG(ERROR) << "father node invalid";
+        return nullptr;
+    }
+    if (name == nullptr) {
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    for (xmlNodePtr c = parent->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST name) == 0) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+xmlNodePtr dev_xml_create_child(const char* rel_path, xmlNodePtr parent, const char* name)
+{
+    if (parent == nullptr) {
+        LOG(ERROR) << "father node invalid";
+        return nullptr;
+    }
+    if (name == nullptr || name[0] == '\0' || dev_xml_child_node(parent, name) != nullptr) {
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    xmlNodePtr child = xmlNewChild(parent, nullptr, BAD_CAST name, nullptr);
+    if (child == nullptr) {
+        LOG(ERROR) << "create failed";
+        return nullptr;
+    }
+    open_file* f = find_by_doc(parent->doc);
+    if (f == nullptr) {
+        LOG(ERROR) << "create failed: " << (rel_path ? rel_path : "(null)") << " is not open";
+        return child;
+    }
+    save_entry(*f);
+    return child;
+}
+
+char* dev_xml_node_content(xmlNodePtr node)
+{
+    if (node == nullptr) {
+        LOG(ERROR) << "invalid node";
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    xmlChar* text = xmlNodeGetContent(node);
+    return reinterpret_cast<char*>(text);
+}
+
+int dev_xml_set_content(const char* rel_path, xmlNodePtr node, const char* text)
+{
+    if (node == nullptr) {
+        LOG(ERROR) << "invalid node";
+        return 0;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    // Replace every child by one text node; the text is stored as given
+    // (escaped when written), so '&' and '<' need no care from callers.
+    xmlNodeSetContent(node, nullptr);
+    xmlNodeAddContent(node, BAD_CAST(text ? text : ""));
+    open_file* f = find_by_doc(node->doc);
+    if (f == nullptr) {
+        LOG(ERROR) << "save failed: " << (rel_path ? rel_path : "(null)") << " is not open";
+        return 0;
+    }
+    return save_entry(*f) >= 0 ? 1 : 0;
+}
+
+void dev_xml_free_content(char* text)
+{
+    if (text) {
+        xmlFree(text);
+    }
+}
+
+int dev_xml_save_open_file(const char* rel_path)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    open_file* f = rel_path ? find_by_path(rel_path) : nullptr;
+    return (f && save_entry(*f) >= 0) ? 1 : 0;
+}
+
+std::recursive_mutex& dev_xml_service_mutex()
+{
+    return g_lock;
+}
+
+namespace {
+
+// Walks a key path from the root; with create, missing elements are made.
+xmlNodePtr walk_path(const char* rel_path, const char* key, bool create)
+{
+    xmlNodePtr node = dev_xml_root_node(rel_path);
+    std::string rest = key ? key : "";
+    while (node && !rest.empty()) {
+        size_t colon = rest.find(':');
+        std::string segment = rest.substr(0, colon);
+        rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+        if (segment.empty()) {
+            return nullptr;
+        }
+        xmlNodePtr next = dev_xml_child_node(node, segment.c_str());
+        if (next == nullptr && create) {
+            next = dev_xml_create_child(rel_path, node, segment.c_str());
+        }
+        node = next;
+    }
+    return node;
+}
+
+std::vector<xmlDocPtr> g_replaced_docs;  // kept alive: handles may point into them
+
+}  // namespace
+
+bool dev_xml_get_path_text(const char* rel_path, const char* key, std::string& out)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    xmlNodePtr node = walk_path(rel_path, key, false);
+    if (node == nullptr) {
+        return false;
+    }
+    char* text = dev_xml_node_content(node);
+    out = text ? text : "";
+    dev_xml_free_content(text);
+    return true;
+}
+
+int dev_xml_set_path_text(const char* rel_path, const char* key, const char* text)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    xmlNodePtr node = walk_path(rel_path, key, true);
+    return node ? dev_xml_set_content(rel_path, node, text) : 0;
+}
+
+int dev_xml_reload_file(const char* rel_path)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    open_file* f = rel_path ? find_by_path(rel_path) : nullptr;
+    if (f == nullptr) {
+        return 0;
+    }
+    std::string full = plat_app_path(rel_path);
+    xmlDocPtr doc = xmlReadFile(full.c_str(), nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET);
+    if (doc == nullptr || xmlDocGetRootElement(doc) == nullptr) {
+        if (doc) {
+            xmlFreeDoc(doc);
+        }
+        return 0;
+    }
+    g_replaced_docs.push_back(f->doc);
+    f->doc = doc;
+    return 1;
+}
