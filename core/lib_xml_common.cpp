@@ -57,6 +57,39 @@ bool lib_xml_text_to_int(const std::string& text, int& out)
     return true;
 }
 
+int lib_xml_read_double(int rc, const std::string& text, double& out)
+{
+    if (rc <= 0) {
+        return rc;
+    }
+    if (!lib_xml_text_to_double(text, out)) {
+        LOG(ERROR) << "stold error!! " << text;
+        return RESULT_INVALID_PARAM;
+    }
+    return RESULT_OK;
+}
+
+int lib_xml_read_int(int rc, const std::string& text, int& out)
+{
+    if (rc <= 0) {
+        return rc;
+    }
+    if (!lib_xml_text_to_int(text, out)) {
+        LOG(ERROR) << "stoi error!! " << text;
+        return RESULT_INVALID_PARAM;
+    }
+    return RESULT_OK;
+}
+
+int lib_xml_read_unit_value(int rc, const std::string& text, unit_value_t& out)
+{
+    if (rc <= 0) {
+        return rc;
+    }
+    out.unit = 14;
+    return lib_xml_read_double(rc, text, out.value);
+}
+
 bool lib_xml_next_segment(std::string& rest, std::string& segment)
 {
     if (rest.empty()) {
@@ -205,46 +238,19 @@ int lib_xml_common_t::get_string(const std::string& key, std::string& out)
 int lib_xml_common_t::get_double(const std::string& key, double& out)
 {
     std::string text;
-    int rc = get_string(key, text);
-    if (rc != RESULT_OK) {
-        return rc;
-    }
-    if (!lib_xml_text_to_double(text, out)) {
-        LOG(ERROR) << "stold error!! " << text;
-        return RESULT_INVALID_PARAM;
-    }
-    return RESULT_OK;
+    return lib_xml_read_double(get_string(key, text), text, out);
 }
 
 int lib_xml_common_t::get_int(const std::string& key, int& out)
 {
     std::string text;
-    int rc = get_string(key, text);
-    if (rc != RESULT_OK) {
-        return rc;
-    }
-    if (!lib_xml_text_to_int(text, out)) {
-        LOG(ERROR) << "stoi error!! " << text;
-        return RESULT_INVALID_PARAM;
-    }
-    return RESULT_OK;
+    return lib_xml_read_int(get_string(key, text), text, out);
 }
 
 int lib_xml_common_t::get_unit_value(const std::string& key, unit_value_t& out)
 {
     std::string text;
-    int rc = get_string(key, text);
-    if (rc != RESULT_OK) {
-        return rc;
-    }
-    out.unit = 14;
-    double value = 0;
-    if (!lib_xml_text_to_double(text, value)) {
-        LOG(ERROR) << "stold error!! " << text;
-        return RESULT_INVALID_PARAM;
-    }
-    out.value = value;
-    return RESULT_OK;
+    return lib_xml_read_unit_value(get_string(key, text), text, out);
 }
 
 int lib_xml_common_t::set_path_content(const std::string& key, const std::string& text)

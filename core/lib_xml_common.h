@@ -45,6 +45,14 @@ std::string lib_xml_root_name_from_path(const std::string& path);
 std::string lib_xml_format_double(double value);
 bool lib_xml_text_to_double(const std::string& text, double& out);
 bool lib_xml_text_to_int(const std::string& text, int& out);
+// The number reads of both key-path classes: the text a read returned (rc
+// 1) converted, with "stold error!! "/"stoi error!! " logged and -13 on
+// failure (the output unchanged); a failed read's rc passes through. The
+// unit read sets the unit code 14 as soon as the text is there.
+int lib_xml_read_double(int rc, const std::string& text, double& out);
+int lib_xml_read_int(int rc, const std::string& text, int& out);
+int lib_xml_read_unit_value(int rc, const std::string& text, unit_value_t& out);
+
 // Splits off the first segment of a key path ("a:b:" -> "a", rest "b:");
 // false when nothing is left or the segment is empty.
 bool lib_xml_next_segment(std::string& rest, std::string& segment);
