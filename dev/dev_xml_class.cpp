@@ -29,6 +29,14 @@ std::recursive_mutex g_lock;
 open_file g_table[DEV_XML_MAX_FILES];
 int g_count = 0;
 
+// Documents replaced while the process runs stay alive: handles given out
+// may still point into them.
+std::vector<xmlDocPtr>& replaced_docs()
+{
+    static std::vector<xmlDocPtr>* docs = new std::vector<xmlDocPtr>;
+    return *docs;
+}
+
 open_file* find_by_path(const std::string& rel)
 {
     for (int i = 0; i < g_count; ++i) {
@@ -143,8 +151,10 @@ int dev_xml_save_file(const char* path, xmlDocPtr doc, const char* encoding, int
 void dev_xml_clear_table()
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    // Documents of an earlier table are kept alive: handles may still exist.
     for (int i = 0; i < DEV_XML_MAX_FILES; ++i) {
+        if (g_table[i].doc) {
+            replaced_docs().push_back(g_table[i].doc);
+        }
         g_table[i] = open_file{};
     }
     g_count = 0;
@@ -314,7 +324,6 @@ xmlNodePtr walk_path(const char* rel_path, const char* key, bool create)
     return node;
 }
 
-std::vector<xmlDocPtr> g_replaced_docs;  // kept alive: handles may point into them
 
 }  // namespace
 
@@ -353,7 +362,7 @@ int dev_xml_reload_file(const char* rel_path)
         }
         return 0;
     }
-    g_replaced_docs.push_back(f->doc);
+    replaced_docs().push_back(f->doc);
     f->doc = doc;
     return 1;
 }
