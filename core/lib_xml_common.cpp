@@ -15,6 +15,23 @@
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
 
+xmlDocPtr lib_xml_parse_file(const std::string& path)
+{
+    if (access(path.c_str(), F_OK) != 0) {
+        return nullptr;
+    }
+    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr,
+                                XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc != nullptr && xmlDocGetRootElement(doc) == nullptr) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    if (doc == nullptr) {
+        LOG(WARNING) << path << " does not parse";
+    }
+    return doc;
+}
+
 std::string lib_xml_root_name_from_path(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -116,13 +133,10 @@ lib_xml_common_t::lib_xml_common_t(const std::string& path, const std::string& r
             root_text = "xml_root";
         }
     }
-    document = xmlReadFile(file_path.c_str(), nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET);
+    document = lib_xml_parse_file(file_path);
     if (document) {
         root = xmlDocGetRootElement(document);
-        if (root) {
-            return;
-        }
-        xmlFreeDoc(document);
+        return;
     }
     document = xmlNewDoc(BAD_CAST "1.0");
     root = xmlNewNode(nullptr, BAD_CAST root_text.c_str());

@@ -36,6 +36,11 @@ private:
     bool keep_original_aside = false;  // the file on disk did not parse
 };
 
+// Parses a settings-style XML file (blank text between elements dropped,
+// no network): the document, or null when the file is missing (silently)
+// or does not parse or has no root element (logged).
+xmlDocPtr lib_xml_parse_file(const std::string& path);
+
 // Shared by the key-path readers: the root name a path implies (between its
 // last '/' and the first '.' after it), the number texts, and the
 // conversions of node text with the standard library's rules (leading

@@ -16,6 +16,7 @@
 #include <glog/logging.h>
 #include <libxml/parser.h>
 
+#include "core/lib_xml_common.h"
 #include "core/result.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
@@ -211,12 +212,12 @@ bool copy_file_atomic(const std::string& from, const std::string& to)
 
 bool parses(const std::string& path)
 {
-    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
-    bool ok = doc != nullptr && xmlDocGetRootElement(doc) != nullptr;
-    if (doc) {
-        xmlFreeDoc(doc);
+    xmlDocPtr doc = lib_xml_parse_file(path);
+    if (doc == nullptr) {
+        return false;
     }
-    return ok;
+    xmlFreeDoc(doc);
+    return true;
 }
 
 struct load_req {

@@ -13,6 +13,7 @@
 #include <glog/logging.h>
 #include <libxml/parser.h>
 
+#include "core/lib_xml_common.h"
 #include "core/vek_os.h"
 #include "platform/plat.h"
 
@@ -175,11 +176,7 @@ int dev_xml_open_file(const char* rel_path, const char* root_name)
         return 0;
     }
     std::string full = plat_app_path(rel_path);
-    xmlDocPtr doc = xmlReadFile(full.c_str(), nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET);
-    if (doc != nullptr && xmlDocGetRootElement(doc) == nullptr) {
-        xmlFreeDoc(doc);
-        doc = nullptr;
-    }
+    xmlDocPtr doc = lib_xml_parse_file(full);
     if (doc == nullptr) {
         if (access(full.c_str(), F_OK) == 0) {
             // Keep an unreadable file for recovery before replacing it.
@@ -355,11 +352,8 @@ int dev_xml_reload_file(const char* rel_path)
         return 0;
     }
     std::string full = plat_app_path(rel_path);
-    xmlDocPtr doc = xmlReadFile(full.c_str(), nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET);
-    if (doc == nullptr || xmlDocGetRootElement(doc) == nullptr) {
-        if (doc) {
-            xmlFreeDoc(doc);
-        }
+    xmlDocPtr doc = lib_xml_parse_file(full);
+    if (doc == nullptr) {
         return 0;
     }
     replaced_docs().push_back(f->doc);
