@@ -7,6 +7,7 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
+#include "remote/scpi_main.h"
 
 namespace {
 
@@ -28,7 +29,12 @@ mod_thread_fn const overload_task = idle_task;           // "Config_assistant_vo
 mod_thread_fn const ui_task = idle_task;                 // "ui_task"
 mod_thread_fn const touch_task = idle_task;              // "touch_task"
 mod_thread_fn const key_task = idle_task;                // "key"
-mod_thread_fn const scpi_task = idle_task;               // "SCPI"
+// Remote input opens once start-up is done; until the Config task reports
+// it, the SCPI task opens it as it starts.
+mod_thread_fn const scpi_task = [](void* arg) -> void* {  // "SCPI"
+    scpi_if_set_startup_done();
+    return scpi_task_main(arg);
+};
 mod_thread_fn const timer_task = timer_task_thread;      // "Timer"
 mod_thread_fn const usbtmc_task = idle_task;             // "USBTMC"
 mod_thread_fn const gpib_task = idle_task;               // "GPIB"
@@ -38,7 +44,7 @@ mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
 
 mod_init_fn const ui_init = nullptr;
 mod_init_fn const key_init = nullptr;
-mod_init_fn const scpi_init = nullptr;
+mod_init_fn const scpi_init = scpi_module_init;
 mod_init_fn const gpib_init = nullptr;
 mod_init_fn const vxi11_init = nullptr;
 mod_init_fn const dev_init = dev_module_init;

@@ -720,7 +720,7 @@ const scpi_command_t scpi_builtin_commands[SCPI_BUILTIN_COMMAND_COUNT] = {
     {"*STB?", scpi_common_stb_q, 1},
     {"*TST?", scpi_common_tst_q, 1},
     {"*WAI", scpi_common_wai, 1},
-    {"SYSTem:ERRor?", scpi_system_error_q, 1},
+    {"SYSTem:ERRor[:NEXT]?", scpi_system_error_q, 1},
     {"SYSTem:VERSion?", scpi_system_version_q, 1},
     {"SYSTem:COUNt?", scpi_system_count_q, 1},
     {"STATus:OPERation:CONDition?", scpi_status_oper_condition_q, 1},
