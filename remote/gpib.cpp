@@ -1,0 +1,407 @@
+// The GPIB transport and the GPIB address service.
+#include "remote/gpib.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
+#include "core/result.h"
+#include "core/vek_os.h"
+#include "dev/dev_if.h"
+#include "dev/dev_request.h"
+#include "dev/dev_types.h"
+#include "platform/plat.h"
+#include "platform/sim_usb_node.h"
+#include "remote/scpi_main.h"
+
+namespace {
+
+const char* const kNode = "/dev/usb-gpib";
+const int kReadWaitMs = 200;   // a read waits this long for a block, then the loop goes on
+const unsigned kIdleSleepUs = 500 * 1000;
+
+// The simulated adapter node. It is gone once the host has hung up, as a
+// real node goes when the adapter is unplugged.
+class sim_adapter_port_t : public gpib_port_t {
+public:
+    bool present(const char* path, int fd) override
+    {
+        return sim_usb_node_exists(plat_product_path(path)) && (fd < 0 || !sim_usb_node_hung_up(fd));
+    }
+    int open(const char* path) override { return sim_usb_node_open(plat_product_path(path)); }
+    int wait_readable(int fd, int timeout_ms) override { return sim_usb_node_wait(fd, timeout_ms); }
+    ssize_t read(int fd, void* buffer, size_t size) override
+    {
+        return sim_usb_node_read(fd, buffer, size);
+    }
+    ssize_t write(int fd, const void* buffer, size_t size) override
+    {
+        return sim_usb_node_write(fd, buffer, size);
+    }
+    int ioctl(int fd, unsigned request, const void* arg, size_t size) override
+    {
+        return sim_usb_node_ioctl(fd, request, arg, size);
+    }
+    int close(int fd) override { return sim_usb_node_close(fd); }
+};
+
+// The descriptor is shared by the GPIB thread (open, close, read, write)
+// and the address service in the device task (ioctl): every use of it is
+// under this lock. Only the GPIB thread opens and closes it.
+std::mutex g_fd_lock;
+int g_fd = -1;             // -1 while closed
+bool g_present = false;
+int g_address = GPIB_ADDRESS_DEFAULT;
+bool g_open_failure_logged = false;
+
+// Touched only by the GPIB thread.
+gpib_state_t g_state{0, 0, {}, {}};
+bool g_dropping = false;   // the command outgrew the cap: skip it up to its GPUS block
+
+std::mutex g_record_lock;
+gpib_addr_record_t g_record{0, GPIB_ADDRESS_DEFAULT, 0};
+
+unsigned g_settle_ms = 2000;
+
+uint32_t get_u32_be(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
+
+void put_u32_be(uint8_t* out, uint32_t value)
+{
+    out[0] = static_cast<uint8_t>(value >> 24);
+    out[1] = static_cast<uint8_t>(value >> 16);
+    out[2] = static_cast<uint8_t>(value >> 8);
+    out[3] = static_cast<uint8_t>(value);
+}
+
+void release(std::string& s)
+{
+    if (s.capacity() > 65536) {
+        std::string().swap(s);
+    } else {
+        s.clear();
+    }
+}
+
+bool is_current(int fd)
+{
+    std::lock_guard<std::mutex> guard(g_fd_lock);
+    return fd >= 0 && fd == g_fd && g_present;
+}
+
+// Writes all bytes in the given pieces; false on a failed write.
+bool write_all(gpib_port_t& port, int fd, const uint8_t* data, size_t size, size_t piece)
+{
+    for (size_t off = 0; off < size; off += piece) {
+        size_t n = std::min(piece, size - off);
+        if (port.write(fd, data + off, n) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+using dev_gpib_address_t = dev_request_t<gpib_address_request_t, gpib_address_serve>;
+
+gpib_port_t& gpib_device_port()
+{
+    static sim_adapter_port_t port;
+    return port;
+}
+
+void gpib_set_settle_ms(unsigned ms)
+{
+    g_settle_ms = ms;
+}
+
+int gpib_module_init(int)
+{
+    if (gos_access(plat_product_path("/sys/module/gpib").c_str(), F_OK) != 0) {
+        plat_command({"insmod", "./drivers/gpib.ko"});
+    }
+    g_state.bytes_collected = 0;
+    g_state.answer_length = 0;
+    return 1;
+}
+
+void* gpib_task_main(void*)
+{
+    // Remote input is taken once the start-up of the configuration is done.
+    scpi_if_wait_startup_done(-1);
+    for (;;) {
+        gpib_poll_adapter();
+        int fd;
+        {
+            std::lock_guard<std::mutex> guard(g_fd_lock);
+            fd = g_present ? g_fd : -1;
+        }
+        if (fd >= 0) {
+            gpib_read_command(fd);
+            gpib_write_answer(fd);
+        } else {
+            gos_usleep(kIdleSleepUs);
+        }
+    }
+    return nullptr;
+}
+
+void gpib_poll_adapter()
+{
+    gpib_port_t& port = gpib_device_port();
+    int fd;
+    bool present;
+    {
+        std::lock_guard<std::mutex> guard(g_fd_lock);
+        fd = g_fd;
+        present = g_present;
+    }
+    bool node = port.present(kNode, present ? fd : -1);
+    if (node && !present) {
+        {
+            std::lock_guard<std::mutex> guard(g_fd_lock);
+            if (g_fd < 0) {
+                g_fd = port.open(kNode);
+            }
+            if (g_fd < 0) {
+                // Tried again at the next poll; logged once until it works.
+                if (!g_open_failure_logged) {
+                    PLOG(ERROR) << "gpib: the adapter " << kNode << " cannot be opened";
+                    g_open_failure_logged = true;
+                }
+                return;
+            }
+            g_open_failure_logged = false;
+            g_present = true;
+        }
+        gos_usleep(g_settle_ms * 1000);
+        int address = GPIB_ADDRESS_DEFAULT;
+        dev_if_get_gpib_addr(&address);
+        printf("gpib_addr = %d\n", address);
+        fflush(stdout);
+        gpib_set_adapter_address(address);
+    } else if (!node && present) {
+        std::lock_guard<std::mutex> guard(g_fd_lock);
+        port.close(g_fd);
+        g_fd = -1;
+        g_present = false;
+        LOG(INFO) << "gpib: the adapter is gone";
+    }
+}
+
+void gpib_read_command(int fd)
+{
+    if (!is_current(fd)) {
+        return;
+    }
+    gpib_port_t& port = gpib_device_port();
+    // Wait outside the lock, so that the address service is never held up
+    // by a read that has nothing to take.
+    if (port.wait_readable(fd, kReadWaitMs) <= 0) {
+        return;
+    }
+    uint8_t block[GPIB_READ_SIZE] = {0};
+    ssize_t n;
+    {
+        std::lock_guard<std::mutex> guard(g_fd_lock);
+        if (fd != g_fd) {
+            return;
+        }
+        n = port.read(fd, block, sizeof(block));
+    }
+    if (n <= 0) {
+        return;
+    }
+    size_t count = static_cast<size_t>(n);
+    if (count < 4 || memcmp(block, "GPUS", 4) != 0) {
+        if (!g_dropping && g_state.command.size() + count > GPIB_MAX_COMMAND_TEXT) {
+            LOG(ERROR) << "gpib: command text above " << GPIB_MAX_COMMAND_TEXT << " bytes dropped";
+            release(g_state.command);
+            g_state.bytes_collected = 0;
+            g_dropping = true;
+        }
+        if (!g_dropping) {
+            g_state.command.append(reinterpret_cast<const char*>(block), count);
+            g_state.bytes_collected += static_cast<int>(count);
+        }
+        return;
+    }
+    // A "GPUS" block closes the command: it runs only when its announced
+    // length is what was collected.
+    if (!g_dropping && count >= 8 &&
+        get_u32_be(block + 4) == static_cast<uint32_t>(g_state.bytes_collected)) {
+        release(g_state.answer);
+        scpi_if_execute(&g_state.command, &g_state.answer, scpi_if_execute_kind_sync);
+        g_state.answer_length = static_cast<int>(std::min<size_t>(g_state.answer.size(), INT_MAX));
+    }
+    release(g_state.command);
+    g_state.bytes_collected = 0;
+    g_dropping = false;
+}
+
+void gpib_write_answer(int fd)
+{
+    if (g_state.answer_length <= 0) {
+        return;
+    }
+    gpib_port_t& port = gpib_device_port();
+    {
+        std::lock_guard<std::mutex> guard(g_fd_lock);
+        if (fd < 0 || fd != g_fd || !g_present) {
+            return;
+        }
+        gpib_frame_header_t header{};
+        memcpy(header.tag, "USGP", 4);
+        put_u32_be(header.length, static_cast<uint32_t>(g_state.answer_length));
+        bool ok = port.write(fd, &header, sizeof(header)) >= 0 &&
+                  write_all(port, fd, reinterpret_cast<const uint8_t*>(g_state.answer.data()),
+                            static_cast<size_t>(g_state.answer_length), GPIB_WRITE_PIECE);
+        if (!ok) {
+            LOG(ERROR) << "gpib: the answer could not be written";
+        }
+    }
+    g_state.answer_length = 0;
+    release(g_state.answer);
+}
+
+void gpib_set_adapter_address(int address)
+{
+    std::lock_guard<std::mutex> guard(g_fd_lock);
+    g_address = address;
+    if (g_fd < 0) {
+        return;
+    }
+    uint8_t record[GPIB_ADDRESS_RECORD_SIZE] = {'U', 'S', 'G', 'P'};
+    put_u32_be(record + 4, 1);
+    put_u32_be(record + 8, 0);
+    put_u32_be(record + 12, 1);
+    record[16] = static_cast<uint8_t>(address);
+    if (gpib_device_port().ioctl(g_fd, GPIB_IOCTL_SET_ADDRESS, record, sizeof(record)) != 0) {
+        PLOG(ERROR) << "gpib: the address could not be sent to the adapter";
+    }
+}
+
+int gpib_addr_check(unsigned address)
+{
+    if (address < GPIB_ADDRESS_MIN) {
+        return RESULT_BELOW_MIN;
+    }
+    if (address > GPIB_ADDRESS_MAX) {
+        return RESULT_ABOVE_MAX;
+    }
+    return RESULT_OK;
+}
+
+int gpib_addr_set(int address)
+{
+    int check = gpib_addr_check(static_cast<unsigned>(address));
+    if (check < 0) {
+        return check;
+    }
+    gpib_set_adapter_address(address);
+    printf("gpib_addr_set(addr) = %d\n", address);
+    fflush(stdout);
+    std::lock_guard<std::mutex> guard(g_record_lock);
+    g_record.write = 1;
+    g_record.address = address;
+    dev_sys_gpib_addr_rw(&g_record);
+    return RESULT_OK;
+}
+
+int gpib_addr_get(int& address)
+{
+    int value;
+    {
+        std::lock_guard<std::mutex> guard(g_record_lock);
+        g_record.write = 0;
+        dev_sys_gpib_addr_rw(&g_record);
+        value = g_record.address;
+    }
+    {
+        std::lock_guard<std::mutex> guard(g_fd_lock);
+        g_address = value;
+    }
+    address = value;
+    return value;
+}
+
+int gpib_addr_get_max(int& out)
+{
+    out = GPIB_ADDRESS_MAX;
+    return RESULT_OK;
+}
+
+int gpib_addr_get_min(int& out)
+{
+    out = GPIB_ADDRESS_MIN;
+    return RESULT_OK;
+}
+
+void gpib_address_serve(gpib_address_request_t& req)
+{
+    switch (req.op) {
+    case 0:
+        req.result = gpib_addr_set(req.value);
+        break;
+    case 1:
+        gpib_addr_get(req.value);
+        req.result = RESULT_OK;
+        break;
+    case 2:
+        req.result = gpib_addr_get_max(req.value);
+        break;
+    case 3:
+        req.result = gpib_addr_get_min(req.value);
+        break;
+    default:
+        break;
+    }
+}
+
+void gpib_register_messages(message_receive_t& receiver)
+{
+    dev_gpib_address_t::register_with(receiver);
+}
+
+namespace {
+
+int ask(int op, int& value)
+{
+    gpib_address_request_t req{0, op, value, RESULT_FAIL};
+    if (dev_gpib_address_t::call(req)) {
+        value = req.value;
+    }
+    return req.result;
+}
+
+}  // namespace
+
+int gpib_if_set_addr(int address)
+{
+    return ask(0, address);
+}
+
+int gpib_if_get_addr(int& address)
+{
+    return ask(1, address);
+}
+
+int gpib_if_get_max_addr(int& out)
+{
+    return ask(2, out);
+}
+
+int gpib_if_get_min_addr(int& out)
+{
+    return ask(3, out);
+}

@@ -1,0 +1,102 @@
+// The "GPIB" task (module 16): serves an optional USB-GPIB adapter, which
+// its kernel driver shows as "/dev/usb-gpib" while it is plugged in. Command
+// texts arrive there in blocks closed by a "GPUS" block; answers go back
+// after a "USGP" header. The module also owns the GPIB address: its range,
+// its storage in the system-information file and its transfer to the
+// adapter; the address service runs in the device task (module 18).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/types.h>
+
+#include <string>
+
+#include "core/message.h"
+
+enum {
+    GPIB_FRAME_HEADER_SIZE = 32,
+    GPIB_READ_SIZE = 128,       // bytes of one read of the adapter
+    GPIB_WRITE_PIECE = 64,      // bytes of one answer write at most
+    GPIB_IOCTL_SET_ADDRESS = 1,
+    GPIB_ADDRESS_RECORD_SIZE = 17,
+    GPIB_ADDRESS_MIN = 1,
+    GPIB_ADDRESS_MAX = 30,
+    GPIB_ADDRESS_DEFAULT = 18,
+};
+
+// Largest command text collected before its "GPUS" block.
+constexpr size_t GPIB_MAX_COMMAND_TEXT = 64u << 20;
+
+// Between the module and the adapter driver: tag "GPUS" from the adapter
+// (end of a command), "USGP" from the instrument (start of an answer).
+struct gpib_frame_header_t {
+    char tag[4];
+    uint8_t length[4];  // big-endian
+    uint8_t zero[24];
+};
+static_assert(sizeof(gpib_frame_header_t) == GPIB_FRAME_HEADER_SIZE, "the frame header is 32 bytes");
+
+struct gpib_state_t {
+    int bytes_collected;
+    int answer_length;
+    std::string command;
+    std::string answer;
+};
+
+// The adapter's device node as the transport uses it. On a PC it is the
+// simulated node at the mapped path (platform/sim_usb_node.h).
+class gpib_port_t {
+public:
+    virtual ~gpib_port_t() = default;
+    // The node exists; with an open descriptor, also that it still serves.
+    virtual bool present(const char* path, int fd) = 0;
+    virtual int open(const char* path) = 0;  // descriptor or -1
+    // 1 a read would not block, 0 the time ran out, -1 error or hang-up.
+    virtual int wait_readable(int fd, int timeout_ms) = 0;
+    virtual ssize_t read(int fd, void* buffer, size_t size) = 0;
+    virtual ssize_t write(int fd, const void* buffer, size_t size) = 0;
+    virtual int ioctl(int fd, unsigned request, const void* arg, size_t size) = 0;
+    virtual int close(int fd) = 0;
+};
+
+gpib_port_t& gpib_device_port();
+
+// Module side.
+int gpib_module_init(int module_id);
+void* gpib_task_main(void* arg);
+void gpib_poll_adapter();
+void gpib_read_command(int fd);
+void gpib_write_answer(int fd);
+void gpib_set_adapter_address(int address);
+
+// The address service.
+int gpib_addr_check(unsigned address);
+int gpib_addr_set(int address);
+int gpib_addr_get(int& address);
+int gpib_addr_get_max(int& out);
+int gpib_addr_get_min(int& out);
+
+// The request of dev_gpib_address_t: op 0 set, 1 get, 2 maximum, 3 minimum.
+struct gpib_address_request_t {
+    int unused;
+    int op;
+    int value;
+    int result;
+};
+// The handler's action on a request (runs in the device task).
+void gpib_address_serve(gpib_address_request_t& req);
+
+// Registers dev_gpib_address_t with the device task's receiver; called
+// while the device services register their messages.
+void gpib_register_messages(message_receive_t& receiver);
+
+// Client functions (the UI): each sends dev_gpib_address_t to the device
+// task and waits; nothing is sent without a valid message id (result 0).
+int gpib_if_set_addr(int address);
+int gpib_if_get_addr(int& address);
+int gpib_if_get_max_addr(int& out);
+int gpib_if_get_min_addr(int& out);
+
+// The settle time after an adapter appears (2000 ms); for tests.
+void gpib_set_settle_ms(unsigned ms);
