@@ -2,14 +2,14 @@
 // start of every task in its group.
 #include <glog/logging.h>
 
-#include "cfg/cfg_assistant.h"
-#include "cfg/cfg_task.h"
 #include "core/module.h"
 #include "core/timer_main.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
+#include "remote/gpib.h"
 #include "remote/scpi_main.h"
+#include "remote/usbtmc.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ void* idle_task(void*)
     return nullptr;
 }
 
-mod_thread_fn const config_task = config_task_main;                     // "Config"
-mod_thread_fn const config_assistant_task = config_assistant_task_main;  // "Config assistant"
+mod_thread_fn const config_task = idle_task;             // "Config"
+mod_thread_fn const config_assistant_task = idle_task;   // "Config assistant"
 mod_thread_fn const overload_task = idle_task;           // "Config_assistant_voltage_overload"
 mod_thread_fn const ui_task = idle_task;                 // "ui_task"
 mod_thread_fn const touch_task = idle_task;              // "touch_task"
@@ -38,8 +38,8 @@ mod_thread_fn const scpi_task = [](void* arg) -> void* {  // "SCPI"
     return scpi_task_main(arg);
 };
 mod_thread_fn const timer_task = timer_task_thread;      // "Timer"
-mod_thread_fn const usbtmc_task = idle_task;             // "USBTMC"
-mod_thread_fn const gpib_task = idle_task;               // "GPIB"
+mod_thread_fn const usbtmc_task = usbtmc_task_main;      // "USBTMC"
+mod_thread_fn const gpib_task = gpib_task_main;          // "GPIB"
 mod_thread_fn const vxi11_task = idle_task;              // "VXI_11"
 mod_thread_fn const dev_task = dev_thread_entry;         // "dev_thread"
 mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
@@ -47,7 +47,7 @@ mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
 mod_init_fn const ui_init = nullptr;
 mod_init_fn const key_init = nullptr;
 mod_init_fn const scpi_init = scpi_module_init;
-mod_init_fn const gpib_init = nullptr;
+mod_init_fn const gpib_init = gpib_module_init;
 mod_init_fn const vxi11_init = nullptr;
 mod_init_fn const dev_init = dev_module_init;
 // ---------------------------------------------------------------------------
