@@ -6,6 +6,7 @@
 #include "dev/dev_if.h"
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
+#include "remote/gpib.h"
 
 void dev_xml_register_messages(message_receive_t& receiver);
 
@@ -42,6 +43,7 @@ void dev_register_all_messages(message_receive_t& r)
 {
     dev_xml_register_messages(r);
     dev_system_register_messages(r);
+    gpib_register_messages(r);
 }
 
 void dev_if_add_source_module(int module_id)
