@@ -2,6 +2,8 @@
 // start of every task in its group.
 #include <glog/logging.h>
 
+#include "cfg/cfg_assistant.h"
+#include "cfg/cfg_task.h"
 #include "core/module.h"
 #include "core/timer_main.h"
 #include "core/vek_os.h"
@@ -25,8 +27,8 @@ void* idle_task(void*)
     return nullptr;
 }
 
-mod_thread_fn const config_task = idle_task;             // "Config"
-mod_thread_fn const config_assistant_task = idle_task;   // "Config assistant"
+mod_thread_fn const config_task = config_task_main;                     // "Config"
+mod_thread_fn const config_assistant_task = config_assistant_task_main;  // "Config assistant"
 mod_thread_fn const overload_task = idle_task;           // "Config_assistant_voltage_overload"
 mod_thread_fn const ui_task = idle_task;                 // "ui_task"
 mod_thread_fn const touch_task = idle_task;              // "touch_task"

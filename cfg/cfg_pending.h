@@ -1,0 +1,265 @@
+// STAND-INS for the parts of the configuration that are not built yet.
+//
+// Everything in this file (and in cfg_pending.cpp) is a neutral placeholder
+// with the name and signature its real part will have: members of the
+// configuration root whose save, load and apply do nothing, a coupling
+// that never couples, modes that are off, message registrars that register
+// nothing, and the few services of other layers the Config task calls.
+// Each block says what replaces it; remove the block (here and in
+// cfg_pending.cpp) when its part lands, and include the real header in
+// cfg_main.h or cfg_task.cpp instead.
+#pragma once
+
+#include <string>
+
+#include "core/message.h"
+#include "core/unit_value.h"
+
+// ---------------------------------------------------------------------------
+// Channel model and channel object (cfg_bswv_main_t, cfg_wv_main_t and the
+// channel's mode models). Replaced by the basic-wave channel model and the
+// channel wave object. The stand-in keeps the few fields the root reads
+// (channel number, wave type, phase, arbitrary wave) as plain values and
+// touches no hardware.
+
+class cfg_bswv_main_t {
+public:
+    void init(int ch) { channel = ch; }
+    void set_ch(int ch) { channel = ch; }
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+
+    int get_ch() const { return channel; }
+    int set_wave_type(int type);
+    int get_wave_type() const { return wave_type; }
+    int set_phase(unit_value_t phase);
+    int get_phase(unit_value_t* out) const;
+    int set_arb_current_wave(int index);
+    int get_arb_current_wave() const { return arb_index; }
+    int set_arb_file(const std::string& path);
+    std::string get_arb_file() const { return arb_file; }
+
+private:
+    int channel = 0;
+    int wave_type = 0;
+    unit_value_t phase{0.0, UNIT_CODE_BASE};
+    int arb_index = 0;
+    std::string arb_file;
+};
+
+class cfg_mod_main_t {
+public:
+    void init(int ch) { channel = ch; }
+    void set_channel(int ch) { channel = ch; }
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+    int get_state() const { return 0; }
+
+private:
+    int channel = 0;
+};
+
+class cfg_sweep_main_t {
+public:
+    void init(int ch) { channel = ch; }
+    void set_channel(int ch) { channel = ch; }
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+
+private:
+    int channel = 0;
+};
+
+class cfg_burst_main_t {
+public:
+    void init(int ch) { channel = ch; }
+    void set_channel(int ch) { channel = ch; }
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+
+private:
+    int channel = 0;
+};
+
+class cfg_wave_combine_main_t {
+public:
+    void init(int ch) { channel = ch; }
+    void set_channel(int ch) { channel = ch; }
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+    int get_switch() const { return 0; }
+
+private:
+    int channel = 0;
+};
+
+class cfg_wv_main_t : public cfg_bswv_main_t {
+public:
+    void init(int ch);
+    void set_ch(int ch);
+    void save(const std::string& path);
+    void load(const std::string& path);
+    void apply() {}
+
+    cfg_bswv_main_t* get_bswv() { return this; }
+    cfg_mod_main_t* get_mod() { return &mod; }
+    cfg_sweep_main_t* get_sweep() { return &sweep; }
+    cfg_burst_main_t* get_burst() { return &burst; }
+    cfg_wave_combine_main_t* get_wave_combine() { return &wave_combine; }
+
+private:
+    cfg_mod_main_t mod;
+    cfg_sweep_main_t sweep;
+    cfg_burst_main_t burst;
+    cfg_wave_combine_main_t wave_combine;
+};
+
+// ---------------------------------------------------------------------------
+// Channel modes: sync output and coupling. Replaced by subsystem 6. The
+// coupling keeps its switches (all off at start) but couples nothing.
+
+class cfg_sync_main_t {
+public:
+    void init() {}
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+    void apply() {}
+};
+
+class cfg_coupling_main_t {
+public:
+    int set_switch(int type, int on);
+    int get_switch(int type) const { return (type >= 0 && type < 3) ? switches[type] : 0; }
+    int set_track(int on);
+    int get_track() const { return track; }
+    int any_switch_on() const { return (switches[0] || switches[1] || switches[2]) ? 1 : 0; }
+    int is_track_master(int) const { return 0; }
+    void change_begin() {}
+    void change_end() {}
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+    void apply() {}
+
+private:
+    int switches[3] = {0, 0, 0};
+    int track = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Instrument settings and measurement (subsystem 7) members of the root.
+
+class cfg_frq_counter_main_t {
+public:
+    void init() {}
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+    void apply() {}
+};
+
+class cfg_clock_source_main_t {
+public:
+    void init() {}
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+    void apply() {}
+};
+
+class cfg_mode_interlock_t {};          // replaced by the run-mode interlock
+class cfg_outside_file_instance_t {};   // CSV and DAT converters
+class cfg_touch_adjust_t {};
+class cfg_voltage_overload_t {};
+class cfg_board_test_t {};
+
+class cfg_scrnsvr_t {
+public:
+    void init() {}
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+};
+
+class cfg_beeper_format_t {
+public:
+    void save(const std::string&) {}
+    void load(const std::string&) {}
+    void apply() {}
+};
+
+class cfg_led_t {
+public:
+    void update_mode_leds() {}
+    void update_wave_leds() {}
+};
+
+// Replaced by the arbitrary-wave catalogue.
+class cfg_build_in_wave_map_t {};
+
+// Replaced by calibration (subsystem 8).
+class cfg_time_base_cali_main_t {
+public:
+    void init() {}
+};
+
+// Start-up steps of subsystem 7 run by the root's init.
+void cfg_board_test_init();
+void cfg_voltage_overload_init();
+
+// Upgrade runners and the progress hook (subsystem 7). The runners report
+// 0 (nothing was run) until they are built.
+int cfg_run_upgrade_script();
+int cfg_run_upgrade_cfg_script();
+void* cfg_call_update_ui(float fraction, int state);
+
+// Polls of the Config assistant (subsystem 7): the reference-clock check
+// and one frequency-counter step. They do nothing yet.
+void cfg_if_poll_clock_source_state();
+void cfg_if_poll_frq_counter();
+
+// ---------------------------------------------------------------------------
+// Device-layer services the settings start-up needs that the device
+// services do not offer yet. Replace by dev_if_use_default_settings_file and
+// dev_if_get_power_on_file when they exist.
+
+// Calls fn at once with "usr/config/VEK_default.xml".
+void cfg_pending_use_default_settings_file(void (*fn)(const char* path));
+// Names the power-on settings file in buf (200 bytes): the defaults file,
+// as the power-on type "Default" does; 1.
+int cfg_pending_get_power_on_file(char* buf);
+
+// ---------------------------------------------------------------------------
+// Message groups of the Config task not built yet: each registers nothing.
+
+void cfg_wv_register_messages(message_receive_t& receiver);
+void cfg_mod_register_messages(message_receive_t& receiver);
+void cfg_sweep_register_messages(message_receive_t& receiver);
+void cfg_burst_register_messages(message_receive_t& receiver);
+void cfg_wave_combine_register_messages(message_receive_t& receiver);
+void cfg_sync_register_messages(message_receive_t& receiver);
+void cfg_outside_register_messages(message_receive_t& receiver);
+void cfg_voltage_overload_register_messages(message_receive_t& receiver);
+void cfg_clock_source_register_messages(message_receive_t& receiver);
+void cfg_scrnsvr_register_messages(message_receive_t& receiver);
+void cfg_touch_adjust_register_messages(message_receive_t& receiver);
+void cfg_beeper_format_register_messages(message_receive_t& receiver);
+void cfg_led_register_messages(message_receive_t& receiver);
+void cfg_board_test_register_messages(message_receive_t& receiver);
+void cfg_build_in_wave_register_messages(message_receive_t& receiver);
+void cfg_update_ui_register_messages(message_receive_t& receiver);
+void cfg_frq_counter_register_messages(message_receive_t& receiver);
+void cfg_coupling_register_messages(message_receive_t& receiver);
+void cfg_time_base_cali_register_messages(message_receive_t& receiver);
+void cfg_freq_counter_update_register_messages(message_receive_t& receiver);
+void cfg_flash_service_register_messages(message_receive_t& receiver);
+void cfg_bin_info_register_messages(message_receive_t& receiver);
+
+// The calibration interface (subsystem 8): its two registrars.
+class cali_if_t {
+public:
+    static cali_if_t& get_instance();
+    void register_progress_messages(message_receive_t* receiver);
+    void register_messages(message_receive_t* receiver);
+};
+
+// ---------------------------------------------------------------------------
+// The SCPI commands of subsystems 3, 6, 7, 8 and 12, registered with the
+// SCPI task in their fixed order. Replaced by the command registrations.
+void scpi_register_all_commands();

@@ -1,0 +1,33 @@
+// Test support: the Config task running in the test process over the
+// device task and the simulated FPGA, with worker tasks whose module ids the
+// Config task accepts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/message.h"
+
+namespace vek_test {
+
+struct cfg_env_options {
+    // Run after the configuration's own message groups, in the Config task.
+    void (*registrar)(message_receive_t& receiver) = nullptr;
+    // The FPGA's version register after configuration.
+    unsigned fpga_version = 0x1234;
+    // Also start the "Config assistant" with these waits (ms).
+    bool with_assistant = false;
+    unsigned assistant_first_wait_ms = 0;
+    unsigned assistant_cycle_ms = 0;
+};
+
+// Starts, once per test program, in a temporary application directory with
+// the shipped files: "dev_thread" (18), "Config" (4), the workers "ui_task"
+// (9) and "key" (11), and the assistant (5) when asked. Returns once the
+// Config task has finished its start-up. The test's main thread is module 1.
+const std::string& start_config_task(const cfg_env_options& options);
+
+// Runs the job in the task of that module (9 or 11) and waits for it.
+void run_in_module(int module_id, const std::function<void()>& job);
+
+}  // namespace vek_test
