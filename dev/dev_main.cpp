@@ -12,10 +12,11 @@ void dev_xml_register_messages(message_receive_t& receiver);
 
 namespace {
 
+// Lives until the process ends: the task still receives while exit runs.
 message_receive_t& receiver()
 {
-    static message_receive_t r;
-    return r;
+    static message_receive_t* r = new message_receive_t;
+    return *r;
 }
 
 // Files of the service itself, opened at set-up.
