@@ -7,6 +7,7 @@
 
 #include <glog/logging.h>
 
+#include "cfg/cfg_limit_data_xml.h"
 #include "cfg/cfg_main.h"
 #include "cfg/cfg_pending.h"
 #include "cfg/cfg_settings_save.h"
@@ -46,6 +47,9 @@ void startup()
     drv_set_device_info_writer(write_device_info);
     drv_instance_manage_t::get_instance().select_series(dev_sys_get_product_id());
     drv_if_t::get_instance().init_hardware();
+    // The limits of the series found: its limit file becomes the one in use
+    // before anything reads a limit.
+    cfg_limit_install_for_series(drv_get_series());
     cfg_version_t::get_instance().init_versions();
     dev_if_register_upgrade_funcs(cfg_run_upgrade_script, cfg_run_upgrade_cfg_script);
     cfg_main_instance()->init();
