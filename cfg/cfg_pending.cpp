@@ -1,51 +1,153 @@
 // STAND-INS: see cfg_pending.h. Each definition goes when its part lands.
 #include "cfg/cfg_pending.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include <glog/logging.h>
 
+#include "cfg/cfg_main.h"
+#include "core/lib_xml_common.h"
 #include "core/result.h"
+#include "dev/dev_if.h"
+#include "drv/drv_if.h"
+#include "platform/plat.h"
 
 // ---------------------------------------------------------------------------
-// Channel model and channel object.
+// Arbitrary-wave selection and the side-car reader.
 
-int cfg_bswv_main_t::set_wave_type(int type)
+namespace {
+
+// The selection fields of the arbitrary object, reached as its derived
+// classes may (until the selection members land in the class itself).
+struct arb_fields_t : cfg_bswv_arb_t {
+    static constexpr int cfg_bswv_arb_t::*index = &arb_fields_t::built_in_wave_index;
+    static constexpr std::string cfg_bswv_arb_t::*path = &arb_fields_t::user_wave_path;
+};
+
+}  // namespace
+
+int cfg_bswv_arb_set_built_in_wave(cfg_bswv_arb_t& arb, int index)
 {
-    if (type < 0 || type > 6) {
+    int rc = drv_if_t::get_instance().set_arb_wave_by_id(arb.get_channel(), index);
+    if (rc >= 0) {
+        arb.*arb_fields_t::index = index;
+        (arb.*arb_fields_t::path).clear();
+    }
+    return rc;
+}
+
+int cfg_bswv_arb_set_user_wave(cfg_bswv_arb_t& arb, const std::string& path)
+{
+    // The path is recorded whatever the driver answered, as before the
+    // catalogue; keeping the previous path after a failed load comes with it.
+    arb.*arb_fields_t::path = path;
+    return drv_if_t::get_instance().set_arb_wave_by_file(arb.get_channel(), path);
+}
+
+int cfg_bswv_arb_delete_info_file(cfg_bswv_arb_t&, const std::string& path)
+{
+    size_t pos = path.find(".bin");
+    if (pos == std::string::npos) {
+        return -1;
+    }
+    std::string info = path.substr(0, pos) + ".info";
+    dev_if_delete_file(info.c_str());
+    return static_cast<int>(pos);
+}
+
+void cfg_bswv_arb_store_built_in_wave(cfg_bswv_arb_t& arb, int index)
+{
+    arb.*arb_fields_t::index = index;
+}
+
+int cfg_bin_info_main_t::get(const char* key, unit_value_t* out)
+{
+    // A path inside the application directory is taken as it is; an
+    // instrument path is mapped into it.
+    const std::string app = plat_app_dir();
+    std::string file_path = path.compare(0, app.size(), app) == 0 ? path : plat_product_path(path);
+    struct stat st {};
+    if (::stat(file_path.c_str(), &st) != 0) {
         return RESULT_INVALID_PARAM;
     }
-    wave_type = type;
+    lib_xml_common_t file(file_path, "bin_info_root");
+    return file.get_unit_value(key, *out);
+}
+
+// ---------------------------------------------------------------------------
+// Mode models and channel object.
+
+int cfg_mod_main_t::get_pwm_deviation_width(unit_value_t* out) const
+{
+    *out = pwm_deviation_width;
     return RESULT_OK;
 }
 
-int cfg_bswv_main_t::set_phase(unit_value_t value)
+int cfg_mod_main_t::set_pwm_deviation_width(unit_value_t width)
 {
-    unit_value_to_base(phase, value);
-    return 0;
-}
-
-int cfg_bswv_main_t::get_phase(unit_value_t* out) const
-{
-    *out = phase;
+    pwm_deviation_width = width;
     return RESULT_OK;
 }
 
-int cfg_bswv_main_t::set_arb_current_wave(int index)
+int cfg_wave_combine_any_on()
 {
-    arb_index = index;
-    arb_file.clear();
+    return (cfg_main_get_wave_combine(0)->get_switch() == 1 || cfg_main_get_wave_combine(1)->get_switch() == 1) ? 1
+                                                                                                                : 0;
+}
+
+double cfg_wave_combine_sum_amp()
+{
+    double sum = 0;
+    for (int ch = 0; ch < 2; ++ch) {
+        cfg_bswv_main_t* b = cfg_main_get_bswv(ch);
+        if (b->get_wave_type() != CFG_WAVE_DC) {
+            unit_value_t a{};
+            b->get_amp(&a);
+            sum += a.value;
+        }
+    }
+    return sum;
+}
+
+double cfg_wave_combine_sum_offset()
+{
+    double sum = 0;
+    for (int ch = 0; ch < 2; ++ch) {
+        unit_value_t o{};
+        cfg_main_get_bswv(ch)->get_offset(&o);
+        sum += o.value;
+    }
+    return sum;
+}
+
+void cfg_wv_main_t::set_ch_switch(int on)
+{
+    output_switch = on;
+    drv_if_t::get_instance().set_output_state(get_ch(), on);
+    output_with_led();
+    drv_if_t::get_instance().take_effect();
+}
+
+int cfg_wv_main_t::set_wave_switch(int mode)
+{
+    if (mode < 0 || mode > 3) {
+        return RESULT_INVALID_PARAM;
+    }
+    run_mode = mode;
     return RESULT_OK;
 }
 
-int cfg_bswv_main_t::set_arb_file(const std::string& path)
+int cfg_wv_main_t::set_current_basic_wave(int type)
 {
-    arb_file = path;
+    set_wave_type(type);
     return RESULT_OK;
 }
 
 void cfg_wv_main_t::init(int ch)
 {
+    run_mode = 3;
     cfg_bswv_main_t::init(ch);
     mod.init(ch);
     sweep.init(ch);

@@ -12,40 +12,44 @@
 
 #include <string>
 
+#include "cfg/cfg_bswv_main.h"
 #include "core/message.h"
 #include "core/unit_value.h"
 
 // ---------------------------------------------------------------------------
-// Channel model and channel object (cfg_bswv_main_t, cfg_wv_main_t and the
-// channel's mode models). Replaced by the basic-wave channel model and the
-// channel wave object. The stand-in keeps the few fields the root reads
-// (channel number, wave type, phase, arbitrary wave) as plain values and
-// touches no hardware.
+// Arbitrary-wave selection of the basic-wave model. Replaced by the members
+// set_built_in_wave, set_user_wave, delete_info_file and the plain store of
+// cfg_bswv_arb_t that come with the arbitrary-wave catalogue. Until then
+// they forward to the driver: the built-in wave by index, a user wave file
+// (its path recorded whatever the driver answered), and the side-car
+// removal (the position of ".bin" in the path, -1 without one).
 
-class cfg_bswv_main_t {
+class cfg_bswv_arb_t;
+int cfg_bswv_arb_set_built_in_wave(cfg_bswv_arb_t& arb, int index);
+int cfg_bswv_arb_set_user_wave(cfg_bswv_arb_t& arb, const std::string& path);
+int cfg_bswv_arb_delete_info_file(cfg_bswv_arb_t& arb, const std::string& path);
+void cfg_bswv_arb_store_built_in_wave(cfg_bswv_arb_t& arb, int index);
+
+// The ".info" side-car of a user wave (instrument settings, subsystem 7):
+// each get reads one key as a double with unit code 14 and answers 1, -12
+// for a missing key, -13 when the file does not exist.
+class cfg_bin_info_main_t {
 public:
-    void init(int ch) { channel = ch; }
-    void set_ch(int ch) { channel = ch; }
-    void save(const std::string&) {}
-    void load(const std::string&) {}
-
-    int get_ch() const { return channel; }
-    int set_wave_type(int type);
-    int get_wave_type() const { return wave_type; }
-    int set_phase(unit_value_t phase);
-    int get_phase(unit_value_t* out) const;
-    int set_arb_current_wave(int index);
-    int get_arb_current_wave() const { return arb_index; }
-    int set_arb_file(const std::string& path);
-    std::string get_arb_file() const { return arb_file; }
+    explicit cfg_bin_info_main_t(const std::string& path) : path(path) {}
+    int get_amp(unit_value_t* out) { return get("amp:", out); }
+    int get_frq(unit_value_t* out) { return get("frq:", out); }
+    int get_offset(unit_value_t* out) { return get("offset:", out); }
+    int get_phase(unit_value_t* out) { return get("phase:", out); }
 
 private:
-    int channel = 0;
-    int wave_type = 0;
-    unit_value_t phase{0.0, UNIT_CODE_BASE};
-    int arb_index = 0;
-    std::string arb_file;
+    int get(const char* key, unit_value_t* out);
+    std::string path;
 };
+
+// ---------------------------------------------------------------------------
+// The channel's mode models (subsystem 6) and the channel wave object.
+// Replaced by the channel modes and the channel wave object. The modes are
+// off and follow nothing; the PWM width deviation is only held.
 
 class cfg_mod_main_t {
 public:
@@ -54,9 +58,14 @@ public:
     void save(const std::string&) {}
     void load(const std::string&) {}
     int get_state() const { return 0; }
+    int get_type() const { return 1; }  // AM
+    void update() {}
+    int get_pwm_deviation_width(unit_value_t* out) const;
+    int set_pwm_deviation_width(unit_value_t width);
 
 private:
     int channel = 0;
+    unit_value_t pwm_deviation_width{0.0, UNIT_CODE_BASE};
 };
 
 class cfg_sweep_main_t {
@@ -65,6 +74,7 @@ public:
     void set_channel(int ch) { channel = ch; }
     void save(const std::string&) {}
     void load(const std::string&) {}
+    int update() { return 1; }
 
 private:
     int channel = 0;
@@ -76,11 +86,15 @@ public:
     void set_channel(int ch) { channel = ch; }
     void save(const std::string&) {}
     void load(const std::string&) {}
+    int update() { return 1; }
+    // Burst is never on here: refused, as the real model does then.
+    int set_start_phase(unit_value_t) { return -12; }
 
 private:
     int channel = 0;
 };
 
+// Combining is off: the checks pass and nothing is updated.
 class cfg_wave_combine_main_t {
 public:
     void init(int ch) { channel = ch; }
@@ -88,11 +102,21 @@ public:
     void save(const std::string&) {}
     void load(const std::string&) {}
     int get_switch() const { return 0; }
+    int check_amp() { return 1; }
+    int check_offset() { return 1; }
+    void update() {}
+    int other_ch() const { return channel == 0 ? 1 : 0; }
 
 private:
     int channel = 0;
 };
+int cfg_wave_combine_any_on();
+double cfg_wave_combine_sum_amp();
+double cfg_wave_combine_sum_offset();
 
+// The channel object: the basic-wave model with the mode models, the run
+// mode and the output switch. Both are plain stores here (no mode is
+// switched); switching the output on writes the current wave.
 class cfg_wv_main_t : public cfg_bswv_main_t {
 public:
     void init(int ch);
@@ -100,6 +124,14 @@ public:
     void save(const std::string& path);
     void load(const std::string& path);
     void apply() {}
+
+    void set_ch_switch(int on);
+    int get_ch_switch() const { return output_switch; }
+    int set_wave_switch(int mode);
+    int get_wave_switch() const { return run_mode; }
+    int is_output_active() const { return (output_switch == 1 || cfg_wave_combine_any_on()) ? 1 : 0; }
+    int set_current_basic_wave(int type);
+    int get_current_basic_wave() const { return get_wave_type(); }
 
     cfg_bswv_main_t* get_bswv() { return this; }
     cfg_mod_main_t* get_mod() { return &mod; }
@@ -112,6 +144,8 @@ private:
     cfg_sweep_main_t sweep;
     cfg_burst_main_t burst;
     cfg_wave_combine_main_t wave_combine;
+    int output_switch = 0;
+    int run_mode = 3;  // none
 };
 
 // ---------------------------------------------------------------------------
@@ -121,6 +155,7 @@ private:
 class cfg_sync_main_t {
 public:
     void init() {}
+    void recheck() {}
     void save(const std::string&) {}
     void load(const std::string&) {}
     void apply() {}
@@ -134,6 +169,10 @@ public:
     int get_track() const { return track; }
     int any_switch_on() const { return (switches[0] || switches[1] || switches[2]) ? 1 : 0; }
     int is_track_master(int) const { return 0; }
+    // No coupling applies to a change: 0, the value untouched.
+    int couple_frq(int, unit_value_t*) { return 0; }
+    int couple_amp(int, unit_value_t*) { return 0; }
+    int couple_phase(int, unit_value_t*) { return 0; }
     void change_begin() {}
     void change_end() {}
     void save(const std::string&) {}
