@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "cfg/cfg_bswv_main.h"
@@ -17,6 +19,7 @@
 #include "core/result.h"
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"
+#include "platform/plat.h"
 #include "platform/sim_fpga.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"
@@ -414,6 +417,75 @@ TEST_F(BswvModel, SampexRateClampsAndRunModesRefuseIt)
     EXPECT_EQ(ch0()->get_arb_mode(), 0);
 }
 
+TEST_F(BswvModel, SampexFrequencyBelowTheFloorIsRaisedWithANotice)
+{
+    ch0()->set_wave_type(CFG_WAVE_ARB);
+    ASSERT_GE(ch0()->set_arb_current_wave(2), 0);
+    double points = ch0()->get_arb_current_wave_points();
+    ch0()->set_arb_mode(1);
+    EXPECT_EQ(ch0()->set_arb_sample_rate(uv(0.001)), RESULT_BELOW_MIN);  // 0.01 Sa/s at least
+    size_t notices = cfg_main_instance()->queued_info_count();
+    // 0.01 / points lies below the 3 uHz floor: raised, and the UI is told.
+    EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_frq(v); }), 3e-6);
+    EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_arb_sample_rate(v); }), 3e-6 * points);
+    EXPECT_EQ(cfg_main_instance()->queued_info_count(), notices + 1);
+    EXPECT_EQ(ch0()->set_frq(uv(1e-9)), RESULT_BELOW_MIN);
+}
+
+TEST_F(BswvModel, PhaseCouplingOnAPulseOutputsTheWholeWaveOnce)
+{
+    ch0()->set_wave_type(CFG_WAVE_PULSE);
+    output_on();
+    // Without phase coupling the delay's phase goes to the phase register.
+    ch0()->set_frq(uv(2000));
+    EXPECT_EQ(calls_named("set_phase"), 1);
+    // With it, the re-check's phase set outputs the whole pulse instead...
+    cfg_main_get_coupling()->set_switch(2, 1);
+    sim_fpga().clear_logs();
+    int pulses_before = calls_named("output_pulse");
+    ch0()->set_frq(uv(3000));
+    EXPECT_EQ(calls_named("set_phase"), 0);
+    EXPECT_GT(calls_named("output_pulse"), pulses_before);
+    // ...and the flag is spent: the next phase set writes the register only.
+    sim_fpga().clear_logs();
+    ch0()->set_phase(uv(10));
+    EXPECT_EQ(calls_named("set_phase"), 1);
+    EXPECT_EQ(calls_named("output_"), 0);
+}
+
+TEST_F(BswvModel, UserWaveSideCarAppliesUnlessOnTheUsbStick)
+{
+    std::string wave(2000, '\0');
+    for (size_t i = 0; i < wave.size(); i += 2) {
+        wave[i + 1] = static_cast<char>(i % 128);
+    }
+    const char* info =
+        "<?xml version=\"1.0\"?>\n<bin_info_root><frq>2500</frq><amp>1.5</amp><offset>0.25</offset>"
+        "<phase>45</phase></bin_info_root>\n";
+    const std::string usb = plat_product_path("/usr/bin/valdora/usr/mass_storage/U-disk0/");
+    plat_make_dirs(g_app + "usr/usr");
+    plat_make_dirs(usb);
+    for (const std::string& dir : {g_app + "usr/usr/", usb}) {
+        vek_test::write_file(dir + "w1.bin", wave);
+        vek_test::write_file(dir + "w1.info", info);
+    }
+    ch0()->set_wave_type(CFG_WAVE_ARB);
+    EXPECT_GE(ch0()->set_arb_file_with_info(usb + "w1.bin"), 0);
+    EXPECT_EQ(ch0()->get_arb_file(), usb + "w1.bin");
+    EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_amp(v); }), 4);
+
+    EXPECT_GE(ch0()->set_arb_file_with_info(g_app + "usr/usr/w1.bin"), 0);
+    EXPECT_EQ(ch0()->get_arb_current_wave_points(), 1000);
+    EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_amp(v); }), 1.5);
+    EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_frq(v); }), 2500);
+    EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_offset(v); }), 0.25);
+    EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_phase(v); }), 45);
+    // The side-car goes with its wave.
+    EXPECT_EQ(ch0()->delete_arb_info_file(g_app + "usr/usr/w1.bin"), static_cast<int>(g_app.size() + 10));
+    EXPECT_NE(::access((g_app + "usr/usr/w1.info").c_str(), F_OK), 0);
+    EXPECT_EQ(ch0()->delete_arb_info_file("no_extension"), -1);
+}
+
 // --- output layer ---------------------------------------------------------------
 
 TEST_F(BswvModel, NothingReachesTheFpgaWhileTheOutputIsOff)
@@ -622,6 +694,7 @@ TEST_F(BswvModel, SaveWritesTheKeysAndLoadChecksTheirDomain)
     ch0()->set_pulse_width(uv(1.5e-5));
     int load = 50;
     ch0()->set_load(&load);
+    ASSERT_GE(ch0()->set_arb_current_wave(5), 0);
     ch0()->save(file);
     text = vek_test::read_file(g_app + file);
     EXPECT_NE(text.find("<frq>1234.567890</frq>"), std::string::npos);
@@ -633,6 +706,7 @@ TEST_F(BswvModel, SaveWritesTheKeysAndLoadChecksTheirDomain)
     EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_pulse_width(v); }), 1.5e-5);
     EXPECT_EQ(ch0()->get_load(), 50);
     EXPECT_EQ(ch0()->get_harmonic_order(), 6);
+    EXPECT_EQ(ch0()->get_arb_current_wave(), 5);
     EXPECT_EQ(calls_named("output_"), 0);
 
     // Values outside their domain leave the settings in force.
