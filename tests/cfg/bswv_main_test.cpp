@@ -155,6 +155,7 @@ TEST_F(BswvModel, FrequencyOnEveryWaveTypeLandsClampedInTheFpga)
         commit();
         EXPECT_DOUBLE_EQ(read([&](unit_value_t* v) { return m->get_frq(v); }), c.stored);
         EXPECT_DOUBLE_EQ(last_call(c.op, c.ch)["f"], c.stored);
+        EXPECT_DOUBLE_EQ(drv_get_ch_wave_state()[c.ch].frequency, c.stored);
         EXPECT_EQ(sim_fpga().channel_state(c.ch).wave_type, std::string(c.op).substr(7));
         // Within the DDS step of the simulated FPGA.
         EXPECT_NEAR(sim_fpga().channel_state(c.ch).frequency, c.stored, c.stored * 1e-4 + 1e-6);
