@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cfg/cfg_mode_interlock.h"
 #include "cfg/cfg_pending.h"
+#include "cfg/cfg_wv_main.h"
 #include "cfg/cfg_settings_save.h"
 #include "core/message.h"
 

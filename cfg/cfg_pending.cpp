@@ -122,66 +122,6 @@ double cfg_wave_combine_sum_offset()
     return sum;
 }
 
-void cfg_wv_main_t::set_ch_switch(int on)
-{
-    output_switch = on;
-    drv_if_t::get_instance().set_output_state(get_ch(), on);
-    output_with_led();
-    drv_if_t::get_instance().take_effect();
-}
-
-int cfg_wv_main_t::set_wave_switch(int mode)
-{
-    if (mode < 0 || mode > 3) {
-        return RESULT_INVALID_PARAM;
-    }
-    run_mode = mode;
-    return RESULT_OK;
-}
-
-int cfg_wv_main_t::set_current_basic_wave(int type)
-{
-    set_wave_type(type);
-    return RESULT_OK;
-}
-
-void cfg_wv_main_t::init(int ch)
-{
-    run_mode = 3;
-    cfg_bswv_main_t::init(ch);
-    mod.init(ch);
-    sweep.init(ch);
-    burst.init(ch);
-    wave_combine.init(ch);
-}
-
-void cfg_wv_main_t::set_ch(int ch)
-{
-    cfg_bswv_main_t::set_ch(ch);
-    mod.set_channel(ch);
-    sweep.set_channel(ch);
-    burst.set_channel(ch);
-    wave_combine.set_channel(ch);
-}
-
-void cfg_wv_main_t::save(const std::string& path)
-{
-    cfg_bswv_main_t::save(path);
-    mod.save(path);
-    sweep.save(path);
-    burst.save(path);
-    wave_combine.save(path);
-}
-
-void cfg_wv_main_t::load(const std::string& path)
-{
-    cfg_bswv_main_t::load(path);
-    mod.load(path);
-    sweep.load(path);
-    burst.load(path);
-    wave_combine.load(path);
-}
-
 // ---------------------------------------------------------------------------
 // Coupling.
 
@@ -192,6 +132,21 @@ int cfg_coupling_main_t::set_switch(int type, int on)
     }
     switches[type] = on ? 1 : 0;
     return RESULT_OK;
+}
+
+cfg_bswv_main_t* cfg_coupling_main_t::get_other_bswv(int ch)
+{
+    return cfg_main_get_bswv(ch == 0 ? 1 : 0);
+}
+
+cfg_wv_main_t* cfg_coupling_main_t::get_other_wv_main(int ch)
+{
+    return cfg_main_get_channel(ch == 0 ? 1 : 0);
+}
+
+int cfg_coupling_main_t::take_effect()
+{
+    return drv_if_t::get_instance().take_effect();
 }
 
 int cfg_coupling_main_t::set_track(int on)
@@ -242,7 +197,6 @@ int cfg_pending_get_power_on_file(char* buf)
 // ---------------------------------------------------------------------------
 // Message groups.
 
-void cfg_wv_register_messages(message_receive_t&) {}
 void cfg_mod_register_messages(message_receive_t&) {}
 void cfg_sweep_register_messages(message_receive_t&) {}
 void cfg_burst_register_messages(message_receive_t&) {}

@@ -57,14 +57,20 @@ public:
     void set_channel(int ch) { channel = ch; }
     void save(const std::string&) {}
     void load(const std::string&) {}
-    int get_state() const { return 0; }
+    int get_state() const { return state; }
+    int set_state(int on) { state = on; return 1; }
     int get_type() const { return 1; }  // AM
     void update() {}
     int get_pwm_deviation_width(unit_value_t* out) const;
     int set_pwm_deviation_width(unit_value_t width);
+    // Plain stores: the interlock hooks are not called.
+    int get_source() const { return source; }
+    int set_source(int s) { source = s; return 1; }
 
 private:
     int channel = 0;
+    int state = 0;
+    int source = 0;
     unit_value_t pwm_deviation_width{0.0, UNIT_CODE_BASE};
 };
 
@@ -75,9 +81,19 @@ public:
     void save(const std::string&) {}
     void load(const std::string&) {}
     int update() { return 1; }
+    int get_state() const { return state; }
+    int set_state(int on) { state = on; return 1; }
+    // Plain stores: the interlock hooks are not called.
+    int get_source() const { return source; }
+    int set_source(int s) { source = s; return 1; }
+    int get_trig_out() const { return trig_out; }
+    int set_trig_out(int on) { trig_out = on; return 1; }
 
 private:
     int channel = 0;
+    int state = 0;
+    int source = 0;
+    int trig_out = 0;
 };
 
 class cfg_burst_main_t {
@@ -89,9 +105,19 @@ public:
     int update() { return 1; }
     // Burst is never on here: refused, as the real model does then.
     int set_start_phase(unit_value_t) { return -12; }
+    int get_state() const { return state; }
+    int set_state(int on) { state = on; return 1; }
+    // Plain stores: the interlock hooks are not called. Trigger output 2 is off.
+    int get_source() const { return source; }
+    int set_source(int s) { source = s; return 1; }
+    int get_trig_out() const { return trig_out; }
+    int set_trig_out(int t) { trig_out = t; return 1; }
 
 private:
     int channel = 0;
+    int state = 0;
+    int source = 0;
+    int trig_out = 2;
 };
 
 // Combining is off: the checks pass and nothing is updated.
@@ -114,39 +140,7 @@ int cfg_wave_combine_any_on();
 double cfg_wave_combine_sum_amp();
 double cfg_wave_combine_sum_offset();
 
-// The channel object: the basic-wave model with the mode models, the run
-// mode and the output switch. Both are plain stores here (no mode is
-// switched); switching the output on writes the current wave.
-class cfg_wv_main_t : public cfg_bswv_main_t {
-public:
-    void init(int ch);
-    void set_ch(int ch);
-    void save(const std::string& path);
-    void load(const std::string& path);
-    void apply() {}
-
-    void set_ch_switch(int on);
-    int get_ch_switch() const { return output_switch; }
-    int set_wave_switch(int mode);
-    int get_wave_switch() const { return run_mode; }
-    int is_output_active() const { return (output_switch == 1 || cfg_wave_combine_any_on()) ? 1 : 0; }
-    int set_current_basic_wave(int type);
-    int get_current_basic_wave() const { return get_wave_type(); }
-
-    cfg_bswv_main_t* get_bswv() { return this; }
-    cfg_mod_main_t* get_mod() { return &mod; }
-    cfg_sweep_main_t* get_sweep() { return &sweep; }
-    cfg_burst_main_t* get_burst() { return &burst; }
-    cfg_wave_combine_main_t* get_wave_combine() { return &wave_combine; }
-
-private:
-    cfg_mod_main_t mod;
-    cfg_sweep_main_t sweep;
-    cfg_burst_main_t burst;
-    cfg_wave_combine_main_t wave_combine;
-    int output_switch = 0;
-    int run_mode = 3;  // none
-};
+class cfg_wv_main_t;
 
 // ---------------------------------------------------------------------------
 // Channel modes: sync output and coupling. Replaced by subsystem 6. The
@@ -156,9 +150,20 @@ class cfg_sync_main_t {
 public:
     void init() {}
     void recheck() {}
+    void refresh() {}
+    void on_wave_change(int, int) {}
+    // Plain stores: the interlock hook is not called.
+    int get_state() const { return state; }
+    int set_state(int on) { state = on; return 1; }
+    int get_channel() const { return channel; }
+    void set_channel(int ch) { channel = ch; }
     void save(const std::string&) {}
     void load(const std::string&) {}
     void apply() {}
+
+private:
+    int state = 0;
+    int channel = 0;
 };
 
 class cfg_coupling_main_t {
@@ -169,6 +174,12 @@ public:
     int get_track() const { return track; }
     int any_switch_on() const { return (switches[0] || switches[1] || switches[2]) ? 1 : 0; }
     int is_track_master(int) const { return 0; }
+    int get_basic_ch() const { return 0; }
+    // The channel objects of the other channel, for the tracking replay.
+    cfg_bswv_main_t* get_other_bswv(int ch);
+    cfg_wv_main_t* get_other_wv_main(int ch);
+    int couple_phase_if_master(int, unit_value_t*) { return 0; }
+    int take_effect();
     // No coupling applies to a change: 0, the value untouched.
     int couple_frq(int, unit_value_t*) { return 0; }
     int couple_amp(int, unit_value_t*) { return 0; }
@@ -203,7 +214,6 @@ public:
     void apply() {}
 };
 
-class cfg_mode_interlock_t {};          // replaced by the run-mode interlock
 class cfg_outside_file_instance_t {};   // CSV and DAT converters
 class cfg_touch_adjust_t {};
 class cfg_voltage_overload_t {};
@@ -267,7 +277,6 @@ int cfg_pending_get_power_on_file(char* buf);
 // ---------------------------------------------------------------------------
 // Message groups of the Config task not built yet: each registers nothing.
 
-void cfg_wv_register_messages(message_receive_t& receiver);
 void cfg_mod_register_messages(message_receive_t& receiver);
 void cfg_sweep_register_messages(message_receive_t& receiver);
 void cfg_burst_register_messages(message_receive_t& receiver);

@@ -12,6 +12,7 @@
 #include "cfg/cfg_pending.h"
 #include "cfg/cfg_settings_save.h"
 #include "cfg/cfg_version.h"
+#include "cfg/cfg_wv_msg.h"
 #include "core/module.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
