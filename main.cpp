@@ -12,6 +12,7 @@
 #include "remote/gpib.h"
 #include "remote/scpi_main.h"
 #include "remote/usbtmc.h"
+#include "remote/vxi11_main.h"
 
 namespace {
 
@@ -33,16 +34,11 @@ mod_thread_fn const overload_task = idle_task;           // "Config_assistant_vo
 mod_thread_fn const ui_task = idle_task;                 // "ui_task"
 mod_thread_fn const touch_task = idle_task;              // "touch_task"
 mod_thread_fn const key_task = idle_task;                // "key"
-// Remote input opens once start-up is done; until the Config task reports
-// it, the SCPI task opens it as it starts.
-mod_thread_fn const scpi_task = [](void* arg) -> void* {  // "SCPI"
-    scpi_if_set_startup_done();
-    return scpi_task_main(arg);
-};
+mod_thread_fn const scpi_task = scpi_task_main;          // "SCPI"
 mod_thread_fn const timer_task = timer_task_thread;      // "Timer"
 mod_thread_fn const usbtmc_task = usbtmc_task_main;      // "USBTMC"
 mod_thread_fn const gpib_task = gpib_task_main;          // "GPIB"
-mod_thread_fn const vxi11_task = idle_task;              // "VXI_11"
+mod_thread_fn const vxi11_task = vxi11_main;             // "VXI_11"
 mod_thread_fn const dev_task = dev_thread_entry;         // "dev_thread"
 mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
 
@@ -50,7 +46,7 @@ mod_init_fn const ui_init = nullptr;
 mod_init_fn const key_init = nullptr;
 mod_init_fn const scpi_init = scpi_module_init;
 mod_init_fn const gpib_init = gpib_module_init;
-mod_init_fn const vxi11_init = nullptr;
+mod_init_fn const vxi11_init = vxi11_module_init;
 mod_init_fn const dev_init = dev_module_init;
 // ---------------------------------------------------------------------------
 

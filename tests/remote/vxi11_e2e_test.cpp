@@ -1,0 +1,449 @@
+// The built instrument over VXI-11, with a real VISA-style client (lxi-tools'
+// "lxi") and with the team's own rpcgen client. The port mapper is
+// machine-wide: these tests run under the "rpcbind" resource lock.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/file.h>
+#include <rpc/pmap_clnt.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "remote/vxi11_main.h"
+#include "tests/support/app_dir.h"
+#include "tests/support/vxi11_client.h"
+#include "vxi11.h"
+
+namespace {
+
+using vek_test::instrument_process;
+using vek_test::temp_app_dir;
+using vek_test::vxi11_client_t;
+
+constexpr long kReasonReqcnt = 1;
+constexpr long kReasonEnd = 4;
+
+// Runs the lxi tool with its arguments; its standard output.
+std::string run_lxi(const std::vector<std::string>& args)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        return "<pipe>";
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        std::string lxi = "lxi";
+        argv.push_back(lxi.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execvp("lxi", argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof(buffer))) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+long rss_kib(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+class Vxi11 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The port mapper is machine-wide: one of these test programs at a
+        // time, whatever runs them in parallel.
+        lock_fd = open("/tmp/vek_vxi11_e2e.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        ASSERT_GE(lock_fd, 0);
+        ASSERT_EQ(flock(lock_fd, LOCK_EX), 0);
+        // A stale entry from an earlier run must not survive the start.
+        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
+        // Under AddressSanitizer freed memory waits in a quarantine; without
+        // it the instrument's memory use is what the build without it has.
+        const char* asan = getenv("ASAN_OPTIONS");
+        std::string options = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+        // Without the resource lock, an instrument of another test may take
+        // the port mapper's entries while this one registers; this one then
+        // runs without VXI-11, as specified, and is started again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            delete proc;
+            delete dir;
+            dir = new temp_app_dir(true);
+            proc = new instrument_process(*dir);
+            ASSERT_TRUE(proc->start());
+            ASSERT_TRUE(proc->wait_for_output("VXI-11 ", 20000)) << proc->stderr_text();
+            if (proc->wait_for_output("VXI-11 serving", 100)) {
+                break;
+            }
+            proc->stop(SIGTERM);
+        }
+        ASSERT_TRUE(proc->wait_for_output("VXI-11 serving", 100)) << proc->stderr_text();
+        std::string err = proc->stderr_text();
+        size_t at = err.find("tcp port ");
+        ASSERT_NE(at, std::string::npos);
+        tcp_port = std::stoi(err.substr(at + 9));
+        at = err.find("udp port ");
+        udp_port = std::stoi(err.substr(at + 9));
+        // What the port mapper holds right after the start.
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
+            mapped[program] = {pmap_getport(&addr, program, VXI11_VERSION, IPPROTO_TCP),
+                               pmap_getport(&addr, program, VXI11_VERSION, IPPROTO_UDP)};
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (proc != nullptr) {
+            proc->stop(SIGTERM);
+        }
+        delete proc;
+        delete dir;
+        proc = nullptr;
+        dir = nullptr;
+        for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
+            pmap_unset(program, VXI11_VERSION);
+        }
+        if (lock_fd >= 0) {
+            close(lock_fd);  // releases the lock
+            lock_fd = -1;
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(proc->running());
+        ASSERT_TRUE(client.connect("tcp", tcp_port));
+        ASSERT_EQ(client.open_link(), 0);
+        client.write("*CLS");
+    }
+
+    void TearDown() override { client.close_link(); }
+
+    // Other tests of the machine may start instruments of their own, whose
+    // VXI-11 takes over the port mapper's entries: point them back at this
+    // instrument before a tool that looks them up.
+    static void claim_port_mapper()
+    {
+        if (vek_test::vxi11_mapped_port(IPPROTO_TCP) != tcp_port) {
+            pmap_unset(VXI11_DEVICE_CORE, VXI11_VERSION);
+            pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, tcp_port);
+            pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_UDP, udp_port);
+        }
+    }
+
+    static std::string lxi(const std::string& command)
+    {
+        claim_port_mapper();
+        return run_lxi({"scpi", "-a", "127.0.0.1", "-t", "5", command});
+    }
+
+    vxi11_client_t client;
+    static temp_app_dir* dir;
+    static instrument_process* proc;
+    static int tcp_port;
+    static int udp_port;
+    static std::map<int, std::pair<int, int>> mapped;  // program: tcp and udp ports
+    static int lock_fd;
+};
+
+temp_app_dir* Vxi11::dir = nullptr;
+instrument_process* Vxi11::proc = nullptr;
+int Vxi11::tcp_port = 0;
+int Vxi11::udp_port = 0;
+std::map<int, std::pair<int, int>> Vxi11::mapped;
+int Vxi11::lock_fd = -1;
+
+TEST_F(Vxi11, RegistersThreeProgramsOverUdpAndTcpAndRecordsItsCommands)
+{
+    // The stale entry of the start is gone: this instrument's ports.
+    for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
+        EXPECT_EQ(mapped[program].first, tcp_port) << program;
+        EXPECT_EQ(mapped[program].second, udp_port) << program;
+    }
+    std::string journal = vek_test::read_file(dir->file("sim/command_journal.log"));
+    EXPECT_NE(journal.find("VXI_11\tportmap"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("VXI_11\tifconfig lo up"), std::string::npos) << journal;
+}
+
+TEST_F(Vxi11, RealClientIdentityAndErrorQueue)
+{
+    std::string idn = lxi("*IDN?");
+    EXPECT_EQ(idn, client.query("*IDN?"));
+    EXPECT_EQ(idn.rfind("Valdora Labworks,", 0), 0u) << idn;
+    EXPECT_EQ(std::count(idn.begin(), idn.end(), ','), 3) << idn;
+
+    lxi("NO:SUCH:COMMAND");
+    EXPECT_NE(lxi("SYST:ERR?").find("-113,Undefined header,NO:SUCH:COMMAND"), std::string::npos);
+    EXPECT_NE(lxi("SYSTem:ERRor:NEXT?").find("+0, No error"), std::string::npos);
+}
+
+TEST_F(Vxi11, WriteAndReadFollowTheAnswerRules)
+{
+    // A text without END waits for the rest.
+    ASSERT_EQ(client.write("*IDN", false), 0);
+    ASSERT_EQ(client.write("?", true), 0);
+    std::string first;
+    std::string second;
+    long reason = 0;
+    ASSERT_EQ(client.read(first, 1 << 20, &reason), 0);
+    EXPECT_EQ(reason, kReasonEnd);
+    EXPECT_EQ(first.rfind("Valdora Labworks,", 0), 0u);
+    EXPECT_EQ(first.back(), '\n');
+    // A whole read does not consume the answer.
+    ASSERT_EQ(client.read(second, 1 << 20, &reason), 0);
+    EXPECT_EQ(second, first);
+
+    // requestSize is honoured: REQCNT pieces, then END, then from the start.
+    std::string piece;
+    std::string joined;
+    for (;;) {
+        ASSERT_EQ(client.read(piece, 7, &reason), 0);
+        EXPECT_LE(piece.size(), 7u);
+        joined += piece;
+        if (reason == kReasonEnd) {
+            break;
+        }
+        ASSERT_EQ(reason, kReasonReqcnt);
+    }
+    EXPECT_EQ(joined, first);
+    ASSERT_EQ(client.read(piece, 7, &reason), 0);
+    EXPECT_EQ(piece, first.substr(0, 7));
+    ASSERT_EQ(client.read(piece, 1 << 20, &reason), 0);  // the rest
+    EXPECT_EQ(piece, first.substr(7));
+
+    // No answer items: empty with END. device_clear empties the answer.
+    EXPECT_EQ(client.query("*CLS"), "");
+    client.write("*OPC?");
+    EXPECT_EQ(client.clear(), 0);
+    ASSERT_EQ(client.read(piece, 1 << 20, &reason), 0);
+    EXPECT_EQ(piece, "");
+    EXPECT_EQ(reason, kReasonEnd);
+}
+
+TEST_F(Vxi11, LongReplyInPiecesAndWhole)
+{
+    std::string message;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        message += ":SYST:VERS?;";
+        expected += "1999.0";
+    }
+    message += "*OPC?";
+    expected += "1\n";
+    std::string pieces = client.query(message, 4096);
+    std::string whole = client.query(message);
+    EXPECT_EQ(pieces.size(), expected.size()) << pieces.substr(0, 80);
+    EXPECT_TRUE(pieces == expected);
+    EXPECT_TRUE(whole == expected);
+
+    // The lxi tool sends at most about 500 characters of a command.
+    std::string short_message;
+    std::string short_expected;
+    for (int i = 0; i < 40; ++i) {
+        short_message += ":SYST:VERS?;";
+        short_expected += "1999.0";
+    }
+    EXPECT_EQ(lxi(short_message + "*OPC?"), short_expected + "1\n");
+}
+
+TEST_F(Vxi11, BlockDataTravelsWholeThroughSeveralWrites)
+{
+    // A definite-length block is one parameter token: its ';', LF and NUL
+    // bytes neither end the message nor start commands. With no registered
+    // block command in this build, "*ESE" takes it (and refuses it as a
+    // number), and only the "*OPC?" after the block answers.
+    std::string data(1 << 20, '\0');
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i * 31 + 7);
+    }
+    const std::string trap = ";*IDN?\n*RST\n";
+    data.replace(1000, trap.size(), trap);
+    const std::string block = "#7" + std::to_string(data.size()) + data;  // 1048576: 7 digits
+    const std::string text = "*ESE " + block + ";*OPC?";
+
+    // In chunks below the link's maxRecvSize, END on the last.
+    ASSERT_GT(client.max_recv_size(), 0u);
+    const size_t chunk = 300000;
+    for (size_t at = 0; at < text.size(); at += chunk) {
+        bool last = at + chunk >= text.size();
+        ASSERT_EQ(client.write(text.substr(at, chunk), last), 0);
+    }
+    std::string answer;
+    long reason = 0;
+    ASSERT_EQ(client.read(answer, 1 << 20, &reason), 0);
+    EXPECT_EQ(answer, "1\n");
+    std::string error = client.query("SYST:ERR?");
+    EXPECT_EQ(error.rfind("-1", 0), 0u) << error;  // the number refused
+    EXPECT_EQ(client.query("SYST:ERR?"), "+0, No error\n");
+}
+
+TEST_F(Vxi11, LinksAreBoundedAndEndWithTheirConnection)
+{
+    client.close_link();
+    // Eight at once; the ninth is refused (out of resources).
+    std::vector<std::unique_ptr<vxi11_client_t>> others;
+    for (int i = 0; i < VXI11_MAX_LINKS; ++i) {
+        others.push_back(std::make_unique<vxi11_client_t>());
+        ASSERT_TRUE(others.back()->connect("tcp", tcp_port));
+        ASSERT_EQ(others.back()->open_link(), 0) << i;
+    }
+    vxi11_client_t ninth;
+    ASSERT_TRUE(ninth.connect("tcp", tcp_port));
+    EXPECT_EQ(ninth.open_link(), 9);
+    // Closing connections without destroy_link frees their links.
+    others.clear();
+    EXPECT_EQ(ninth.query("*OPC?"), "1\n");
+    EXPECT_EQ(ninth.open_link(), 0);
+    EXPECT_EQ(ninth.close_link(), 0);
+}
+
+TEST_F(Vxi11, RepeatedLinksKeepMemoryBounded)
+{
+    auto cycle = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            // One connection with many links, and a new connection each time.
+            ASSERT_EQ(client.open_link(), 0);
+            ASSERT_EQ(client.close_link(), 0);
+            vxi11_client_t fresh;
+            ASSERT_TRUE(fresh.connect("tcp", tcp_port));
+            ASSERT_EQ(fresh.open_link(), 0);
+            ASSERT_EQ(fresh.query("*OPC?"), "1\n");
+            ASSERT_EQ(fresh.close_link(), 0);
+        }
+    };
+    cycle(20);  // warm-up: the allocator's pools settle
+    long before = rss_kib(proc->pid());
+    cycle(200);
+    long after = rss_kib(proc->pid());
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 512) << before << " KiB -> " << after << " KiB";
+}
+
+TEST_F(Vxi11, TwoClientsInTurn)
+{
+    vxi11_client_t other;
+    ASSERT_TRUE(other.connect("tcp", tcp_port));
+    ASSERT_EQ(other.open_link(), 0);
+    EXPECT_NE(other.lid(), client.lid());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(client.query("*ESE " + std::to_string(i) + ";*ESE?"), std::to_string(i) + "\n");
+        EXPECT_EQ(other.query("*ESE?"), std::to_string(i) + "\n");
+    }
+    EXPECT_EQ(other.close_link(), 0);
+}
+
+TEST_F(Vxi11, EveryProcedureAnswersAndUnknownOnesAreUnavailable)
+{
+    CLIENT* c = client.handle();
+    Device_GenericParms generic{};
+    generic.lid = client.lid();
+    Device_ReadStbResp* stb = device_readstb_1(&generic, c);
+    ASSERT_NE(stb, nullptr);
+    EXPECT_EQ(stb->error, 0);
+    EXPECT_EQ(stb->stb, 0);
+    Device_Error* (*const generic_calls[])(Device_GenericParms*, CLIENT*) = {
+        device_trigger_1, device_remote_1, device_local_1, device_clear_1};
+    for (auto call : generic_calls) {
+        Device_Error* e = call(&generic, c);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->error, 0);
+    }
+    Device_LockParms lock{};
+    lock.lid = client.lid();
+    Device_Link link = client.lid();
+    Device_EnableSrqParms srq{};
+    Device_DocmdParms docmd{};
+    Device_RemoteFunc intr{};
+    EXPECT_EQ(device_lock_1(&lock, c)->error, 0);
+    EXPECT_EQ(device_unlock_1(&link, c)->error, 0);
+    EXPECT_EQ(device_enable_srq_1(&srq, c)->error, 0);
+    Device_DocmdResp* doc = device_docmd_1(&docmd, c);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->error, 0);
+    EXPECT_EQ(doc->data_out.data_out_len, 0u);
+    EXPECT_EQ(create_intr_chan_1(&intr, c)->error, 0);
+    EXPECT_EQ(destroy_intr_chan_1(nullptr, c)->error, 0);
+
+    timeval tv{5, 0};
+    // xdr_void takes no arguments; the cast through void (*)() is deliberate.
+    const xdrproc_t none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+    EXPECT_EQ(clnt_call(c, NULLPROC, none, nullptr, none, nullptr, tv), RPC_SUCCESS);
+    EXPECT_EQ(clnt_call(c, 21, none, nullptr, none, nullptr, tv), RPC_PROCUNAVAIL);
+
+    // The abort and interrupt programs, and the core program over UDP.
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(udp_port));
+    int sock = RPC_ANYSOCK;
+    CLIENT* async = clntudp_create(&addr, DEVICE_ASYNC, DEVICE_ASYNC_VERSION, tv, &sock);
+    ASSERT_NE(async, nullptr);
+    Device_Error* aborted = device_abort_1(&link, async);
+    ASSERT_NE(aborted, nullptr);
+    EXPECT_EQ(aborted->error, 0);
+    clnt_destroy(async);
+
+    sock = RPC_ANYSOCK;
+    CLIENT* intr_client = clntudp_create(&addr, DEVICE_INTR, DEVICE_INTR_VERSION, tv, &sock);
+    ASSERT_NE(intr_client, nullptr);
+    Device_SrqParms srq_parms{};
+    EXPECT_NE(device_intr_srq_1(&srq_parms, intr_client), nullptr);
+    clnt_destroy(intr_client);
+
+    sock = RPC_ANYSOCK;
+    CLIENT* core = clntudp_create(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, tv, &sock);
+    ASSERT_NE(core, nullptr);
+    Device_WriteParms w{};
+    w.flags = 8;
+    char text[] = "*OPC?";
+    w.data.data_len = 5;
+    w.data.data_val = text;
+    ASSERT_NE(device_write_1(&w, core), nullptr);
+    Device_ReadParms r{};
+    r.requestSize = 100;
+    Device_ReadResp* answer = device_read_1(&r, core);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(std::string(answer->data.data_val, answer->data.data_len), "1\n");
+    clnt_destroy(core);
+}
+
+}  // namespace

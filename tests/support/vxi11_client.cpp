@@ -1,0 +1,167 @@
+#include "tests/support/vxi11_client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <rpc/pmap_clnt.h>
+#include <unistd.h>
+
+#include "vxi11.h"
+
+// libtirpc keeps a small address buffer of its port-mapper calls for good;
+// that is the library's, not a leak of the code under test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libtirpc.so\n";
+}
+
+namespace vek_test {
+
+namespace {
+
+constexpr long kFlagEnd = 8;
+constexpr long kReasonEnd = 4;
+
+timeval timeout_of(int seconds)
+{
+    timeval tv{};
+    tv.tv_sec = seconds;
+    return tv;
+}
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return addr;
+}
+
+}  // namespace
+
+int vxi11_mapped_port(int protocol)
+{
+    sockaddr_in addr = loopback(0);
+    return pmap_getport(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, protocol);
+}
+
+vxi11_client_t::~vxi11_client_t()
+{
+    disconnect();
+}
+
+bool vxi11_client_t::connect(const std::string& protocol, int port)
+{
+    disconnect();
+    if (port == 0) {
+        client_ = clnt_create("127.0.0.1", DEVICE_CORE, DEVICE_CORE_VERSION, protocol.c_str());
+    } else {
+        sockaddr_in addr = loopback(port);
+        int sock = RPC_ANYSOCK;
+        client_ = clnttcp_create(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, &sock, 0, 0);
+    }
+    if (client_ != nullptr) {
+        timeval tv = timeout_of(10);
+        clnt_control(client_, CLSET_TIMEOUT, reinterpret_cast<char*>(&tv));
+    }
+    return client_ != nullptr;
+}
+
+void vxi11_client_t::disconnect()
+{
+    if (client_ != nullptr) {
+        clnt_destroy(client_);
+        client_ = nullptr;
+    }
+    lid_ = -1;
+}
+
+int vxi11_client_t::open_link(long* lid)
+{
+    Create_LinkParms parms{};
+    char device[] = "inst0";
+    parms.device = device;
+    Create_LinkResp* r = create_link_1(&parms, client_);
+    if (r == nullptr) {
+        return -1;
+    }
+    if (r->error == 0) {
+        lid_ = r->lid;
+        max_recv_size_ = r->maxRecvSize;
+    }
+    if (lid != nullptr) {
+        *lid = r->lid;
+    }
+    return static_cast<int>(r->error);
+}
+
+int vxi11_client_t::close_link()
+{
+    Device_Link link = lid_;
+    Device_Error* r = destroy_link_1(&link, client_);
+    return r == nullptr ? -1 : static_cast<int>(r->error);
+}
+
+int vxi11_client_t::write(const std::string& data, bool end)
+{
+    Device_WriteParms parms{};
+    parms.lid = lid_;
+    parms.io_timeout = 10000;
+    parms.flags = end ? kFlagEnd : 0;
+    parms.data.data_len = static_cast<u_int>(data.size());
+    parms.data.data_val = const_cast<char*>(data.data());
+    Device_WriteResp* r = device_write_1(&parms, client_);
+    if (r == nullptr) {
+        return -1;
+    }
+    return r->size == data.size() || r->error != 0 ? static_cast<int>(r->error) : -1;
+}
+
+int vxi11_client_t::read(std::string& data, unsigned long request_size, long* reason)
+{
+    Device_ReadParms parms{};
+    parms.lid = lid_;
+    parms.requestSize = request_size;
+    parms.io_timeout = 10000;
+    Device_ReadResp* r = device_read_1(&parms, client_);
+    if (r == nullptr) {
+        return -1;
+    }
+    data.assign(r->data.data_val != nullptr ? r->data.data_val : "", r->data.data_len);
+    if (reason != nullptr) {
+        *reason = r->reason;
+    }
+    int error = static_cast<int>(r->error);
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reinterpret_cast<char*>(r));
+    return error;
+}
+
+int vxi11_client_t::clear()
+{
+    Device_GenericParms parms{};
+    parms.lid = lid_;
+    Device_Error* r = device_clear_1(&parms, client_);
+    return r == nullptr ? -1 : static_cast<int>(r->error);
+}
+
+std::string vxi11_client_t::query(const std::string& text, unsigned long request_size)
+{
+    if (write(text, true) != 0) {
+        return "<write failed>";
+    }
+    std::string answer;
+    for (int i = 0; i < 100000; ++i) {
+        std::string piece;
+        long reason = 0;
+        if (read(piece, request_size, &reason) != 0) {
+            return "<read failed>";
+        }
+        answer += piece;
+        if (reason & kReasonEnd) {
+            break;
+        }
+    }
+    return answer;
+}
+
+}  // namespace vek_test
