@@ -123,6 +123,15 @@ struct receiver_plan {
         std::lock_guard<std::mutex> guard(lock);
         return results;
     }
+    // A synchronous sender is released inside receive_message, before the
+    // receiver records its answer: wait (bounded) for n answers.
+    std::vector<int> taken(size_t n)
+    {
+        for (int i = 0; i < 500 && taken().size() < n; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return taken();
+    }
 };
 
 receiver_plan* g_receivers[MOD_TABLE_SIZE];
@@ -176,8 +185,10 @@ public:
         for (int id = 1; id < MOD_TABLE_SIZE; ++id) {
             if (receiver_plan* plan = g_receivers[id]) {
                 plan->stop.running = false;
-                // Wakes the receiver even where the message is refused.
-                message_send_t(id).send_sync(message_wait_for_id(&plan->stop_id), nullptr, 0);
+                // Wakes the receiver even where the message is refused; sent
+                // without waiting, as the receiver may already have ended.
+                static const unsigned char none = 0;
+                message_send_t(id).send_async(message_wait_for_id(&plan->stop_id), &none, 0);
             }
         }
         mod_if_join_all();
@@ -322,7 +333,7 @@ TEST_F(MessageTasks, CopiedPayloadsAreBoundedAndLengthChecked)
     EXPECT_EQ(log.errors(std::string("deal_message_t:: deal::message length error::") +
                          typeid(copy_msg_t).name()),
               1);
-    EXPECT_TRUE(scpi.taken() == std::vector<int>(steps.size() + 1, 0));
+    EXPECT_TRUE(scpi.taken(steps.size() + 1) == std::vector<int>(steps.size() + 1, 0));
 }
 
 // Refused messages: each is logged, dropped, answered 13 by the receiver, and
@@ -386,8 +397,8 @@ TEST_F(MessageTasks, RefusedMessagesAreLoggedAndTheReceiverGoesOn)
     EXPECT_EQ(message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &r3, 0), 0);
     EXPECT_EQ(r3.out, 6);
 
-    EXPECT_TRUE(config.taken() == (std::vector<int>{MESSAGE_REJECTED, MESSAGE_REJECTED, 0}));
-    EXPECT_TRUE(misaddressed.taken() == std::vector<int>{MESSAGE_REJECTED});
+    EXPECT_TRUE(config.taken(3) == (std::vector<int>{MESSAGE_REJECTED, MESSAGE_REJECTED, 0}));
+    EXPECT_TRUE(misaddressed.taken(1) == std::vector<int>{MESSAGE_REJECTED});
 }
 
 // Sends that cannot go: nothing waits for a reply that cannot come.
