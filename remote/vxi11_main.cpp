@@ -122,7 +122,7 @@ Device_WriteResp* finish_write(long flags, size_t len, bool too_large)
     if (flags & VXI11_FLAG_END) {
         // The answer is cleared first, so a command without answer items (a
         // binary-block command among them) never leaves a stale one.
-        s.answer_text.clear();
+        release_if_large(s.answer_text);
         s.read_position = 0;
         scpi_if_execute(&s.command_text, &s.answer_text, scpi_if_execute_kind_sync);
         release_if_large(s.command_text);
