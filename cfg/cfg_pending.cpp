@@ -179,22 +179,6 @@ void cfg_if_poll_clock_source_state() {}
 void cfg_if_poll_frq_counter() {}
 
 // ---------------------------------------------------------------------------
-// Device-layer services.
-
-void cfg_pending_use_default_settings_file(void (*fn)(const char* path))
-{
-    if (fn != nullptr) {
-        fn("usr/config/VEK_default.xml");
-    }
-}
-
-int cfg_pending_get_power_on_file(char* buf)
-{
-    std::snprintf(buf, 200, "%s", "usr/config/VEK_default.xml");
-    return 1;
-}
-
-// ---------------------------------------------------------------------------
 // Message groups.
 
 void cfg_mod_register_messages(message_receive_t&) {}

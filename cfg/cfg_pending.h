@@ -264,17 +264,6 @@ void cfg_if_poll_clock_source_state();
 void cfg_if_poll_frq_counter();
 
 // ---------------------------------------------------------------------------
-// Device-layer services the settings start-up needs that the device
-// services do not offer yet. Replace by dev_if_use_default_settings_file and
-// dev_if_get_power_on_file when they exist.
-
-// Calls fn at once with "usr/config/VEK_default.xml".
-void cfg_pending_use_default_settings_file(void (*fn)(const char* path));
-// Names the power-on settings file in buf (200 bytes): the defaults file,
-// as the power-on type "Default" does; 1.
-int cfg_pending_get_power_on_file(char* buf);
-
-// ---------------------------------------------------------------------------
 // Message groups of the Config task not built yet: each registers nothing.
 
 void cfg_mod_register_messages(message_receive_t& receiver);

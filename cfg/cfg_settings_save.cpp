@@ -8,6 +8,7 @@
 #include "cfg/cfg_main.h"
 #include "cfg/cfg_msg.h"
 #include "cfg/cfg_pending.h"
+#include "cfg/cfg_xml_keys.h"
 #include "core/module.h"
 #include "core/result.h"
 #include "core/vek_os.h"
@@ -77,12 +78,8 @@ void cfg_settings_save_t::startup()
 {
     dev_if_register_refresh_settings(cfg_if_inform_update, 0);
     // The settings held now are every part's built-in defaults.
-    cfg_pending_use_default_settings_file(cfg_settings_save_to_file);
-    char path[200] = {};
-    cfg_pending_get_power_on_file(path);
-    if (path[0] != '\0') {
-        cfg_main_instance()->load_all(path);
-    }
+    cfg_settings_write_defaults();
+    cfg_main_instance()->load_all(cfg_settings_power_on_file());
     cfg_main_instance()->apply_all();
     changed_ = false;
 }

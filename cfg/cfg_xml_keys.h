@@ -1,0 +1,19 @@
+// The settings files of the configuration and their root elements. Every
+// settings file has the same layout: the channel keys below "ch_0:" and
+// "ch_1:" (sections "bswv:", "wv_main:" and those of the channel modes),
+// then the device-wide sections directly below the root.
+#pragma once
+
+extern const char* const CFG_DEFAULT_SETTINGS_FILE;  // "usr/config/VEK_default.xml"
+extern const char* const CFG_USER_SETTINGS_FILE;     // "usr/config/VEK_user.xml"
+extern const char* const CFG_DEFAULT_SETTINGS_ROOT;  // "vek_default_root"
+extern const char* const CFG_SETTINGS_ROOT;          // "vek_config", current and user files
+
+// Writes every part's settings, as held now, into the defaults file. Run at
+// every start before the power-on load, while the parts hold their built-in
+// defaults.
+void cfg_settings_write_defaults();
+// The file loaded at power-on: the current settings file, opened with its
+// root element (a missing or unreadable file starts empty and is completed
+// from the settings in force after the load).
+const char* cfg_settings_power_on_file();
