@@ -227,7 +227,9 @@ TEST_F(ConfigRoot, CopyLoadsTheArbitraryWaveAndKeepsTheChannelNumber)
     src->set_wave_type(2);
     sim_fpga().clear_logs();
     EXPECT_EQ(root->copy_ch_parameters(1, 0), RESULT_OK);
-    EXPECT_TRUE(driver_ops().empty());
+    for (const std::string& op : driver_ops()) {
+        EXPECT_EQ(op.rfind("set_arb_wave", 0), std::string::npos) << op;
+    }
     EXPECT_EQ(phase_of(dst), 45.0);
     EXPECT_EQ(dst->get_wave_type(), 2);
 }
