@@ -4,7 +4,6 @@
 #include "dev/dev_if.h"
 
 const char* const CFG_DEFAULT_SETTINGS_FILE = "usr/config/VEK_default.xml";
-const char* const CFG_USER_SETTINGS_FILE = "usr/config/VEK_user.xml";
 const char* const CFG_DEFAULT_SETTINGS_ROOT = "vek_default_root";
 const char* const CFG_SETTINGS_ROOT = "vek_config";
 

@@ -5,9 +5,8 @@
 #pragma once
 
 extern const char* const CFG_DEFAULT_SETTINGS_FILE;  // "usr/config/VEK_default.xml"
-extern const char* const CFG_USER_SETTINGS_FILE;     // "usr/config/VEK_user.xml"
 extern const char* const CFG_DEFAULT_SETTINGS_ROOT;  // "vek_default_root"
-extern const char* const CFG_SETTINGS_ROOT;          // "vek_config", current and user files
+extern const char* const CFG_SETTINGS_ROOT;          // "vek_config", the current settings file
 
 // Writes every part's settings, as held now, into the defaults file. Run at
 // every start before the power-on load, while the parts hold their built-in

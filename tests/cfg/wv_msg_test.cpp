@@ -108,6 +108,40 @@ TEST_F(WvMessages, UnitValuesRoundTripInBaseUnits)
     EXPECT_GT(cfg_if_get_bandwidth(0), 0);
 }
 
+// The facade calls since the last clear, "name on=<v>" for the coupling bit.
+std::vector<std::string> strobe_ops()
+{
+    std::vector<std::string> out;
+    for (const sim_fpga_op_t& op : sim_fpga().journal()) {
+        if (op.name == "set_track_or_special_coupling") {
+            out.push_back(op.name + " " + op.args);
+        } else if (op.name == "take_effect") {
+            out.push_back(op.name);
+        }
+    }
+    return out;
+}
+
+TEST_F(WvMessages, FrequencySetsStrobeWithTheCouplingBitAndTheOutputSwitchDoesNotRepeat)
+{
+    const std::vector<std::string> framed = {"set_track_or_special_coupling on=1", "take_effect",
+                                             "set_track_or_special_coupling on=0"};
+    for (auto set : {cfg_if_set_bswv_frq, cfg_if_set_bswv_prd}) {
+        sim_fpga().clear_logs();
+        ASSERT_GE(set(1, 0.002, UNIT_CODE_BASE), 0);
+        std::vector<std::string> ops = strobe_ops();
+        ASSERT_GE(ops.size(), framed.size());
+        EXPECT_EQ(std::vector<std::string>(ops.end() - 3, ops.end()), framed);
+    }
+    // The output switch reaches only its own channel.
+    sim_fpga().clear_logs();
+    ASSERT_EQ(cfg_if_set_ch_switch(1, 1), RESULT_OK);
+    for (const sim_fpga_op_t& op : sim_fpga().journal()) {
+        EXPECT_NE(op.ch, 0) << op.name << " " << op.args;
+    }
+    EXPECT_EQ(cfg_if_set_ch_switch(1, 0), RESULT_OK);
+}
+
 TEST_F(WvMessages, ChannelSelectionCopyAndQueries)
 {
     EXPECT_EQ(cfg_if_set_current_ch(1), RESULT_OK);
