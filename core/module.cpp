@@ -71,9 +71,19 @@ bool record_used(const mod_if_record_t& r)
 }
 
 std::once_flag g_cleanup_once;
+std::mutex g_task_cleanups_lock;
+void (*g_task_cleanups[8])() = {};
 
 void cleanup_once()
 {
+    {
+        std::lock_guard<std::mutex> guard(g_task_cleanups_lock);
+        for (auto fn : g_task_cleanups) {
+            if (fn) {
+                fn();
+            }
+        }
+    }
     std::printf("Clean Up Ready!\n");
     mod_if_record_t* t = table();
     for (int id = 1; id <= MOD_ID_MAX; ++id) {
@@ -261,6 +271,18 @@ void mod_if_join_all()
 void mod_if_cleanup()
 {
     std::call_once(g_cleanup_once, cleanup_once);
+}
+
+void mod_if_add_cleanup(void (*fn)())
+{
+    std::lock_guard<std::mutex> guard(g_task_cleanups_lock);
+    for (auto& slot : g_task_cleanups) {
+        if (slot == nullptr || slot == fn) {
+            slot = fn;
+            return;
+        }
+    }
+    LOG(ERROR) << "no room for another clean-up function";
 }
 
 void mod_if_exit_handler(int sig)

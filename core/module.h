@@ -63,6 +63,9 @@ void mod_if_create_ipc();
 void mod_if_start_groups();
 void mod_if_join_all();
 void mod_if_cleanup();
+// A task's own clean-up (for example leaving the port mapper), run once by
+// the clean-up at exit before the queues go; at most 8. Any thread.
+void mod_if_add_cleanup(void (*fn)());
 void mod_if_exit_handler(int sig);
 
 // Table reads.

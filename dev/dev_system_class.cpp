@@ -73,8 +73,9 @@ int (*g_upgrade_configuration)() = nullptr;
 
 // ---- request records and their service in the device task ----------------
 
+// A publication (operation 0, set); gets read the cache directly.
 struct info_req {
-    int op;  // 1 get, 0 set
+    int op;
     dev_info_record_t* rec;
     int result;
 };
@@ -91,12 +92,6 @@ void serve_device_info(info_req& r)
         return;
     }
     int item = r.rec->item;
-    if (r.op == 1) {
-        std::lock_guard<std::mutex> guard(g_cache_lock);
-        copy_value(r.rec, g_device_items[item]);
-        r.result = 1;
-        return;
-    }
     std::string value(r.rec->value, strnlen(r.rec->value, sizeof(r.rec->value)));
     {
         std::lock_guard<std::mutex> guard(g_cache_lock);
@@ -109,21 +104,6 @@ void serve_device_info(info_req& r)
     } else if (item == DEV_INFO_STARTUP_COUNT) {
         dev_xml_set_path_text(kUserSystemInfo, "Device:Startup_Count:", value.c_str());
     }
-    r.result = 1;
-}
-
-void serve_glemma_info(info_req& r)
-{
-    r.result = 0;
-    if (r.rec == nullptr) {
-        return;
-    }
-    std::lock_guard<std::mutex> guard(g_cache_lock);
-    auto it = g_glemma_items.find(r.rec->item);
-    if (it == g_glemma_items.end()) {
-        return;
-    }
-    copy_value(r.rec, it->second);
     r.result = 1;
 }
 
@@ -361,7 +341,6 @@ void serve_gpib(gpib_req& r)
 }  // namespace
 
 using dev_sys_product_version_t = dev_request_t<info_req, serve_device_info>;
-using dev_sys_glemma_product_version_t = dev_request_t<info_req, serve_glemma_info>;
 using dev_eth_is_support_t = dev_request_t<flag_req, serve_vxi11_support>;
 using dev_sys_refresh_settings_t = dev_request_t<refresh_req, serve_register_refresh>;
 using dev_sys_load_settings_file_t = dev_request_t<load_req, serve_load_settings>;
@@ -374,7 +353,6 @@ using dev_gpib_addr_t = dev_request_t<gpib_req, serve_gpib>;
 void dev_system_register_messages(message_receive_t& receiver)
 {
     dev_sys_product_version_t::register_with(receiver);
-    dev_sys_glemma_product_version_t::register_with(receiver);
     dev_eth_is_support_t::register_with(receiver);
     dev_sys_refresh_settings_t::register_with(receiver);
     dev_sys_load_settings_file_t::register_with(receiver);
@@ -407,25 +385,42 @@ void dev_if_set_info_retry_ms(unsigned ms)
 
 namespace {
 
-// One ask, and one more after a short wait while the item is still empty.
-template <typename Msg>
-int ask_item(dev_info_record_t* rec)
+// The items are read from the cache in the caller's task (publications
+// replace cached values under its lock), so an identity query costs no
+// request to the device task. An empty item is read once more after a
+// short wait, then answered as it is.
+bool read_cached(bool glemma, dev_info_record_t* rec)
+{
+    std::lock_guard<std::mutex> guard(g_cache_lock);
+    if (glemma) {
+        auto it = g_glemma_items.find(rec->item);
+        if (it == g_glemma_items.end()) {
+            return false;
+        }
+        copy_value(rec, it->second);
+        return true;
+    }
+    if (!known_device_item(rec->item)) {
+        return false;
+    }
+    copy_value(rec, g_device_items[rec->item]);
+    return true;
+}
+
+int ask_item(bool glemma, dev_info_record_t* rec)
 {
     if (rec == nullptr) {
         return 0;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        dev_info_record_t copy = *rec;
-        info_req r{1, &copy, 0};
-        if (!Msg::call(r) || r.result != 1) {
-            return 0;
-        }
-        *rec = copy;
-        if (rec->value[0] != '\0' || attempt == 1) {
-            return 1;
-        }
-        gos_usleep(g_retry_ms * 1000);
+    dev_info_record_t copy = *rec;
+    if (!read_cached(glemma, &copy)) {
+        return 0;
     }
+    if (copy.value[0] == '\0') {
+        gos_usleep(g_retry_ms * 1000);
+        read_cached(glemma, &copy);
+    }
+    *rec = copy;
     return 1;
 }
 
@@ -433,12 +428,12 @@ int ask_item(dev_info_record_t* rec)
 
 int dev_if_get_device_info(dev_info_record_t* rec)
 {
-    return ask_item<dev_sys_product_version_t>(rec);
+    return ask_item(false, rec);
 }
 
 int dev_if_get_glemma_info(dev_info_record_t* rec)
 {
-    return ask_item<dev_sys_glemma_product_version_t>(rec);
+    return ask_item(true, rec);
 }
 
 int dev_if_set_device_info(dev_info_record_t rec)

@@ -13,6 +13,7 @@
 #include <glog/logging.h>
 
 #include "core/err_lib_error.h"
+#include "core/module.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
 #include "remote/scpi_block_registry.h"
@@ -453,6 +454,25 @@ void vxi11_unregister()
     }
 }
 
+namespace {
+
+unsigned short g_registered_tcp_port = 0;
+
+// At exit the programs leave the port mapper, unless another instrument
+// has registered them since (its entries are not ours to remove).
+void unregister_at_exit()
+{
+    struct sockaddr_in local {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (g_registered_tcp_port != 0 &&
+        pmap_getport(&local, DEVICE_CORE, DEVICE_CORE_VERSION, IPPROTO_TCP) == g_registered_tcp_port) {
+        vxi11_unregister();
+    }
+}
+
+}  // namespace
+
 void* vxi11_main(void*)
 {
     if (dev_if_vxi11_unsupported()) {
@@ -490,6 +510,8 @@ void* vxi11_main(void*)
         return nullptr;
     }
     LOG(INFO) << "VXI-11 serving: udp port " << udp->xp_port << ", tcp port " << tcp->xp_port;
+    g_registered_tcp_port = tcp->xp_port;
+    mod_if_add_cleanup(unregister_at_exit);
     serve();
     std::fprintf(stderr, "svc_run returned\n");
     return nullptr;
