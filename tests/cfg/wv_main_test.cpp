@@ -417,3 +417,29 @@ TEST_F(Interlock, ARunModeChangeClearsTheOtherChannelWithoutANotice)
 }
 
 }  // namespace
+
+namespace {
+
+// A loaded value outside the limits is stored as read, but the apply that
+// follows every load re-checks it before anything reaches the FPGA.
+TEST_F(WaveObject, ALoadedValueBeyondItsLimitIsClampedBeforeItIsOutput)
+{
+    const std::string file = "usr/config/wv_limit_test.xml";
+    cfg_wv_main_t* w = wv(0);
+    w->save(file);
+    cfg_lib_xml_t(file, "").set_node_and_content("ch_0:bswv:amp:", "1000.000000");
+    cfg_lib_xml_t(file, "").set_node_and_content("ch_0:bswv:frq:", "1000000000000.000000");
+    w->load(file);
+    w->apply();
+    w->set_ch_switch(1);
+    unit_value_t amp{}, frq{};
+    w->get_amp(&amp);
+    w->get_frq(&frq);
+    EXPECT_LT(amp.value, 1000);
+    EXPECT_LT(frq.value, 1e12);
+    sim_channel_state_t out = sim_fpga().channel_state(0);
+    EXPECT_NEAR(out.amplitude, amp.value, amp.value * 1e-3);
+    EXPECT_NEAR(out.frequency, frq.value, frq.value * 1e-6);
+}
+
+}  // namespace
