@@ -281,10 +281,11 @@ public:
     int deal_set_message(cfg_request_t* r) override
     {
         cfg_wv_main_t* object = cfg_main_get_channel(r->channel);
-        if (object == nullptr) {
+        int on = r->value.get_int();
+        if (object == nullptr || (on != 0 && on != 1)) {
             return RESULT_INVALID_PARAM;
         }
-        object->set_ch_switch(r->value.get_int());
+        object->set_ch_switch(on);
         return RESULT_OK;
     }
     int deal_get_message(cfg_request_t* r) override

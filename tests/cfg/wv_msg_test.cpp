@@ -52,6 +52,8 @@ TEST_F(WvMessages, IntParametersRoundTripOnBothChannels)
         EXPECT_EQ(cfg_if_set_ch_switch(ch, 0), RESULT_OK);
         EXPECT_EQ(cfg_if_set_input_load(ch, CFG_LOAD_HIGH_Z), RESULT_OK);
     }
+    EXPECT_EQ(cfg_if_set_ch_switch(0, 2), RESULT_INVALID_PARAM);
+    EXPECT_EQ(cfg_if_get_ch_switch(0), 0);
     EXPECT_EQ(cfg_if_set_polarity(2, 1), RESULT_INVALID_PARAM);
     EXPECT_EQ(cfg_if_set_polarity(0, 5), RESULT_INVALID_PARAM);
     EXPECT_EQ(cfg_if_get_polarity(0), 0);
