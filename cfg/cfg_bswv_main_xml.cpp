@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glog/logging.h>
+
 #include "cfg/cfg_bswv_main.h"
 #include "cfg/cfg_pending.h"
 #include "core/lib_xml.h"
@@ -44,16 +46,29 @@ void save_int(const std::string& path, const std::string& key, int value)
     cfg_lib_xml_t(path, "").set_node_and_content(key, std::to_string(value));
 }
 
+// A value read that lies outside its domain: the setting in force stays,
+// and the current settings file gets it back after the load.
+void refuse_loaded(const std::string& path, const std::string& key)
+{
+    LOG(WARNING) << "settings file " << path << ": " << key
+                 << " is outside its domain; the setting in force is kept";
+    cfg_lib_xml_t(path, "").repair_settings_file();
+}
+
 // A finite number for which ok() holds, or the field stays.
 template <typename Ok>
 bool load_double(const std::string& path, const std::string& key, double& field, Ok ok)
 {
     double v = 0;
-    if (cfg_lib_xml_t(path, "").get_double(key, v) > 0 && std::isfinite(v) && ok(v)) {
-        field = v;
-        return true;
+    if (cfg_lib_xml_t(path, "").get_double(key, v) <= 0) {
+        return false;
     }
-    return false;
+    if (!std::isfinite(v) || !ok(v)) {
+        refuse_loaded(path, key);
+        return false;
+    }
+    field = v;
+    return true;
 }
 
 bool load_double(const std::string& path, const std::string& key, double& field)
@@ -65,9 +80,14 @@ template <typename Ok>
 void load_int(const std::string& path, const std::string& key, int& field, Ok ok)
 {
     int v = 0;
-    if (cfg_lib_xml_t(path, "").get_int(key, v) > 0 && ok(v)) {
-        field = v;
+    if (cfg_lib_xml_t(path, "").get_int(key, v) <= 0) {
+        return;
     }
+    if (!ok(v)) {
+        refuse_loaded(path, key);
+        return;
+    }
+    field = v;
 }
 
 bool is_switch(int v)
