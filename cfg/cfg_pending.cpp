@@ -211,8 +211,3 @@ cali_if_t& cali_if_t::get_instance()
 
 void cali_if_t::register_progress_messages(message_receive_t*) {}
 void cali_if_t::register_messages(message_receive_t*) {}
-
-// ---------------------------------------------------------------------------
-// SCPI command registrations.
-
-void scpi_register_all_commands() {}
