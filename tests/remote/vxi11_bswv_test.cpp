@@ -61,6 +61,34 @@ double fpga_number(const temp_app_dir& dir, const std::string& key)
     return std::atof(fpga_state(dir)[key].c_str());
 }
 
+// Runs "lxi scpi" against the local instrument; its standard output.
+std::string run_lxi(const std::string& command)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        return "<pipe>";
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execlp("lxi", "lxi", "scpi", "-a", "127.0.0.1", "-t", "5", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof(buffer))) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
 class Vxi11Bswv : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -114,6 +142,17 @@ protected:
         }
         proc.reset();
         port = 0;
+    }
+
+    // Points the port mapper at this instrument for a tool that looks it up.
+    void claim_port_mapper()
+    {
+        std::string err = proc->stderr_text();
+        size_t at = err.find("udp port ");
+        int udp = at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
+        pmap_unset(VXI11_DEVICE_CORE, VXI11_VERSION);
+        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, port);
+        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_UDP, udp);
     }
 
     std::string q(const std::string& text) { return client.query(text); }
@@ -336,6 +375,49 @@ TEST_F(Vxi11Bswv, RegisteredFormsAndTheProductQuery)
     EXPECT_EQ(q("PROD BAND?,MODEL?"), "PROD BAND,120MHZ\n");
     EXPECT_EQ(q("PROD"), "");
     EXPECT_EQ(q("SYST:ERR?"), "+0, No error\n");
+}
+
+// The fixed key order: the wave type first, whatever the order in the list;
+// the first of repeated keys; the last amplitude form of the order.
+TEST_F(Vxi11Bswv, KeysApplyInTheirFixedOrder)
+{
+    const struct {
+        const char* set;
+        const char* reply_start;
+        const char* reply_end;
+    } cases[] = {
+        {"C1:BSWV DUTY,30,WVTP,SQUARE", "C1:BSWV WVTP,SQUARE,FRQ,1000HZ,PERI,0.001S,AMP,4V,", ",PHSE,0,DUTY,30\n"},
+        {"C1:BSWV WVTP,SINE,AMPVRMS,1,AMP,2", "C1:BSWV WVTP,SINE,FRQ,1000HZ,PERI,0.001S,AMP,2.82885V,AMPVRMS,1Vrms,", ",PHSE,0\n"},
+        {"C1:BSWV FRQ,100,FRQ,200", "C1:BSWV WVTP,SINE,FRQ,100HZ,", ",PHSE,0\n"},
+        // At high impedance AMPDBM does not apply and is not answered.
+        {"C1:BSWV AMPDBM,10", "C1:BSWV WVTP,SINE,FRQ,100HZ,PERI,0.01S,AMP,2.82885V,AMPVRMS,1Vrms,OFST,0V,", ",PHSE,0\n"},
+        // An empty value reads 0, which the model clamps to its minimum.
+        {"C1:BSWV FRQ,,AMP,1", "C1:BSWV WVTP,SINE,FRQ,1e-06HZ,PERI,1e+06S,AMP,1V,", ",PHSE,0\n"},
+    };
+    for (const auto& c : cases) {
+        w(c.set);
+        std::string reply = q("C1:BSWV?");
+        EXPECT_EQ(reply.rfind(c.reply_start, 0), 0u) << c.set << "\n" << reply;
+        const std::string end = c.reply_end;
+        EXPECT_TRUE(reply.size() > end.size() && reply.compare(reply.size() - end.size(), end.size(), end) == 0)
+            << c.set << "\n" << reply;
+    }
+    EXPECT_EQ(q("SYST:ERR?"), "+0, No error\n");
+}
+
+// A VISA-style client (lxi-tools) sees the same commands.
+TEST_F(Vxi11Bswv, LxiSetsAndQueries)
+{
+    claim_port_mapper();
+    run_lxi("C1:BSWV WVTP,RAMP,FRQ,2KHZ,SYM,75;:C1:OUTP ON");
+    EXPECT_EQ(run_lxi("C1:BSWV?"), q("C1:BSWV?"));
+    EXPECT_NE(q("C1:BSWV?").find("FRQ,2000HZ,"), std::string::npos);
+    EXPECT_NE(q("C1:BSWV?").find(",SYM,75\n"), std::string::npos);
+    EXPECT_EQ(run_lxi("C1:OUTP?"), "C1:OUTP ON,LOAD,HZ,PLRT,NOR\n");
+    run_lxi("C1:BSWV WVTP,SAW");
+    EXPECT_EQ(run_lxi("SYST:ERR?").rfind("-224,Illegal parameter value", 0), 0u);
+    EXPECT_EQ(fpga_state(*dir)["ch0.wave_type"], "ramp");
+    EXPECT_NEAR(fpga("ch0.frequency"), 2000, 0.01);
 }
 
 // The settings set remotely are saved by the autosave (its first pass runs
