@@ -260,6 +260,23 @@ public:
     int get_built_in_wave() const { return built_in_wave_index; }
     const std::string& get_user_wave() const { return user_wave_path; }
 
+    // Selection (cfg_bswv_arb.cpp). A built-in wave by the driver's index:
+    // the driver's result; on success the index is stored and the user wave
+    // path emptied, otherwise nothing changes.
+    int set_built_in_wave(int index);
+    // A user wave file: the driver's result; the path is stored (and a wave
+    // on the USB stick copied into the user wave folder) only when the
+    // driver loaded it, so a failed load keeps the previous wave.
+    int set_user_wave(const std::string& path);
+    // Removes the side-car of the ".bin" path: the position of the last
+    // ".bin", -1 without one.
+    int delete_info_file(const std::string& path);
+    // Copies a ".bin" directly below the USB stick's mount point into the
+    // user wave folder (and drops the old side-car of that name).
+    void copy_from_usb(const std::string& path);
+    // Plain store of the index, without the driver (a restored setting).
+    void store_built_in_wave(int index) { built_in_wave_index = index; }
+
 protected:
     int built_in_wave_index = 0;
     std::string user_wave_path;

@@ -8,73 +8,12 @@
 #include <glog/logging.h>
 
 #include "cfg/cfg_main.h"
+#include "cfg/scpi_arwv.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
-
-// ---------------------------------------------------------------------------
-// Arbitrary-wave selection and the side-car reader.
-
-namespace {
-
-// The selection fields of the arbitrary object, reached as its derived
-// classes may (until the selection members land in the class itself).
-struct arb_fields_t : cfg_bswv_arb_t {
-    static constexpr int cfg_bswv_arb_t::*index = &arb_fields_t::built_in_wave_index;
-    static constexpr std::string cfg_bswv_arb_t::*path = &arb_fields_t::user_wave_path;
-};
-
-}  // namespace
-
-int cfg_bswv_arb_set_built_in_wave(cfg_bswv_arb_t& arb, int index)
-{
-    int rc = drv_if_t::get_instance().set_arb_wave_by_id(arb.get_channel(), index);
-    if (rc >= 0) {
-        arb.*arb_fields_t::index = index;
-        (arb.*arb_fields_t::path).clear();
-    }
-    return rc;
-}
-
-int cfg_bswv_arb_set_user_wave(cfg_bswv_arb_t& arb, const std::string& path)
-{
-    // The path is recorded whatever the driver answered, as before the
-    // catalogue; keeping the previous path after a failed load comes with it.
-    arb.*arb_fields_t::path = path;
-    return drv_if_t::get_instance().set_arb_wave_by_file(arb.get_channel(), path);
-}
-
-int cfg_bswv_arb_delete_info_file(cfg_bswv_arb_t&, const std::string& path)
-{
-    size_t pos = path.find(".bin");
-    if (pos == std::string::npos) {
-        return -1;
-    }
-    std::string info = path.substr(0, pos) + ".info";
-    dev_if_delete_file(info.c_str());
-    return static_cast<int>(pos);
-}
-
-void cfg_bswv_arb_store_built_in_wave(cfg_bswv_arb_t& arb, int index)
-{
-    arb.*arb_fields_t::index = index;
-}
-
-int cfg_bin_info_main_t::get(const char* key, unit_value_t* out)
-{
-    // A path inside the application directory is taken as it is; an
-    // instrument path is mapped into it.
-    const std::string app = plat_app_dir();
-    std::string file_path = path.compare(0, app.size(), app) == 0 ? path : plat_product_path(path);
-    struct stat st {};
-    if (::stat(file_path.c_str(), &st) != 0) {
-        return RESULT_INVALID_PARAM;
-    }
-    lib_xml_common_t file(file_path, "bin_info_root");
-    return file.get_unit_value(key, *out);
-}
 
 // ---------------------------------------------------------------------------
 // Mode models and channel object.
@@ -194,7 +133,6 @@ void cfg_touch_adjust_register_messages(message_receive_t&) {}
 void cfg_beeper_format_register_messages(message_receive_t&) {}
 void cfg_led_register_messages(message_receive_t&) {}
 void cfg_board_test_register_messages(message_receive_t&) {}
-void cfg_build_in_wave_register_messages(message_receive_t&) {}
 void cfg_update_ui_register_messages(message_receive_t&) {}
 void cfg_frq_counter_register_messages(message_receive_t&) {}
 void cfg_coupling_register_messages(message_receive_t&) {}
@@ -211,3 +149,8 @@ cali_if_t& cali_if_t::get_instance()
 
 void cali_if_t::register_progress_messages(message_receive_t*) {}
 void cali_if_t::register_messages(message_receive_t*) {}
+
+// ---------------------------------------------------------------------------
+// SCPI command registrations: only the arbitrary-wave group exists yet.
+
+void scpi_register_all_commands() { scpi_arwv_register(); }

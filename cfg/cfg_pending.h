@@ -12,39 +12,22 @@
 
 #include <string>
 
+#include "cfg/cfg_bin_info.h"
+#include "cfg/cfg_build_in_wave.h"
 #include "cfg/cfg_bswv_main.h"
 #include "core/message.h"
 #include "core/unit_value.h"
 
 // ---------------------------------------------------------------------------
-// Arbitrary-wave selection of the basic-wave model. Replaced by the members
-// set_built_in_wave, set_user_wave, delete_info_file and the plain store of
-// cfg_bswv_arb_t that come with the arbitrary-wave catalogue. Until then
-// they forward to the driver: the built-in wave by index, a user wave file
-// (its path recorded whatever the driver answered), and the side-car
-// removal (the position of ".bin" in the path, -1 without one).
+// Forwarders of the basic-wave model to the selection members of
+// cfg_bswv_arb_t (defined in cfg_bswv_arb.cpp); the model may call the
+// members directly and these go.
 
 class cfg_bswv_arb_t;
 int cfg_bswv_arb_set_built_in_wave(cfg_bswv_arb_t& arb, int index);
 int cfg_bswv_arb_set_user_wave(cfg_bswv_arb_t& arb, const std::string& path);
 int cfg_bswv_arb_delete_info_file(cfg_bswv_arb_t& arb, const std::string& path);
 void cfg_bswv_arb_store_built_in_wave(cfg_bswv_arb_t& arb, int index);
-
-// The ".info" side-car of a user wave (instrument settings, subsystem 7):
-// each get reads one key as a double with unit code 14 and answers 1, -12
-// for a missing key, -13 when the file does not exist.
-class cfg_bin_info_main_t {
-public:
-    explicit cfg_bin_info_main_t(const std::string& path) : path(path) {}
-    int get_amp(unit_value_t* out) { return get("amp:", out); }
-    int get_frq(unit_value_t* out) { return get("frq:", out); }
-    int get_offset(unit_value_t* out) { return get("offset:", out); }
-    int get_phase(unit_value_t* out) { return get("phase:", out); }
-
-private:
-    int get(const char* key, unit_value_t* out);
-    std::string path;
-};
 
 // ---------------------------------------------------------------------------
 // The channel's mode models (subsystem 6) and the channel wave object.
@@ -239,9 +222,6 @@ public:
     void update_wave_leds() {}
 };
 
-// Replaced by the arbitrary-wave catalogue.
-class cfg_build_in_wave_map_t {};
-
 // Replaced by calibration (subsystem 8).
 class cfg_time_base_cali_main_t {
 public:
@@ -279,7 +259,6 @@ void cfg_touch_adjust_register_messages(message_receive_t& receiver);
 void cfg_beeper_format_register_messages(message_receive_t& receiver);
 void cfg_led_register_messages(message_receive_t& receiver);
 void cfg_board_test_register_messages(message_receive_t& receiver);
-void cfg_build_in_wave_register_messages(message_receive_t& receiver);
 void cfg_update_ui_register_messages(message_receive_t& receiver);
 void cfg_frq_counter_register_messages(message_receive_t& receiver);
 void cfg_coupling_register_messages(message_receive_t& receiver);
@@ -298,5 +277,5 @@ public:
 
 // ---------------------------------------------------------------------------
 // The SCPI commands of subsystems 3, 6, 7, 8 and 12, registered with the
-// SCPI task in their fixed order (defined in scpi_register_all.cpp).
+// SCPI task in their fixed order. Replaced by the command registrations.
 void scpi_register_all_commands();
