@@ -8,7 +8,6 @@
 #include <glog/logging.h>
 
 #include "cfg/cfg_main.h"
-#include "cfg/scpi_arwv.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
 #include "dev/dev_if.h"
@@ -149,8 +148,3 @@ cali_if_t& cali_if_t::get_instance()
 
 void cali_if_t::register_progress_messages(message_receive_t*) {}
 void cali_if_t::register_messages(message_receive_t*) {}
-
-// ---------------------------------------------------------------------------
-// SCPI command registrations: only the arbitrary-wave group exists yet.
-
-void scpi_register_all_commands() { scpi_arwv_register(); }

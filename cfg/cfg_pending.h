@@ -277,5 +277,5 @@ public:
 
 // ---------------------------------------------------------------------------
 // The SCPI commands of subsystems 3, 6, 7, 8 and 12, registered with the
-// SCPI task in their fixed order. Replaced by the command registrations.
+// SCPI task in their fixed order (defined in scpi_register_all.cpp).
 void scpi_register_all_commands();
