@@ -151,6 +151,16 @@ void append_le_samples(std::string& out, const std::vector<int16_t>& v)
 
 // --- C1:/C2:ARWV -------------------------------------------------------------
 
+// Makes the arbitrary wave the channel's basic wave. When it already is,
+// the selection has already re-applied the output, and setting the type
+// again would only load the whole wave into the wave memory a second time.
+void select_arb_type(int ch)
+{
+    if (cfg_if_get_current_bswv(ch) != 6) {
+        cfg_if_set_current_bswv(ch, 6);
+    }
+}
+
 int arwv_set(scpi_context_t* ctx, int ch)
 {
     const std::string text = take_params(ctx);
@@ -167,7 +177,7 @@ int arwv_set(scpi_context_t* ctx, int ch)
             int index = 0;
             cfg_if_get_build_in_wave_index("M" + std::to_string(n), &index);
             cfg_if_set_arb_current_wave(ch, index);
-            cfg_if_set_current_bswv(ch, 6);
+            select_arb_type(ch);
         } else {
             scpi_error_push(ctx, kErrIllegalValue);
         }
@@ -182,7 +192,7 @@ int arwv_set(scpi_context_t* ctx, int ch)
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                 cfg_if_set_arb_usr_defined_wave(ch, path);
-                cfg_if_set_current_bswv(ch, 6);
+                select_arb_type(ch);
             } else {
                 scpi_error_push(ctx, kErrFileName);
             }

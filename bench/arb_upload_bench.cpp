@@ -1,0 +1,362 @@
+// Arbitrary-wave upload over VXI-11 against its floor, in one run.
+//   - upload: the built instrument (a child process in a temporary
+//     application directory) receives an 8388608-sample wave as
+//     "C1:WVDT WVNM,bench,WAVEDATA,#8<bytes>", then "C1:ARWV NAME,bench"
+//     and "*OPC?": the time until the wave is in the simulated FPGA's
+//     wave memory of channel 0;
+//   - its two halves, the upload command alone and the selection alone;
+//   - floor: the same bytes written with device_write to a minimal VXI-11
+//     server in a child process that only acknowledges them.
+// Needs the port mapper (rpcbind), as the instrument does.
+#include <fcntl.h>
+#include <rpc/pmap_clnt.h>
+#include <rpc/rpc.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "remote/vxi11_main.h"
+#include "vxi11.h"
+
+namespace {
+
+constexpr size_t kSamples = 8388608;
+constexpr size_t kChunk = 1 << 20;  // below the link's maxRecvSize
+
+CLIENT* g_instrument = nullptr;
+CLIENT* g_floor = nullptr;
+pid_t g_instrument_pid = -1;
+std::string g_app;
+std::string g_upload;  // the whole upload message
+
+// --- the floor ----------------------------------------------------------------
+
+void floor_dispatch(struct svc_req* rq, SVCXPRT* xprt)
+{
+    switch (rq->rq_proc) {
+    case NULLPROC:
+        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr);
+        return;
+    case create_link: {
+        Create_LinkParms args{};
+        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkParms), reinterpret_cast<char*>(&args));
+        static Create_LinkResp r;
+        r.maxRecvSize = VXI11_MAX_RECV_SIZE;
+        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkResp), reinterpret_cast<char*>(&r));
+        svc_freeargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkParms), reinterpret_cast<char*>(&args));
+        return;
+    }
+    case device_write: {
+        Device_WriteParms args{};
+        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteParms), reinterpret_cast<char*>(&args));
+        static Device_WriteResp r;
+        r.size = args.data.data_len;
+        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteResp), reinterpret_cast<char*>(&r));
+        svc_freeargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteParms), reinterpret_cast<char*>(&args));
+        return;
+    }
+    default:
+        svcerr_noproc(xprt);
+    }
+}
+
+int start_floor()
+{
+    int ports[2];
+    if (pipe(ports) != 0) {
+        return 0;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(ports[0]);
+        SVCXPRT* tcp = svctcp_create(RPC_ANYSOCK, VXI11_MAX_RECV_SIZE, VXI11_MAX_RECV_SIZE);
+        int port = 0;
+        if (tcp != nullptr && svc_register(tcp, DEVICE_CORE, DEVICE_CORE_VERSION, floor_dispatch, 0)) {
+            port = tcp->xp_port;
+        }
+        ssize_t ignored = write(ports[1], &port, sizeof(port));
+        (void)ignored;
+        close(ports[1]);
+        if (port != 0) {
+            svc_run();
+        }
+        _exit(0);
+    }
+    close(ports[1]);
+    int port = 0;
+    if (read(ports[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
+        port = 0;
+    }
+    close(ports[0]);
+    return port;
+}
+
+// --- the instrument -----------------------------------------------------------
+
+std::string exe_dir()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) {
+        return ".";
+    }
+    buffer[n] = '\0';
+    return std::filesystem::path(buffer).parent_path().string();
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts the built instrument in a fresh application directory; its
+// VXI-11 TCP port, 0 when it did not come up.
+int start_instrument()
+{
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/vek_arb_bench_XXXXXX";
+    char* made = mkdtemp(tmpl);
+    if (made == nullptr) {
+        return 0;
+    }
+    g_app = std::string(made) + "/";
+    std::error_code ec;
+    const std::string app = exe_dir() + "/../app/";
+    for (const char* sub : {"config", "firmdata0"}) {
+        fs::copy(app + sub, g_app + sub, fs::copy_options::recursive, ec);
+    }
+    const std::string exe = g_app + "vek_awg";
+    if (link((app + "vek_awg").c_str(), exe.c_str()) != 0) {
+        fs::copy_file(app + "vek_awg", exe, ec);
+    }
+    g_instrument_pid = fork();
+    if (g_instrument_pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (chdir(g_app.c_str()) != 0) {
+            _exit(127);
+        }
+        int out = open((g_app + "stdout.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        int err = open((g_app + "stderr.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 600; ++i) {
+        std::string err = read_file(g_app + "stderr.txt");
+        size_t at = err.find("VXI-11 serving");
+        if (at != std::string::npos) {
+            at = err.find("tcp port ", at);
+            if (at != std::string::npos) {
+                return std::atoi(err.c_str() + at + 9);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+void stop_instrument()
+{
+    if (g_instrument_pid > 0) {
+        kill(g_instrument_pid, SIGTERM);
+        waitpid(g_instrument_pid, nullptr, 0);
+        g_instrument_pid = -1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(g_app, ec);
+}
+
+CLIENT* connect_to(int port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int sock = RPC_ANYSOCK;
+    CLIENT* c = clnttcp_create(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, &sock, 0, 0);
+    if (c == nullptr) {
+        return nullptr;
+    }
+    timeval tv{60, 0};
+    clnt_control(c, CLSET_TIMEOUT, reinterpret_cast<char*>(&tv));
+    Create_LinkParms parms{};
+    char device[] = "inst0";
+    parms.device = device;
+    Create_LinkResp* r = create_link_1(&parms, c);
+    if (r == nullptr || r->error != 0) {
+        clnt_destroy(c);
+        return nullptr;
+    }
+    return c;
+}
+
+bool write_part(CLIENT* c, const char* data, size_t len, bool end)
+{
+    Device_WriteParms parms{};
+    parms.io_timeout = 60000;
+    parms.flags = end ? 8 : 0;
+    parms.data.data_len = static_cast<u_int>(len);
+    parms.data.data_val = const_cast<char*>(data);
+    Device_WriteResp* r = device_write_1(&parms, c);
+    return r != nullptr && r->error == 0 && r->size == len;
+}
+
+// The message in pieces below maxRecvSize, END on the last.
+bool send(CLIENT* c, const std::string& text)
+{
+    for (size_t at = 0; at < text.size(); at += kChunk) {
+        size_t n = std::min(kChunk, text.size() - at);
+        if (!write_part(c, text.data() + at, n, at + n >= text.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string query(CLIENT* c, const std::string& text)
+{
+    if (!send(c, text)) {
+        return std::string();
+    }
+    Device_ReadParms parms{};
+    parms.requestSize = 1 << 20;
+    parms.io_timeout = 60000;
+    Device_ReadResp* r = device_read_1(&parms, c);
+    if (r == nullptr) {
+        return std::string();
+    }
+    std::string answer(r->data.data_val, r->data.data_len);
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reinterpret_cast<char*>(r));
+    return answer;
+}
+
+void set_bytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSamples * 2));
+}
+
+void BM_ArbUpload(benchmark::State& state)
+{
+    if (g_instrument == nullptr) {
+        state.SkipWithError("instrument not reachable");
+        return;
+    }
+    for (auto _ : state) {
+        if (!send(g_instrument, g_upload) || !send(g_instrument, "C1:ARWV NAME,bench") ||
+            query(g_instrument, "*OPC?") != "1\n") {
+            state.SkipWithError("upload failed");
+            return;
+        }
+    }
+    struct stat st {};
+    if (::stat((g_app + "sim/fpga/ch0_wave.bin").c_str(), &st) != 0 || st.st_size != 2 * (off_t)kSamples) {
+        state.SkipWithError("the wave did not reach the FPGA");
+    }
+    set_bytes(state);
+}
+
+// The two halves of the upload, to show where its time goes: the file
+// written by the upload command, and the selection that loads it into the
+// wave memory.
+void BM_ArbUploadFileOnly(benchmark::State& state)
+{
+    if (g_instrument == nullptr) {
+        state.SkipWithError("instrument not reachable");
+        return;
+    }
+    for (auto _ : state) {
+        if (!send(g_instrument, g_upload) || query(g_instrument, "*OPC?") != "1\n") {
+            state.SkipWithError("upload failed");
+            return;
+        }
+    }
+    set_bytes(state);
+}
+
+void BM_ArbSelectOnly(benchmark::State& state)
+{
+    if (g_instrument == nullptr) {
+        state.SkipWithError("instrument not reachable");
+        return;
+    }
+    for (auto _ : state) {
+        if (!send(g_instrument, "C1:ARWV NAME,bench") || query(g_instrument, "*OPC?") != "1\n") {
+            state.SkipWithError("selection failed");
+            return;
+        }
+    }
+    set_bytes(state);
+}
+
+void BM_RawWriteFloor(benchmark::State& state)
+{
+    if (g_floor == nullptr) {
+        state.SkipWithError("floor not reachable");
+        return;
+    }
+    for (auto _ : state) {
+        if (!send(g_floor, g_upload)) {
+            state.SkipWithError("write failed");
+            return;
+        }
+    }
+    set_bytes(state);
+}
+
+BENCHMARK(BM_ArbUpload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ArbUploadFileOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ArbSelectOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RawWriteFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    int floor_port = start_floor();
+    // One instrument on the port mapper at a time, as the tests do.
+    int lock_fd = open("/tmp/vek_vxi11_e2e.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock_fd >= 0) {
+        flock(lock_fd, LOCK_EX);
+    }
+    int port = start_instrument();
+    g_floor = floor_port != 0 ? connect_to(floor_port) : nullptr;
+    g_instrument = port != 0 ? connect_to(port) : nullptr;
+    std::string samples(kSamples * 2, '\0');
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<char>(i * 131 + (i >> 11));
+    }
+    g_upload = "C1:WVDT WVNM,bench,WAVEDATA,#8" + std::to_string(samples.size()) + samples;
+    if (g_instrument != nullptr) {
+        send(g_instrument, "C1:OUTP ON");  // the wave memory is written while the output is on
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stop_instrument();
+    for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
+        pmap_unset(program, VXI11_VERSION);
+    }
+    if (lock_fd >= 0) {
+        close(lock_fd);
+    }
+    return 0;
+}
