@@ -212,6 +212,11 @@ TEST_F(Vxi11Arb, ListsTheCatalogueInKeyOrder)
     const std::string last = "M99, ECG15\n";
     EXPECT_EQ(list.substr(list.size() - last.size()), last);
     EXPECT_EQ(client.query("STL?"), list);
+
+    // The current channel's basic-wave values with the catalogue name.
+    client.write("C1:BSWV FRQ,2500");
+    EXPECT_EQ(client.query("WVPR? m29"), "WVPR POS, M29, WVNM, Hamming,FREQ, 2.500000e+03,AMPL, 4.000000e+00,"
+                                         "OFST, 0.000000e+00,PHASE, 0.000000e+00\n");
 }
 
 TEST_F(Vxi11Arb, UploadsReadsBackAndPlaysAUserWave)
