@@ -475,6 +475,9 @@ TEST_F(BswvModel, UserWaveSideCarAppliesUnlessOnTheUsbStick)
     EXPECT_EQ(ch0()->get_arb_file(), usb + "w1.bin");
     EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_amp(v); }), 4);
 
+    // Taking a wave from the stick copies it into the local folder without a
+    // side-car; the local side-car is written again for the next step.
+    vek_test::write_file(g_app + "usr/usr/w1.info", info);
     EXPECT_GE(ch0()->set_arb_file_with_info(g_app + "usr/usr/w1.bin"), 0);
     EXPECT_EQ(ch0()->get_arb_current_wave_points(), 1000);
     EXPECT_DOUBLE_EQ(read([](unit_value_t* v) { return ch0()->get_amp(v); }), 1.5);

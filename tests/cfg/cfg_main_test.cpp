@@ -1,6 +1,8 @@
 // The configuration root: UI notices, current channel, channel copy and
 // equal phase. Most cases work on a root of their own; the driver is the
 // simulated one, brought up by the Config task's start-up.
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -213,10 +215,13 @@ TEST_F(ConfigRoot, CopyLoadsTheArbitraryWaveAndKeepsTheChannelNumber)
     EXPECT_EQ(dst->get_ch(), 1);
     EXPECT_EQ(src->get_ch(), 0);
 
-    // A user wave file goes by its path; one the driver cannot load stops
-    // the copy before anything is copied.
+    // A user wave file goes by its path; one the driver cannot load (it is
+    // gone since it was selected) stops the copy before anything is copied.
     src->set_phase({45.0, UNIT_CODE_BASE});
-    src->set_arb_file("usr/usr/missing.bin");
+    const std::string wave = plat_app_path("usr/usr/copy_src.bin");
+    vek_test::write_file(wave, std::string(2000, '\x01'));
+    ASSERT_GE(src->set_arb_file(wave), 0);
+    ASSERT_EQ(::unlink(wave.c_str()), 0);
     sim_fpga().clear_logs();
     EXPECT_EQ(root->copy_ch_parameters(1, 0), RESULT_INVALID_PARAM);
     ASSERT_FALSE(driver_ops().empty());
