@@ -125,11 +125,3 @@ void cfg_bswv_arb_t::copy_from_usb(const std::string& path)
     delete_info_file(dst);
 }
 
-// Forwarders still used by the basic-wave model.
-int cfg_bswv_arb_set_built_in_wave(cfg_bswv_arb_t& arb, int index) { return arb.set_built_in_wave(index); }
-int cfg_bswv_arb_set_user_wave(cfg_bswv_arb_t& arb, const std::string& path) { return arb.set_user_wave(path); }
-int cfg_bswv_arb_delete_info_file(cfg_bswv_arb_t& arb, const std::string& path)
-{
-    return arb.delete_info_file(path);
-}
-void cfg_bswv_arb_store_built_in_wave(cfg_bswv_arb_t& arb, int index) { arb.store_built_in_wave(index); }

@@ -327,7 +327,7 @@ int cfg_bswv_main_t::get_arb_sample_rate(unit_value_t* out) const
 
 int cfg_bswv_main_t::set_arb_current_wave(int index)
 {
-    return cfg_bswv_arb_set_built_in_wave(arb, index);
+    return arb.set_built_in_wave(index);
 }
 
 int cfg_bswv_main_t::get_arb_current_wave() const
@@ -342,7 +342,7 @@ int cfg_bswv_main_t::get_arb_current_wave_points() const
 
 int cfg_bswv_main_t::set_arb_file(const std::string& path)
 {
-    return cfg_bswv_arb_set_user_wave(arb, path);
+    return arb.set_user_wave(path);
 }
 
 std::string cfg_bswv_main_t::get_arb_file() const
@@ -384,7 +384,7 @@ void cfg_bswv_main_t::apply_arb_info_file(const std::string& path)
 
 int cfg_bswv_main_t::delete_arb_info_file(const std::string& path)
 {
-    return cfg_bswv_arb_delete_info_file(arb, path);
+    return arb.delete_info_file(path);
 }
 
 // --- support flags --------------------------------------------------------------

@@ -168,7 +168,7 @@ void cfg_bswv_main_t::load(const std::string& path)
     int index = -1;
     load_int(path, p + "arb_type_node:", index, [](int v) { return v >= 0; });
     if (index >= 0 && drv_select_arb_wave(channel, index) > 0) {
-        cfg_bswv_arb_store_built_in_wave(arb, index);
+        arb.store_built_in_wave(index);
     }
     load_double(path, p + "sample_rate_node:", sample_rate, positive);
     load_int(path, p + "noise_bandwidth_switch:", noise_bandwidth_switch, is_switch);

@@ -19,17 +19,6 @@
 #include "core/unit_value.h"
 
 // ---------------------------------------------------------------------------
-// Forwarders of the basic-wave model to the selection members of
-// cfg_bswv_arb_t (defined in cfg_bswv_arb.cpp); the model may call the
-// members directly and these go.
-
-class cfg_bswv_arb_t;
-int cfg_bswv_arb_set_built_in_wave(cfg_bswv_arb_t& arb, int index);
-int cfg_bswv_arb_set_user_wave(cfg_bswv_arb_t& arb, const std::string& path);
-int cfg_bswv_arb_delete_info_file(cfg_bswv_arb_t& arb, const std::string& path);
-void cfg_bswv_arb_store_built_in_wave(cfg_bswv_arb_t& arb, int index);
-
-// ---------------------------------------------------------------------------
 // The channel's mode models (subsystem 6) and the channel wave object.
 // Replaced by the channel modes and the channel wave object. The modes are
 // off and follow nothing; the PWM width deviation is only held.
