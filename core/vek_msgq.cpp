@@ -6,7 +6,6 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -18,7 +17,6 @@
 #include <glog/logging.h>
 
 #include "core/vek_os.h"
-#include "core/vek_spin.h"
 
 namespace {
 
@@ -37,9 +35,7 @@ struct queue {
     std::deque<queued_message> messages;
     size_t bytes = 0;
     bool removed = false;
-    std::atomic<size_t> count{0};  // queued messages, read while spinning
 };
-
 
 struct registry {
     std::mutex lock;
@@ -170,7 +166,6 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
     }
     q->messages.push_back(queued_message{type, std::vector<char>(text, text + text_size)});
     q->bytes += text_size;
-    q->count.store(q->messages.size(), std::memory_order_release);
     guard.unlock();
     q->changed.notify_all();
     return 0;
@@ -193,12 +188,6 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
             errno = ENOMSG;
             return -1;
         }
-        guard.unlock();
-        gos_spin_until([&] { return q->count.load(std::memory_order_acquire) != 0; });
-        guard.lock();
-        if (q->removed || pick(q->messages, type) >= 0) {
-            continue;
-        }
         q->changed.wait(guard);
     }
     if (q->removed) {
@@ -218,7 +207,6 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
     std::memcpy(static_cast<char*>(buffer) + sizeof(long), it->text.data(), n);
     q->bytes -= it->text.size();
     q->messages.erase(it);
-    q->count.store(q->messages.size(), std::memory_order_release);
     guard.unlock();
     q->changed.notify_all();
     return static_cast<ssize_t>(n);

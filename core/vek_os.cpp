@@ -18,7 +18,6 @@
 #include <glog/logging.h>
 
 #include "core/module.h"
-#include "core/vek_spin.h"
 #include "platform/plat.h"
 
 #define GOS_CHECK_PTR(p)                           \
@@ -167,9 +166,6 @@ int gos_sem_post(sem_t* sem)
 int gos_sem_wait(sem_t* sem)
 {
     GOS_CHECK_PTR(sem);
-    if (gos_spin_until([sem] { return sem_trywait(sem) == 0; })) {
-        return 0;
-    }
     int rc;
     while ((rc = sem_wait(sem)) != 0 && errno == EINTR) {
     }
