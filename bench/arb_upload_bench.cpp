@@ -31,8 +31,11 @@
 
 #include "remote/vxi11_main.h"
 #include "vxi11.h"
+#include "bench/vxi11_bench_common.h"
 
 namespace {
+
+using namespace vxi11_bench;
 
 constexpr size_t kSamples = 8388608;
 constexpr size_t kChunk = 1 << 20;  // below the link's maxRecvSize
@@ -43,81 +46,7 @@ pid_t g_instrument_pid = -1;
 std::string g_app;
 std::string g_upload;  // the whole upload message
 
-// --- the floor ----------------------------------------------------------------
-
-void floor_dispatch(struct svc_req* rq, SVCXPRT* xprt)
-{
-    switch (rq->rq_proc) {
-    case NULLPROC:
-        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void)), nullptr);
-        return;
-    case create_link: {
-        Create_LinkParms args{};
-        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkParms), reinterpret_cast<char*>(&args));
-        static Create_LinkResp r;
-        r.maxRecvSize = VXI11_MAX_RECV_SIZE;
-        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkResp), reinterpret_cast<char*>(&r));
-        svc_freeargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkParms), reinterpret_cast<char*>(&args));
-        return;
-    }
-    case device_write: {
-        Device_WriteParms args{};
-        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteParms), reinterpret_cast<char*>(&args));
-        static Device_WriteResp r;
-        r.size = args.data.data_len;
-        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteResp), reinterpret_cast<char*>(&r));
-        svc_freeargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteParms), reinterpret_cast<char*>(&args));
-        return;
-    }
-    default:
-        svcerr_noproc(xprt);
-    }
-}
-
-int start_floor()
-{
-    int ports[2];
-    if (pipe(ports) != 0) {
-        return 0;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(ports[0]);
-        SVCXPRT* tcp = svctcp_create(RPC_ANYSOCK, VXI11_MAX_RECV_SIZE, VXI11_MAX_RECV_SIZE);
-        int port = 0;
-        if (tcp != nullptr && svc_register(tcp, DEVICE_CORE, DEVICE_CORE_VERSION, floor_dispatch, 0)) {
-            port = tcp->xp_port;
-        }
-        ssize_t ignored = write(ports[1], &port, sizeof(port));
-        (void)ignored;
-        close(ports[1]);
-        if (port != 0) {
-            svc_run();
-        }
-        _exit(0);
-    }
-    close(ports[1]);
-    int port = 0;
-    if (read(ports[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
-        port = 0;
-    }
-    close(ports[0]);
-    return port;
-}
-
 // --- the instrument -----------------------------------------------------------
-
-std::string exe_dir()
-{
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (n <= 0) {
-        return ".";
-    }
-    buffer[n] = '\0';
-    return std::filesystem::path(buffer).parent_path().string();
-}
 
 std::string read_file(const std::string& path)
 {
@@ -183,30 +112,6 @@ void stop_instrument()
     }
     std::error_code ec;
     std::filesystem::remove_all(g_app, ec);
-}
-
-CLIENT* connect_to(int port)
-{
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int sock = RPC_ANYSOCK;
-    CLIENT* c = clnttcp_create(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, &sock, 0, 0);
-    if (c == nullptr) {
-        return nullptr;
-    }
-    timeval tv{60, 0};
-    clnt_control(c, CLSET_TIMEOUT, reinterpret_cast<char*>(&tv));
-    Create_LinkParms parms{};
-    char device[] = "inst0";
-    parms.device = device;
-    Create_LinkResp* r = create_link_1(&parms, c);
-    if (r == nullptr || r->error != 0) {
-        clnt_destroy(c);
-        return nullptr;
-    }
-    return c;
 }
 
 bool write_part(CLIENT* c, const char* data, size_t len, bool end)
@@ -339,8 +244,8 @@ int main(int argc, char** argv)
         flock(lock_fd, LOCK_EX);
     }
     int port = start_instrument();
-    g_floor = floor_port != 0 ? connect_to(floor_port) : nullptr;
-    g_instrument = port != 0 ? connect_to(port) : nullptr;
+    g_floor = floor_port != 0 ? connect_to(floor_port, 60) : nullptr;
+    g_instrument = port != 0 ? connect_to(port, 60) : nullptr;
     std::string samples(kSamples * 2, '\0');
     for (size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<char>(i * 131 + (i >> 11));

@@ -1,0 +1,143 @@
+// Shared by the VXI-11 benchmarks: the floor server (a VXI-11 core program
+// that only answers, forked into its own process), the benchmark program's
+// folder, and a core client with a link.
+#pragma once
+
+#include <rpc/pmap_clnt.h>
+#include <rpc/rpc.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "vxi11.h"
+
+namespace vxi11_bench {
+
+const char kFloorReply[] = "Valdora Labworks,VAG2122X,VDA2122X000101,1.0.0\n";
+
+// ---------------------------------------------------------------------------
+// The floor: a VXI-11 core program that does nothing but answer.
+
+inline void floor_dispatch(struct svc_req* rq, SVCXPRT* xprt)
+{
+    const xdrproc_t none = reinterpret_cast<xdrproc_t>(reinterpret_cast<void (*)()>(xdr_void));
+    switch (rq->rq_proc) {
+    case NULLPROC:
+        svc_sendreply(xprt, none, nullptr);
+        return;
+    case create_link: {
+        Create_LinkParms args{};
+        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkParms), reinterpret_cast<char*>(&args));
+        static Create_LinkResp r;
+        r.maxRecvSize = VXI11_MAX_RECV_SIZE;
+        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkResp), reinterpret_cast<char*>(&r));
+        svc_freeargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Create_LinkParms), reinterpret_cast<char*>(&args));
+        return;
+    }
+    case device_write: {
+        Device_WriteParms args{};
+        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteParms), reinterpret_cast<char*>(&args));
+        static Device_WriteResp r;
+        r.size = args.data.data_len;
+        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteResp), reinterpret_cast<char*>(&r));
+        svc_freeargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteParms), reinterpret_cast<char*>(&args));
+        return;
+    }
+    case device_read: {
+        Device_ReadParms args{};
+        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_ReadParms), reinterpret_cast<char*>(&args));
+        static Device_ReadResp r;
+        static char reply[sizeof(kFloorReply)];
+        std::memcpy(reply, kFloorReply, sizeof(kFloorReply));
+        r.reason = 4;
+        r.data.data_val = reply;
+        r.data.data_len = sizeof(kFloorReply) - 1;
+        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reinterpret_cast<char*>(&r));
+        return;
+    }
+    case destroy_link: {
+        Device_Link args = 0;
+        svc_getargs(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_Link), reinterpret_cast<char*>(&args));
+        static Device_Error r;
+        svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_Error), reinterpret_cast<char*>(&r));
+        return;
+    }
+    default:
+        svcerr_noproc(xprt);
+    }
+}
+
+// Forks the floor server before any thread exists; its TCP port.
+inline int start_floor()
+{
+    int ports[2];
+    if (pipe(ports) != 0) {
+        return 0;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(ports[0]);
+        SVCXPRT* tcp = svctcp_create(RPC_ANYSOCK, VXI11_MAX_RECV_SIZE, VXI11_MAX_RECV_SIZE);
+        int port = 0;
+        if (tcp != nullptr && svc_register(tcp, DEVICE_CORE, DEVICE_CORE_VERSION, floor_dispatch, 0)) {
+            port = tcp->xp_port;  // not in the port mapper: the client is told the port
+        }
+        ssize_t ignored = write(ports[1], &port, sizeof(port));
+        (void)ignored;
+        close(ports[1]);
+        if (port != 0) {
+            svc_run();
+        }
+        _exit(0);
+    }
+    close(ports[1]);
+    int port = 0;
+    if (read(ports[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
+        port = 0;
+    }
+    close(ports[0]);
+    return port;
+}
+
+inline std::string exe_dir()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) {
+        return ".";
+    }
+    buffer[n] = '\0';
+    return std::filesystem::path(buffer).parent_path().string();
+}
+
+// The instrument's VXI-11 TCP port, 0 when it did not come up.
+inline CLIENT* connect_to(int port, int timeout_s = 30)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int sock = RPC_ANYSOCK;
+    CLIENT* c = clnttcp_create(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, &sock, 0, 0);
+    if (c == nullptr) {
+        return nullptr;
+    }
+    timeval tv{timeout_s, 0};
+    clnt_control(c, CLSET_TIMEOUT, reinterpret_cast<char*>(&tv));
+    Create_LinkParms parms{};
+    char device[] = "inst0";
+    parms.device = device;
+    Create_LinkResp* r = create_link_1(&parms, c);
+    if (r == nullptr || r->error != 0) {
+        clnt_destroy(c);
+        return nullptr;
+    }
+    return c;
+}
+
+}  // namespace vxi11_bench
