@@ -5,6 +5,10 @@ source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/scripts/common.sh"
 vek_install_missing
 vek_start_rpcbind
 
+# Sanitizer reports with their stacks; leaks fail a test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
 status=0
 run_suite() {
   local dir="$1"

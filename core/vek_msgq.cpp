@@ -6,17 +6,20 @@
 #include <sys/ipc.h>
 #include <sys/msg.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <glog/logging.h>
 
 #include "core/vek_os.h"
+#include "core/vek_spin.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ struct queue {
     std::deque<queued_message> messages;
     size_t bytes = 0;
     bool removed = false;
+    std::atomic<size_t> count{0};  // queued messages, read while spinning
 };
 
 struct registry {
@@ -166,6 +170,7 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
     }
     q->messages.push_back(queued_message{type, std::vector<char>(text, text + text_size)});
     q->bytes += text_size;
+    q->count.store(q->messages.size(), std::memory_order_release);
     guard.unlock();
     q->changed.notify_all();
     return 0;
@@ -182,11 +187,21 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
         return -1;
     }
     std::unique_lock<std::mutex> guard(q->lock);
+    std::optional<gos_spin_wait_t<struct msgrcv_wait>> waiting;
     long index;
     while (!q->removed && (index = pick(q->messages, type)) < 0) {
         if (flags & IPC_NOWAIT) {
             errno = ENOMSG;
             return -1;
+        }
+        if (!waiting) {
+            // Spin once without the lock, then look again under it: what came
+            // meanwhile was notified to nobody.
+            waiting.emplace();
+            guard.unlock();
+            waiting->spin([&] { return q->count.load(std::memory_order_acquire) != 0; });
+            guard.lock();
+            continue;
         }
         q->changed.wait(guard);
     }
@@ -207,6 +222,7 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
     std::memcpy(static_cast<char*>(buffer) + sizeof(long), it->text.data(), n);
     q->bytes -= it->text.size();
     q->messages.erase(it);
+    q->count.store(q->messages.size(), std::memory_order_release);
     guard.unlock();
     q->changed.notify_all();
     return static_cast<ssize_t>(n);

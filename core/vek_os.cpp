@@ -18,6 +18,7 @@
 #include <glog/logging.h>
 
 #include "core/module.h"
+#include "core/vek_spin.h"
 #include "platform/plat.h"
 
 #define GOS_CHECK_PTR(p)                           \
@@ -166,6 +167,13 @@ int gos_sem_post(sem_t* sem)
 int gos_sem_wait(sem_t* sem)
 {
     GOS_CHECK_PTR(sem);
+    if (sem_trywait(sem) == 0) {
+        return 0;
+    }
+    gos_spin_wait_t<struct sem_wait_kind> waiting;
+    if (waiting.spin([sem] { return sem_trywait(sem) == 0; })) {
+        return 0;
+    }
     int rc;
     while ((rc = sem_wait(sem)) != 0 && errno == EINTR) {
     }

@@ -1,0 +1,70 @@
+// Spin-then-sleep for the task hand-overs: a reply or a next request usually
+// follows within a fraction of a millisecond while a controller talks to the
+// instrument, and a short spin saves the cost of a wake-up. Only where
+// another processor can produce what is waited for; on a single processor
+// spinning would only delay it.
+//
+// The spin adapts per thread and kind of wait: a thread spins only while its
+// last wait of that kind ended within the spin window, so a task whose
+// messages come seldom (a timer tick, a key press) sleeps at once.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+
+constexpr std::chrono::microseconds kGosSpinWindow{500};
+
+inline bool gos_spin_allowed()
+{
+    static const bool allowed = sysconf(_SC_NPROCESSORS_ONLN) > 1;
+    return allowed;
+}
+
+inline void gos_cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
+// One wait that may spin before it sleeps. Construct it when the wait
+// begins (nothing was ready); spin() spins while that is worth it and
+// answers whether ready() came to hold; the destructor notes whether the
+// whole wait, sleep included, ended within the window.
+template <typename Kind>
+class gos_spin_wait_t {
+public:
+    gos_spin_wait_t() : start_(std::chrono::steady_clock::now()) {}
+    ~gos_spin_wait_t() { worth() = std::chrono::steady_clock::now() - start_ <= kGosSpinWindow; }
+    gos_spin_wait_t(const gos_spin_wait_t&) = delete;
+    gos_spin_wait_t& operator=(const gos_spin_wait_t&) = delete;
+
+    template <typename Ready>
+    bool spin(Ready ready)
+    {
+        if (spun_ || !worth() || !gos_spin_allowed()) {
+            return ready();
+        }
+        spun_ = true;
+        const auto until = start_ + kGosSpinWindow;
+        while (!ready()) {
+            if (std::chrono::steady_clock::now() >= until) {
+                return false;
+            }
+            gos_cpu_relax();
+        }
+        return true;
+    }
+
+private:
+    static bool& worth()
+    {
+        thread_local bool value = true;
+        return value;
+    }
+    std::chrono::steady_clock::time_point start_;
+    bool spun_ = false;
+};
