@@ -159,6 +159,12 @@ void set_bytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSamples * 2));
 }
 
+bool upload_and_select()
+{
+    return send(g_instrument, g_upload) && send(g_instrument, "C1:ARWV NAME,bench") &&
+           query(g_instrument, "*OPC?") == "1\n";
+}
+
 void BM_ArbUpload(benchmark::State& state)
 {
     if (g_instrument == nullptr) {
@@ -166,8 +172,7 @@ void BM_ArbUpload(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (!send(g_instrument, g_upload) || !send(g_instrument, "C1:ARWV NAME,bench") ||
-            query(g_instrument, "*OPC?") != "1\n") {
+        if (!upload_and_select()) {
             state.SkipWithError("upload failed");
             return;
         }
@@ -227,10 +232,16 @@ void BM_RawWriteFloor(benchmark::State& state)
     set_bytes(state);
 }
 
-BENCHMARK(BM_ArbUpload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ArbUploadFileOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ArbSelectOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_RawWriteFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// Loopback timings on a shared machine are noisy: repeated, ratios from
+// the medians.
+BENCHMARK(BM_ArbUpload)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime()
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ArbUploadFileOnly)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
+    ->UseRealTime()->ReportAggregatesOnly(true);
+BENCHMARK(BM_ArbSelectOnly)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime()
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawWriteFloor)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime()
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -253,9 +264,24 @@ int main(int argc, char** argv)
     g_upload = "C1:WVDT WVNM,bench,WAVEDATA,#8" + std::to_string(samples.size()) + samples;
     if (g_instrument != nullptr) {
         send(g_instrument, "C1:OUTP ON");  // the wave memory is written while the output is on
+        // Both sides warm: the buffers of a large upload settle after a few.
+        for (int i = 0; i < 5; ++i) {
+            upload_and_select();
+            if (g_floor != nullptr) {
+                send(g_floor, g_upload);
+            }
+        }
     }
-    benchmark::RunSpecifiedBenchmarks();
+    ratio_reporter_t reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    auto& t = reporter.seconds;
+    if (t.count("BM_ArbUpload") && t.count("BM_RawWriteFloor")) {
+        std::printf("wave upload until active: %.1f ms, raw write of the same bytes %.1f ms, "
+                    "throughput ratio %.2f (goal >= 0.70)\n",
+                    t["BM_ArbUpload"] * 1e3, t["BM_RawWriteFloor"] * 1e3,
+                    t["BM_RawWriteFloor"] / t["BM_ArbUpload"]);
+    }
     stop_instrument();
     for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
         pmap_unset(program, VXI11_VERSION);

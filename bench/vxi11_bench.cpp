@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "core/message.h"
@@ -175,26 +174,6 @@ BENCHMARK(BM_BlockUpload_Instrument)->UseRealTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_RawWrite_Floor)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each benchmark's median real time per iteration
-// (or its single run's time when run without repetitions).
-class ratio_reporter_t : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if ((median || r.run_type == Run::RT_Iteration) && !r.error_occurred) {
-                std::string name = r.benchmark_name();
-                name = name.substr(0, name.find('/'));
-                if (median || seconds.count(name) == 0) {
-                    seconds[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
-                }
-            }
-        }
-    }
-    std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

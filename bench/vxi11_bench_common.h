@@ -9,9 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "vxi11.h"
 
@@ -139,5 +143,27 @@ inline CLIENT* connect_to(int port, int timeout_s = 30)
     }
     return c;
 }
+
+
+// Prints as usual and keeps each benchmark's median real time per iteration
+// (or its single run's time when run without repetitions).
+class ratio_reporter_t : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if ((median || r.run_type == Run::RT_Iteration) && !r.error_occurred) {
+                std::string name = r.benchmark_name();
+                name = name.substr(0, name.find('/'));
+                if (median || seconds.count(name) == 0) {
+                    seconds[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+                }
+            }
+        }
+    }
+    std::map<std::string, double> seconds;
+};
 
 }  // namespace vxi11_bench

@@ -11,6 +11,7 @@
 #include "cfg/cfg_bswv_type.h"
 #include "cfg/cfg_build_in_wave.h"
 #include "cfg/cfg_pending.h"
+#include "core/file_store.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
@@ -117,6 +118,7 @@ void cfg_bswv_arb_t::copy_from_usb(const std::string& path)
     const std::string dir = cfg_user_wave_dir();
     plat_make_dirs(dir);
     const std::string dst = dir + rest;
+    file_store_wait(dst);  // an upload of the same name lands first, then the copy replaces it
     if (!copy_file(mapped + "/" + rest, dst)) {
         LOG(WARNING) << "copy of " << path << " to " << dst << " failed";
         return;

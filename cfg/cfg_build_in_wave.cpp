@@ -8,6 +8,7 @@
 
 #include "cfg/cfg_main.h"
 #include "cfg/cfg_msg.h"
+#include "core/file_store.h"
 #include "core/result.h"
 #include "core/vek_os.h"
 #include "drv/drv_if.h"
@@ -65,6 +66,7 @@ int cfg_get_user_define_wave(const std::string& path, std::vector<int16_t>* samp
         LOG(WARNING) << "cfg_get_user_define_wave: refused " << path;
         return RESULT_INVALID_PARAM;
     }
+    file_store_wait(path);  // an upload still being written is read whole
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         LOG(WARNING) << "cfg_get_user_define_wave: cannot open " << path;

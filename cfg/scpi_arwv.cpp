@@ -15,6 +15,7 @@
 #include "cfg/cfg_bin_info.h"
 #include "cfg/cfg_build_in_wave.h"
 #include "cfg/cfg_wv_msg.h"
+#include "core/file_store.h"
 #include "core/unit_value.h"
 #include "core/vek_os.h"
 #include "platform/plat.h"
@@ -189,8 +190,7 @@ int arwv_set(scpi_context_t* ctx, int ch)
             scpi_error_push(ctx, kErrIllegalValue);
         } else {
             const std::string path = cfg_user_wave_dir() + name + ".bin";
-            struct stat st {};
-            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if (file_store_exists(path)) {
                 cfg_if_set_arb_usr_defined_wave(ch, path);
                 select_arb_type(ch);
             } else {
@@ -330,44 +330,19 @@ int wvpr_query(scpi_context_t* ctx)
 
 // --- C1:/C2:WVDT upload --------------------------------------------------------
 
-// Writes the bytes as the named file through a temporary file, so a failed
-// write leaves an older file as it was. True when done.
-bool write_wave_file(const std::string& path, const char* data, size_t len)
-{
-    const std::string tmp = path + ".part";
-    int fd = gos_open(tmp.c_str(), O_CREAT, 0);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::ftruncate(fd, 0) == 0;
-    size_t done = 0;
-    while (ok && done < len) {
-        ssize_t n = gos_write(fd, data + done, len - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    gos_close(fd);
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
-void wvdt_upload(std::string* data, int ch)
+// The message stays where it arrived; its text after the name starts at
+// data_start.
+void wvdt_upload(std::string* message, size_t data_start, int ch)
 {
     scpi_context_t* ctx = scpi_get_context();
     cfg_if_set_current_ch(ch);
-    const std::string& text = *data;
+    const std::string& text = *message;
     size_t offset = 0;
     size_t length = 0;
     int found = scpi_wvdt_locate_data(text, &offset, &length);
     // The parameters lie before the wave bytes, within the first 500 characters.
     size_t wavedata = text.find("WAVEDATA");
-    const std::string params = text.substr(0, std::min<size_t>(wavedata, 500));
+    const std::string params = text.substr(data_start, std::min<size_t>(wavedata - data_start, 500));
     scpi_param_parser_t parser;
     std::string name;
     if (!parser.has_key(params, "WVNM") || parser.get_value(params, "WVNM", name) != 1 || name.empty()) {
@@ -420,17 +395,22 @@ void wvdt_upload(std::string* data, int ch)
         (info.*k.store)(v);
     }
 
+    // The message's buffer becomes the wave's, without a copy: the bytes are
+    // written behind this command and serve its selection from memory.
     const std::string bin_path = dir + name + ".bin";
-    if (!write_wave_file(bin_path, text.data() + offset, length)) {
-        LOG(WARNING) << "wave upload: cannot write " << bin_path;
-        return;
-    }
     LOG(INFO) << "wave upload: " << bin_path << " " << length << " bytes";
+    std::shared_ptr<std::string> buffer = file_store_buffer();
+    buffer->swap(*message);  // the message gets the recycled buffer's memory
+    shared_bytes_t bytes;
+    bytes.offset = offset;
+    bytes.size = length;
+    bytes.owner = std::move(buffer);
+    file_store_write(bin_path, std::move(bytes));
     scpi_lib_update_window_menu(0, 0);
 }
 
-void wvdt_upload_c1(std::string* data) { wvdt_upload(data, 0); }
-void wvdt_upload_c2(std::string* data) { wvdt_upload(data, 1); }
+void wvdt_upload_c1(std::string* message, size_t data_start) { wvdt_upload(message, data_start, 0); }
+void wvdt_upload_c2(std::string* message, size_t data_start) { wvdt_upload(message, data_start, 1); }
 
 void register_with(int (*make)(const char*, std::string&), const char* name, scpi_command_callback_t handler)
 {
@@ -467,6 +447,7 @@ int scpi_build_in_wave_catalog_t::get_name(const std::string& key, std::string& 
 
 void scpi_scan_user_waves()
 {
+    file_store_wait_all();  // uploads still being written belong to the list
     scpi_user_wave_list.clear();
     std::string dir = cfg_user_wave_dir();
     dir.pop_back();
@@ -528,6 +509,6 @@ void scpi_arwv_register()
     register_with(scpi_lib_make_c2_name, "ARbWaVe", arwv_set_c2);
     register_with(scpi_lib_make_c1_query, "ARbWaVe", arwv_query_c1);
     register_with(scpi_lib_make_c2_query, "ARbWaVe", arwv_query_c2);
-    scpi_if_register_bin_command("C1:WVDT", wvdt_upload_c1, 1);
-    scpi_if_register_bin_command("C2:WVDT", wvdt_upload_c2, 1);
+    scpi_if_register_bin_command_in_place("C1:WVDT", wvdt_upload_c1, 1);
+    scpi_if_register_bin_command_in_place("C2:WVDT", wvdt_upload_c2, 1);
 }

@@ -16,6 +16,7 @@
 #include <glog/logging.h>
 #include <libxml/parser.h>
 
+#include "core/file_store.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
 #include "core/vek_os.h"
@@ -497,6 +498,9 @@ void dev_if_register_upgrade_funcs(int (*firmware)(), int (*configuration)())
 
 int dev_if_delete_file(const char* path)
 {
+    if (path != nullptr) {
+        file_store_wait(path);  // a write still waiting would bring the file back
+    }
     delete_req r{path, 0};
     return dev_file_delete_t::call(r) ? r.result : 0;
 }

@@ -278,7 +278,7 @@ int drv_if_t::get_arb_wave_data(int ch, std::vector<int16_t>* out)
     if (!out) {
         return err_lib_pointer_error("drv_if_t::get_arb_wave_data");
     }
-    *out = drv_get_wave_data()->arb_samples(ch);
+    *out = drv_get_wave_data()->arb_samples(ch).to_vector();
     return RESULT_OK;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <glog/logging.h>
 
@@ -24,12 +25,14 @@ namespace {
 
 constexpr size_t kBuildInBytes = static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH) * 2;
 
-bool read_samples_le(int fd, size_t count, std::vector<int16_t>& out)
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+bool read_all(int fd, void* into, size_t size)
 {
-    std::vector<uint8_t> bytes(count * 2);
+    auto* p = static_cast<uint8_t*>(into);
     size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    while (got < size) {
+        ssize_t n = read(fd, p + got, size - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -38,12 +41,85 @@ bool read_samples_le(int fd, size_t count, std::vector<int16_t>& out)
         }
         got += static_cast<size_t>(n);
     }
+    return true;
+}
+
+bool read_samples_le(int fd, size_t count, std::vector<int16_t>& out)
+{
+    if (kLittleEndian) {
+        // The file's bytes are the samples as this processor holds them.
+        out.resize(count);
+        return read_all(fd, out.data(), count * 2);
+    }
+    std::vector<uint8_t> bytes(count * 2);
+    if (!read_all(fd, bytes.data(), bytes.size())) {
+        return false;
+    }
     out.resize(count);
     for (size_t i = 0; i < count; ++i) {
         out[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     }
     return true;
 }
+
+}  // namespace
+
+std::vector<int16_t> drv_samples_t::to_vector() const
+{
+    std::vector<int16_t> out(count);
+    if (kLittleEndian) {
+        if (count != 0) {
+            std::memcpy(out.data(), bytes, count * 2);
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = at(i);
+        }
+    }
+    return out;
+}
+
+drv_samples_t drv_samples_t::of(std::vector<int16_t> samples)
+{
+    drv_samples_t out;
+    out.count = samples.size();
+    if (kLittleEndian) {
+        auto owned = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+        out.bytes = reinterpret_cast<const uint8_t*>(owned->data());
+        out.owner = std::move(owned);
+    } else {
+        auto owned = std::make_shared<std::vector<uint8_t>>(samples.size() * 2);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            (*owned)[2 * i] = static_cast<uint8_t>(samples[i] & 0xFF);
+            (*owned)[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(samples[i]) >> 8) & 0xFF);
+        }
+        out.bytes = owned->data();
+        out.owner = std::move(owned);
+    }
+    return out;
+}
+
+drv_samples_t drv_samples_t::of(const shared_bytes_t& bytes)
+{
+    drv_samples_t out;
+    out.owner = bytes.owner;
+    out.bytes = reinterpret_cast<const uint8_t*>(bytes.data());
+    out.count = bytes.size / 2;
+    return out;
+}
+
+drv_samples_t drv_samples_t::view(const std::vector<int16_t>& v)
+{
+    if (!kLittleEndian) {
+        return of(v);
+    }
+    drv_samples_t out;
+    out.bytes = reinterpret_cast<const uint8_t*>(v.data());
+    out.count = v.size();
+    return out;
+}
+
+namespace {
 
 std::string real_dir(const std::string& dir)
 {
@@ -187,19 +263,27 @@ int drv_wave_data_t::find_build_in_wave_id(const std::string& name, int& id)
     return RESULT_FAIL;
 }
 
-int drv_wave_data_t::download_to_channel(int ch, const std::vector<int16_t>& samples)
+int drv_wave_data_t::download_to_channel(int ch, const drv_samples_t& samples)
 {
     drv_fpga_t* fpga = drv_get_fpga();
-    int shift = 16 - get_dac_bits();
-    std::vector<uint8_t> bytes(samples.size() * 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        // Arithmetic shift: the DAC takes the top bits of each sample.
-        int v = samples[i] >> shift;
-        bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    const int shift = 16 - get_dac_bits();
+    const uint8_t* bytes = samples.bytes;
+    if (shift != 0) {
+        rescaled_.resize(samples.size() * 2);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            // Arithmetic shift: the DAC takes the top bits of each sample.
+            int v = samples.at(i) >> shift;
+            rescaled_[2 * i] = static_cast<uint8_t>(v & 0xFF);
+            rescaled_[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+        }
+        bytes = rescaled_.data();
     }
     fpga->fpga_strobe_wave_load(ch, 0);
-    return reg_write_fpga_block_buff(&board_io(), bytes.data(), bytes.size());
+    int r = reg_write_fpga_block_buff(&board_io(), bytes, samples.size() * 2);
+    if (rescaled_.capacity() > kBuildInBytes) {
+        std::vector<uint8_t>().swap(rescaled_);  // a large wave's copy is not kept
+    }
+    return r;
 }
 
 void drv_wave_data_t::reset_channels()
@@ -209,7 +293,7 @@ void drv_wave_data_t::reset_channels()
         arb_[ch].revision = ++revisions_;
         previous_[ch] = arb_t();
         if (const std::vector<int16_t>* s = store_entry(DRV_DEFAULT_ARB_INDEX)) {
-            arb_[ch].samples = *s;
+            arb_[ch].samples = drv_samples_t::of(*s);
         }
         previous_[ch] = arb_[ch];
     }
@@ -232,7 +316,7 @@ int drv_wave_data_t::select_arb_wave(int ch, int index)
     previous_[ch == 0 ? 0 : 1] = a;
     a.index = index;
     a.path.clear();
-    a.samples = std::move(samples);
+    a.samples = drv_samples_t::of(std::move(samples));
     a.revision = ++revisions_;
     return RESULT_OK;
 }
@@ -242,36 +326,60 @@ int drv_wave_data_t::load_arb_wave_file(int ch, const std::string& path)
     // Only files below the user-wave folder or the USB stick are read.
     std::string roots[2] = {real_dir(plat_app_path("usr/usr")),
                             real_dir(plat_app_path("usr/mass_storage/U-disk0"))};
-    char resolved[PATH_MAX];
+    auto inside_roots = [&](const std::string& resolved) {
+        return (!roots[0].empty() && starts_with(resolved, roots[0])) ||
+               (!roots[1].empty() && starts_with(resolved, roots[1]));
+    };
     std::string local = local_path(path);
-    if (local.empty() || !realpath(local.c_str(), resolved) ||
-        !(starts_with(resolved, roots[0]) || starts_with(resolved, roots[1]))) {
-        LOG(WARNING) << path << ":not a user wave file";
-        return RESULT_INVALID_PARAM;
-    }
-    int fd = open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        LOG(WARNING) << path << ":cannot open";
-        return RESULT_INVALID_PARAM;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 2) {
+    drv_samples_t samples;
+    shared_bytes_t uploaded;
+    size_t slash = local.rfind('/');
+    if (slash != std::string::npos && file_store_read(local, &uploaded)) {
+        // A wave just uploaded, perhaps not yet on disk: its folder decides.
+        if (!inside_roots(real_dir(local.substr(0, slash)))) {
+            LOG(WARNING) << path << ":not a user wave file";
+            return RESULT_INVALID_PARAM;
+        }
+        if (uploaded.size < 2) {
+            LOG(WARNING) << path << ":not a user wave file";
+            return RESULT_INVALID_PARAM;
+        }
+        samples = drv_samples_t::of(uploaded);
+    } else {
+        char resolved[PATH_MAX];
+        if (local.empty() || !realpath(local.c_str(), resolved) || !inside_roots(resolved)) {
+            LOG(WARNING) << path << ":not a user wave file";
+            return RESULT_INVALID_PARAM;
+        }
+        int fd = open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            LOG(WARNING) << path << ":cannot open";
+            return RESULT_INVALID_PARAM;
+        }
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 2) {
+            close(fd);
+            LOG(WARNING) << path << ":not a user wave file";
+            return RESULT_INVALID_PARAM;
+        }
+        size_t count = static_cast<size_t>(st.st_size) / 2;  // an odd trailing byte is ignored
+        if (count > static_cast<size_t>(get_max_points())) {
+            close(fd);
+            LOG(ERROR) << path << ":file too big !";
+            return RESULT_ABOVE_MAX;
+        }
+        std::vector<int16_t> read;
+        bool ok = read_samples_le(fd, count, read);
         close(fd);
-        LOG(WARNING) << path << ":not a user wave file";
-        return RESULT_INVALID_PARAM;
+        if (!ok) {
+            LOG(WARNING) << path << ":cannot read";
+            return RESULT_INVALID_PARAM;
+        }
+        samples = drv_samples_t::of(std::move(read));
     }
-    size_t count = static_cast<size_t>(st.st_size) / 2;  // an odd trailing byte is ignored
-    if (count > static_cast<size_t>(get_max_points())) {
-        close(fd);
+    if (samples.size() > static_cast<size_t>(get_max_points())) {
         LOG(ERROR) << path << ":file too big !";
         return RESULT_ABOVE_MAX;
-    }
-    std::vector<int16_t> samples;
-    bool ok = read_samples_le(fd, count, samples);
-    close(fd);
-    if (!ok) {
-        LOG(WARNING) << path << ":cannot read";
-        return RESULT_INVALID_PARAM;
     }
     arb_t& a = arb_[ch == 0 ? 0 : 1];
     previous_[ch == 0 ? 0 : 1] = a;

@@ -6,9 +6,12 @@
 #include <stdint.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "core/file_store.h"
 
 // Built-in wave ids beyond the store: the ramp generated for a symmetry and
 // the sine harmonics of orders 2 to 10 (id = 206 + order).
@@ -22,6 +25,26 @@ enum {
 
 // The wave index a channel plays after start-up (catalogue wave "M0").
 constexpr int DRV_DEFAULT_ARB_INDEX = 2;
+
+// Samples as the wave memory takes them: little-endian int16, in memory
+// shared with whoever made them (an uploaded wave stays where it arrived).
+struct drv_samples_t {
+    std::shared_ptr<const void> owner;  // keeps bytes alive; empty for a view
+    const uint8_t* bytes = nullptr;     // count * 2 bytes
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    int16_t at(size_t i) const { return static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); }
+    std::vector<int16_t> to_vector() const;
+
+    // Takes the vector over.
+    static drv_samples_t of(std::vector<int16_t> samples);
+    // The bytes of a file (an odd last byte is left out).
+    static drv_samples_t of(const shared_bytes_t& bytes);
+    // Valid while v lives and is not changed.
+    static drv_samples_t view(const std::vector<int16_t>& v);
+};
 
 class drv_wave_data_t {
 public:
@@ -52,7 +75,7 @@ public:
 
     // Strobes the channel's first wave memory and sends the samples,
     // rescaled to the DAC width: 1, or the block writer's negative result.
-    int download_to_channel(int ch, const std::vector<int16_t>& samples);
+    int download_to_channel(int ch, const drv_samples_t& samples);
 
     // Arbitrary wave of each channel.
     void reset_channels();
@@ -63,7 +86,7 @@ public:
     // regular file, empty or unreadable; -10 when it holds more than
     // get_max_points() samples. Nothing changes on a refusal.
     int load_arb_wave_file(int ch, const std::string& path);
-    const std::vector<int16_t>& arb_samples(int ch) const { return arb_[ch == 0 ? 0 : 1].samples; }
+    const drv_samples_t& arb_samples(int ch) const { return arb_[ch == 0 ? 0 : 1].samples; }
     int arb_index(int ch) const { return arb_[ch == 0 ? 0 : 1].index; }
     const std::string& arb_path(int ch) const { return arb_[ch == 0 ? 0 : 1].path; }
     // Puts back the wave the last selection or load replaced.
@@ -79,7 +102,7 @@ private:
     struct arb_t {
         int index = DRV_DEFAULT_ARB_INDEX;
         std::string path;  // empty while a built-in wave plays
-        std::vector<int16_t> samples;
+        drv_samples_t samples;
         uint64_t revision = 0;
     };
 
@@ -88,6 +111,7 @@ private:
     arb_t arb_[2];
     arb_t previous_[2];
     uint64_t revisions_ = 0;
+    std::vector<uint8_t> rescaled_;  // download buffer where the DAC is narrower
 };
 
 class drv_wave_data_mirel_t : public drv_wave_data_t {

@@ -91,7 +91,7 @@ void drv_wave_manage_t::select_source(int ch, source_t source)
     playing_arb_[ch] = false;
 }
 
-int drv_wave_manage_t::load_table(int ch, table_t table, bool reload, const std::vector<int16_t>& samples)
+int drv_wave_manage_t::load_table(int ch, table_t table, bool reload, const drv_samples_t& samples)
 {
     // Without reload the parameters change only; a memory that holds another
     // type's table is loaded all the same.
@@ -116,13 +116,13 @@ int drv_wave_manage_t::output_sine(int ch, const bswv_output_sine_t& r)
     program_level(ch, r.amplitude * r.gain, r.offset, r.load);
     if (harmonic) {
         // The harmonic array is rebuilt before every output: always loaded.
-        return load_table(ch, TABLE_HARMONIC, true, *r.harmonic_samples);
+        return load_table(ch, TABLE_HARMONIC, true, drv_samples_t::view(*r.harmonic_samples));
     }
     std::vector<int16_t> table;
     if (r.reload || loaded_[ch] != TABLE_SINE) {
         drv_get_wave_data()->get_wave_data(DRV_WAVE_ID_SINE, &table, 0.0f);
     }
-    return load_table(ch, TABLE_SINE, r.reload != 0, table);
+    return load_table(ch, TABLE_SINE, r.reload != 0, drv_samples_t::view(table));
 }
 
 int drv_wave_manage_t::output_square(int ch, const bswv_output_square_t& r)
@@ -139,7 +139,7 @@ int drv_wave_manage_t::output_square(int ch, const bswv_output_square_t& r)
     if (r.reload || loaded_[ch] != TABLE_SQUARE) {
         drv_wave_gen_square(r.duty, DRV_WAVE_STANDARD_LENGTH, table);
     }
-    return load_table(ch, TABLE_SQUARE, r.reload != 0, table);
+    return load_table(ch, TABLE_SQUARE, r.reload != 0, drv_samples_t::view(table));
 }
 
 int drv_wave_manage_t::output_ramp(int ch, const bswv_output_ramp_t& r)
@@ -156,7 +156,7 @@ int drv_wave_manage_t::output_ramp(int ch, const bswv_output_ramp_t& r)
     if (r.reload || loaded_[ch] != TABLE_RAMP) {
         drv_get_wave_data()->get_ramp_wave_data(r.symmetry, DRV_WAVE_STANDARD_LENGTH, table);
     }
-    return load_table(ch, TABLE_RAMP, r.reload != 0, table);
+    return load_table(ch, TABLE_RAMP, r.reload != 0, drv_samples_t::view(table));
 }
 
 int drv_wave_manage_t::output_pulse(int ch, const bswv_output_pulse_t& r)
@@ -198,7 +198,7 @@ int drv_wave_manage_t::output_dc(int ch, const bswv_output_dc_t& r)
     select_source(ch, SOURCE_WAVE);
     program_level(ch, r.amplitude, r.offset, r.load);
     std::vector<int16_t> zero(static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH), 0);
-    return load_table(ch, TABLE_DC, r.reload != 0, zero);
+    return load_table(ch, TABLE_DC, r.reload != 0, drv_samples_t::view(zero));
 }
 
 int drv_wave_manage_t::output_arb(int ch, const bswv_output_arb_t& r)
@@ -210,7 +210,7 @@ int drv_wave_manage_t::output_arb(int ch, const bswv_output_arb_t& r)
     drv_wave_data_t* data = drv_get_wave_data();
     bool sampex = r.arb_mode == 1 && is_arb_srate_mode_support();
     select_source(ch, sampex ? SOURCE_SAMPEX : SOURCE_WAVE);
-    const std::vector<int16_t>& samples = data->arb_samples(ch);
+    const drv_samples_t samples = data->arb_samples(ch);  // shared: a reload may replace it
     if (sampex) {
         drv_get_fpga()->fpga_set_carrier_word(ch, drv_dds_word(r.sample_rate));
         drv_get_ch_wave_state()[ch].frequency =

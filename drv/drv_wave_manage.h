@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "drv/drv_if.h"
+#include "drv/drv_wave_data.h"
 
 class drv_wave_manage_t {
 public:
@@ -58,7 +59,7 @@ protected:
     void program_carrier(int ch, double hz);
     void program_level(int ch, double amplitude, double offset, double load);
     void select_source(int ch, source_t source);
-    int load_table(int ch, table_t table, bool reload, const std::vector<int16_t>& samples);
+    int load_table(int ch, table_t table, bool reload, const drv_samples_t& samples);
 
 private:
     table_t loaded_[2] = {TABLE_NONE, TABLE_NONE};

@@ -1,10 +1,15 @@
 #include "platform/sim_fpga.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "platform/plat.h"
 
@@ -36,16 +41,99 @@ size_t push_bounded(std::vector<T>& v, T item, size_t max)
     return dropped;
 }
 
-bool write_file_atomic(const std::string& path, const void* data, size_t size)
+// The state files are rewritten in place: a replace by rename costs a
+// flush of the new file on ext4 at every facade operation. Readers poll
+// them after an operation has ended.
+bool write_file_in_place(const std::string& path, const void* data, size_t size)
 {
-    std::string tmp = path + ".tmp";
-    FILE* f = fopen(tmp.c_str(), "wb");
-    if (!f) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
         return false;
     }
-    bool ok = size == 0 || fwrite(data, 1, size, f) == size;
-    ok = (fclose(f) == 0) && ok;
-    return ok && rename(tmp.c_str(), path.c_str()) == 0;
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        ssize_t n = pwrite(fd, p + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    return close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+// A wave memory's dump: the file stays mapped, so writing it is one copy
+// into pages already in memory.
+sim_fpga_t::mapped_dump_t::~mapped_dump_t()
+{
+    close_file();
+}
+
+void sim_fpga_t::mapped_dump_t::close_file()
+{
+    if (map != nullptr) {
+        munmap(map, mapped);
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    map = nullptr;
+    mapped = 0;
+    fd = -1;
+    path.clear();
+}
+
+bool sim_fpga_t::mapped_dump_t::write(const std::string& to, const void* data, size_t size)
+{
+    if (to != path) {
+        close_file();
+        fd = open(to.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            return false;
+        }
+        path = to;
+    }
+    if (size != mapped) {
+        if (map != nullptr) {
+            munmap(map, mapped);
+            map = nullptr;
+            mapped = 0;
+        }
+        if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+            return false;
+        }
+        if (size != 0) {
+            void* m = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (m == MAP_FAILED) {
+                return false;
+            }
+            map = m;
+        }
+        mapped = size;
+    }
+    if (size != 0) {
+        std::memcpy(map, data, size);
+    }
+    return true;
+}
+
+namespace {
+
+// Writes text to path unless the last call wrote the same text there.
+void write_text_if_changed(const std::string& path, const std::string& text, std::string& last)
+{
+    std::string key = path + '\n' + text;
+    if (key != last && write_file_in_place(path, text.data(), text.size())) {
+        last = std::move(key);
+    }
 }
 
 }  // namespace
@@ -53,6 +141,73 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size)
 sim_fpga_t::sim_fpga_t()
 {
     reset();
+}
+
+sim_fpga_t::~sim_fpga_t()
+{
+    {
+        std::lock_guard<std::mutex> guard(dump_lock_);
+        dump_stop_ = true;
+    }
+    dump_changed_.notify_all();
+    if (dumper_.joinable()) {
+        dumper_.join();
+    }
+}
+
+// --- wave dumps --------------------------------------------------------------
+
+void sim_fpga_t::queue_wave_dump(int ch, const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(dump_lock_);
+    wave_job_t& job = wave_jobs_[ch];
+    job.due = true;
+    job.path = path;
+    job.samples = memories_[ch][0].samples;
+    if (!dumper_.joinable()) {
+        dumper_ = std::thread([this] { dump_waves(); });
+    }
+    dump_changed_.notify_all();
+}
+
+void sim_fpga_t::dump_waves()
+{
+    std::unique_lock<std::mutex> guard(dump_lock_);
+    for (;;) {
+        dump_changed_.wait(guard, [this] { return dump_stop_ || wave_jobs_[0].due || wave_jobs_[1].due; });
+        if (dump_stop_) {
+            return;
+        }
+        int ch = wave_jobs_[0].due ? 0 : 1;
+        wave_job_t job = std::move(wave_jobs_[ch]);
+        wave_jobs_[ch] = wave_job_t();
+        dumps_running_ = true;
+        guard.unlock();
+        const std::vector<int16_t>& mem = *job.samples;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        bool written = wave_dumps_[ch].write(job.path, mem.data(), mem.size() * 2);
+#else
+        std::vector<uint8_t> bytes(mem.size() * 2);
+        for (size_t i = 0; i < mem.size(); ++i) {
+            bytes[2 * i] = static_cast<uint8_t>(mem[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(mem[i]) >> 8) & 0xFF);
+        }
+        bool written = wave_dumps_[ch].write(job.path, bytes.data(), bytes.size());
+#endif
+        if (!written) {
+            wave_dumps_[ch].close_file();
+        }
+        job.samples.reset();  // before the next download looks for a free memory
+        guard.lock();
+        dumps_running_ = false;
+        dump_changed_.notify_all();
+    }
+}
+
+void sim_fpga_t::wait_dumps()
+{
+    std::unique_lock<std::mutex> guard(dump_lock_);
+    dump_changed_.wait(guard, [this] { return !dumps_running_ && !wave_jobs_[0].due && !wave_jobs_[1].due; });
 }
 
 void sim_fpga_t::reset()
@@ -89,6 +244,8 @@ void sim_fpga_t::reset()
         wave_dirty_[ch] = true;
     }
     dump_enabled_ = true;
+    dumped_registers_.clear();
+    dumped_state_.clear();
     virtual_ms_ = 0;
 }
 
@@ -206,7 +363,20 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
         for (int m = 0; m < 2; ++m) {
             if (!(old & loads[m]) && (value & loads[m])) {
                 // A rising load bit starts a new download into that memory.
-                memories_[ch][m].samples = std::make_shared<std::vector<int16_t>>();
+                // The memory it replaces stays as the spare of the next
+                // download once no latched state shows it any more, so a
+                // large wave does not fault in fresh pages each time.
+                memory_t& mem = memories_[ch][m];
+                samples_ptr next = std::move(mem.spare);
+                if (!next || next.use_count() > 1) {
+                    next = std::make_shared<std::vector<int16_t>>();
+                }
+                next->clear();
+                if (next->capacity() < mem.samples->size()) {
+                    next->reserve(mem.samples->size());
+                }
+                mem.spare = std::move(mem.samples);
+                mem.samples = std::move(next);
                 memories_[ch][m].transfers.clear();
                 ++memories_[ch][m].loads;
                 dma_ch_ = ch;
@@ -236,9 +406,16 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
         m.samples = std::make_shared<std::vector<int16_t>>(*m.samples);
     }
     m.transfers.push_back(size);
+    std::vector<int16_t>& mem = *m.samples;
+    const size_t base = mem.size();
+    mem.resize(base + size / 2);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(mem.data() + base, data, size / 2 * 2);
+#else
     for (size_t i = 0; i + 1 < size; i += 2) {
-        m.samples->push_back(static_cast<int16_t>(data[i] | (data[i + 1] << 8)));
+        mem[base + i / 2] = static_cast<int16_t>(data[i] | (data[i + 1] << 8));
     }
+#endif
     if (dma_memory_ == 0) {
         wave_dirty_[dma_ch_] = true;
     }
@@ -444,8 +621,7 @@ void sim_fpga_t::dump_locked()
         snprintf(line, sizeof(line), "%d 0x%04x\n", i, regs_[i]);
         regs << line;
     }
-    std::string text = regs.str();
-    write_file_atomic(dir + "registers.txt", text.data(), text.size());
+    write_text_if_changed(dir + "registers.txt", regs.str(), dumped_registers_);
 
     std::ostringstream st;
     st.precision(17);
@@ -471,22 +647,14 @@ void sim_fpga_t::dump_locked()
            << p << "inverted=" << (s.inverted ? 1 : 0) << "\n"
            << p << "points=" << latched_[ch].samples->size() << "\n";
     }
-    text = st.str();
-    write_file_atomic(dir + "state.txt", text.data(), text.size());
+    write_text_if_changed(dir + "state.txt", st.str(), dumped_state_);
 
     for (int ch = 0; ch < 2; ++ch) {
         if (!wave_dirty_[ch]) {
             continue;
         }
-        const std::vector<int16_t>& mem = *memories_[ch][0].samples;
-        std::vector<uint8_t> bytes(mem.size() * 2);
-        for (size_t i = 0; i < mem.size(); ++i) {
-            bytes[2 * i] = static_cast<uint8_t>(mem[i] & 0xFF);
-            bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(mem[i]) >> 8) & 0xFF);
-        }
-        if (write_file_atomic(dir + "ch" + std::to_string(ch) + "_wave.bin", bytes.data(), bytes.size())) {
-            wave_dirty_[ch] = false;
-        }
+        queue_wave_dump(ch, dir + "ch" + std::to_string(ch) + "_wave.bin");
+        wave_dirty_[ch] = false;
     }
 
     if (journal_dumped_ > journal_.size()) {

@@ -12,14 +12,17 @@
 //   registers.txt  one line per register, "<number> 0x<value>"
 //   state.txt      "configured", "version", "take_effects" and, per channel,
 //                  "ch<n>.<field>=<value>" of the latched channel state
-//   ch<n>_wave.bin the channel's first wave memory, raw little-endian int16
+//   ch<n>_wave.bin the channel's first wave memory, raw little-endian int16,
+//                  written a moment after the operation (wait_dumps)
 //   journal.log    the facade operations, "<name> ch=<n> <args>" per line
 #pragma once
 
 #include <stdint.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,7 @@ struct sim_channel_state_t {
 class sim_fpga_t : public board_io_t {
 public:
     sim_fpga_t();
+    ~sim_fpga_t() override;
 
     // board_io_t
     int fpga_config_begin() override;
@@ -91,6 +95,9 @@ public:
     void poke(int reg, uint16_t value);
     // Whether the state files are written (on by default).
     void set_dump_enabled(bool on);
+    // Waits until the wave memories' files hold what the last operation
+    // left in them (they are written behind it).
+    void wait_dumps();
 
     bool configured() const;
     int config_loads() const;            // successful configurations since the reset
@@ -112,6 +119,7 @@ private:
     using samples_ptr = std::shared_ptr<std::vector<int16_t>>;
     struct memory_t {
         samples_ptr samples = std::make_shared<std::vector<int16_t>>();
+        samples_ptr spare;  // the memory before the last load, reused when free
         std::vector<size_t> transfers;
         int loads = 0;
     };
@@ -122,6 +130,32 @@ private:
     };
     latched_t decode_locked(int ch) const;
     void dump_locked();
+
+    struct mapped_dump_t {
+        std::string path;
+        int fd = -1;
+        void* map = nullptr;
+        size_t mapped = 0;
+        ~mapped_dump_t();
+        bool write(const std::string& to, const void* data, size_t size);
+        void close_file();
+    };
+    // The wave memories are written to their files by a thread of their
+    // own, behind the operation.
+    struct wave_job_t {
+        bool due = false;
+        std::string path;
+        samples_ptr samples;
+    };
+    void queue_wave_dump(int ch, const std::string& path);
+    void dump_waves();
+    mapped_dump_t wave_dumps_[2];  // the dump thread's
+    std::mutex dump_lock_;
+    std::condition_variable dump_changed_;
+    wave_job_t wave_jobs_[2];
+    bool dumps_running_ = false;
+    bool dump_stop_ = false;
+    std::thread dumper_;
 
     mutable std::mutex lock_;
     bool configured_ = false;
@@ -149,6 +183,8 @@ private:
     latched_t latched_[2];
     bool wave_dirty_[2] = {true, true};
     bool dump_enabled_ = true;
+    std::string dumped_registers_;  // path and text of the last write of each state file
+    std::string dumped_state_;
     double virtual_ms_ = 0;
 };
 

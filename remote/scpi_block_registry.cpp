@@ -136,13 +136,24 @@ scpi_bin_file_parser_t& scpi_bin_file_parser_t::get_instance()
 int scpi_bin_file_parser_t::register_cmd(const std::string& name, scpi_bin_callback_t handler,
                                          int flag)
 {
+    return store(name, entry_t{handler, flag});
+}
+
+int scpi_bin_file_parser_t::register_cmd_in_place(const std::string& name,
+                                                  scpi_bin_in_place_callback_t handler, int flag)
+{
+    return store(name, entry_t{nullptr, flag, handler});
+}
+
+int scpi_bin_file_parser_t::store(const std::string& name, entry_t entry)
+{
     if (name.size() > SCPI_BIN_NAME_MAX) {
         std::string who = "scpi_bin_file_parser_t::register_cmd";
         err_lib_invalid_parameter_int(who, SCPI_BIN_NAME_TOO_LONG);
         return SCPI_BIN_NAME_TOO_LONG;
     }
     std::lock_guard<std::mutex> guard(scpi_mutex);
-    commands_[name] = entry_t{handler, flag};
+    commands_[name] = entry;
     return 1;
 }
 
@@ -195,10 +206,14 @@ int scpi_bin_file_parser_t::dispatch(std::string* input, scpi_context_t* ctx)
         return block;
     }
 
-    input->erase(0, cut);
     if (scpi_remote_callback != nullptr) {
         scpi_remote_callback(entry.flag);
     }
+    if (entry.in_place != nullptr) {
+        entry.in_place(input, cut);
+        return 1;
+    }
+    input->erase(0, cut);
     if (entry.handler != nullptr) {
         entry.handler(input);
     }

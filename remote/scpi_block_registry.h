@@ -52,9 +52,13 @@ public:
     // 1 when stored, SCPI_BIN_NAME_TOO_LONG (reported) for a name of 31
     // characters or more. A name registered again replaces the entry.
     int register_cmd(const std::string& name, scpi_bin_callback_t handler, int flag);
+    // The same for a handler that takes the message whole and where its
+    // data start, so large data are not moved.
+    int register_cmd_in_place(const std::string& name, scpi_bin_in_place_callback_t handler, int flag);
 
     // Runs the registered command the input starts with: removes the name
-    // and its ending character and calls the handler with the rest. 1 when
+    // and its ending character and calls the handler with the rest (an
+    // in-place handler gets the input as it is and where the rest starts). 1 when
     // run; SCPI_BIN_NOT_REGISTERED when the text does not start with a
     // registered name (the input is unchanged); SCPI_BIN_INVALID_BLOCK or
     // SCPI_BIN_TOO_MUCH_DATA when the command's block was refused (the error
@@ -73,6 +77,8 @@ private:
     struct entry_t {
         scpi_bin_callback_t handler;
         int flag;
+        scpi_bin_in_place_callback_t in_place = nullptr;
     };
+    int store(const std::string& name, entry_t entry);
     std::map<std::string, entry_t> commands_;
 };

@@ -199,8 +199,10 @@ public:
             req->result = RESULT_NULL_POINTER;
             return 0;
         }
-        req->result = scpi_bin_file_parser_t::get_instance().register_cmd(std::string(req->name),
-                                                                          req->handler, req->flag);
+        scpi_bin_file_parser_t& registry = scpi_bin_file_parser_t::get_instance();
+        req->result = req->in_place != nullptr
+                          ? registry.register_cmd_in_place(std::string(req->name), req->in_place, req->flag)
+                          : registry.register_cmd(std::string(req->name), req->handler, req->flag);
         return 0;
     }
 };
@@ -400,18 +402,33 @@ int scpi_if_register_command(const char* pattern, scpi_command_callback_t handle
     return req.result;
 }
 
-int scpi_if_register_bin_command(const char* name, scpi_bin_callback_t handler, int flag)
+namespace {
+
+int register_bin(scpi_reg_bin_request_t& req)
 {
     int message_id = scpi_msg_reg_bin_t::wait_id();
     if (message_id == 0) {
         return 0;
     }
-    scpi_reg_bin_request_t req{name, handler, 0, flag};
     message_send_t sender(MOD_ID_SCPI);
     if (sender.send_sync(message_id, &req, sizeof(req)) != 0) {
         return 0;
     }
     return req.result;
+}
+
+}  // namespace
+
+int scpi_if_register_bin_command(const char* name, scpi_bin_callback_t handler, int flag)
+{
+    scpi_reg_bin_request_t req{name, handler, 0, flag};
+    return register_bin(req);
+}
+
+int scpi_if_register_bin_command_in_place(const char* name, scpi_bin_in_place_callback_t handler, int flag)
+{
+    scpi_reg_bin_request_t req{name, nullptr, 0, flag, handler};
+    return register_bin(req);
 }
 
 int scpi_if_register_remote_callback(scpi_remote_callback_t callback)

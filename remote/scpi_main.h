@@ -42,6 +42,9 @@ struct scpi_reg_request_t {
 
 // Handler of a binary-block command: the received bytes after the name.
 typedef void (*scpi_bin_callback_t)(std::string* data);
+// The same for large data, without moving it: the whole message, and where
+// the bytes after the name start in it.
+typedef void (*scpi_bin_in_place_callback_t)(std::string* message, size_t data_start);
 
 // Registration of a binary-block command; the task writes the result.
 struct scpi_reg_bin_request_t {
@@ -49,6 +52,7 @@ struct scpi_reg_bin_request_t {
     scpi_bin_callback_t handler;
     int result;
     int flag;
+    scpi_bin_in_place_callback_t in_place = nullptr;  // used instead of handler when set
 };
 
 // Set (op 0) or clear (op 1) bits of a condition register.
@@ -83,6 +87,7 @@ int scpi_if_register_command(const char* pattern, scpi_command_callback_t handle
 // 1 when stored, -12 for a name of 31 characters or more, 0 when nothing
 // could be sent.
 int scpi_if_register_bin_command(const char* name, scpi_bin_callback_t handler, int flag);
+int scpi_if_register_bin_command_in_place(const char* name, scpi_bin_in_place_callback_t handler, int flag);
 // 0 for a null callback, else 1 once stored.
 int scpi_if_register_remote_callback(scpi_remote_callback_t callback);
 // Copied requests; the send result.

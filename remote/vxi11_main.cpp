@@ -41,7 +41,9 @@ enum {
 // A command text collects device_write data until END; it may hold one
 // block of the registry's largest size and the text around it.
 constexpr size_t kMaxCommandText = static_cast<size_t>(SCPI_BIN_MAX_BLOCK) + 64 * 1024;
-// Buffers larger than this are released once their text has run.
+// The command text keeps its memory (at most the largest command), so a
+// large upload does not fault in fresh pages each time; an answer's memory
+// above this is released once read or replaced.
 constexpr size_t kKeptCapacity = 1024 * 1024;
 
 struct link_t {
@@ -126,7 +128,7 @@ Device_WriteResp* finish_write(long flags, size_t len, bool too_large)
         release_if_large(s.answer_text);
         s.read_position = 0;
         scpi_if_execute(&s.command_text, &s.answer_text, scpi_if_execute_kind_sync);
-        release_if_large(s.command_text);
+        s.command_text.clear();
     }
     r.error = VXI11_NO_ERROR;
     return &r;
@@ -140,18 +142,14 @@ struct write_args_t {
     bool too_large;
 };
 
-// Takes count bytes from the record stream, appending them to text when it
-// is given, through a small buffer that stays in the cache.
-bool_t take_bytes(XDR* xdrs, size_t count, std::string* text)
+// Skips count bytes of the record stream (data of a refused text, padding).
+bool_t skip_bytes(XDR* xdrs, size_t count)
 {
     static char scratch[64 * 1024];  // the server loop is single-threaded
     while (count > 0) {
         u_int n = static_cast<u_int>(std::min(count, sizeof(scratch)));
         if (!XDR_GETBYTES(xdrs, scratch, n)) {
             return FALSE;
-        }
-        if (text != nullptr) {
-            text->append(scratch, n);
         }
         count -= n;
     }
@@ -176,11 +174,22 @@ bool_t xdr_write_into_text(XDR* xdrs, write_args_t* a)
     const size_t padding = (4 - len % 4) % 4;
     if (text.size() + len > kMaxCommandText) {
         a->too_large = true;
-        return take_bytes(xdrs, static_cast<size_t>(len) + padding, nullptr);
+        return skip_bytes(xdrs, static_cast<size_t>(len) + padding);
     }
     const size_t old_size = text.size();
     text.reserve(old_size + len);
-    if (!take_bytes(xdrs, len, &text) || !take_bytes(xdrs, padding, nullptr)) {
+    // Straight from the record stream into the text, a cache-sized step at
+    // a time: the zeroes of each step are overwritten while still cached.
+    for (size_t done = 0; done < len;) {
+        const size_t n = std::min<size_t>(len - done, 64 * 1024);
+        text.resize(old_size + done + n);
+        if (!XDR_GETBYTES(xdrs, &text[old_size + done], static_cast<u_int>(n))) {
+            text.resize(old_size);
+            return FALSE;
+        }
+        done += n;
+    }
+    if (!skip_bytes(xdrs, padding)) {
         text.resize(old_size);
         return FALSE;
     }

@@ -15,14 +15,8 @@ namespace {
 
 bool wait_for_file_text(const std::string& path, const std::string& text, int timeout_ms)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (vek_test::read_file(path).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    auto has = [&](const std::string& content) { return content.find(text) != std::string::npos; };
+    return has(vek_test::read_file_when(path, has, timeout_ms));
 }
 
 TEST(ConfigInstrument, StartsTheHardwareAndStopsCleanly)

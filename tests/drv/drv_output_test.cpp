@@ -251,6 +251,7 @@ TEST_P(Output, StateFilesShowTheEmittedChannels)
     }
     std::string regs = vek_test::read_file(dir + "registers.txt");
     EXPECT_NE(regs.find("158 0x0012\n"), std::string::npos);
+    sim_fpga().wait_dumps();
     std::string wave = vek_test::read_file(dir + "ch1_wave.bin");
     std::vector<int16_t> memory = sim_fpga().wave_memory(1, 0).samples;
     ASSERT_EQ(wave.size(), memory.size() * 2);

@@ -159,7 +159,13 @@ protected:
     }
 
     std::string error() { return client.query("SYST:ERR?"); }
-    std::string user(const std::string& rel) { return vek_test::read_file(dir->file("usr/usr/" + rel)); }
+    // A user wave file once it is there: uploads are written behind the
+    // answer (a file appears whole, by rename).
+    std::string user(const std::string& rel)
+    {
+        const std::string path = dir->file("usr/usr/" + rel);
+        return vek_test::read_file_when(path, [&](const std::string&) { return ::access(path.c_str(), F_OK) == 0; });
+    }
     bool exists(const std::string& rel) { return ::access(dir->file(rel).c_str(), F_OK) == 0; }
 
     vxi11_client_t client;
@@ -262,17 +268,20 @@ TEST_F(Vxi11Arb, UploadsReadsBackAndPlaysAUserWave)
         GTEST_SKIP() << "the output command is not registered in this build";
     }
     client.write("C1:ARWV NAME,wave1");
-    std::string wave = vek_test::read_file(dir->file("sim/fpga/ch0_wave.bin"));
-    ASSERT_EQ(wave.size(), bytes.size());
-    bool match = false;
-    for (int shift : {0, 2}) {
-        std::vector<int16_t> expect(samples);
-        for (int16_t& s : expect) {
-            s = static_cast<int16_t>(s >> shift);
+    auto matches = [&](const std::string& wave) {
+        for (int shift : {0, 2}) {
+            std::vector<int16_t> expect(samples);
+            for (int16_t& s : expect) {
+                s = static_cast<int16_t>(s >> shift);
+            }
+            if (wave == le_bytes(expect)) {
+                return true;
+            }
         }
-        match = match || wave == le_bytes(expect);
-    }
-    EXPECT_TRUE(match);
+        return false;
+    };
+    // The simulation writes the wave memory's file a moment after the operation.
+    EXPECT_TRUE(matches(vek_test::read_file_when(dir->file("sim/fpga/ch0_wave.bin"), matches)));
 }
 
 TEST_F(Vxi11Arb, RefusesUnsafeNamesAndBadBlocksWithoutWritingAnything)
@@ -317,11 +326,12 @@ TEST_F(Vxi11Arb, RefusesUnsafeNamesAndBadBlocksWithoutWritingAnything)
 TEST_F(Vxi11Arb, AUserWaveSurvivesARestart)
 {
     const std::string bytes = le_bytes(test_samples(256));
+    // Stopped at once after the upload: the regular stop writes it out.
     send("C1:WVDT WVNM,stays,WAVEDATA," + block(bytes));
-    ASSERT_EQ(user("stays.bin"), bytes);
     client.close_link();
     client.disconnect();
     proc->stop(SIGTERM);
+    EXPECT_EQ(vek_test::read_file(dir->file("usr/usr/stays.bin")), bytes);
     start();
     connect();
     EXPECT_NE(client.query("STL? USER").find("stays"), std::string::npos);

@@ -147,6 +147,19 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
+std::string read_file_when(const std::string& path, const std::function<bool(const std::string&)>& ready,
+                           int timeout_ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        std::string content = read_file(path);
+        if (ready(content) || std::chrono::steady_clock::now() > end) {
+            return content;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void write_file(const std::string& path, const std::string& content)
 {
     fs::create_directories(fs::path(path).parent_path());

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ private:
 };
 
 std::string read_file(const std::string& path);
+// Reads path until ready(content) holds or timeout_ms have passed; the last
+// content read. For files the instrument writes behind its answer.
+std::string read_file_when(const std::string& path, const std::function<bool(const std::string&)>& ready,
+                           int timeout_ms = 10000);
 void write_file(const std::string& path, const std::string& content);
 std::vector<std::string> list_dir(const std::string& dir);
 std::vector<std::string> split_lines(const std::string& text);

@@ -1,0 +1,322 @@
+#include "core/file_store.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <glog/logging.h>
+
+#include "core/module.h"
+
+namespace {
+
+// Bytes that may wait at once before a new write waits for the disk.
+constexpr size_t kMaxWaitingBytes = 64u << 20;
+// Files already written whose bytes stay in memory for reads.
+constexpr size_t kMaxKept = 2;
+// Buffers let go by the store, handed out again once nobody holds them.
+constexpr size_t kMaxRetired = 2;
+// A write starts once its path has had no newer bytes for kSettle, at the
+// latest kMaxDelay after it began to wait, at once when someone waits for
+// it: uploads in quick succession reach the disk once.
+constexpr std::chrono::milliseconds kSettle{100};
+constexpr std::chrono::milliseconds kMaxDelay{1000};
+
+using clock_type = std::chrono::steady_clock;
+
+struct entry_t {
+    shared_bytes_t bytes;
+    uint64_t version = 0;  // of the newest bytes handed over
+    bool written = false;  // the file on disk holds them
+    // The written file, to see whether anything else changed it since.
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    uint64_t used = 0;     // for dropping the least recently used
+    clock_type::time_point queued;  // when the waiting write began to wait
+    clock_type::time_point handed;  // when its newest bytes came
+};
+
+struct store_t {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<std::string, entry_t> entries;
+    std::deque<std::string> waiting;  // paths in the order handed over
+    std::string running;              // path being written, "" when none
+    size_t waiting_bytes = 0;
+    uint64_t versions = 0;
+    uint64_t uses = 0;
+    bool started = false;
+    int hurry = 0;  // callers waiting for writes: no settling meanwhile
+    std::deque<std::shared_ptr<const std::string>> retired;
+};
+
+store_t& store()
+{
+    static store_t* s = new store_t;  // used by the writer until the end
+    return *s;
+}
+
+// The folder's real path and the name: one key however the folder is named.
+std::string key_of(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char real[PATH_MAX];
+    if (realpath(dir.empty() ? "/" : dir.c_str(), real) == nullptr) {
+        return path;
+    }
+    std::string key(real);
+    if (key.empty() || key.back() != '/') {
+        key += '/';
+    }
+    return key + name;
+}
+
+bool is_waiting(const store_t& s, const std::string& key)
+{
+    for (const std::string& w : s.waiting) {
+        if (w == key) {
+            return true;
+        }
+    }
+    return s.running == key;
+}
+
+void retire(store_t& s, shared_bytes_t& bytes)
+{
+    if (bytes.owner) {
+        s.retired.push_back(std::move(bytes.owner));
+        if (s.retired.size() > kMaxRetired) {
+            s.retired.pop_front();
+        }
+    }
+    bytes = shared_bytes_t();
+}
+
+// Writes the file through a temporary one; the stat of the result.
+bool write_atomically(const std::string& path, const shared_bytes_t& bytes, struct stat* result)
+{
+    const std::string tmp = path + ".part";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const char* p = bytes.data();
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size) {
+        ssize_t n = ::write(fd, p + done, bytes.size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0 && ::fstat(fd, result) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Drops the least recently used written entries beyond the bound.
+void trim_kept(store_t& s)
+{
+    for (;;) {
+        size_t kept = 0;
+        auto oldest = s.entries.end();
+        for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
+            if (it->second.written) {
+                ++kept;
+                if (oldest == s.entries.end() || it->second.used < oldest->second.used) {
+                    oldest = it;
+                }
+            }
+        }
+        if (kept <= kMaxKept) {
+            return;
+        }
+        retire(s, oldest->second.bytes);
+        s.entries.erase(oldest);
+    }
+}
+
+void writer()
+{
+    store_t& s = store();
+    std::unique_lock<std::mutex> guard(s.lock);
+    for (;;) {
+        s.changed.wait(guard, [&] { return !s.waiting.empty(); });
+        std::string key = s.waiting.front();
+        entry_t& e = s.entries[key];
+        const auto due = std::min(e.handed + kSettle, e.queued + kMaxDelay);
+        if (s.hurry == 0 && clock_type::now() < due) {
+            s.changed.wait_until(guard, due);
+            continue;  // newer bytes or a waiting caller may have come
+        }
+        s.waiting.pop_front();
+        const shared_bytes_t bytes = e.bytes;
+        const uint64_t version = e.version;
+        s.running = key;
+        guard.unlock();
+
+        struct stat st {};
+        bool ok = write_atomically(key, bytes, &st);
+        if (!ok) {
+            LOG(ERROR) << "cannot write " << key << ": " << bytes.size << " bytes lost";
+        }
+
+        guard.lock();
+        s.running.clear();
+        s.waiting_bytes -= bytes.size;
+        auto it = s.entries.find(key);
+        if (it != s.entries.end() && it->second.version == version) {
+            if (ok) {
+                it->second.written = true;
+                it->second.dev = st.st_dev;
+                it->second.ino = st.st_ino;
+                it->second.size = st.st_size;
+                it->second.mtime = st.st_mtim;
+                it->second.used = ++s.uses;
+                trim_kept(s);
+            } else {
+                retire(s, it->second.bytes);
+                s.entries.erase(it);
+            }
+        }
+        s.changed.notify_all();
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<std::string> file_store_buffer()
+{
+    store_t& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (auto it = s.retired.begin(); it != s.retired.end(); ++it) {
+        if (it->use_count() == 1) {
+            // Every buffer of the store was made by this function.
+            auto buffer = std::const_pointer_cast<std::string>(std::move(*it));
+            s.retired.erase(it);
+            buffer->clear();
+            return buffer;
+        }
+    }
+    return std::make_shared<std::string>();
+}
+
+void file_store_write(const std::string& path, shared_bytes_t bytes)
+{
+    store_t& s = store();
+    const std::string key = key_of(path);
+    std::unique_lock<std::mutex> guard(s.lock);
+    if (!s.started) {
+        s.started = true;
+        std::thread(writer).detach();
+        mod_if_add_cleanup(file_store_wait_all);
+    }
+    s.changed.wait(guard, [&] { return s.waiting_bytes == 0 || s.waiting_bytes + bytes.size <= kMaxWaitingBytes; });
+    entry_t& e = s.entries[key];
+    bool queued = false;
+    for (const std::string& w : s.waiting) {
+        queued = queued || w == key;
+    }
+    const auto now = clock_type::now();
+    if (queued) {
+        s.waiting_bytes -= e.bytes.size;  // the newer bytes replace the waiting ones
+    } else {
+        s.waiting.push_back(key);
+        e.queued = now;
+    }
+    e.handed = now;
+    s.waiting_bytes += bytes.size;
+    retire(s, e.bytes);
+    e.bytes = std::move(bytes);
+    e.version = ++s.versions;
+    e.written = false;
+    e.used = ++s.uses;
+    s.changed.notify_all();
+}
+
+bool file_store_read(const std::string& path, shared_bytes_t* out)
+{
+    store_t& s = store();
+    const std::string key = key_of(path);
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.entries.find(key);
+    if (it == s.entries.end()) {
+        return false;
+    }
+    entry_t& e = it->second;
+    if (e.written) {
+        struct stat st {};
+        if (::stat(key.c_str(), &st) != 0 || st.st_dev != e.dev || st.st_ino != e.ino ||
+            st.st_size != e.size || st.st_mtim.tv_sec != e.mtime.tv_sec ||
+            st.st_mtim.tv_nsec != e.mtime.tv_nsec) {
+            retire(s, e.bytes);
+            s.entries.erase(it);  // changed on disk since: the disk holds
+            return false;
+        }
+    }
+    e.used = ++s.uses;
+    if (out != nullptr) {
+        *out = e.bytes;
+    }
+    return true;
+}
+
+bool file_store_exists(const std::string& path)
+{
+    {
+        store_t& s = store();
+        const std::string key = key_of(path);
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto it = s.entries.find(key);
+        if (it != s.entries.end() && !it->second.written) {
+            return true;
+        }
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void file_store_wait(const std::string& path)
+{
+    store_t& s = store();
+    const std::string key = key_of(path);
+    std::unique_lock<std::mutex> guard(s.lock);
+    ++s.hurry;
+    s.changed.notify_all();
+    s.changed.wait(guard, [&] { return !is_waiting(s, key); });
+    --s.hurry;
+}
+
+void file_store_wait_all()
+{
+    store_t& s = store();
+    std::unique_lock<std::mutex> guard(s.lock);
+    ++s.hurry;
+    s.changed.notify_all();
+    s.changed.wait(guard, [&] { return s.waiting.empty() && s.running.empty(); });
+    --s.hurry;
+}
