@@ -498,19 +498,6 @@ bool read_whole_file(const std::string& path, std::string& out)
     return n == 0;
 }
 
-bool write_all(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes the content beside the target, flushed, then renames it over the
 // target, so the file is always either the old or the new one.
 bool replace_file_atomic(const std::string& target, const std::string& content)
@@ -522,7 +509,7 @@ bool replace_file_atomic(const std::string& target, const std::string& content)
     if (fd < 0) {
         return false;
     }
-    bool ok = write_all(fd, content) && fsync(fd) == 0;
+    bool ok = plat_write_all(fd, content.data(), content.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && chmod(name.data(), 0644) == 0 && plat_rename(name.data(), target.c_str()) == 0;
     if (!ok) {

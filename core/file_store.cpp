@@ -1,6 +1,5 @@
 #include "core/file_store.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -18,6 +17,7 @@
 #include <glog/logging.h>
 
 #include "core/module.h"
+#include "platform/plat.h"
 
 namespace {
 
@@ -115,21 +115,7 @@ bool write_atomically(const std::string& path, const shared_bytes_t& bytes, stru
     if (fd < 0) {
         return false;
     }
-    const char* p = bytes.data();
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size) {
-        ssize_t n = ::write(fd, p + done, bytes.size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0 && ::fstat(fd, result) == 0;
+    bool ok = plat_write_all(fd, bytes.data(), bytes.size) && ::fsync(fd) == 0 && ::fstat(fd, result) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());

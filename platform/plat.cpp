@@ -102,6 +102,24 @@ std::string plat_product_path(const std::string& path)
     return plat_sim_root() + "root" + path;
 }
 
+bool plat_write_all(int fd, const void* data, size_t size, long long offset)
+{
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = offset < 0 ? ::write(fd, p + done, size - done)
+                               : ::pwrite(fd, p + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool plat_make_dirs(const std::string& dir)
 {
     std::string partial;

@@ -26,6 +26,11 @@ std::string plat_sim_root();
 // Creates a directory and its parents (mode 0755); true when it exists after.
 bool plat_make_dirs(const std::string& dir);
 
+// Writes all size bytes to fd, at the file position or, when offset is not
+// negative, from offset on; short writes and interruptions are resumed.
+// True when every byte was written.
+bool plat_write_all(int fd, const void* data, size_t size, long long offset = -1);
+
 // The platform command seam: mount, remount, insmod, ubiattach, flash_erase,
 // nandwrite, reboot, portmap, ifconfig and the start-up library go through
 // here as an argument vector. On a PC the command is recorded and nothing is

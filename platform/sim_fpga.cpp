@@ -1,6 +1,5 @@
 #include "platform/sim_fpga.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -50,21 +49,7 @@ bool write_file_in_place(const std::string& path, const void* data, size_t size)
     if (fd < 0) {
         return false;
     }
-    const char* p = static_cast<const char*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        ssize_t n = pwrite(fd, p + done, size - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    bool ok = plat_write_all(fd, data, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0;
     return close(fd) == 0 && ok;
 }
 
