@@ -6,8 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -27,13 +26,6 @@ constexpr size_t kMaxWaitingBytes = 64u << 20;
 constexpr size_t kMaxKept = 2;
 // Buffers let go by the store, handed out again once nobody holds them.
 constexpr size_t kMaxRetired = 2;
-// A write starts once its path has had no newer bytes for kSettle, at the
-// latest kMaxDelay after it began to wait, at once when someone waits for
-// it: uploads in quick succession reach the disk once.
-constexpr std::chrono::milliseconds kSettle{100};
-constexpr std::chrono::milliseconds kMaxDelay{1000};
-
-using clock_type = std::chrono::steady_clock;
 
 struct entry_t {
     shared_bytes_t bytes;
@@ -45,8 +37,7 @@ struct entry_t {
     off_t size = 0;
     timespec mtime{};
     uint64_t used = 0;     // for dropping the least recently used
-    clock_type::time_point queued;  // when the waiting write began to wait
-    clock_type::time_point handed;  // when its newest bytes came
+    timespec ctime{};
 };
 
 struct store_t {
@@ -59,7 +50,6 @@ struct store_t {
     uint64_t versions = 0;
     uint64_t uses = 0;
     bool started = false;
-    int hurry = 0;  // callers waiting for writes: no settling meanwhile
     std::deque<std::shared_ptr<const std::string>> retired;
 };
 
@@ -107,17 +97,20 @@ void retire(store_t& s, shared_bytes_t& bytes)
     bytes = shared_bytes_t();
 }
 
-// Writes the file through a temporary one; the stat of the result.
+// Writes the file through a temporary one; the stat of the result once in
+// place.
 bool write_atomically(const std::string& path, const shared_bytes_t& bytes, struct stat* result)
 {
-    const std::string tmp = path + ".part";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own: another writer of the folder (the copy from the
+    // USB stick) never shares the temporary file.
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    bool ok = plat_write_all(fd, bytes.data(), bytes.size) && ::fsync(fd) == 0 && ::fstat(fd, result) == 0;
+    bool ok = ::fchmod(fd, 0644) == 0 && plat_write_all(fd, bytes.data(), bytes.size) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0 || ::stat(path.c_str(), result) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
@@ -153,13 +146,8 @@ void writer()
     for (;;) {
         s.changed.wait(guard, [&] { return !s.waiting.empty(); });
         std::string key = s.waiting.front();
-        entry_t& e = s.entries[key];
-        const auto due = std::min(e.handed + kSettle, e.queued + kMaxDelay);
-        if (s.hurry == 0 && clock_type::now() < due) {
-            s.changed.wait_until(guard, due);
-            continue;  // newer bytes or a waiting caller may have come
-        }
         s.waiting.pop_front();
+        entry_t& e = s.entries[key];
         const shared_bytes_t bytes = e.bytes;
         const uint64_t version = e.version;
         s.running = key;
@@ -182,6 +170,7 @@ void writer()
                 it->second.ino = st.st_ino;
                 it->second.size = st.st_size;
                 it->second.mtime = st.st_mtim;
+                it->second.ctime = st.st_ctim;
                 it->second.used = ++s.uses;
                 trim_kept(s);
             } else {
@@ -201,6 +190,8 @@ std::shared_ptr<std::string> file_store_buffer()
     std::lock_guard<std::mutex> guard(s.lock);
     for (auto it = s.retired.begin(); it != s.retired.end(); ++it) {
         if (it->use_count() == 1) {
+            // The last other holder let go: see its accesses before reusing.
+            std::atomic_thread_fence(std::memory_order_acquire);
             // Every buffer of the store was made by this function.
             auto buffer = std::const_pointer_cast<std::string>(std::move(*it));
             s.retired.erase(it);
@@ -221,20 +212,27 @@ void file_store_write(const std::string& path, shared_bytes_t bytes)
         std::thread(writer).detach();
         mod_if_add_cleanup(file_store_wait_all);
     }
-    s.changed.wait(guard, [&] { return s.waiting_bytes == 0 || s.waiting_bytes + bytes.size <= kMaxWaitingBytes; });
+    auto is_queued = [&] {
+        for (const std::string& w : s.waiting) {
+            if (w == key) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Bytes that the new ones replace do not count against the bound.
+    s.changed.wait(guard, [&] {
+        size_t replaced = is_queued() ? s.entries[key].bytes.size : 0;
+        size_t after = s.waiting_bytes - replaced + bytes.size;
+        return s.waiting_bytes == replaced || after <= kMaxWaitingBytes;
+    });
     entry_t& e = s.entries[key];
-    bool queued = false;
-    for (const std::string& w : s.waiting) {
-        queued = queued || w == key;
-    }
-    const auto now = clock_type::now();
+    const bool queued = is_queued();
     if (queued) {
         s.waiting_bytes -= e.bytes.size;  // the newer bytes replace the waiting ones
     } else {
         s.waiting.push_back(key);
-        e.queued = now;
     }
-    e.handed = now;
     s.waiting_bytes += bytes.size;
     retire(s, e.bytes);
     e.bytes = std::move(bytes);
@@ -258,7 +256,8 @@ bool file_store_read(const std::string& path, shared_bytes_t* out)
         struct stat st {};
         if (::stat(key.c_str(), &st) != 0 || st.st_dev != e.dev || st.st_ino != e.ino ||
             st.st_size != e.size || st.st_mtim.tv_sec != e.mtime.tv_sec ||
-            st.st_mtim.tv_nsec != e.mtime.tv_nsec) {
+            st.st_mtim.tv_nsec != e.mtime.tv_nsec || st.st_ctim.tv_sec != e.ctime.tv_sec ||
+            st.st_ctim.tv_nsec != e.ctime.tv_nsec) {
             retire(s, e.bytes);
             s.entries.erase(it);  // changed on disk since: the disk holds
             return false;
@@ -291,18 +290,12 @@ void file_store_wait(const std::string& path)
     store_t& s = store();
     const std::string key = key_of(path);
     std::unique_lock<std::mutex> guard(s.lock);
-    ++s.hurry;
-    s.changed.notify_all();
     s.changed.wait(guard, [&] { return !is_waiting(s, key); });
-    --s.hurry;
 }
 
 void file_store_wait_all()
 {
     store_t& s = store();
     std::unique_lock<std::mutex> guard(s.lock);
-    ++s.hurry;
-    s.changed.notify_all();
     s.changed.wait(guard, [&] { return s.waiting.empty() && s.running.empty(); });
-    --s.hurry;
 }

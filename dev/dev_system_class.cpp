@@ -307,6 +307,7 @@ void serve_delete(delete_req& r)
         return;
     }
     std::string full = plat_app_path(rel);
+    file_store_wait(full);  // a write still waiting would bring the file back
     struct stat st;
     if (lstat(full.c_str(), &st) != 0) {
         r.result = errno == ENOENT ? 1 : 0;
@@ -498,9 +499,6 @@ void dev_if_register_upgrade_funcs(int (*firmware)(), int (*configuration)())
 
 int dev_if_delete_file(const char* path)
 {
-    if (path != nullptr) {
-        file_store_wait(path);  // a write still waiting would bring the file back
-    }
     delete_req r{path, 0};
     return dev_file_delete_t::call(r) ? r.result : 0;
 }

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -78,6 +80,11 @@ void sim_fpga_t::mapped_dump_t::close_file()
 
 bool sim_fpga_t::mapped_dump_t::write(const std::string& to, const void* data, size_t size)
 {
+    struct stat named {}, open_file {};
+    if (fd >= 0 && (::stat(to.c_str(), &named) != 0 || ::fstat(fd, &open_file) != 0 ||
+                    named.st_ino != open_file.st_ino || named.st_dev != open_file.st_dev)) {
+        close_file();  // removed or replaced since: a new file
+    }
     if (to != path) {
         close_file();
         fd = open(to.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -92,7 +99,10 @@ bool sim_fpga_t::mapped_dump_t::write(const std::string& to, const void* data, s
             map = nullptr;
             mapped = 0;
         }
-        if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        // Blocks reserved up front: a full disk fails here, not as a fault
+        // while copying into the mapping.
+        if (ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+            (size != 0 && posix_fallocate(fd, 0, static_cast<off_t>(size)) != 0)) {
             return false;
         }
         if (size != 0) {
@@ -112,12 +122,21 @@ bool sim_fpga_t::mapped_dump_t::write(const std::string& to, const void* data, s
 
 namespace {
 
-// Writes text to path unless the last call wrote the same text there.
+// Writes text to path unless the last call wrote the same text there. A
+// text shorter than the last one is padded with line ends to its length,
+// so a reader polling the file never sees the end of an older text.
 void write_text_if_changed(const std::string& path, const std::string& text, std::string& last)
 {
     std::string key = path + '\n' + text;
-    if (key != last && write_file_in_place(path, text.data(), text.size())) {
-        last = std::move(key);
+    if (key == last) {
+        return;
+    }
+    std::string padded = text;
+    if (last.compare(0, path.size() + 1, path + '\n') == 0 && last.size() > key.size()) {
+        padded.append(last.size() - key.size(), '\n');
+    }
+    if (write_file_in_place(path, padded.data(), padded.size())) {
+        last = path + '\n' + padded;
     }
 }
 
@@ -145,6 +164,9 @@ sim_fpga_t::~sim_fpga_t()
 void sim_fpga_t::queue_wave_dump(int ch, const std::string& path)
 {
     std::lock_guard<std::mutex> guard(dump_lock_);
+    if (dump_stop_) {
+        return;
+    }
     wave_job_t& job = wave_jobs_[ch];
     job.due = true;
     job.path = path;
@@ -160,8 +182,8 @@ void sim_fpga_t::dump_waves()
     std::unique_lock<std::mutex> guard(dump_lock_);
     for (;;) {
         dump_changed_.wait(guard, [this] { return dump_stop_ || wave_jobs_[0].due || wave_jobs_[1].due; });
-        if (dump_stop_) {
-            return;
+        if (!wave_jobs_[0].due && !wave_jobs_[1].due) {
+            return;  // stopping, with every dump done
         }
         int ch = wave_jobs_[0].due ? 0 : 1;
         wave_job_t job = std::move(wave_jobs_[ch]);
@@ -355,6 +377,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 samples_ptr next = std::move(mem.spare);
                 if (!next || next.use_count() > 1) {
                     next = std::make_shared<std::vector<int16_t>>();
+                } else {
+                    // The last other holder let go: see its accesses first.
+                    std::atomic_thread_fence(std::memory_order_acquire);
                 }
                 next->clear();
                 if (next->capacity() < mem.samples->size()) {

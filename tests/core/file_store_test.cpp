@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,13 @@ TEST_F(FileStore, ReadsSeeTheNewestBytesAndTheDiskGetsThemWhole)
 
     file_store_wait(p);
     EXPECT_EQ(vek_test::read_file(p), "second");
-    EXPECT_NE(::access((p + ".part").c_str(), F_OK), 0);
+    std::vector<std::string> named;  // no temporary file left beside it
+    for (const std::string& n : vek_test::list_dir(dir.path())) {
+        if (n.rfind("wave.bin", 0) == 0) {
+            named.push_back(n);
+        }
+    }
+    EXPECT_EQ(named, std::vector<std::string>{"wave.bin"});
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
