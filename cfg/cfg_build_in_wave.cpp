@@ -12,6 +12,7 @@
 #include "core/result.h"
 #include "core/vek_os.h"
 #include "drv/drv_if.h"
+#include "drv/drv_wave_gen.h"
 #include "platform/plat.h"
 
 std::string cfg_user_wave_dir() { return plat_app_path("usr/usr/"); }
@@ -40,8 +41,8 @@ bool cfg_is_user_wave_path(const std::string& path)
 
 cfg_build_in_wave_map_t::cfg_build_in_wave_map_t()
 {
-    for (int n = 0; n <= 196; ++n) {
-        map["M" + std::to_string(n)] = n <= 28 ? n + 2 : n + 5;
+    for (int n = 0; n < DRV_CATALOGUE_SIZE; ++n) {
+        map["M" + std::to_string(n)] = drv_catalogue_index(n);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "core/file_store.h"
 #include "core/unit_value.h"
 #include "core/vek_os.h"
+#include "drv/drv_wave_gen.h"
 #include "platform/plat.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
@@ -37,32 +38,6 @@ enum {
     kErrFileName = -256,  // "File name not found"
 };
 
-const char* const kNames[] = {
-    "StairUp", "StairDn", "StairUD", "Ppulse", "Npulse", "Trapezia", "Upramp", "Dnramp", "ExpFal", "ExpRise",
-    "LogFall", "LogRise", "Sqrt", "Root3", "X^2", "X^3", "Sinc", "Gussian", "Dlorentz", "Haversine",
-    "Lorentz", "Gauspuls", "Gmonopuls", "Tripuls", "Cardiac", "Quake", "Chirp", "Twotone", "SNR", "Hamming",
-    "Hanning", "kaiser", "Blackman", "Gausswin", "Triangle", "Bartlett-Hann", "Bartlett", "Tan", "Cot",
-    "Sec", "Csc", "Asin", "Acos", "Atan", "Acot", "Square", "SineTra", "SineVer", "AmpALT", "AttALT",
-    "RoundHalf", "RoundsPM", "BlaseiWave", "DampedOsc", "SwingOsc", "Discharge", "Pahcur", "Combin", "SCR",
-    "Butterworth", "Chebyshev1", "Chebyshev2", "TV", "Voice", "Surge", "Radar", "Ripple", "Gamma",
-    "StepResp", "BandLimited", "CPulse", "CWPulse", "GateVibr", "LFMPulse", "MCNoise", "AM", "FM", "PFM",
-    "PM", "PWM", "EOG", "EEG", "EMG", "Pulseilogram", "ResSpeed", "ECG1", "ECG2", "ECG3", "ECG4", "ECG5",
-    "ECG6", "ECG7", "ECG8", "ECG9", "ECG10", "ECG11", "ECG12", "ECG13", "ECG14", "ECG15", "LFPulse", "Tens1",
-    "Tens2", "Tens3", "Airy", "Besselj", "Bessely", "Dirichlet", "Erf", "Erfc", "ErfcInv", "ErfInv",
-    "Laguerre", "Legend", "Versiera", "Weibull", "LogNormal", "Laplace", "Maxwell", "Rayleigh", "Cauchy",
-    "CosH", "CosInt", "CotH", "CscH", "SecH", "SinH", "SinInt", "TanH", "ACosH", "ASecH", "ASinH", "ATanH",
-    "ACsch", "ACoth", "Bartlett", "BohmanWin", "ChebWin", "FlattopWin", "ParzenWin", "TaylorWin", "TukeyWin",
-    "SquareDuty01", "SquareDuty02", "SquareDuty04", "SquareDuty06", "SquareDuty08", "SquareDuty10",
-    "SquareDuty12", "SquareDuty14", "SquareDuty16", "SquareDuty18", "SquareDuty20", "SquareDuty22",
-    "SquareDuty24", "SquareDuty26", "SquareDuty28", "SquareDuty30", "SquareDuty32", "SquareDuty34",
-    "SquareDuty36", "SquareDuty38", "SquareDuty40", "SquareDuty42", "SquareDuty44", "SquareDuty46",
-    "SquareDuty48", "SquareDuty50", "SquareDuty52", "SquareDuty54", "SquareDuty56", "SquareDuty58",
-    "SquareDuty60", "SquareDuty62", "SquareDuty64", "SquareDuty66", "SquareDuty68", "SquareDuty70",
-    "SquareDuty72", "SquareDuty74", "SquareDuty76", "SquareDuty78", "SquareDuty80", "SquareDuty82",
-    "SquareDuty84", "SquareDuty86", "SquareDuty88", "SquareDuty90", "SquareDuty92", "SquareDuty94",
-    "SquareDuty96", "SquareDuty98", "SquareDuty99", "demo1_375pts", "demo1_16kpts", "demo2_3kpts",
-    "demo2_16kpts",
-};
 
 std::string upper(std::string s)
 {
@@ -430,9 +405,8 @@ scpi_build_in_wave_catalog_t& scpi_build_in_wave_catalog_t::instance()
 
 scpi_build_in_wave_catalog_t::scpi_build_in_wave_catalog_t()
 {
-    int n = 0;
-    for (const char* name : kNames) {
-        rows["M" + std::to_string(n++)] = name;
+    for (int n = 0; n < DRV_CATALOGUE_SIZE; ++n) {
+        rows["M" + std::to_string(n)] = drv_catalogue_name(n);
     }
 }
 

@@ -31,13 +31,8 @@ struct entry_t {
     shared_bytes_t bytes;
     uint64_t version = 0;  // of the newest bytes handed over
     bool written = false;  // the file on disk holds them
-    // The written file, to see whether anything else changed it since.
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
+    struct stat on_disk {};  // the written file, to see whether anything changed it since
     uint64_t used = 0;     // for dropping the least recently used
-    timespec ctime{};
 };
 
 struct store_t {
@@ -76,14 +71,31 @@ std::string key_of(const std::string& path)
     return key + name;
 }
 
-bool is_waiting(const store_t& s, const std::string& key)
+bool is_queued(const store_t& s, const std::string& key)
 {
     for (const std::string& w : s.waiting) {
         if (w == key) {
             return true;
         }
     }
-    return s.running == key;
+    return false;
+}
+
+bool is_waiting(const store_t& s, const std::string& key)
+{
+    return is_queued(s, key) || s.running == key;
+}
+
+bool same_time(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The same file, unchanged since the first was taken.
+bool unchanged(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           same_time(a.st_mtim, b.st_mtim) && same_time(a.st_ctim, b.st_ctim);
 }
 
 void retire(store_t& s, shared_bytes_t& bytes)
@@ -166,11 +178,7 @@ void writer()
         if (it != s.entries.end() && it->second.version == version) {
             if (ok) {
                 it->second.written = true;
-                it->second.dev = st.st_dev;
-                it->second.ino = st.st_ino;
-                it->second.size = st.st_size;
-                it->second.mtime = st.st_mtim;
-                it->second.ctime = st.st_ctim;
+                it->second.on_disk = st;
                 it->second.used = ++s.uses;
                 trim_kept(s);
             } else {
@@ -212,22 +220,14 @@ void file_store_write(const std::string& path, shared_bytes_t bytes)
         std::thread(writer).detach();
         mod_if_add_cleanup(file_store_wait_all);
     }
-    auto is_queued = [&] {
-        for (const std::string& w : s.waiting) {
-            if (w == key) {
-                return true;
-            }
-        }
-        return false;
-    };
     // Bytes that the new ones replace do not count against the bound.
     s.changed.wait(guard, [&] {
-        size_t replaced = is_queued() ? s.entries[key].bytes.size : 0;
+        size_t replaced = is_queued(s, key) ? s.entries[key].bytes.size : 0;
         size_t after = s.waiting_bytes - replaced + bytes.size;
         return s.waiting_bytes == replaced || after <= kMaxWaitingBytes;
     });
     entry_t& e = s.entries[key];
-    const bool queued = is_queued();
+    const bool queued = is_queued(s, key);
     if (queued) {
         s.waiting_bytes -= e.bytes.size;  // the newer bytes replace the waiting ones
     } else {
@@ -254,10 +254,7 @@ bool file_store_read(const std::string& path, shared_bytes_t* out)
     entry_t& e = it->second;
     if (e.written) {
         struct stat st {};
-        if (::stat(key.c_str(), &st) != 0 || st.st_dev != e.dev || st.st_ino != e.ino ||
-            st.st_size != e.size || st.st_mtim.tv_sec != e.mtime.tv_sec ||
-            st.st_mtim.tv_nsec != e.mtime.tv_nsec || st.st_ctim.tv_sec != e.ctime.tv_sec ||
-            st.st_ctim.tv_nsec != e.ctime.tv_nsec) {
+        if (::stat(key.c_str(), &st) != 0 || !unchanged(e.on_disk, st)) {
             retire(s, e.bytes);
             s.entries.erase(it);  // changed on disk since: the disk holds
             return false;

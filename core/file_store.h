@@ -3,10 +3,10 @@
 // A wave upload hands its bytes over and goes on: a background thread
 // writes each file at once and atomically (a temporary file in the same
 // folder, fsync, rename, mode 0644), in the order handed over; of bytes
-// handed over for a path that is still waiting, only the newest are written. Until then, and afterwards while
-// the file on disk is the one it wrote, the store answers reads of that
-// path from memory, so a selection right after an upload does not wait for
-// the disk nor read the file back.
+// handed over for a path that is still waiting, only the newest are
+// written. Until then, and afterwards while the file on disk is the one it
+// wrote, the store answers reads of that path from memory, so a selection
+// right after an upload does not wait for the disk nor read the file back.
 //
 // Whoever looks at the folder itself (a listing, a delete, a copy into it)
 // waits for the pending writes first. The process waits for all of them in

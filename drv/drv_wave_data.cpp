@@ -1,6 +1,5 @@
 #include "drv/drv_wave_data.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -27,32 +26,15 @@ constexpr size_t kBuildInBytes = static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH) *
 
 constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-bool read_all(int fd, void* into, size_t size)
-{
-    auto* p = static_cast<uint8_t*>(into);
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, p + got, size - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool read_samples_le(int fd, size_t count, std::vector<int16_t>& out)
 {
     if (kLittleEndian) {
         // The file's bytes are the samples as this processor holds them.
         out.resize(count);
-        return read_all(fd, out.data(), count * 2);
+        return plat_read_all(fd, out.data(), count * 2);
     }
     std::vector<uint8_t> bytes(count * 2);
-    if (!read_all(fd, bytes.data(), bytes.size())) {
+    if (!plat_read_all(fd, bytes.data(), bytes.size())) {
         return false;
     }
     out.resize(count);
@@ -336,15 +318,15 @@ int drv_wave_data_t::load_arb_wave_file(int ch, const std::string& path)
     size_t slash = local.rfind('/');
     if (slash != std::string::npos && file_store_read(local, &uploaded)) {
         // A wave just uploaded, perhaps not yet on disk: its folder decides.
-        if (!inside_roots(real_dir(local.substr(0, slash)))) {
-            LOG(WARNING) << path << ":not a user wave file";
-            return RESULT_INVALID_PARAM;
-        }
-        if (uploaded.size < 2) {
+        if (!inside_roots(real_dir(local.substr(0, slash))) || uploaded.size < 2) {
             LOG(WARNING) << path << ":not a user wave file";
             return RESULT_INVALID_PARAM;
         }
         samples = drv_samples_t::of(uploaded);
+        if (samples.size() > static_cast<size_t>(get_max_points())) {
+            LOG(ERROR) << path << ":file too big !";
+            return RESULT_ABOVE_MAX;
+        }
     } else {
         char resolved[PATH_MAX];
         if (local.empty() || !realpath(local.c_str(), resolved) || !inside_roots(resolved)) {
@@ -376,10 +358,6 @@ int drv_wave_data_t::load_arb_wave_file(int ch, const std::string& path)
             return RESULT_INVALID_PARAM;
         }
         samples = drv_samples_t::of(std::move(read));
-    }
-    if (samples.size() > static_cast<size_t>(get_max_points())) {
-        LOG(ERROR) << path << ":file too big !";
-        return RESULT_ABOVE_MAX;
     }
     arb_t& a = arb_[ch == 0 ? 0 : 1];
     previous_[ch == 0 ? 0 : 1] = a;

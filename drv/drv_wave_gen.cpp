@@ -11,7 +11,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
 // Display names of the catalogue waves M0 ... M196, in order.
-const char* const kCatalogue[197] = {
+const char* const kCatalogue[DRV_CATALOGUE_SIZE] = {
     "StairUp", "StairDn", "StairUD", "Ppulse", "Npulse", "Trapezia", "Upramp", "Dnramp", "ExpFal",
     "ExpRise", "LogFall", "LogRise", "Sqrt", "Root3", "X^2", "X^3", "Sinc", "Gussian", "Dlorentz",
     "Haversine", "Lorentz", "Gauspuls", "Gmonopuls", "Tripuls", "Cardiac", "Quake", "Chirp", "Twotone",
@@ -39,11 +39,6 @@ const char* const kCatalogue[197] = {
     "demo2_16kpts",
 };
 
-// Catalogue number n -> driver index.
-int catalogue_index(int n)
-{
-    return n <= 28 ? n + 2 : n + 5;
-}
 
 std::string file_part(int index, const std::string& display)
 {
@@ -389,13 +384,23 @@ void from_shape(const shape_fn& f, std::vector<int16_t>& out)
 std::vector<std::string> catalogue_by_index()
 {
     std::vector<std::string> names(202);
-    for (int n = 0; n < 197; ++n) {
-        names[static_cast<size_t>(catalogue_index(n))] = kCatalogue[n];
+    for (int n = 0; n < DRV_CATALOGUE_SIZE; ++n) {
+        names[static_cast<size_t>(drv_catalogue_index(n))] = kCatalogue[n];
     }
     return names;
 }
 
 }  // namespace
+
+const char* drv_catalogue_name(int n)
+{
+    return n >= 0 && n < DRV_CATALOGUE_SIZE ? kCatalogue[n] : nullptr;
+}
+
+int drv_catalogue_index(int n)
+{
+    return n <= 28 ? n + 2 : n + 5;
+}
 
 const std::vector<drv_build_in_wave_t>& drv_build_in_wave_table()
 {
@@ -403,8 +408,8 @@ const std::vector<drv_build_in_wave_t>& drv_build_in_wave_table()
         std::vector<drv_build_in_wave_t> t;
         t.push_back({0, "sine", "0_sine_ram.bin"});
         t.push_back({1, "noise", "1_noise_ram.bin"});
-        for (int n = 0; n < 197; ++n) {
-            int index = catalogue_index(n);
+        for (int n = 0; n < DRV_CATALOGUE_SIZE; ++n) {
+            int index = drv_catalogue_index(n);
             std::string name = file_part(index, kCatalogue[n]);
             t.push_back({index, name, std::to_string(index) + "_" + name + "_ram.bin"});
         }

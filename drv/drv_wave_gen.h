@@ -11,6 +11,13 @@
 // Points of every built-in table.
 constexpr int DRV_WAVE_STANDARD_LENGTH = 16384;
 
+// The catalogue of built-in waves: M0 ... M196 by their display names.
+constexpr int DRV_CATALOGUE_SIZE = 197;
+// Display name of catalogue wave n ("StairUp" for 0); nullptr outside the catalogue.
+const char* drv_catalogue_name(int n);
+// The driver's wave index of catalogue wave n.
+int drv_catalogue_index(int n);
+
 // One built-in wave file: "<index>_<name>_ram.bin" in "config/wave/".
 struct drv_build_in_wave_t {
     int index;         // the driver's wave index: 0 sine, 1 noise, 2-30 and 34-201 the catalogue

@@ -120,6 +120,23 @@ bool plat_write_all(int fd, const void* data, size_t size, long long offset)
     return true;
 }
 
+bool plat_read_all(int fd, void* into, size_t size)
+{
+    char* p = static_cast<char*>(into);
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, p + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool plat_make_dirs(const std::string& dir)
 {
     std::string partial;

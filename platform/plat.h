@@ -30,6 +30,9 @@ bool plat_make_dirs(const std::string& dir);
 // negative, from offset on; short writes and interruptions are resumed.
 // True when every byte was written.
 bool plat_write_all(int fd, const void* data, size_t size, long long offset = -1);
+// Reads exactly size bytes from fd, resuming short reads and interruptions;
+// false at an error or an end of file before them.
+bool plat_read_all(int fd, void* into, size_t size);
 
 // The platform command seam: mount, remount, insmod, ubiattach, flash_erase,
 // nandwrite, reboot, portmap, ifconfig and the start-up library go through

@@ -387,8 +387,8 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 }
                 mem.spare = std::move(mem.samples);
                 mem.samples = std::move(next);
-                memories_[ch][m].transfers.clear();
-                ++memories_[ch][m].loads;
+                mem.transfers.clear();
+                ++mem.loads;
                 dma_ch_ = ch;
                 dma_memory_ = m;
                 if (m == 0) {

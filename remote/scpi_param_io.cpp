@@ -179,7 +179,11 @@ int scpi_param_text(scpi_context_t* ctx, const char** value, int* len, int manda
     return 1;
 }
 
-int scpi_param_int(scpi_context_t* ctx, int32_t* value, int mandatory)
+namespace {
+
+// A number parameter: the next token, converted whole, or -138 queued.
+template <typename T>
+int param_number(scpi_context_t* ctx, T* value, int mandatory, int (*convert)(const char*, size_t, T*))
 {
     if (ctx == nullptr || value == nullptr) {
         return 0;
@@ -189,8 +193,8 @@ int scpi_param_int(scpi_context_t* ctx, int32_t* value, int mandatory)
     if (next_token(ctx, mandatory, &token, &token_len) != NEXT_OK) {
         return 0;
     }
-    int32_t v = 0;
-    if (static_cast<size_t>(scpi_str_to_long_n(token, token_len, &v)) != token_len) {
+    T v = 0;
+    if (static_cast<size_t>(convert(token, token_len, &v)) != token_len) {
         scpi_error_push(ctx, -138);
         return 0;
     }
@@ -198,23 +202,16 @@ int scpi_param_int(scpi_context_t* ctx, int32_t* value, int mandatory)
     return 1;
 }
 
+}  // namespace
+
+int scpi_param_int(scpi_context_t* ctx, int32_t* value, int mandatory)
+{
+    return param_number(ctx, value, mandatory, scpi_str_to_long_n);
+}
+
 int scpi_param_double(scpi_context_t* ctx, double* value, int mandatory)
 {
-    if (ctx == nullptr || value == nullptr) {
-        return 0;
-    }
-    const char* token = nullptr;
-    size_t token_len = 0;
-    if (next_token(ctx, mandatory, &token, &token_len) != NEXT_OK) {
-        return 0;
-    }
-    double v = 0;
-    if (static_cast<size_t>(scpi_str_to_double_n(token, token_len, &v)) != token_len) {
-        scpi_error_push(ctx, -138);
-        return 0;
-    }
-    *value = v;
-    return 1;
+    return param_number(ctx, value, mandatory, scpi_str_to_double_n);
 }
 
 int scpi_param_bool(scpi_context_t* ctx, int32_t* value, int mandatory)

@@ -64,29 +64,7 @@ double fpga_number(const temp_app_dir& dir, const std::string& key)
 // Runs "lxi scpi" against the local instrument; its standard output.
 std::string run_lxi(const std::string& command)
 {
-    int out[2];
-    if (pipe(out) != 0) {
-        return "<pipe>";
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execlp("lxi", "lxi", "scpi", "-a", "127.0.0.1", "-t", "5", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof(buffer))) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return text;
+    return vek_test::run_lxi({"scpi", "-a", "127.0.0.1", "-t", "5", command});
 }
 
 class Vxi11Bswv : public ::testing::Test {

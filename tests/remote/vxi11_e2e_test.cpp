@@ -34,42 +34,6 @@ using vek_test::vxi11_client_t;
 constexpr long kReasonReqcnt = 1;
 constexpr long kReasonEnd = 4;
 
-// Runs the lxi tool with its arguments; its standard output.
-std::string run_lxi(const std::vector<std::string>& args)
-{
-    int out[2];
-    if (pipe(out) != 0) {
-        return "<pipe>";
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        std::string lxi = "lxi";
-        argv.push_back(lxi.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        execvp("lxi", argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof(buffer))) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return text;
-}
-
 long rss_kib(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -173,7 +137,7 @@ protected:
     static std::string lxi(const std::string& command)
     {
         claim_port_mapper();
-        return run_lxi({"scpi", "-a", "127.0.0.1", "-t", "5", command});
+        return vek_test::run_lxi({"scpi", "-a", "127.0.0.1", "-t", "5", command});
     }
 
     vxi11_client_t client;

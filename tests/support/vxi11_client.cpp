@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "vxi11.h"
@@ -15,6 +16,41 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 namespace vek_test {
+
+std::string run_lxi(const std::vector<std::string>& args)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        return "<pipe>";
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        std::string lxi = "lxi";
+        argv.push_back(lxi.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execvp("lxi", argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buffer, sizeof(buffer))) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
 
 namespace {
 

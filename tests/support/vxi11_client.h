@@ -5,8 +5,12 @@
 #include <rpc/rpc.h>
 
 #include <string>
+#include <vector>
 
 namespace vek_test {
+
+// Runs Debian's lxi tool with its arguments; its standard output.
+std::string run_lxi(const std::vector<std::string>& args);
 
 class vxi11_client_t {
 public:
