@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -27,6 +32,36 @@ const uint8_t kSyncWord[4] = {0xAA, 0x99, 0x55, 0x66};
 bool valid_ch(int ch)
 {
     return ch == 0 || ch == 1;
+}
+
+// Copies a DMA transfer into a wave memory. Where the memory is aligned the
+// copy uses streaming stores, which do not read each destination line into
+// the cache only to overwrite it: a large wave is written once and read much
+// later, and the plain copy spent about half its time on those reads. The
+// stores are weakly ordered; fpga_block_end() fences them.
+void stream_copy(void* dst, const void* src, size_t n)
+{
+#if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
+        auto* d = static_cast<__m128i*>(dst);
+        auto* s = static_cast<const __m128i*>(src);
+        const size_t blocks = n / 64;
+        for (size_t i = 0; i < blocks; ++i, d += 4, s += 4) {
+            __m128i a = _mm_loadu_si128(s);
+            __m128i b = _mm_loadu_si128(s + 1);
+            __m128i c = _mm_loadu_si128(s + 2);
+            __m128i e = _mm_loadu_si128(s + 3);
+            _mm_stream_si128(d, a);
+            _mm_stream_si128(d + 1, b);
+            _mm_stream_si128(d + 2, c);
+            _mm_stream_si128(d + 3, e);
+        }
+        const size_t done = blocks * 64;
+        std::memcpy(static_cast<char*>(dst) + done, static_cast<const char*>(src) + done, n - done);
+        return;
+    }
+#endif
+    std::memcpy(dst, src, n);
 }
 
 // Appends, dropping the oldest quarter when full; answers how many went.
@@ -125,19 +160,21 @@ namespace {
 // Writes text to path unless the last call wrote the same text there. A
 // text shorter than the last one is padded with line ends to its length,
 // so a reader polling the file never sees the end of an older text.
-void write_text_if_changed(const std::string& path, const std::string& text, std::string& last)
+bool write_text_if_changed(const std::string& path, const std::string& text, std::string& last)
 {
     std::string key = path + '\n' + text;
     if (key == last) {
-        return;
+        return true;
     }
     std::string padded = text;
     if (last.compare(0, path.size() + 1, path + '\n') == 0 && last.size() > key.size()) {
         padded.append(last.size() - key.size(), '\n');
     }
-    if (write_file_in_place(path, padded.data(), padded.size())) {
-        last = path + '\n' + padded;
+    if (!write_file_in_place(path, padded.data(), padded.size())) {
+        return false;
     }
+    last = path + '\n' + padded;
+    return true;
 }
 
 }  // namespace
@@ -190,7 +227,7 @@ void sim_fpga_t::dump_waves()
         wave_jobs_[ch] = wave_job_t();
         dumps_running_ = true;
         guard.unlock();
-        const std::vector<int16_t>& mem = *job.samples;
+        const samples_t& mem = *job.samples;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         bool written = wave_dumps_[ch].write(job.path, mem.data(), mem.size() * 2);
 #else
@@ -221,6 +258,7 @@ void sim_fpga_t::reset()
 {
     std::lock_guard<std::mutex> guard(lock_);
     configured_ = false;
+    ++state_changes_;
     config_loads_ = 0;
     config_open_ = false;
     config_buffer_.clear();
@@ -263,6 +301,7 @@ void sim_fpga_t::set_version(uint16_t version)
     version_ = version;
     if (configured_) {
         regs_[DRV_REG_VERSION] = version;
+        ++state_changes_;
     }
 }
 
@@ -293,6 +332,7 @@ int sim_fpga_t::fpga_config_begin()
     std::lock_guard<std::mutex> guard(lock_);
     // Clearing the device drops the running design and all its state.
     configured_ = false;
+    ++state_changes_;
     config_open_ = true;
     config_buffer_.clear();
     std::memset(regs_, 0, sizeof(regs_));
@@ -325,6 +365,7 @@ int sim_fpga_t::fpga_config_end()
     uint16_t design_version = static_cast<uint16_t>((it[4] << 8) | it[5]);
     bitstream_ = config_buffer_;
     configured_ = true;
+    ++state_changes_;
     ++config_loads_;
     regs_[DRV_REG_VERSION] = version_override_ ? version_ : design_version;
     if (dump_enabled_ && op_depth_ == 0) {
@@ -358,6 +399,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
 
     if (reg == DRV_REG_GLOBAL_CTRL && !(old & DRV_GLOBAL_TAKE_EFFECT) && (value & DRV_GLOBAL_TAKE_EFFECT)) {
         take_effects_.push_back(seq_);
+        ++state_changes_;
         for (int ch = 0; ch < 2; ++ch) {
             latched_[ch] = decode_locked(ch);
         }
@@ -376,7 +418,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 memory_t& mem = memories_[ch][m];
                 samples_ptr next = std::move(mem.spare);
                 if (!next || next.use_count() > 1) {
-                    next = std::make_shared<std::vector<int16_t>>();
+                    next = std::make_shared<samples_t>();
                 } else {
                     // The last other holder let go: see its accesses first.
                     std::atomic_thread_fence(std::memory_order_acquire);
@@ -413,14 +455,15 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
     memory_t& m = memories_[dma_ch_][dma_memory_];
     if (m.samples.use_count() > 1) {
         // A latched state still shows the memory as it was.
-        m.samples = std::make_shared<std::vector<int16_t>>(*m.samples);
+        m.samples = std::make_shared<samples_t>(*m.samples);
     }
     m.transfers.push_back(size);
-    std::vector<int16_t>& mem = *m.samples;
+    samples_t& mem = *m.samples;
     const size_t base = mem.size();
     mem.resize(base + size / 2);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::memcpy(mem.data() + base, data, size / 2 * 2);
+    stream_copy(mem.data() + base, data, size / 2 * 2);
+    unfenced_ = true;
 #else
     for (size_t i = 0; i + 1 < size; i += 2) {
         mem[base + i / 2] = static_cast<int16_t>(data[i] | (data[i + 1] << 8));
@@ -430,6 +473,17 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
         wave_dirty_[dma_ch_] = true;
     }
     return 1;
+}
+
+void sim_fpga_t::fpga_block_end()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (unfenced_) {
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        unfenced_ = false;
+    }
 }
 
 void sim_fpga_t::delay_ms(double ms)
@@ -534,7 +588,7 @@ sim_wave_memory_t sim_fpga_t::wave_memory(int ch, int memory) const
         return out;
     }
     const memory_t& m = memories_[ch][memory];
-    out.samples = *m.samples;
+    out.samples.assign(m.samples->begin(), m.samples->end());
     out.transfers = m.transfers;
     out.loads = m.loads;
     return out;
@@ -546,7 +600,7 @@ sim_channel_state_t sim_fpga_t::channel_state(int ch) const
     sim_channel_state_t out;
     if (valid_ch(ch)) {
         out = latched_[ch].state;
-        out.samples = *latched_[ch].samples;
+        out.samples.assign(latched_[ch].samples->begin(), latched_[ch].samples->end());
     }
     return out;
 }
@@ -558,7 +612,7 @@ sim_channel_state_t sim_fpga_t::decode_channel(int ch) const
     if (valid_ch(ch)) {
         latched_t now = decode_locked(ch);
         out = now.state;
-        out.samples = *now.samples;
+        out.samples.assign(now.samples->begin(), now.samples->end());
     }
     return out;
 }
@@ -580,7 +634,7 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     uint64_t word = uint64_t(regs_[r.dds_word[0]]) | (uint64_t(regs_[r.dds_word[1]]) << 16) |
                     (uint64_t(regs_[r.dds_word[2]]) << 32);
     double dds = drv_dds_frequency(word);
-    const std::vector<int16_t>& mem = *out.samples;
+    const samples_t& mem = *out.samples;
     if (regs_[DRV_REG_NOISE] & r.noise_bit) {
         s.source = "noise";
     } else if (regs_[r.pulse_ctrl] & DRV_PULSE_CTRL_MODE) {
@@ -621,43 +675,64 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
 
 void sim_fpga_t::dump_locked()
 {
+    // Runs at the end of every facade operation, so it formats only what
+    // can have changed and touches the disk only for what did.
     std::string dir = plat_sim_root() + "fpga/";
-    if (!plat_make_dirs(dir)) {
-        return;
+    struct stat st {};
+    if (dir != dump_dir_ || ::stat(dir.c_str(), &st) != 0) {
+        if (!plat_make_dirs(dir)) {
+            return;
+        }
+        // A new (or made again) folder: write every file afresh.
+        dump_dir_ = dir;
+        dumped_registers_.clear();
+        dumped_state_.clear();
+        dumped_state_changes_ = state_changes_ - 1;
     }
-    std::ostringstream regs;
+    std::string regs;
+    regs.reserve(DRV_REG_COUNT * 12);
+    static const char kHex[] = "0123456789abcdef";
     for (int i = 0; i < DRV_REG_COUNT; ++i) {
-        char line[32];
-        snprintf(line, sizeof(line), "%d 0x%04x\n", i, regs_[i]);
-        regs << line;
+        char line[24];
+        char* end = std::to_chars(line, line + 8, i).ptr;
+        const uint16_t v = regs_[i];
+        const char tail[] = {' ', '0', 'x', kHex[v >> 12], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15], kHex[v & 15], '\n'};
+        std::memcpy(end, tail, sizeof tail);
+        regs.append(line, static_cast<size_t>(end - line) + sizeof tail);
     }
-    write_text_if_changed(dir + "registers.txt", regs.str(), dumped_registers_);
+    bool written = write_text_if_changed(dir + "registers.txt", regs, dumped_registers_);
 
-    std::ostringstream st;
-    st.precision(17);
-    st << "configured=" << (configured_ ? 1 : 0) << "\n";
-    st << "version=" << regs_[DRV_REG_VERSION] << "\n";
-    st << "take_effects=" << take_effects_.size() << "\n";
-    for (int ch = 0; ch < 2; ++ch) {
-        const sim_channel_state_t& s = latched_[ch].state;
-        std::string p = "ch" + std::to_string(ch) + ".";
-        st << p << "wave_type=" << s.wave_type << "\n"
-           << p << "source=" << s.source << "\n"
-           << p << "frequency=" << s.frequency << "\n"
-           << p << "sample_rate=" << s.sample_rate << "\n"
-           << p << "phase=" << s.phase << "\n"
-           << p << "amplitude=" << s.amplitude << "\n"
-           << p << "offset=" << s.offset << "\n"
-           << p << "pulse_width=" << s.pulse_width << "\n"
-           << p << "pulse_rise=" << s.pulse_rise << "\n"
-           << p << "pulse_fall=" << s.pulse_fall << "\n"
-           << p << "noise_bandwidth=" << s.noise_bandwidth << "\n"
-           << p << "gate_open=" << (s.gate_open ? 1 : 0) << "\n"
-           << p << "output_on=" << (s.output_on ? 1 : 0) << "\n"
-           << p << "inverted=" << (s.inverted ? 1 : 0) << "\n"
-           << p << "points=" << latched_[ch].samples->size() << "\n";
+    if (dumped_state_changes_ != state_changes_) {
+        std::ostringstream st;
+        st.precision(17);
+        st << "configured=" << (configured_ ? 1 : 0) << "\n";
+        st << "version=" << regs_[DRV_REG_VERSION] << "\n";
+        st << "take_effects=" << take_effects_.size() << "\n";
+        for (int ch = 0; ch < 2; ++ch) {
+            const sim_channel_state_t& s = latched_[ch].state;
+            std::string p = "ch" + std::to_string(ch) + ".";
+            st << p << "wave_type=" << s.wave_type << "\n"
+               << p << "source=" << s.source << "\n"
+               << p << "frequency=" << s.frequency << "\n"
+               << p << "sample_rate=" << s.sample_rate << "\n"
+               << p << "phase=" << s.phase << "\n"
+               << p << "amplitude=" << s.amplitude << "\n"
+               << p << "offset=" << s.offset << "\n"
+               << p << "pulse_width=" << s.pulse_width << "\n"
+               << p << "pulse_rise=" << s.pulse_rise << "\n"
+               << p << "pulse_fall=" << s.pulse_fall << "\n"
+               << p << "noise_bandwidth=" << s.noise_bandwidth << "\n"
+               << p << "gate_open=" << (s.gate_open ? 1 : 0) << "\n"
+               << p << "output_on=" << (s.output_on ? 1 : 0) << "\n"
+               << p << "inverted=" << (s.inverted ? 1 : 0) << "\n"
+               << p << "points=" << latched_[ch].samples->size() << "\n";
+        }
+        if (write_text_if_changed(dir + "state.txt", st.str(), dumped_state_)) {
+            dumped_state_changes_ = state_changes_;
+        } else {
+            written = false;
+        }
     }
-    write_text_if_changed(dir + "state.txt", st.str(), dumped_state_);
 
     for (int ch = 0; ch < 2; ++ch) {
         if (!wave_dirty_[ch]) {
@@ -671,13 +746,27 @@ void sim_fpga_t::dump_locked()
         journal_dumped_ = 0;
     }
     if (journal_dumped_ < journal_.size()) {
-        if (FILE* f = fopen((dir + "journal.log").c_str(), "a")) {
-            for (size_t i = journal_dumped_; i < journal_.size(); ++i) {
-                fprintf(f, "%s ch=%d %s\n", journal_[i].name.c_str(), journal_[i].ch, journal_[i].args.c_str());
-            }
-            fclose(f);
+        std::string lines;
+        for (size_t i = journal_dumped_; i < journal_.size(); ++i) {
+            const sim_fpga_op_t& op = journal_[i];
+            lines += op.name;
+            lines += " ch=";
+            lines += std::to_string(op.ch);
+            lines += ' ';
+            lines += op.args;
+            lines += '\n';
+        }
+        int fd = open((dir + "journal.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            written = plat_write_all(fd, lines.data(), lines.size(), -1) && written;
+            close(fd);
+        } else {
+            written = false;
         }
         journal_dumped_ = journal_.size();
+    }
+    if (!written) {
+        dump_dir_.clear();  // the folder may have gone: make it again next time
     }
 }
 

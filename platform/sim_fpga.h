@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ public:
     uint16_t fpga_reg_read(int reg) override;
     int fpga_reg_write(int reg, uint16_t value) override;
     int fpga_block_write(const uint8_t* data, size_t size) override;
+    void fpga_block_end() override;
     void delay_ms(double ms) override;
     void op_begin(const char* name, int ch, const std::string& args) override;
     void op_end() override;
@@ -116,9 +118,27 @@ public:
     double virtual_time_ms() const;
 
 private:
-    using samples_ptr = std::shared_ptr<std::vector<int16_t>>;
+    // A DMA transfer grows the memory by exactly the bytes it brings, so the
+    // growth leaves the new samples uninitialised instead of zeroing them
+    // first; for a large wave the zeroing cost as much as the copy.
+    template <typename T>
+    struct uninit_allocator_t : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = uninit_allocator_t<U>;
+        };
+        uninit_allocator_t() = default;
+        template <typename U>
+        uninit_allocator_t(const uninit_allocator_t<U>&) noexcept {}
+        template <typename U>
+        void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... A>
+        void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+    };
+    using samples_t = std::vector<int16_t, uninit_allocator_t<int16_t>>;
+    using samples_ptr = std::shared_ptr<samples_t>;
     struct memory_t {
-        samples_ptr samples = std::make_shared<std::vector<int16_t>>();
+        samples_ptr samples = std::make_shared<samples_t>();
         samples_ptr spare;  // the memory before the last load, reused when free
         std::vector<size_t> transfers;
         int loads = 0;
@@ -126,7 +146,7 @@ private:
     // The decoded state without its samples, which are shared with the memory.
     struct latched_t {
         sim_channel_state_t state;
-        samples_ptr samples = std::make_shared<std::vector<int16_t>>();
+        samples_ptr samples = std::make_shared<samples_t>();
     };
     latched_t decode_locked(int ch) const;
     void dump_locked();
@@ -178,6 +198,7 @@ private:
     memory_t memories_[2][2];
     int dma_ch_ = -1;
     int dma_memory_ = 0;
+    bool unfenced_ = false;  // streaming stores of a transfer not yet fenced
     int fail_countdown_ = 0;
     std::string last_output_[2];
     latched_t latched_[2];
@@ -185,6 +206,9 @@ private:
     bool dump_enabled_ = true;
     std::string dumped_registers_;  // path and text of the last write of each state file
     std::string dumped_state_;
+    uint64_t state_changes_ = 0;         // changes of what state.txt shows
+    uint64_t dumped_state_changes_ = 0;  // as of its last write
+    std::string dump_dir_;               // the folder made for the state files
     double virtual_ms_ = 0;
 };
 

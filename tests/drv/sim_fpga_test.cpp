@@ -2,6 +2,8 @@
 // strobes and DMA, take-effect latching.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "drv/drv_regs.h"
 #include "platform/plat.h"
 #include "platform/sim_fpga.h"
@@ -104,6 +106,54 @@ TEST_F(SimFpga, WriteLogNamesTheRunningOperation)
     EXPECT_EQ(log[2].seq, log[0].seq + 2);
     ASSERT_EQ(fpga_.journal().size(), 1u);
     EXPECT_EQ(fpga_.journal()[0].args, "a=1");
+}
+
+TEST_F(SimFpga, TransfersOfAnySizeAndAlignmentArriveWhole)
+{
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    fpga_.fpga_reg_write(68, DRV_CH_CTRL_WAVE_LOAD);
+    std::vector<uint8_t> bytes(3 * DRV_DMA_TRANSFER_BYTES + 200);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    }
+    // Whole transfers, then one that leaves the memory's end unaligned, then
+    // whole ones again from there, then a tail shorter than a cache line.
+    const size_t pieces[] = {DRV_DMA_TRANSFER_BYTES, 6, DRV_DMA_TRANSFER_BYTES, DRV_DMA_TRANSFER_BYTES - 6, 150, 50};
+    size_t at = 0;
+    for (size_t n : pieces) {
+        ASSERT_EQ(fpga_.fpga_block_write(bytes.data() + at, n), 1) << at;
+        at += n;
+    }
+    ASSERT_EQ(at, bytes.size());
+    fpga_.fpga_block_end();
+    std::vector<int16_t> memory = fpga_.wave_memory(1, 0).samples;
+    ASSERT_EQ(memory.size(), bytes.size() / 2);
+    for (size_t i = 0; i < memory.size(); ++i) {
+        ASSERT_EQ(static_cast<uint16_t>(memory[i]), bytes[2 * i] | (bytes[2 * i + 1] << 8)) << i;
+    }
+}
+
+TEST_F(SimFpga, StateFilesFollowTheOperationsAndComeBackWhenRemoved)
+{
+    fpga_.set_dump_enabled(true);
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    const std::string dir = plat_sim_root() + "fpga/";
+    fpga_.op_begin("first", 0, "a=1");
+    fpga_.fpga_reg_write(80, 8);
+    fpga_.op_end();
+    EXPECT_NE(vek_test::read_file(dir + "registers.txt").find("\n80 0x0008\n"), std::string::npos);
+    EXPECT_NE(vek_test::read_file(dir + "state.txt").find("configured=1\n"), std::string::npos);
+
+    // The folder goes; the next operation, which changes nothing, writes
+    // every file again.
+    fpga_.wait_dumps();
+    std::filesystem::remove_all(dir);
+    fpga_.op_begin("second", 1, "");
+    fpga_.op_end();
+    EXPECT_NE(vek_test::read_file(dir + "registers.txt").find("\n80 0x0008\n"), std::string::npos);
+    EXPECT_NE(vek_test::read_file(dir + "state.txt").find("configured=1\n"), std::string::npos);
+    EXPECT_EQ(vek_test::split_lines(vek_test::read_file(dir + "journal.log")),
+              (std::vector<std::string>{"second ch=1 "}));
 }
 
 }  // namespace
