@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "remote/vxi11_main.h"
 #include "vxi11.h"
@@ -232,6 +234,43 @@ void BM_RawWriteFloor(benchmark::State& state)
     set_bytes(state);
 }
 
+// The goal's figure. Separate benchmark runs meet the machine in different
+// moods (the raw write alone varies by a third from run to run here), so
+// the ratio comes from rounds that each time one upload and one raw write,
+// alternating which goes first, so both meet the same machine: medians of
+// both, and their ratio.
+void paired_rounds()
+{
+    using clock = std::chrono::steady_clock;
+    constexpr int kRounds = 40;
+    std::vector<double> upload, raw;
+    auto timed = [](auto&& work, std::vector<double>& into) {
+        const clock::time_point t0 = clock::now();
+        const bool ok = work();
+        into.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+        return ok;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        auto up = [] { return upload_and_select(); };
+        auto floor = [] { return send(g_floor, g_upload); };
+        const bool ok = round % 2 == 0 ? timed(up, upload) && timed(floor, raw)
+                                       : timed(floor, raw) && timed(up, upload);
+        if (!ok) {
+            std::printf("paired rounds: round %d failed\n", round);
+            return;
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return (v[v.size() / 2] + v[(v.size() - 1) / 2]) / 2;
+    };
+    const double u = median(upload);
+    const double r = median(raw);
+    std::printf("wave upload until active: %.1f ms, raw write of the same bytes %.1f ms, "
+                "throughput ratio %.2f (goal >= 0.70; medians of %d paired rounds)\n",
+                u, r, r / u, kRounds);
+}
+
 // Loopback timings on a shared machine are noisy: repeated, ratios from
 // the medians.
 BENCHMARK(BM_ArbUpload)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime()
@@ -277,10 +316,12 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     auto& t = reporter.seconds;
     if (t.count("BM_ArbUpload") && t.count("BM_RawWriteFloor")) {
-        std::printf("wave upload until active: %.1f ms, raw write of the same bytes %.1f ms, "
-                    "throughput ratio %.2f (goal >= 0.70)\n",
+        std::printf("separate runs: wave upload until active %.1f ms, raw write %.1f ms, ratio %.2f\n",
                     t["BM_ArbUpload"] * 1e3, t["BM_RawWriteFloor"] * 1e3,
                     t["BM_RawWriteFloor"] / t["BM_ArbUpload"]);
+    }
+    if (g_instrument != nullptr && g_floor != nullptr) {
+        paired_rounds();
     }
     stop_instrument();
     for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {

@@ -77,19 +77,6 @@ size_t push_bounded(std::vector<T>& v, T item, size_t max)
     return dropped;
 }
 
-// The state files are rewritten in place: a replace by rename costs a
-// flush of the new file on ext4 at every facade operation. Readers poll
-// them after an operation has ended.
-bool write_file_in_place(const std::string& path, const void* data, size_t size)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = plat_write_all(fd, data, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0;
-    return close(fd) == 0 && ok;
-}
-
 }  // namespace
 
 // A wave memory's dump: the file stays mapped, so writing it is one copy
@@ -155,12 +142,65 @@ bool sim_fpga_t::mapped_dump_t::write(const std::string& to, const void* data, s
     return true;
 }
 
-namespace {
+// The state files stay open from one operation to the next; a file removed
+// or replaced under its name is opened again. They are rewritten in place:
+// a replace by rename costs a flush of the new file on ext4 at every facade
+// operation. Readers poll them after an operation has ended.
+sim_fpga_t::kept_file_t::~kept_file_t()
+{
+    close_file();
+}
 
-// Writes text to path unless the last call wrote the same text there. A
+void sim_fpga_t::kept_file_t::close_file()
+{
+    if (fd >= 0) {
+        close(fd);
+    }
+    fd = -1;
+    path.clear();
+}
+
+bool sim_fpga_t::kept_file_t::ready(const std::string& to, int flags)
+{
+    struct stat st {};
+    if (fd >= 0 && to == path && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+        return true;
+    }
+    close_file();
+    fd = open(to.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    path = to;
+    size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    return true;
+}
+
+bool sim_fpga_t::kept_file_t::write_in_place(const std::string& to, const void* data, size_t n)
+{
+    if (!ready(to, O_WRONLY | O_CREAT) || !plat_write_all(fd, data, n, 0) ||
+        (n < size && ftruncate(fd, static_cast<off_t>(n)) != 0)) {
+        close_file();
+        return false;
+    }
+    size = n;
+    return true;
+}
+
+bool sim_fpga_t::kept_file_t::append(const std::string& to, const void* data, size_t n)
+{
+    if (!ready(to, O_WRONLY | O_CREAT | O_APPEND) || !plat_write_all(fd, data, n, -1)) {
+        close_file();
+        return false;
+    }
+    return true;
+}
+
+// Writes text to the file unless the last call wrote the same text there. A
 // text shorter than the last one is padded with line ends to its length,
 // so a reader polling the file never sees the end of an older text.
-bool write_text_if_changed(const std::string& path, const std::string& text, std::string& last)
+bool sim_fpga_t::write_text_if_changed(kept_file_t& file, const std::string& path, const std::string& text,
+                                       std::string& last)
 {
     std::string key = path + '\n' + text;
     if (key == last) {
@@ -170,14 +210,12 @@ bool write_text_if_changed(const std::string& path, const std::string& text, std
     if (last.compare(0, path.size() + 1, path + '\n') == 0 && last.size() > key.size()) {
         padded.append(last.size() - key.size(), '\n');
     }
-    if (!write_file_in_place(path, padded.data(), padded.size())) {
+    if (!file.write_in_place(path, padded.data(), padded.size())) {
         return false;
     }
     last = path + '\n' + padded;
     return true;
 }
-
-}  // namespace
 
 sim_fpga_t::sim_fpga_t()
 {
@@ -700,7 +738,7 @@ void sim_fpga_t::dump_locked()
         std::memcpy(end, tail, sizeof tail);
         regs.append(line, static_cast<size_t>(end - line) + sizeof tail);
     }
-    bool written = write_text_if_changed(dir + "registers.txt", regs, dumped_registers_);
+    bool written = write_text_if_changed(registers_file_, dir + "registers.txt", regs, dumped_registers_);
 
     if (dumped_state_changes_ != state_changes_) {
         std::ostringstream st;
@@ -727,7 +765,7 @@ void sim_fpga_t::dump_locked()
                << p << "inverted=" << (s.inverted ? 1 : 0) << "\n"
                << p << "points=" << latched_[ch].samples->size() << "\n";
         }
-        if (write_text_if_changed(dir + "state.txt", st.str(), dumped_state_)) {
+        if (write_text_if_changed(state_file_, dir + "state.txt", st.str(), dumped_state_)) {
             dumped_state_changes_ = state_changes_;
         } else {
             written = false;
@@ -756,13 +794,7 @@ void sim_fpga_t::dump_locked()
             lines += op.args;
             lines += '\n';
         }
-        int fd = open((dir + "journal.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            written = plat_write_all(fd, lines.data(), lines.size(), -1) && written;
-            close(fd);
-        } else {
-            written = false;
-        }
+        written = journal_file_.append(dir + "journal.log", lines.data(), lines.size()) && written;
         journal_dumped_ = journal_.size();
     }
     if (!written) {

@@ -151,6 +151,22 @@ private:
     latched_t decode_locked(int ch) const;
     void dump_locked();
 
+    struct kept_file_t {
+        std::string path;
+        int fd = -1;
+        size_t size = 0;  // of the file as last written
+        ~kept_file_t();
+        bool ready(const std::string& to, int flags);
+        bool write_in_place(const std::string& to, const void* data, size_t n);
+        bool append(const std::string& to, const void* data, size_t n);
+        void close_file();
+    };
+    static bool write_text_if_changed(kept_file_t& file, const std::string& path, const std::string& text,
+                                      std::string& last);
+    kept_file_t registers_file_;  // the state files, under lock_
+    kept_file_t state_file_;
+    kept_file_t journal_file_;
+
     struct mapped_dump_t {
         std::string path;
         int fd = -1;

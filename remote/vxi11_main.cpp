@@ -178,16 +178,23 @@ bool_t xdr_write_into_text(XDR* xdrs, write_args_t* a)
     }
     const size_t old_size = text.size();
     text.reserve(old_size + len);
-    // Straight from the record stream into the text, a cache-sized step at
-    // a time: the zeroes of each step are overwritten while still cached.
+    // Straight from the record stream into the text. Bytes the stream has
+    // already buffered are appended from its buffer (one copy); otherwise a
+    // short piece is read through it, which refills the buffer.
     for (size_t done = 0; done < len;) {
         const size_t n = std::min<size_t>(len - done, 64 * 1024);
-        text.resize(old_size + done + n);
-        if (!XDR_GETBYTES(xdrs, &text[old_size + done], static_cast<u_int>(n))) {
+        if (const char* buffered = reinterpret_cast<const char*>(XDR_INLINE(xdrs, static_cast<u_int>(n)))) {
+            text.append(buffered, n);
+            done += n;
+            continue;
+        }
+        const size_t piece = std::min<size_t>(n, 4096);
+        text.resize(old_size + done + piece);
+        if (!XDR_GETBYTES(xdrs, &text[old_size + done], static_cast<u_int>(piece))) {
             text.resize(old_size);
             return FALSE;
         }
-        done += n;
+        done += piece;
     }
     if (!skip_bytes(xdrs, padding)) {
         text.resize(old_size);

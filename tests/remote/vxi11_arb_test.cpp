@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
 #include "remote/vxi11_main.h"
@@ -282,6 +284,19 @@ TEST_F(Vxi11Arb, UploadsReadsBackAndPlaysAUserWave)
     };
     // The simulation writes the wave memory's file a moment after the operation.
     EXPECT_TRUE(matches(vek_test::read_file_when(dir->file("sim/fpga/ch0_wave.bin"), matches)));
+}
+
+// A wave of several pieces, each arriving in many TCP segments: every byte
+// lands in its place whether the server finds it buffered or reads it.
+TEST_F(Vxi11Arb, ALargeUploadInPiecesArrivesWhole)
+{
+    const std::string bytes = le_bytes(test_samples(1572864 + 7));
+    send("C1:WVDT WVNM,large,WAVEDATA," + block(bytes));
+    EXPECT_EQ(error(), "+0, No error\n");
+    const std::string stored = user("large.bin");
+    ASSERT_EQ(stored.size(), bytes.size());
+    EXPECT_TRUE(stored == bytes) << "first difference at "
+                                 << std::mismatch(stored.begin(), stored.end(), bytes.begin()).first - stored.begin();
 }
 
 TEST_F(Vxi11Arb, RefusesUnsafeNamesAndBadBlocksWithoutWritingAnything)
