@@ -236,39 +236,42 @@ void BM_RawWriteFloor(benchmark::State& state)
 
 // The goal's figure. Separate benchmark runs meet the machine in different
 // moods (the raw write alone varies by a third from run to run here), so
-// the ratio comes from rounds that each time one upload and one raw write,
-// alternating which goes first, so both meet the same machine: medians of
-// both, and their ratio.
+// the figure comes from rounds that each time one upload and one raw write,
+// alternating which goes first, and takes the median of the rounds' own
+// ratios. Each timing starts on a settled machine: the instrument writes the
+// previous upload's file and its wave memory's dump behind its answer, and
+// that work must not fall into the other side's timing.
 void paired_rounds()
 {
     using clock = std::chrono::steady_clock;
     constexpr int kRounds = 40;
-    std::vector<double> upload, raw;
-    auto timed = [](auto&& work, std::vector<double>& into) {
+    constexpr auto kSettle = std::chrono::milliseconds(40);
+    std::vector<double> upload, raw, ratio;
+    auto timed = [&](bool (*work)(), std::vector<double>& into) {
+        std::this_thread::sleep_for(kSettle);
         const clock::time_point t0 = clock::now();
         const bool ok = work();
         into.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
         return ok;
     };
+    bool (*up)() = [] { return upload_and_select(); };
+    bool (*floor)() = [] { return send(g_floor, g_upload); };
     for (int round = 0; round < kRounds; ++round) {
-        auto up = [] { return upload_and_select(); };
-        auto floor = [] { return send(g_floor, g_upload); };
         const bool ok = round % 2 == 0 ? timed(up, upload) && timed(floor, raw)
                                        : timed(floor, raw) && timed(up, upload);
         if (!ok) {
             std::printf("paired rounds: round %d failed\n", round);
             return;
         }
+        ratio.push_back(raw.back() / upload.back());
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return (v[v.size() / 2] + v[(v.size() - 1) / 2]) / 2;
     };
-    const double u = median(upload);
-    const double r = median(raw);
     std::printf("wave upload until active: %.1f ms, raw write of the same bytes %.1f ms, "
-                "throughput ratio %.2f (goal >= 0.70; medians of %d paired rounds)\n",
-                u, r, r / u, kRounds);
+                "throughput ratio %.2f (goal >= 0.70; medians of %d paired rounds on a settled machine)\n",
+                median(upload), median(raw), median(ratio), kRounds);
 }
 
 // Loopback timings on a shared machine are noisy: repeated, ratios from

@@ -27,9 +27,6 @@ public:
     // One DMA transfer of at most DRV_DMA_TRANSFER_BYTES bytes into the wave
     // memory whose load was strobed last: 1, or negative on failure.
     virtual int fpga_block_write(const uint8_t* data, size_t size) = 0;
-    // The stream of transfers ended (completed or stopped by a failure):
-    // what they brought is in the wave memory when this returns.
-    virtual void fpga_block_end() {}
 
     // Every driver wait goes through here.
     virtual void delay_ms(double ms) = 0;

@@ -250,7 +250,6 @@ int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t le
         state = device->fpga_block_write(data + done, n);
         if (state < 0) {
             LOG(ERROR) << "wave memory transfer failed at byte " << done << " of " << length << ": " << state;
-            device->fpga_block_end();
             if (report) {
                 cb(static_cast<float>(static_cast<double>(done) / static_cast<double>(length)), state);
             }
@@ -262,7 +261,6 @@ int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t le
             ++next_tenth;
         }
     }
-    device->fpga_block_end();
     if (report) {
         cb(1.0f, state);
     }

@@ -37,8 +37,7 @@ bool valid_ch(int ch)
 // Copies a DMA transfer into a wave memory. Where the memory is aligned the
 // copy uses streaming stores, which do not read each destination line into
 // the cache only to overwrite it: a large wave is written once and read much
-// later, and the plain copy spent about half its time on those reads. The
-// stores are weakly ordered; fpga_block_end() fences them.
+// later, and the plain copy spent about half its time on those reads.
 void stream_copy(void* dst, const void* src, size_t n)
 {
 #if defined(__SSE2__)
@@ -56,6 +55,9 @@ void stream_copy(void* dst, const void* src, size_t n)
             _mm_stream_si128(d + 2, c);
             _mm_stream_si128(d + 3, e);
         }
+        // Ordered before the memory's lock is let go, so any thread that
+        // takes the lock next sees them.
+        _mm_sfence();
         const size_t done = blocks * 64;
         std::memcpy(static_cast<char*>(dst) + done, static_cast<const char*>(src) + done, n - done);
         return;
@@ -162,8 +164,10 @@ void sim_fpga_t::kept_file_t::close_file()
 
 bool sim_fpga_t::kept_file_t::ready(const std::string& to, int flags)
 {
-    struct stat st {};
-    if (fd >= 0 && to == path && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+    struct stat open_st {};
+    struct stat named_st {};
+    if (fd >= 0 && to == path && fstat(fd, &open_st) == 0 && stat(to.c_str(), &named_st) == 0 &&
+        open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino) {
         return true;
     }
     close_file();
@@ -172,7 +176,7 @@ bool sim_fpga_t::kept_file_t::ready(const std::string& to, int flags)
         return false;
     }
     path = to;
-    size = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    size = fstat(fd, &open_st) == 0 ? static_cast<size_t>(open_st.st_size) : 0;
     return true;
 }
 
@@ -354,6 +358,9 @@ void sim_fpga_t::poke(int reg, uint16_t value)
     std::lock_guard<std::mutex> guard(lock_);
     if (reg >= 0 && reg < DRV_REG_COUNT) {
         regs_[reg] = value;
+        if (reg == DRV_REG_VERSION) {
+            ++state_changes_;  // state.txt shows the version
+        }
     }
 }
 
@@ -431,6 +438,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     }
     uint16_t old = regs_[reg];
     regs_[reg] = value;
+    if (reg == DRV_REG_VERSION && old != value) {
+        ++state_changes_;  // state.txt shows the version
+    }
     op_wrote_ = true;
     ++seq_;
     push_bounded(writes_, sim_fpga_write_t{seq_, reg, value, op_name_}, kMaxWrites);
@@ -501,7 +511,6 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
     mem.resize(base + size / 2);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     stream_copy(mem.data() + base, data, size / 2 * 2);
-    unfenced_ = true;
 #else
     for (size_t i = 0; i + 1 < size; i += 2) {
         mem[base + i / 2] = static_cast<int16_t>(data[i] | (data[i + 1] << 8));
@@ -511,17 +520,6 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
         wave_dirty_[dma_ch_] = true;
     }
     return 1;
-}
-
-void sim_fpga_t::fpga_block_end()
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    if (unfenced_) {
-#if defined(__SSE2__)
-        _mm_sfence();
-#endif
-        unfenced_ = false;
-    }
 }
 
 void sim_fpga_t::delay_ms(double ms)
@@ -717,12 +715,18 @@ void sim_fpga_t::dump_locked()
     // can have changed and touches the disk only for what did.
     std::string dir = plat_sim_root() + "fpga/";
     struct stat st {};
-    if (dir != dump_dir_ || ::stat(dir.c_str(), &st) != 0) {
-        if (!plat_make_dirs(dir)) {
+    if (dir != dump_dir_ || ::stat(dir.c_str(), &st) != 0 || st.st_dev != dump_dir_dev_ ||
+        st.st_ino != dump_dir_ino_) {
+        if (!plat_make_dirs(dir) || ::stat(dir.c_str(), &st) != 0) {
             return;
         }
-        // A new (or made again) folder: write every file afresh.
+        // A new folder (or one made again): every file afresh.
         dump_dir_ = dir;
+        dump_dir_dev_ = st.st_dev;
+        dump_dir_ino_ = st.st_ino;
+        registers_file_.close_file();
+        state_file_.close_file();
+        journal_file_.close_file();
         dumped_registers_.clear();
         dumped_state_.clear();
         dumped_state_changes_ = state_changes_ - 1;
@@ -794,8 +798,11 @@ void sim_fpga_t::dump_locked()
             lines += op.args;
             lines += '\n';
         }
-        written = journal_file_.append(dir + "journal.log", lines.data(), lines.size()) && written;
-        journal_dumped_ = journal_.size();
+        if (journal_file_.append(dir + "journal.log", lines.data(), lines.size())) {
+            journal_dumped_ = journal_.size();
+        } else {
+            written = false;  // the lines go with the next operation's
+        }
     }
     if (!written) {
         dump_dir_.clear();  // the folder may have gone: make it again next time

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <condition_variable>
 #include <memory>
@@ -78,7 +79,6 @@ public:
     uint16_t fpga_reg_read(int reg) override;
     int fpga_reg_write(int reg, uint16_t value) override;
     int fpga_block_write(const uint8_t* data, size_t size) override;
-    void fpga_block_end() override;
     void delay_ms(double ms) override;
     void op_begin(const char* name, int ch, const std::string& args) override;
     void op_end() override;
@@ -214,7 +214,6 @@ private:
     memory_t memories_[2][2];
     int dma_ch_ = -1;
     int dma_memory_ = 0;
-    bool unfenced_ = false;  // streaming stores of a transfer not yet fenced
     int fail_countdown_ = 0;
     std::string last_output_[2];
     latched_t latched_[2];
@@ -225,6 +224,8 @@ private:
     uint64_t state_changes_ = 0;         // changes of what state.txt shows
     uint64_t dumped_state_changes_ = 0;  // as of its last write
     std::string dump_dir_;               // the folder made for the state files
+    dev_t dump_dir_dev_ = 0;             // and its identity, to see it made again
+    ino_t dump_dir_ino_ = 0;
     double virtual_ms_ = 0;
 };
 

@@ -178,17 +178,18 @@ bool_t xdr_write_into_text(XDR* xdrs, write_args_t* a)
     }
     const size_t old_size = text.size();
     text.reserve(old_size + len);
-    // Straight from the record stream into the text. Bytes the stream has
-    // already buffered are appended from its buffer (one copy); otherwise a
-    // short piece is read through it, which refills the buffer.
+    // Straight from the record stream into the text. A piece the stream has
+    // already buffered within the current record fragment is appended from
+    // its buffer (one copy); otherwise it is read through the stream, which
+    // refills the buffer and crosses into the next fragment. Pieces are
+    // small because clients send fragments of about 64 KiB.
     for (size_t done = 0; done < len;) {
-        const size_t n = std::min<size_t>(len - done, 64 * 1024);
-        if (const char* buffered = reinterpret_cast<const char*>(XDR_INLINE(xdrs, static_cast<u_int>(n)))) {
-            text.append(buffered, n);
-            done += n;
+        const size_t piece = std::min<size_t>(len - done, 4096);
+        if (const char* buffered = reinterpret_cast<const char*>(XDR_INLINE(xdrs, static_cast<u_int>(piece)))) {
+            text.append(buffered, piece);
+            done += piece;
             continue;
         }
-        const size_t piece = std::min<size_t>(n, 4096);
         text.resize(old_size + done + piece);
         if (!XDR_GETBYTES(xdrs, &text[old_size + done], static_cast<u_int>(piece))) {
             text.resize(old_size);

@@ -125,7 +125,6 @@ TEST_F(SimFpga, TransfersOfAnySizeAndAlignmentArriveWhole)
         at += n;
     }
     ASSERT_EQ(at, bytes.size());
-    fpga_.fpga_block_end();
     std::vector<int16_t> memory = fpga_.wave_memory(1, 0).samples;
     ASSERT_EQ(memory.size(), bytes.size() / 2);
     for (size_t i = 0; i < memory.size(); ++i) {
@@ -133,7 +132,7 @@ TEST_F(SimFpga, TransfersOfAnySizeAndAlignmentArriveWhole)
     }
 }
 
-TEST_F(SimFpga, StateFilesFollowTheOperationsAndComeBackWhenRemoved)
+TEST_F(SimFpga, StateFilesFollowTheOperationsWhateverHappensToTheirFolder)
 {
     fpga_.set_dump_enabled(true);
     ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
@@ -144,16 +143,41 @@ TEST_F(SimFpga, StateFilesFollowTheOperationsAndComeBackWhenRemoved)
     EXPECT_NE(vek_test::read_file(dir + "registers.txt").find("\n80 0x0008\n"), std::string::npos);
     EXPECT_NE(vek_test::read_file(dir + "state.txt").find("configured=1\n"), std::string::npos);
 
-    // The folder goes; the next operation, which changes nothing, writes
-    // every file again.
-    fpga_.wait_dumps();
-    std::filesystem::remove_all(dir);
-    fpga_.op_begin("second", 1, "");
+    // The version shows in the state as soon as it changes.
+    fpga_.poke(DRV_REG_VERSION, 0x0102);
+    fpga_.op_begin("version", -1, "");
     fpga_.op_end();
-    EXPECT_NE(vek_test::read_file(dir + "registers.txt").find("\n80 0x0008\n"), std::string::npos);
-    EXPECT_NE(vek_test::read_file(dir + "state.txt").find("configured=1\n"), std::string::npos);
-    EXPECT_EQ(vek_test::split_lines(vek_test::read_file(dir + "journal.log")),
-              (std::vector<std::string>{"second ch=1 "}));
+    EXPECT_NE(vek_test::read_file(dir + "state.txt").find("version=258\n"), std::string::npos);
+
+    // Whatever happens to the folder, the next operation, which changes
+    // nothing, writes every file again in the folder of that name.
+    const struct {
+        const char* what;
+        void (*change)(const std::string& dir);
+    } cases[] = {
+        {"removed", [](const std::string& d) { std::filesystem::remove_all(d); }},
+        {"removed and made again",
+         [](const std::string& d) {
+             std::filesystem::remove_all(d);
+             std::filesystem::create_directory(d);
+         }},
+        {"moved away",
+         [](const std::string& d) {
+             std::filesystem::remove_all(d.substr(0, d.size() - 1) + ".old");
+             std::filesystem::rename(d, d.substr(0, d.size() - 1) + ".old");
+         }},
+    };
+    for (const auto& c : cases) {
+        fpga_.wait_dumps();
+        c.change(dir);
+        fpga_.op_begin("next", 1, "");
+        fpga_.op_end();
+        EXPECT_NE(vek_test::read_file(dir + "registers.txt").find("\n80 0x0008\n"), std::string::npos) << c.what;
+        EXPECT_NE(vek_test::read_file(dir + "state.txt").find("version=258\n"), std::string::npos) << c.what;
+        EXPECT_EQ(vek_test::split_lines(vek_test::read_file(dir + "journal.log")),
+                  (std::vector<std::string>{"next ch=1 "}))
+            << c.what;
+    }
 }
 
 }  // namespace
