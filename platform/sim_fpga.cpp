@@ -37,7 +37,8 @@ bool valid_ch(int ch)
 // Copies a DMA transfer into a wave memory. Where the memory is aligned the
 // copy uses streaming stores, which do not read each destination line into
 // the cache only to overwrite it: a large wave is written once and read much
-// later, and the plain copy spent about half its time on those reads.
+// later, and the plain copy spent about half its time on those reads. The
+// stores are weakly ordered: see sim_fpga_t::enter().
 void stream_copy(void* dst, const void* src, size_t n)
 {
 #if defined(__SSE2__)
@@ -55,15 +56,19 @@ void stream_copy(void* dst, const void* src, size_t n)
             _mm_stream_si128(d + 2, c);
             _mm_stream_si128(d + 3, e);
         }
-        // Ordered before the memory's lock is let go, so any thread that
-        // takes the lock next sees them.
-        _mm_sfence();
         const size_t done = blocks * 64;
         std::memcpy(static_cast<char*>(dst) + done, static_cast<const char*>(src) + done, n - done);
         return;
     }
 #endif
     std::memcpy(dst, src, n);
+}
+
+void store_fence()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // Appends, dropping the oldest quarter when full; answers how many went.
@@ -296,9 +301,24 @@ void sim_fpga_t::wait_dumps()
     dump_changed_.wait(guard, [this] { return !dumps_running_ && !wave_jobs_[0].due && !wave_jobs_[1].due; });
 }
 
+// Locks the simulation for one entry. The streaming stores of a DMA
+// transfer are weakly ordered: the thread that made them fences them when it
+// enters again (the driver always goes on with register writes and the end
+// of its operation), so whoever takes the lock after that sees the whole
+// download. fpga_block_write() alone locks without it.
+std::unique_lock<std::mutex> sim_fpga_t::enter() const
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    if (unfenced_transfers_ != 0 && dma_thread_ == std::this_thread::get_id()) {
+        store_fence();
+        unfenced_transfers_ = 0;
+    }
+    return guard;
+}
+
 void sim_fpga_t::reset()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     configured_ = false;
     ++state_changes_;
     config_loads_ = 0;
@@ -338,7 +358,7 @@ void sim_fpga_t::reset()
 
 void sim_fpga_t::set_version(uint16_t version)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     version_override_ = true;
     version_ = version;
     if (configured_) {
@@ -349,13 +369,13 @@ void sim_fpga_t::set_version(uint16_t version)
 
 void sim_fpga_t::fail_block_transfer_at(int k)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     fail_countdown_ = k > 0 ? k : 0;
 }
 
 void sim_fpga_t::poke(int reg, uint16_t value)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     if (reg >= 0 && reg < DRV_REG_COUNT) {
         regs_[reg] = value;
         if (reg == DRV_REG_VERSION) {
@@ -366,7 +386,7 @@ void sim_fpga_t::poke(int reg, uint16_t value)
 
 void sim_fpga_t::set_dump_enabled(bool on)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     dump_enabled_ = on;
 }
 
@@ -374,7 +394,7 @@ void sim_fpga_t::set_dump_enabled(bool on)
 
 int sim_fpga_t::fpga_config_begin()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     // Clearing the device drops the running design and all its state.
     configured_ = false;
     ++state_changes_;
@@ -387,7 +407,7 @@ int sim_fpga_t::fpga_config_begin()
 
 int sim_fpga_t::fpga_config_write(const uint8_t* data, size_t size)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     if (!config_open_ || (!data && size)) {
         return -1;
     }
@@ -397,7 +417,7 @@ int sim_fpga_t::fpga_config_write(const uint8_t* data, size_t size)
 
 int sim_fpga_t::fpga_config_end()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     if (!config_open_) {
         return 0;
     }
@@ -423,7 +443,7 @@ int sim_fpga_t::fpga_config_end()
 
 uint16_t sim_fpga_t::fpga_reg_read(int reg)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     if (!configured_ || reg < 0 || reg >= DRV_REG_COUNT) {
         return 0xFFFF;
     }
@@ -432,7 +452,7 @@ uint16_t sim_fpga_t::fpga_reg_read(int reg)
 
 int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     if (!configured_ || reg < 0 || reg >= DRV_REG_COUNT) {
         return -1;
     }
@@ -511,6 +531,13 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
     mem.resize(base + size / 2);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     stream_copy(mem.data() + base, data, size / 2 * 2);
+    // A fence costs about as much as a transfer's copy: one per 64
+    // transfers, and the rest at the writer's next entry.
+    dma_thread_ = std::this_thread::get_id();
+    if (++unfenced_transfers_ >= 64) {
+        store_fence();
+        unfenced_transfers_ = 0;
+    }
 #else
     for (size_t i = 0; i + 1 < size; i += 2) {
         mem[base + i / 2] = static_cast<int16_t>(data[i] | (data[i + 1] << 8));
@@ -524,13 +551,13 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
 
 void sim_fpga_t::delay_ms(double ms)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     virtual_ms_ += ms;
 }
 
 void sim_fpga_t::op_begin(const char* name, int ch, const std::string& args)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     if (op_depth_++ > 0) {
         return;
     }
@@ -543,7 +570,7 @@ void sim_fpga_t::op_begin(const char* name, int ch, const std::string& args)
 
 void sim_fpga_t::op_end()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     if (op_depth_ == 0 || --op_depth_ > 0) {
         return;
     }
@@ -562,43 +589,43 @@ void sim_fpga_t::op_end()
 
 bool sim_fpga_t::configured() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return configured_;
 }
 
 int sim_fpga_t::config_loads() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return config_loads_;
 }
 
 std::vector<uint8_t> sim_fpga_t::bitstream() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return bitstream_;
 }
 
 uint16_t sim_fpga_t::reg(int reg) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return reg >= 0 && reg < DRV_REG_COUNT ? regs_[reg] : 0;
 }
 
 std::vector<sim_fpga_write_t> sim_fpga_t::write_log() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return writes_;
 }
 
 std::vector<sim_fpga_op_t> sim_fpga_t::journal() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return journal_;
 }
 
 void sim_fpga_t::clear_logs()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     writes_.clear();
     journal_.clear();
     journal_dumped_ = 0;
@@ -606,19 +633,19 @@ void sim_fpga_t::clear_logs()
 
 int sim_fpga_t::take_effect_count() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return static_cast<int>(take_effects_.size());
 }
 
 std::vector<uint64_t> sim_fpga_t::take_effect_seqs() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return take_effects_;
 }
 
 sim_wave_memory_t sim_fpga_t::wave_memory(int ch, int memory) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     sim_wave_memory_t out;
     if (!valid_ch(ch) || memory < 0 || memory > 1) {
         return out;
@@ -632,7 +659,7 @@ sim_wave_memory_t sim_fpga_t::wave_memory(int ch, int memory) const
 
 sim_channel_state_t sim_fpga_t::channel_state(int ch) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     sim_channel_state_t out;
     if (valid_ch(ch)) {
         out = latched_[ch].state;
@@ -643,7 +670,7 @@ sim_channel_state_t sim_fpga_t::channel_state(int ch) const
 
 sim_channel_state_t sim_fpga_t::decode_channel(int ch) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     sim_channel_state_t out;
     if (valid_ch(ch)) {
         latched_t now = decode_locked(ch);
@@ -655,7 +682,7 @@ sim_channel_state_t sim_fpga_t::decode_channel(int ch) const
 
 double sim_fpga_t::virtual_time_ms() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard = enter();
     return virtual_ms_;
 }
 

@@ -148,6 +148,7 @@ private:
         sim_channel_state_t state;
         samples_ptr samples = std::make_shared<samples_t>();
     };
+    std::unique_lock<std::mutex> enter() const;
     latched_t decode_locked(int ch) const;
     void dump_locked();
 
@@ -214,6 +215,8 @@ private:
     memory_t memories_[2][2];
     int dma_ch_ = -1;
     int dma_memory_ = 0;
+    mutable std::thread::id dma_thread_;      // made the last DMA transfer
+    mutable size_t unfenced_transfers_ = 0;  // its transfers not fenced yet
     int fail_countdown_ = 0;
     std::string last_output_[2];
     latched_t latched_[2];
