@@ -7,7 +7,8 @@
 //   - its two halves, the upload command alone and the selection alone;
 //   - floor: the same bytes written with device_write to a minimal VXI-11
 //     server in a child process that only acknowledges them.
-// Needs the port mapper (rpcbind), as the instrument does.
+// The goal's ratio comes from paired rounds after the benchmark loops (see
+// paired_rounds). Needs the port mapper (rpcbind), as the instrument does.
 #include <fcntl.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
