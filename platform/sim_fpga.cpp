@@ -86,8 +86,8 @@ size_t push_bounded(std::vector<T>& v, T item, size_t max)
 
 }  // namespace
 
-// A wave memory's dump: the file stays mapped, so writing it is one copy
-// into pages already in memory.
+// A wave memory's dump: the file stays open and mapped, so writing it is one
+// copy into pages already in memory.
 sim_fpga_t::mapped_dump_t::~mapped_dump_t()
 {
     close_file();
@@ -98,31 +98,20 @@ void sim_fpga_t::mapped_dump_t::close_file()
     if (map != nullptr) {
         munmap(map, mapped);
     }
-    if (fd >= 0) {
-        close(fd);
-    }
     map = nullptr;
     mapped = 0;
-    fd = -1;
-    path.clear();
+    file.close_file();
 }
 
 bool sim_fpga_t::mapped_dump_t::write(const std::string& to, const void* data, size_t size)
 {
-    struct stat named {}, open_file {};
-    if (fd >= 0 && (::stat(to.c_str(), &named) != 0 || ::fstat(fd, &open_file) != 0 ||
-                    named.st_ino != open_file.st_ino || named.st_dev != open_file.st_dev)) {
-        close_file();  // removed or replaced since: a new file
-    }
-    if (to != path) {
+    bool reopened = false;
+    if (!file.ready(to, O_RDWR | O_CREAT, &reopened)) {
         close_file();
-        fd = open(to.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            return false;
-        }
-        path = to;
+        return false;
     }
-    if (size != mapped) {
+    const int fd = file.fd;
+    if (reopened || size != mapped) {  // a new file, or another size: map it again
         if (map != nullptr) {
             munmap(map, mapped);
             map = nullptr;
@@ -167,13 +156,16 @@ void sim_fpga_t::kept_file_t::close_file()
     path.clear();
 }
 
-bool sim_fpga_t::kept_file_t::ready(const std::string& to, int flags)
+bool sim_fpga_t::kept_file_t::ready(const std::string& to, int flags, bool* reopened)
 {
     struct stat open_st {};
     struct stat named_st {};
     if (fd >= 0 && to == path && fstat(fd, &open_st) == 0 && stat(to.c_str(), &named_st) == 0 &&
         open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino) {
         return true;
+    }
+    if (reopened != nullptr) {
+        *reopened = true;
     }
     close_file();
     fd = open(to.c_str(), flags | O_CLOEXEC, 0644);

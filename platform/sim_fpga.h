@@ -157,7 +157,9 @@ private:
         int fd = -1;
         size_t size = 0;  // of the file as last written
         ~kept_file_t();
-        bool ready(const std::string& to, int flags);
+        // Open on the file that to names now; *reopened tells whether it
+        // had to open it (anew).
+        bool ready(const std::string& to, int flags, bool* reopened = nullptr);
         bool write_in_place(const std::string& to, const void* data, size_t n);
         bool append(const std::string& to, const void* data, size_t n);
         void close_file();
@@ -169,8 +171,7 @@ private:
     kept_file_t journal_file_;
 
     struct mapped_dump_t {
-        std::string path;
-        int fd = -1;
+        kept_file_t file;
         void* map = nullptr;
         size_t mapped = 0;
         ~mapped_dump_t();

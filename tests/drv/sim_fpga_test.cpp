@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "drv/drv_regs.h"
 #include "platform/plat.h"
@@ -129,6 +130,47 @@ TEST_F(SimFpga, TransfersOfAnySizeAndAlignmentArriveWhole)
     ASSERT_EQ(memory.size(), bytes.size() / 2);
     for (size_t i = 0; i < memory.size(); ++i) {
         ASSERT_EQ(static_cast<uint16_t>(memory[i]), bytes[2 * i] | (bytes[2 * i + 1] << 8)) << i;
+    }
+}
+
+TEST_F(SimFpga, TheWaveDumpFollowsItsFileWhenRemovedOrReplaced)
+{
+    fpga_.set_dump_enabled(true);
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    const std::string path = plat_sim_root() + "fpga/ch0_wave.bin";
+    const int ctrl = drv_ch_regs(0).ctrl;
+    auto download = [&](const std::string& bytes) {
+        fpga_.op_begin("download", 0, "");
+        fpga_.fpga_reg_write(ctrl, 0);
+        fpga_.fpga_reg_write(ctrl, DRV_CH_CTRL_WAVE_LOAD);
+        fpga_.fpga_block_write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        fpga_.op_end();
+        fpga_.wait_dumps();
+    };
+    download(std::string(64, 'a'));
+    EXPECT_EQ(vek_test::read_file(path), std::string(64, 'a'));
+
+    const struct {
+        const char* what;
+        void (*change)(const std::string& path);
+        std::string next;
+    } cases[] = {
+        {"removed", [](const std::string& p) { std::filesystem::remove(p); }, std::string(64, 'b')},
+        {"replaced",
+         [](const std::string& p) {
+             {
+                 std::ofstream other(p + ".new");
+                 other << "someone else's";
+             }
+             std::filesystem::rename(p + ".new", p);
+         },
+         std::string(64, 'c')},
+        {"kept, shorter wave", [](const std::string&) {}, std::string(32, 'd')},
+    };
+    for (const auto& c : cases) {
+        c.change(path);
+        download(c.next);
+        EXPECT_EQ(vek_test::read_file(path), c.next) << c.what;
     }
 }
 
