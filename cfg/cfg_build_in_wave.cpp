@@ -133,19 +133,12 @@ public:
     }
 };
 
-template <typename T>
-T& single()
-{
-    static T instance;
-    return instance;
-}
-
 }  // namespace
 
 void cfg_build_in_wave_register_messages(message_receive_t& receiver)
 {
-    cfg_register_message(receiver, single<cfg_build_in_wave_msg_t>(), cfg_build_in_wave_msg_store_id);
-    cfg_register_message(receiver, single<cfg_build_in_wave_index_msg_t>(), cfg_build_in_wave_index_msg_store_id);
+    cfg_register_single<cfg_build_in_wave_msg_t>(receiver, cfg_build_in_wave_msg_store_id);
+    cfg_register_single<cfg_build_in_wave_index_msg_t>(receiver, cfg_build_in_wave_index_msg_store_id);
 }
 
 int cfg_if_get_build_in_wave(const std::string& name, std::vector<int16_t>* samples)

@@ -49,3 +49,11 @@ inline void cfg_register_message(message_receive_t& receiver, deal_message_t& ha
 {
     store_id(receiver.register_message(&handler));
 }
+
+// Registers the one handler of type T (made on first use) and stores its id.
+template <typename T>
+void cfg_register_single(message_receive_t& receiver, int (*store_id)(int))
+{
+    static T handler;
+    cfg_register_message(receiver, handler, store_id);
+}

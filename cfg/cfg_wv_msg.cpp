@@ -86,13 +86,6 @@ int int_get_wv(cfg_request_t* r, Get get)
     return RESULT_OK;
 }
 
-template <typename T>
-T& single()
-{
-    static T instance;
-    return instance;
-}
-
 }  // namespace
 
 // A unit-value parameter of the model: [T] set then [E]; value get.
@@ -530,7 +523,7 @@ public:
 
 }  // namespace
 
-#define CFG_WV_REGISTER(stem) cfg_register_message(receiver, single<stem##_t>(), stem##_store_id)
+#define CFG_WV_REGISTER(stem) cfg_register_single<stem##_t>(receiver, stem##_store_id)
 
 void cfg_wv_register_messages(message_receive_t& receiver)
 {

@@ -3,10 +3,8 @@
 // and their read-back, the simulated FPGA's wave memory, the refusals of
 // unsafe names and bad blocks, and user waves across a restart. The port
 // mapper is machine-wide: these tests run under the "rpcbind" resource lock.
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,9 +90,8 @@ class Vxi11Arb : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        lock_fd = open("/tmp/vek_vxi11_e2e.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        lock_fd = vek_test::lock_port_mapper();
         ASSERT_GE(lock_fd, 0);
-        ASSERT_EQ(flock(lock_fd, LOCK_EX), 0);
         dir = new temp_app_dir(true);
         start();
     }

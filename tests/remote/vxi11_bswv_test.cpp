@@ -3,11 +3,9 @@
 // messages, unit suffixes, refusals in the error queue, what the simulated
 // FPGA emits afterwards, and the settings across a restart. The port mapper
 // is machine-wide: these tests run under the "rpcbind" resource lock.
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,9 +69,8 @@ class Vxi11Bswv : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        lock_fd = open("/tmp/vek_vxi11_e2e.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        lock_fd = vek_test::lock_port_mapper();
         ASSERT_GE(lock_fd, 0);
-        ASSERT_EQ(flock(lock_fd, LOCK_EX), 0);
         pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
     }
 

@@ -3,7 +3,6 @@
 // machine-wide: these tests run under the "rpcbind" resource lock.
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/file.h>
 #include <rpc/pmap_clnt.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,11 +49,8 @@ class Vxi11 : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The port mapper is machine-wide: one of these test programs at a
-        // time, whatever runs them in parallel.
-        lock_fd = open("/tmp/vek_vxi11_e2e.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        lock_fd = vek_test::lock_port_mapper();
         ASSERT_GE(lock_fd, 0);
-        ASSERT_EQ(flock(lock_fd, LOCK_EX), 0);
         // A stale entry from an earlier run must not survive the start.
         pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
         // Under AddressSanitizer freed memory waits in a quarantine; without

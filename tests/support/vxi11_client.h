@@ -12,6 +12,11 @@ namespace vek_test {
 // Runs Debian's lxi tool with its arguments; its standard output.
 std::string run_lxi(const std::vector<std::string>& args);
 
+// The port mapper is machine-wide: one program at a time runs an
+// instrument on it (the benchmarks take the same lock). Blocks until this
+// process holds it; the descriptor to close to let go, or -1.
+int lock_port_mapper();
+
 class vxi11_client_t {
 public:
     vxi11_client_t() = default;
