@@ -165,6 +165,20 @@ int read_number(scpi_context_t* ctx, const std::string& list, const char* key, i
     return 1;
 }
 
+int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on)
+{
+    std::string word;
+    if (find_value(list, key, word) != 1) {
+        return 0;
+    }
+    if (word != "ON" && word != "OFF") {
+        scpi_error_push(ctx, kIllegalValue);
+        return 0;
+    }
+    on = word == "ON" ? 1 : 0;
+    return 1;
+}
+
 }  // namespace scpi_keys
 
 void scpi_str_toupper(char* text)
@@ -278,15 +292,10 @@ void bswv_mean_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 
 void bswv_bandstate_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    std::string word;
-    if (!applies(ch, bit(CFG_WAVE_NOISE)) || scpi_keys::find_value(list, "BANDSTATE", word) != 1) {
-        return;
+    int on = 0;
+    if (applies(ch, bit(CFG_WAVE_NOISE)) && scpi_keys::read_switch(ctx, list, "BANDSTATE", on) == 1) {
+        cfg_if_set_bswv_noise_bandwidth_switch(ch, on);
     }
-    if (word != "ON" && word != "OFF") {
-        scpi_error_push(ctx, kIllegalValue);
-        return;
-    }
-    cfg_if_set_bswv_noise_bandwidth_switch(ch, word == "ON" ? 1 : 0);
 }
 
 void bswv_bandwidth_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)

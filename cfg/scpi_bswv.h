@@ -104,5 +104,8 @@ void check_key_words(scpi_context_t* ctx, const std::string& list, const char* c
 // scpi_unit_t) when given. 1 and the value; 0 when the key is missing or
 // has no value; -131 queued and 0 for a suffix unknown or of another unit.
 int read_number(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value);
+// ON or OFF after key: 1 and on (1 or 0); 0 when the key is missing or has
+// no value; -224 queued and 0 for another word.
+int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on);
 
 }  // namespace scpi_keys

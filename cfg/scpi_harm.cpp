@@ -44,15 +44,10 @@ void put_double(scpi_context_t* ctx, const char* key, double value, const char* 
 
 void harm_state_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    std::string word;
-    if (!is_sine(ch) || scpi_keys::find_value(list, "HARMSTATE", word) != 1) {
-        return;
+    int on = 0;
+    if (is_sine(ch) && scpi_keys::read_switch(ctx, list, "HARMSTATE", on) == 1) {
+        cfg_if_set_harmonic_switch(ch, on);
     }
-    if (word != "ON" && word != "OFF") {
-        scpi_error_push(ctx, kIllegalValue);
-        return;
-    }
-    cfg_if_set_harmonic_switch(ch, word == "ON" ? 1 : 0);
 }
 
 void harm_type_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
