@@ -27,6 +27,11 @@ public:
     // One DMA transfer of at most DRV_DMA_TRANSFER_BYTES bytes into the wave
     // memory whose load was strobed last: 1, or negative on failure.
     virtual int fpga_block_write(const uint8_t* data, size_t size) = 0;
+    // Around a stream of transfers: from begin to end the data given to
+    // fpga_block_write stay valid, so the board may take them any time until
+    // end, which returns once every transfer is in the memory.
+    virtual void fpga_block_stream_begin() {}
+    virtual void fpga_block_stream_end() {}
 
     // Every driver wait goes through here.
     virtual void delay_ms(double ms) = 0;

@@ -245,21 +245,29 @@ int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t le
     if (report) {
         cb(0.0f, state);
     }
-    for (size_t done = 0; done < length;) {
+    // The data stay put until the stream ends, so the board may take the
+    // transfers in one go; they are all in the memory before the last report.
+    device->fpga_block_stream_begin();
+    size_t done = 0;
+    while (done < length) {
         size_t n = std::min<size_t>(DRV_DMA_TRANSFER_BYTES, length - done);
         state = device->fpga_block_write(data + done, n);
         if (state < 0) {
-            LOG(ERROR) << "wave memory transfer failed at byte " << done << " of " << length << ": " << state;
-            if (report) {
-                cb(static_cast<float>(static_cast<double>(done) / static_cast<double>(length)), state);
-            }
-            return state;
+            break;
         }
         done += n;
         while (report && next_tenth <= 9 && done * 10 >= length * static_cast<size_t>(next_tenth)) {
             cb(static_cast<float>(next_tenth) / 10.0f, state);
             ++next_tenth;
         }
+    }
+    device->fpga_block_stream_end();
+    if (state < 0) {
+        LOG(ERROR) << "wave memory transfer failed at byte " << done << " of " << length << ": " << state;
+        if (report) {
+            cb(static_cast<float>(static_cast<double>(done) / static_cast<double>(length)), state);
+        }
+        return state;
     }
     if (report) {
         cb(1.0f, state);

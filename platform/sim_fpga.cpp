@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "platform/plat.h"
@@ -69,6 +70,36 @@ void store_fence()
 #if defined(__SSE2__)
     _mm_sfence();
 #endif
+}
+
+// Streams from this size on are copied by two threads, as a DMA engine works
+// beside the processor: one thread alone is bound by its own copy bandwidth.
+constexpr size_t kSharedCopyBytes = 1u << 20;
+
+template <typename transfer_t>
+void copy_transfers(uint8_t* memory, const std::vector<transfer_t>& transfers, size_t bytes)
+{
+    auto copy = [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            stream_copy(memory + transfers[i].offset, transfers[i].data, transfers[i].size);
+        }
+        store_fence();
+    };
+    // The second half goes to a helper thread, the first is copied here.
+    size_t half = transfers.size();
+    std::thread helper;
+    if (bytes >= kSharedCopyBytes) {
+        try {
+            helper = std::thread(copy, transfers.size() / 2, transfers.size());
+            half = transfers.size() / 2;
+        } catch (const std::system_error&) {
+            // No thread to spare: this one copies everything.
+        }
+    }
+    copy(0, half);
+    if (helper.joinable()) {
+        helper.join();
+    }
 }
 
 // Appends, dropping the oldest quarter when full; answers how many went.
@@ -301,6 +332,8 @@ void sim_fpga_t::wait_dumps()
 std::unique_lock<std::mutex> sim_fpga_t::enter() const
 {
     std::unique_lock<std::mutex> guard(lock_);
+    // Whoever enters sees an open stream's transfers in the memory.
+    const_cast<sim_fpga_t*>(this)->take_pending_locked();
     if (unfenced_transfers_ != 0 && dma_thread_ == std::this_thread::get_id()) {
         store_fence();
         unfenced_transfers_ = 0;
@@ -312,6 +345,7 @@ void sim_fpga_t::reset()
 {
     std::unique_lock<std::mutex> guard = enter();
     configured_ = false;
+    streaming_ = false;
     ++state_changes_;
     config_loads_ = 0;
     config_open_ = false;
@@ -502,6 +536,29 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     return 1;
 }
 
+void sim_fpga_t::take_pending_locked()
+{
+    if (pending_.empty()) {
+        return;
+    }
+    samples_t& mem = *memories_[dma_ch_][dma_memory_].samples;
+    copy_transfers(reinterpret_cast<uint8_t*>(mem.data()), pending_, pending_bytes_);
+    pending_.clear();
+    pending_bytes_ = 0;
+}
+
+void sim_fpga_t::fpga_block_stream_begin()
+{
+    std::unique_lock<std::mutex> guard = enter();
+    streaming_ = true;
+}
+
+void sim_fpga_t::fpga_block_stream_end()
+{
+    std::unique_lock<std::mutex> guard = enter();
+    streaming_ = false;
+}
+
 int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
 {
     std::lock_guard<std::mutex> guard(lock_);
@@ -515,20 +572,26 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
     memory_t& m = memories_[dma_ch_][dma_memory_];
     if (m.samples.use_count() > 1) {
         // A latched state still shows the memory as it was.
+        take_pending_locked();
         m.samples = std::make_shared<samples_t>(*m.samples);
     }
     m.transfers.push_back(size);
     samples_t& mem = *m.samples;
     const size_t base = mem.size();
-    mem.resize(base + size / 2);
+    mem.resize(base + size / 2);  // a move keeps the places of waiting transfers
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    stream_copy(mem.data() + base, data, size / 2 * 2);
-    // A fence costs about as much as a transfer's copy: one per 64
-    // transfers, and the rest at the writer's next entry.
-    dma_thread_ = std::this_thread::get_id();
-    if (++unfenced_transfers_ >= 64) {
-        store_fence();
-        unfenced_transfers_ = 0;
+    if (streaming_) {
+        pending_.push_back(pending_transfer_t{base * 2, data, size / 2 * 2});
+        pending_bytes_ += size / 2 * 2;
+    } else {
+        stream_copy(mem.data() + base, data, size / 2 * 2);
+        // A fence costs about as much as a transfer's copy: one per 64
+        // transfers, and the rest at the writer's next entry.
+        dma_thread_ = std::this_thread::get_id();
+        if (++unfenced_transfers_ >= 64) {
+            store_fence();
+            unfenced_transfers_ = 0;
+        }
     }
 #else
     for (size_t i = 0; i + 1 < size; i += 2) {

@@ -79,6 +79,8 @@ public:
     uint16_t fpga_reg_read(int reg) override;
     int fpga_reg_write(int reg, uint16_t value) override;
     int fpga_block_write(const uint8_t* data, size_t size) override;
+    void fpga_block_stream_begin() override;
+    void fpga_block_stream_end() override;
     void delay_ms(double ms) override;
     void op_begin(const char* name, int ch, const std::string& args) override;
     void op_end() override;
@@ -149,6 +151,14 @@ private:
         samples_ptr samples = std::make_shared<samples_t>();
     };
     std::unique_lock<std::mutex> enter() const;
+    // The transfers of an open stream wait here (their data stay valid until
+    // its end) and go into the memory at the end or at the next entry.
+    struct pending_transfer_t {
+        size_t offset;  // bytes into the memory
+        const uint8_t* data;
+        size_t size;
+    };
+    void take_pending_locked();
     latched_t decode_locked(int ch) const;
     void dump_locked();
 
@@ -218,6 +228,9 @@ private:
     int dma_memory_ = 0;
     mutable std::thread::id dma_thread_;      // made the last DMA transfer
     mutable size_t unfenced_transfers_ = 0;  // its transfers not fenced yet
+    bool streaming_ = false;
+    std::vector<pending_transfer_t> pending_;  // into memories_[dma_ch_][dma_memory_]
+    size_t pending_bytes_ = 0;
     int fail_countdown_ = 0;
     std::string last_output_[2];
     latched_t latched_[2];

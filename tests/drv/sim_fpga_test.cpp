@@ -133,6 +133,51 @@ TEST_F(SimFpga, TransfersOfAnySizeAndAlignmentArriveWhole)
     }
 }
 
+// Within a stream the board may take the transfers late (the data stay put
+// until its end), but no observer may tell: an entry in the middle sees every
+// transfer so far, a take effect latches them, and at its end a stream long
+// enough to be copied by two threads, into a memory that grew under the
+// waiting transfers, holds every byte.
+TEST_F(SimFpga, AStreamsTransfersAreInTheMemoryForEveryEntryAndAtItsEnd)
+{
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    fpga_.fpga_reg_write(68, DRV_CH_CTRL_WAVE_LOAD);
+    std::vector<uint8_t> bytes(3u * 1024 * 1024 + 4 * DRV_DMA_TRANSFER_BYTES + 10);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + (i >> 16));
+    }
+    const std::vector<uint8_t> sent = bytes;
+    auto expect_prefix = [&](const std::vector<int16_t>& memory, size_t samples) {
+        ASSERT_EQ(memory.size(), samples);
+        for (size_t i = 0; i < samples; ++i) {
+            ASSERT_EQ(static_cast<uint16_t>(memory[i]), sent[2 * i] | (sent[2 * i + 1] << 8)) << i;
+        }
+    };
+    fpga_.fpga_block_stream_begin();
+    size_t at = 0;
+    auto send = [&](size_t n) {
+        ASSERT_EQ(fpga_.fpga_block_write(bytes.data() + at, n), 1) << at;
+        at += n;
+    };
+    for (int i = 0; i < 100; ++i) {
+        send(DRV_DMA_TRANSFER_BYTES);
+    }
+    expect_prefix(fpga_.wave_memory(1, 0).samples, at / 2);
+    send(6);  // the memory's end is unaligned from here
+    fpga_.fpga_reg_write(10, DRV_GLOBAL_TAKE_EFFECT);
+    fpga_.fpga_reg_write(10, 0);
+    const size_t latched = at / 2;
+    while (bytes.size() - at >= DRV_DMA_TRANSFER_BYTES) {
+        send(DRV_DMA_TRANSFER_BYTES);
+    }
+    send(bytes.size() - at);
+    fpga_.fpga_block_stream_end();
+    std::fill(bytes.begin(), bytes.end(), 0xEE);  // the sender may reuse its data now
+
+    expect_prefix(fpga_.wave_memory(1, 0).samples, bytes.size() / 2);
+    expect_prefix(fpga_.channel_state(1).samples, latched);
+}
+
 TEST_F(SimFpga, TheWaveDumpFollowsItsFileWhenRemovedOrReplaced)
 {
     fpga_.set_dump_enabled(true);
