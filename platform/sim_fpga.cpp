@@ -72,9 +72,10 @@ void store_fence()
 #endif
 }
 
-// Streams from this size on are copied by two threads, as a DMA engine works
-// beside the processor: one thread alone is bound by its own copy bandwidth.
-constexpr size_t kSharedCopyBytes = 1u << 20;
+// A large stream is copied by several threads, as a DMA engine works beside
+// the processor: one thread alone is bound by its own copy bandwidth.
+constexpr size_t kBytesPerCopyThread = 2u << 20;
+constexpr size_t kMaxCopyThreads = 4;
 
 template <typename transfer_t>
 void copy_transfers(uint8_t* memory, const std::vector<transfer_t>& transfers, size_t bytes)
@@ -85,20 +86,23 @@ void copy_transfers(uint8_t* memory, const std::vector<transfer_t>& transfers, s
         }
         store_fence();
     };
-    // The second half goes to a helper thread, the first is copied here.
-    size_t half = transfers.size();
-    std::thread helper;
-    if (bytes >= kSharedCopyBytes) {
+    // Equal shares in order; helpers take all but the first, which is
+    // copied here together with any share no thread could be made for.
+    const size_t n = transfers.size();
+    const size_t shares = std::min(kMaxCopyThreads, 1 + bytes / kBytesPerCopyThread);
+    std::vector<std::thread> helpers;
+    const size_t own_end = n / shares;
+    for (size_t k = 1; k < shares; ++k) {
         try {
-            helper = std::thread(copy, transfers.size() / 2, transfers.size());
-            half = transfers.size() / 2;
+            helpers.emplace_back(copy, n * k / shares, n * (k + 1) / shares);
         } catch (const std::system_error&) {
-            // No thread to spare: this one copies everything.
+            copy(n * k / shares, n);
+            break;
         }
     }
-    copy(0, half);
-    if (helper.joinable()) {
-        helper.join();
+    copy(0, own_end);
+    for (std::thread& t : helpers) {
+        t.join();
     }
 }
 
