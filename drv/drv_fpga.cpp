@@ -247,7 +247,19 @@ int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t le
     }
     // The data stay put until the stream ends, so the board may take the
     // transfers in one go; they are all in the memory before the last report.
-    device->fpga_block_stream_begin();
+    // The stream ends however this function is left.
+    struct stream_t {
+        board_io_t* device;
+        explicit stream_t(board_io_t* d) : device(d) { device->fpga_block_stream_begin(); }
+        ~stream_t() { end(); }
+        void end()
+        {
+            if (device) {
+                device->fpga_block_stream_end();
+                device = nullptr;
+            }
+        }
+    } stream(device);
     size_t done = 0;
     while (done < length) {
         size_t n = std::min<size_t>(DRV_DMA_TRANSFER_BYTES, length - done);
@@ -261,7 +273,7 @@ int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t le
             ++next_tenth;
         }
     }
-    device->fpga_block_stream_end();
+    stream.end();
     if (state < 0) {
         LOG(ERROR) << "wave memory transfer failed at byte " << done << " of " << length << ": " << state;
         if (report) {

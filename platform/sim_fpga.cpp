@@ -15,7 +15,7 @@
 #include <charconv>
 #include <cstring>
 #include <sstream>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include "platform/plat.h"
@@ -87,20 +87,20 @@ void copy_transfers(uint8_t* memory, const std::vector<transfer_t>& transfers, s
         store_fence();
     };
     // Equal shares in order; helpers take all but the first, which is
-    // copied here together with any share no thread could be made for.
+    // copied here together with the shares no thread could be made for.
     const size_t n = transfers.size();
     const size_t shares = std::min(kMaxCopyThreads, 1 + bytes / kBytesPerCopyThread);
     std::vector<std::thread> helpers;
-    const size_t own_end = n / shares;
-    for (size_t k = 1; k < shares; ++k) {
-        try {
+    size_t k = 1;
+    try {
+        helpers.reserve(shares - 1);
+        for (; k < shares; ++k) {
             helpers.emplace_back(copy, n * k / shares, n * (k + 1) / shares);
-        } catch (const std::system_error&) {
-            copy(n * k / shares, n);
-            break;
         }
+    } catch (const std::exception&) {
+        copy(n * k / shares, n);
     }
-    copy(0, own_end);
+    copy(0, n / shares);
     for (std::thread& t : helpers) {
         t.join();
     }
@@ -555,6 +555,7 @@ void sim_fpga_t::fpga_block_stream_begin()
 {
     std::unique_lock<std::mutex> guard = enter();
     streaming_ = true;
+    stream_thread_ = std::this_thread::get_id();  // only its transfers wait
 }
 
 void sim_fpga_t::fpga_block_stream_end()
@@ -578,13 +579,16 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
         // A latched state still shows the memory as it was.
         take_pending_locked();
         m.samples = std::make_shared<samples_t>(*m.samples);
+    } else {
+        // The wave dump may just have let go: see its reads first.
+        std::atomic_thread_fence(std::memory_order_acquire);
     }
     m.transfers.push_back(size);
     samples_t& mem = *m.samples;
     const size_t base = mem.size();
     mem.resize(base + size / 2);  // a move keeps the places of waiting transfers
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (streaming_) {
+    if (streaming_ && stream_thread_ == std::this_thread::get_id()) {
         pending_.push_back(pending_transfer_t{base * 2, data, size / 2 * 2});
         pending_bytes_ += size / 2 * 2;
     } else {

@@ -229,6 +229,7 @@ private:
     mutable std::thread::id dma_thread_;      // made the last DMA transfer
     mutable size_t unfenced_transfers_ = 0;  // its transfers not fenced yet
     bool streaming_ = false;
+    std::thread::id stream_thread_;  // opened the stream
     std::vector<pending_transfer_t> pending_;  // into memories_[dma_ch_][dma_memory_]
     size_t pending_bytes_ = 0;
     int fail_countdown_ = 0;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "drv/drv_regs.h"
 #include "platform/plat.h"
@@ -134,15 +135,17 @@ TEST_F(SimFpga, TransfersOfAnySizeAndAlignmentArriveWhole)
 }
 
 // Within a stream the board may take the transfers late (the data stay put
-// until its end), but no observer may tell: an entry in the middle sees every
-// transfer so far, a take effect latches them, and at its end a stream long
-// enough to be copied by two threads, into a memory that grew under the
-// waiting transfers, holds every byte.
+// until its end), but no observer may tell: an entry from another thread in
+// the middle sees every transfer so far, a transfer from another thread,
+// which promised nothing, is taken at once, a take effect latches what came
+// before it, and at its end a stream long enough to be copied by four
+// threads, into a memory that grew under the waiting transfers, holds every
+// byte.
 TEST_F(SimFpga, AStreamsTransfersAreInTheMemoryForEveryEntryAndAtItsEnd)
 {
     ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
     fpga_.fpga_reg_write(68, DRV_CH_CTRL_WAVE_LOAD);
-    std::vector<uint8_t> bytes(3u * 1024 * 1024 + 4 * DRV_DMA_TRANSFER_BYTES + 10);
+    std::vector<uint8_t> bytes(7u * 1024 * 1024 + 4 * DRV_DMA_TRANSFER_BYTES + 10);
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8) + (i >> 16));
     }
@@ -156,21 +159,30 @@ TEST_F(SimFpga, AStreamsTransfersAreInTheMemoryForEveryEntryAndAtItsEnd)
     fpga_.fpga_block_stream_begin();
     size_t at = 0;
     auto send = [&](size_t n) {
-        ASSERT_EQ(fpga_.fpga_block_write(bytes.data() + at, n), 1) << at;
+        const int r = fpga_.fpga_block_write(bytes.data() + at, n);
         at += n;
+        return r == 1;
     };
     for (int i = 0; i < 100; ++i) {
-        send(DRV_DMA_TRANSFER_BYTES);
+        ASSERT_TRUE(send(DRV_DMA_TRANSFER_BYTES)) << at;
     }
-    expect_prefix(fpga_.wave_memory(1, 0).samples, at / 2);
-    send(6);  // the memory's end is unaligned from here
+    std::vector<int16_t> seen;
+    std::thread([&] { seen = fpga_.wave_memory(1, 0).samples; }).join();
+    expect_prefix(seen, at / 2);
+    std::thread([&] {
+        std::vector<uint8_t> own(bytes.begin() + at, bytes.begin() + at + DRV_DMA_TRANSFER_BYTES);
+        EXPECT_EQ(fpga_.fpga_block_write(own.data(), own.size()), 1);
+        std::fill(own.begin(), own.end(), 0xEE);
+    }).join();
+    at += DRV_DMA_TRANSFER_BYTES;
+    ASSERT_TRUE(send(6));  // the memory's end is unaligned from here
     fpga_.fpga_reg_write(10, DRV_GLOBAL_TAKE_EFFECT);
     fpga_.fpga_reg_write(10, 0);
     const size_t latched = at / 2;
     while (bytes.size() - at >= DRV_DMA_TRANSFER_BYTES) {
-        send(DRV_DMA_TRANSFER_BYTES);
+        ASSERT_TRUE(send(DRV_DMA_TRANSFER_BYTES)) << at;
     }
-    send(bytes.size() - at);
+    ASSERT_TRUE(send(bytes.size() - at));
     fpga_.fpga_block_stream_end();
     std::fill(bytes.begin(), bytes.end(), 0xEE);  // the sender may reuse its data now
 
