@@ -14,8 +14,8 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
-#include <sstream>
 #include <exception>
+#include <sstream>
 #include <thread>
 
 #include "platform/plat.h"
@@ -76,35 +76,6 @@ void store_fence()
 // the processor: one thread alone is bound by its own copy bandwidth.
 constexpr size_t kBytesPerCopyThread = 2u << 20;
 constexpr size_t kMaxCopyThreads = 4;
-
-template <typename transfer_t>
-void copy_transfers(uint8_t* memory, const std::vector<transfer_t>& transfers, size_t bytes)
-{
-    auto copy = [&](size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) {
-            stream_copy(memory + transfers[i].offset, transfers[i].data, transfers[i].size);
-        }
-        store_fence();
-    };
-    // Equal shares in order; helpers take all but the first, which is
-    // copied here together with the shares no thread could be made for.
-    const size_t n = transfers.size();
-    const size_t shares = std::min(kMaxCopyThreads, 1 + bytes / kBytesPerCopyThread);
-    std::vector<std::thread> helpers;
-    size_t k = 1;
-    try {
-        helpers.reserve(shares - 1);
-        for (; k < shares; ++k) {
-            helpers.emplace_back(copy, n * k / shares, n * (k + 1) / shares);
-        }
-    } catch (const std::exception&) {
-        copy(n * k / shares, n);
-    }
-    copy(0, n / shares);
-    for (std::thread& t : helpers) {
-        t.join();
-    }
-}
 
 // Appends, dropping the oldest quarter when full; answers how many went.
 template <typename T>
@@ -540,15 +511,46 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     return 1;
 }
 
+void sim_fpga_t::copy_transfers(uint8_t* memory, const std::vector<pending_transfer_t>& transfers)
+{
+    size_t bytes = 0;
+    for (const pending_transfer_t& t : transfers) {
+        bytes += t.size;
+    }
+    auto copy = [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            stream_copy(memory + transfers[i].offset, transfers[i].data, transfers[i].size);
+        }
+        store_fence();
+    };
+    // Equal shares in order; helpers take all but the first, which is
+    // copied here together with the shares no thread could be made for.
+    const size_t n = transfers.size();
+    const size_t shares = std::min(kMaxCopyThreads, 1 + bytes / kBytesPerCopyThread);
+    std::vector<std::thread> helpers;
+    size_t k = 1;
+    try {
+        helpers.reserve(shares - 1);
+        for (; k < shares; ++k) {
+            helpers.emplace_back(copy, n * k / shares, n * (k + 1) / shares);
+        }
+    } catch (const std::exception&) {
+        copy(n * k / shares, n);
+    }
+    copy(0, n / shares);
+    for (std::thread& t : helpers) {
+        t.join();
+    }
+}
+
 void sim_fpga_t::take_pending_locked()
 {
     if (pending_.empty()) {
         return;
     }
     samples_t& mem = *memories_[dma_ch_][dma_memory_].samples;
-    copy_transfers(reinterpret_cast<uint8_t*>(mem.data()), pending_, pending_bytes_);
+    copy_transfers(reinterpret_cast<uint8_t*>(mem.data()), pending_);
     pending_.clear();
-    pending_bytes_ = 0;
 }
 
 void sim_fpga_t::fpga_block_stream_begin()
@@ -590,7 +592,6 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (streaming_ && stream_thread_ == std::this_thread::get_id()) {
         pending_.push_back(pending_transfer_t{base * 2, data, size / 2 * 2});
-        pending_bytes_ += size / 2 * 2;
     } else {
         stream_copy(mem.data() + base, data, size / 2 * 2);
         // A fence costs about as much as a transfer's copy: one per 64

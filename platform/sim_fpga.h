@@ -159,6 +159,7 @@ private:
         size_t size;
     };
     void take_pending_locked();
+    static void copy_transfers(uint8_t* memory, const std::vector<pending_transfer_t>& transfers);
     latched_t decode_locked(int ch) const;
     void dump_locked();
 
@@ -231,7 +232,6 @@ private:
     bool streaming_ = false;
     std::thread::id stream_thread_;  // opened the stream
     std::vector<pending_transfer_t> pending_;  // into memories_[dma_ch_][dma_memory_]
-    size_t pending_bytes_ = 0;
     int fail_countdown_ = 0;
     std::string last_output_[2];
     latched_t latched_[2];
