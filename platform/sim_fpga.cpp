@@ -39,7 +39,8 @@ bool valid_ch(int ch)
 // copy uses streaming stores, which do not read each destination line into
 // the cache only to overwrite it: a large wave is written once and read much
 // later, and the plain copy spent about half its time on those reads. The
-// stores are weakly ordered: see sim_fpga_t::enter().
+// stores are weakly ordered: each copying thread fences them before anyone
+// else may look.
 void stream_copy(void* dst, const void* src, size_t n)
 {
 #if defined(__SSE2__)
@@ -299,20 +300,12 @@ void sim_fpga_t::wait_dumps()
     dump_changed_.wait(guard, [this] { return !dumps_running_ && !wave_jobs_[0].due && !wave_jobs_[1].due; });
 }
 
-// Locks the simulation for one entry. The streaming stores of a DMA
-// transfer are weakly ordered: the thread that made them fences them when it
-// enters again (the driver always goes on with register writes and the end
-// of its operation), so whoever takes the lock after that sees the whole
-// download. fpga_block_write() alone locks without it.
+// Locks the simulation for one entry: whoever enters sees an open stream's
+// transfers in the memory. fpga_block_write() alone locks without it.
 std::unique_lock<std::mutex> sim_fpga_t::enter() const
 {
     std::unique_lock<std::mutex> guard(lock_);
-    // Whoever enters sees an open stream's transfers in the memory.
     const_cast<sim_fpga_t*>(this)->take_pending_locked();
-    if (unfenced_transfers_ != 0 && dma_thread_ == std::this_thread::get_id()) {
-        store_fence();
-        unfenced_transfers_ = 0;
-    }
     return guard;
 }
 
@@ -593,14 +586,9 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
     if (streaming_ && stream_thread_ == std::this_thread::get_id()) {
         pending_.push_back(pending_transfer_t{base * 2, data, size / 2 * 2});
     } else {
+        // A transfer outside a stream: the driver streams its downloads.
         stream_copy(mem.data() + base, data, size / 2 * 2);
-        // A fence costs about as much as a transfer's copy: one per 64
-        // transfers, and the rest at the writer's next entry.
-        dma_thread_ = std::this_thread::get_id();
-        if (++unfenced_transfers_ >= 64) {
-            store_fence();
-            unfenced_transfers_ = 0;
-        }
+        store_fence();
     }
 #else
     for (size_t i = 0; i + 1 < size; i += 2) {

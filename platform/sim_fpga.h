@@ -227,8 +227,6 @@ private:
     memory_t memories_[2][2];
     int dma_ch_ = -1;
     int dma_memory_ = 0;
-    mutable std::thread::id dma_thread_;      // made the last DMA transfer
-    mutable size_t unfenced_transfers_ = 0;  // its transfers not fenced yet
     bool streaming_ = false;
     std::thread::id stream_thread_;  // opened the stream
     std::vector<pending_transfer_t> pending_;  // into memories_[dma_ch_][dma_memory_]
