@@ -9,7 +9,7 @@
 
 #include "cfg/cfg_bswv_main.h"
 #include "cfg/cfg_pending.h"
-#include "core/lib_xml.h"
+#include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 

@@ -13,7 +13,7 @@
 
 #include <glog/logging.h>
 
-#include "core/lib_xml.h"
+#include "dev/lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_instance_manage.h"
 #include "platform/plat.h"

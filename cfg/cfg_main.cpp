@@ -4,7 +4,7 @@
 
 #include "cfg/cfg_msg.h"
 #include "core/err_lib_error.h"
-#include "core/lib_xml.h"
+#include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 

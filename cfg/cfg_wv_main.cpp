@@ -4,7 +4,7 @@
 
 #include "cfg/cfg_main.h"
 #include "cfg/cfg_mode_interlock.h"
-#include "core/lib_xml.h"
+#include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cfg/cfg_wv_main.h"
-#include "core/lib_xml.h"
+#include "cfg/root/cfg_lib_xml.h"
 
 void cfg_wv_main_xml_t::set_ch(int ch)
 {

@@ -11,8 +11,8 @@
 #include <glog/logging.h>
 #include <libxml/parser.h>
 
+#include "core/atomic_file.h"
 #include "core/result.h"
-#include "dev/dev_xml_class.h"
 #include "platform/plat.h"
 
 xmlDocPtr lib_xml_parse_file(const std::string& path)
@@ -30,6 +30,25 @@ xmlDocPtr lib_xml_parse_file(const std::string& path)
         LOG(WARNING) << path << " does not parse";
     }
     return doc;
+}
+
+int lib_xml_save_document(const std::string& path, xmlDocPtr doc, const char* encoding, int format)
+{
+    if (doc == nullptr) {
+        return -1;
+    }
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &text, &size, encoding, format);
+    if (text == nullptr || size < 0) {
+        xmlFree(text);
+        return -1;
+    }
+    atomic_file_options_t options;
+    options.sync_dir = true;
+    bool ok = atomic_file_write(path, text, static_cast<size_t>(size), options);
+    xmlFree(text);
+    return ok ? size : -1;
 }
 
 std::string lib_xml_root_name_from_path(const std::string& path)
@@ -167,7 +186,7 @@ int lib_xml_common_t::save()
         }
         keep_original_aside = false;
     }
-    return dev_xml_save_file(file_path.c_str(), document, "UTF-8", 1);
+    return lib_xml_save_document(file_path, document, "UTF-8", 1);
 }
 
 xmlNodePtr lib_xml_common_t::find_child(xmlNodePtr parent, const std::string& name)

@@ -41,6 +41,10 @@ private:
 // or does not parse or has no root element (logged).
 xmlDocPtr lib_xml_parse_file(const std::string& path);
 
+// Writes a document atomically (core/atomic_file.h, mode 0644, the folder
+// flushed after the rename). Returns the bytes written, or -1.
+int lib_xml_save_document(const std::string& path, xmlDocPtr doc, const char* encoding, int format);
+
 // Shared by the key-path readers: the root name a path implies (between its
 // last '/' and the first '.' after it), the number texts, and the
 // conversions of node text with the standard library's rules (leading

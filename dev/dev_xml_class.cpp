@@ -74,17 +74,6 @@ bool inside_data_partition(const std::string& path)
            path.find("/usr/bin/valdora/firmdata0/") != std::string::npos;
 }
 
-void sync_dir_of(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 }  // namespace
 
 bool dev_xml_path_is_safe(const char* rel_path)
@@ -117,31 +106,9 @@ int dev_xml_save_file(const char* path, xmlDocPtr doc, const char* encoding, int
     if (remount) {
         firmdata_remount_rw();
     }
-    std::string tmpl = target + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int rc = -1;
-    int fd = mkstemp(name.data());
-    if (fd >= 0) {
-        close(fd);
-        rc = xmlSaveFormatFileEnc(name.data(), doc, encoding, format);
-        if (rc >= 0) {
-            fd = open(name.data(), O_RDONLY);
-            if (fd >= 0) {
-                fsync(fd);
-                close(fd);
-            }
-            chmod(name.data(), 0644);
-            if (plat_rename(name.data(), path) != 0) {
-                LOG(ERROR) << "cannot put " << target << " in place: " << strerror(errno);
-                rc = -1;
-            } else {
-                sync_dir_of(target);
-            }
-        }
-        if (rc < 0) {
-            unlink(name.data());
-        }
+    int rc = lib_xml_save_document(target, doc, encoding, format);
+    if (rc < 0) {
+        LOG(ERROR) << "cannot put " << target << " in place: " << strerror(errno);
     }
     if (remount) {
         firmdata_remount_ro();

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cfg/cfg_bswv_type.h"
-#include "core/lib_xml.h"
+#include "dev/lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"

@@ -11,7 +11,7 @@
 #include "cfg/cfg_main.h"
 #include "cfg/cfg_mode_interlock.h"
 #include "cfg/cfg_wv_main.h"
-#include "core/lib_xml.h"
+#include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lib_xml.h"
+#include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 #include "dev/dev_if.h"
 #include "dev/dev_xml_class.h"
+#include "dev/lib_xml.h"
 #include "platform/plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

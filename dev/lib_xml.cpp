@@ -1,6 +1,5 @@
-#include "core/lib_xml.h"
+#include "dev/lib_xml.h"
 
-#include <atomic>
 #include <cstdio>
 #include <typeinfo>
 
@@ -10,16 +9,6 @@
 #include "core/lib_xml_common.h"
 #include "core/result.h"
 #include "dev/dev_if.h"
-
-namespace {
-
-std::atomic<cfg_lib_xml_save_all_fn> g_save_all{nullptr};
-std::atomic<bool> g_loading{false};
-std::atomic<bool> g_repair_due{false};
-
-const char kSettingsFile[] = "usr/config/VEK_config.xml";
-
-}  // namespace
 
 lib_xml_t::lib_xml_t(const std::string& path, const std::string& root_name) : file_path(path)
 {
@@ -149,80 +138,4 @@ void lib_xml_t::set_content(const std::string& key, const std::string& text)
         return;
     }
     dev_if_xml_set_node_content(get_file_path().c_str(), node, text.c_str());
-}
-
-cfg_lib_xml_t::cfg_lib_xml_t(const std::string& path, const std::string& root_name)
-    : lib_xml_t(path, root_name)
-{
-}
-
-int cfg_lib_xml_t::repair_settings_file()
-{
-    if (get_file_path().find(kSettingsFile) == std::string::npos) {
-        return 0;
-    }
-    if (g_loading) {
-        // Rewriting now would replace values the load has not read yet.
-        g_repair_due = true;
-        return 0;
-    }
-    cfg_lib_xml_save_all_fn save_all = g_save_all;
-    if (save_all == nullptr) {
-        return 0;
-    }
-    save_all(get_file_path());
-    return 1;
-}
-
-int cfg_lib_xml_t::get_string(const std::string& key, std::string& out)
-{
-    int rc = lib_xml_t::get_string(key, out);
-    if (rc < 0 && repair_settings_file() == 1) {
-        rc = lib_xml_t::get_string(key, out);
-    }
-    return rc;
-}
-
-int cfg_lib_xml_t::get_double(const std::string& key, double& out)
-{
-    int rc = lib_xml_t::get_double(key, out);
-    if (rc < 0 && repair_settings_file() == 1) {
-        rc = lib_xml_t::get_double(key, out);
-    }
-    return rc;
-}
-
-int cfg_lib_xml_t::get_int(const std::string& key, int& out)
-{
-    int rc = lib_xml_t::get_int(key, out);
-    if (rc < 0 && repair_settings_file() == 1) {
-        rc = lib_xml_t::get_int(key, out);
-    }
-    return rc;
-}
-
-int cfg_lib_xml_t::get_unit_value(const std::string& key, unit_value_t& out)
-{
-    int rc = lib_xml_t::get_unit_value(key, out);
-    if (rc < 0 && repair_settings_file() == 1) {
-        rc = lib_xml_t::get_unit_value(key, out);
-    }
-    return rc;
-}
-
-void cfg_lib_xml_set_save_all_fn(cfg_lib_xml_save_all_fn fn)
-{
-    g_save_all = fn;
-}
-
-void cfg_lib_xml_begin_load()
-{
-    g_repair_due = false;
-    g_loading = true;
-}
-
-bool cfg_lib_xml_end_load()
-{
-    g_loading = false;
-    return g_repair_due.exchange(false);
 }
