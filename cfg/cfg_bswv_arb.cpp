@@ -11,6 +11,7 @@
 #include "cfg/cfg_bswv_type.h"
 #include "cfg/cfg_build_in_wave.h"
 #include "cfg/cfg_pending.h"
+#include "core/atomic_file.h"
 #include "core/file_store.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
@@ -33,32 +34,20 @@ bool copy_file(const std::string& src, const std::string& dst)
     if (in < 0) {
         return false;
     }
-    const std::string tmp = dst + ".part";
-    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n == 0) {
-            break;
+    bool ok = atomic_file_write_with(dst, [in](int out) {
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(in, buf, sizeof buf);
+            if (n == 0) {
+                return true;
+            }
+            if (n < 0 || !plat_write_all(out, buf, static_cast<size_t>(n))) {
+                return false;
+            }
         }
-        if (n < 0 || ::write(out, buf, static_cast<size_t>(n)) != n) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ::fsync(out) == 0 && ok;
-    ::close(out);
+    });
     ::close(in);
-    if (!ok || ::rename(tmp.c_str(), dst.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 }  // namespace

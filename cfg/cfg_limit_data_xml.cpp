@@ -13,6 +13,7 @@
 
 #include <glog/logging.h>
 
+#include "core/atomic_file.h"
 #include "dev/lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_instance_manage.h"
@@ -482,6 +483,15 @@ cfg_limit_data_t& cfg_limit_data_instance()
 
 namespace {
 
+// The installed file is flushed with its folder: it is always either the
+// old or the new one.
+atomic_file_options_t limit_file_options()
+{
+    atomic_file_options_t options;
+    options.sync_dir = true;
+    return options;
+}
+
 bool read_whole_file(const std::string& path, std::string& out)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -496,33 +506,6 @@ bool read_whole_file(const std::string& path, std::string& out)
     }
     close(fd);
     return n == 0;
-}
-
-// Writes the content beside the target, flushed, then renames it over the
-// target, so the file is always either the old or the new one.
-bool replace_file_atomic(const std::string& target, const std::string& content)
-{
-    std::string tmpl = target + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = plat_write_all(fd, content.data(), content.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && chmod(name.data(), 0644) == 0 && plat_rename(name.data(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(name.data());
-        return false;
-    }
-    size_t slash = target.rfind('/');
-    int dir = open(slash == std::string::npos ? "." : target.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
 }
 
 }  // namespace
@@ -547,7 +530,7 @@ int cfg_limit_install_for_series(int series)
     if (read_whole_file(target, present) && present == wanted) {
         return RESULT_OK;
     }
-    if (!replace_file_atomic(target, wanted)) {
+    if (!atomic_file_write(target, wanted.data(), wanted.size(), limit_file_options())) {
         LOG(ERROR) << "cannot install the limit file " << source;
         return RESULT_FAIL;
     }

@@ -15,6 +15,7 @@
 
 #include <glog/logging.h>
 
+#include "core/atomic_file.h"
 #include "core/module.h"
 #include "platform/plat.h"
 
@@ -109,24 +110,13 @@ void retire(store_t& s, shared_bytes_t& bytes)
     bytes = shared_bytes_t();
 }
 
-// Writes the file through a temporary one; the stat of the result once in
-// place.
+// Writes the file through a temporary one (core/atomic_file.h); the stat of
+// the result once in place.
 bool write_atomically(const std::string& path, const shared_bytes_t& bytes, struct stat* result)
 {
-    // A name of its own: another writer of the folder (the copy from the
-    // USB stick) never shares the temporary file.
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::fchmod(fd, 0644) == 0 && plat_write_all(fd, bytes.data(), bytes.size) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0 || ::stat(path.c_str(), result) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    atomic_file_options_t options;
+    options.result = result;
+    return atomic_file_write(path, bytes.data(), bytes.size, options);
 }
 
 // Drops the least recently used written entries beyond the bound.

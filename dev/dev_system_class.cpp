@@ -16,6 +16,7 @@
 #include <glog/logging.h>
 #include <libxml/parser.h>
 
+#include "core/atomic_file.h"
 #include "core/file_store.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
@@ -168,26 +169,17 @@ bool copy_file_atomic(const std::string& from, const std::string& to)
     if (in == nullptr) {
         return false;
     }
-    std::string tmp = to + ".tmp";
-    FILE* out = fopen(tmp.c_str(), "wb");
-    bool ok = out != nullptr;
-    char buf[8192];
-    size_t n;
-    while (ok && (n = fread(buf, 1, sizeof(buf), in)) > 0) {
-        ok = fwrite(buf, 1, n, out) == n;
-    }
+    bool ok = atomic_file_write_with(to, [in](int out) {
+        char buf[8192];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof(buf), in)) > 0) {
+            if (!plat_write_all(out, buf, n)) {
+                return false;
+            }
+        }
+        return ferror(in) == 0;
+    });
     fclose(in);
-    if (out) {
-        ok = fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
-        fclose(out);
-    }
-    if (ok) {
-        chmod(tmp.c_str(), 0644);
-        ok = plat_rename(tmp.c_str(), to.c_str()) == 0;
-    }
-    if (!ok) {
-        unlink(tmp.c_str());
-    }
     return ok;
 }
 
