@@ -82,8 +82,3 @@ void mod_if_log_init();
 std::string mod_if_log_dir();
 void mod_if_prune_all_logs();
 void mod_if_prune_logs(const std::string& prefix, int keep);
-
-// Data file system: erase and write an image, or attach and mount it.
-void format_fs(const std::string& device, const std::string& image, const std::string& start,
-               const std::string& count);
-int mount_new_rootfs();

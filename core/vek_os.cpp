@@ -679,20 +679,6 @@ MultThreadMutex::~MultThreadMutex() { pthread_mutex_destroy(&mutex_); }
 void MultThreadMutex::lock() { pthread_mutex_lock(&mutex_); }
 void MultThreadMutex::unlock() { pthread_mutex_unlock(&mutex_); }
 
-namespace {
-
-int firmdata_remount(const char* mode)
-{
-    gos_system("sync");
-    return plat_command({"mount", "-o", std::string(mode) + ",remount", "-t", "ubifs", "ubi2_0",
-                         "/usr/bin/valdora/firmdata0"});
-}
-
-}  // namespace
-
-int firmdata_remount_rw() { return firmdata_remount("rw"); }
-int firmdata_remount_ro() { return firmdata_remount("ro"); }
-
 void get_hardware_name_from_text(const char* cpuinfo, char* name, size_t size)
 {
     GOS_CHECK_PTR(cpuinfo);

@@ -148,10 +148,6 @@ private:
     pthread_mutex_t mutex_;
 };
 
-// Remounts of the calibration-data partition around writes into it.
-int firmdata_remount_rw();
-int firmdata_remount_ro();
-
 // The controller board's name from the "Hardware" line of /proc/cpuinfo;
 // "" when the line is missing. The text form is the parser alone.
 const char* get_hardware_name();

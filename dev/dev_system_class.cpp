@@ -23,6 +23,7 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "dev/dev_request.h"
+#include "dev/dev_storage.h"
 #include "dev/dev_types.h"
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
