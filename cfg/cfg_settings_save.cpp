@@ -91,7 +91,7 @@ void cfg_settings_save_t::save(bool force)
     }
     cfg_settings_save_to_file(CFG_CURRENT_SETTINGS_FILE);
     changed_ = false;
-    gos_system("sync");
+    gos_sync();
     LOG(INFO) << "settings saved to " << CFG_CURRENT_SETTINGS_FILE;
 }
 

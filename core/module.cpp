@@ -414,7 +414,7 @@ void mod_if_prune_logs(const std::string& prefix, int keep)
             unlink(path.c_str());
             LOG(INFO) << "rm -f " << path;
             gos_usleep(10 * 1000);
-            gos_system("sync");
+            gos_sync();
         }
     }
     gos_usleep(50 * 1000);

@@ -140,6 +140,8 @@ int gos_system(const char* command)
     return rc;
 }
 
+void gos_sync() { ::sync(); }
+
 void gos_perror(const char* text)
 {
     GOS_CHECK_PTR(text);

@@ -69,7 +69,7 @@ int mount_new_rootfs()
         std::printf("attach ubi datafs cali data....");
         plat_command({"ubiattach", "/dev/ubi_ctrl", "-m", number, "-O", "2048"});
         int status = plat_command({"mount", "-t", "ubifs", "ubi1_0", "/usr/bin/valdora/usr"});
-        gos_system("sync");
+        gos_sync();
         if (status == 255) {
             // Partition size in KiB, as whole 128 KiB erase blocks.
             std::string size_line = find_line(plat_product_path("/proc/partitions"), "block" + number);
@@ -92,7 +92,7 @@ namespace {
 
 int firmdata_remount(const char* mode)
 {
-    gos_system("sync");
+    gos_sync();
     return plat_command({"mount", "-o", std::string(mode) + ",remount", "-t", "ubifs", "ubi2_0",
                          "/usr/bin/valdora/firmdata0"});
 }

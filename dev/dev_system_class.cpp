@@ -511,7 +511,7 @@ void dev_sys_gpib_addr_rw(gpib_addr_record_t* rec)
     if (rec->write == 1) {
         rec->ok = dev_xml_set_path_text(kUserSystemInfo, "Device:Sys_gpib:",
                                         std::to_string(rec->address).c_str());
-        gos_system("sync");
+        gos_sync();
         return;
     }
     std::string text = file_text(kUserSystemInfo, "Device:Sys_gpib:");
