@@ -13,13 +13,14 @@
 #include "cfg/cfg_pending.h"
 #include "core/atomic_file.h"
 #include "core/file_store.h"
+#include "core/vek_paths.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
 
 namespace {
 
-const char* const kUsbMount = "/usr/bin/valdora/usr/mass_storage/U-disk0";
+const char* const kUsbMount = VEK_USB_MOUNT;
 
 bool starts_with(const std::string& s, const std::string& prefix)
 {

@@ -7,6 +7,7 @@
 #include "cfg/cfg_main.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
+#include "core/vek_paths.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
 
@@ -35,7 +36,7 @@ bool is_invalid(int rc)
 }
 
 // The USB stick's mount point: waves chosen there carry no side-car.
-const char* const kUsbMount = "/usr/bin/valdora/usr/mass_storage/U-disk0";
+const char* const kUsbMount = VEK_USB_MOUNT;
 
 bool starts_with(const std::string& s, const std::string& prefix)
 {

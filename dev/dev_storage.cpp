@@ -8,6 +8,7 @@
 
 #include "core/err_lib_error.h"
 #include "core/vek_os.h"
+#include "core/vek_paths.h"
 #include "platform/plat.h"
 
 void format_fs(const std::string& device, const std::string& image, const std::string& start,
@@ -68,7 +69,7 @@ int mount_new_rootfs()
         }
         std::printf("attach ubi datafs cali data....");
         plat_command({"ubiattach", "/dev/ubi_ctrl", "-m", number, "-O", "2048"});
-        int status = plat_command({"mount", "-t", "ubifs", "ubi1_0", "/usr/bin/valdora/usr"});
+        int status = plat_command({"mount", "-t", "ubifs", "ubi1_0", VEK_INSTALL_DIR "usr"});
         gos_sync();
         if (status == 255) {
             // Partition size in KiB, as whole 128 KiB erase blocks.
@@ -79,8 +80,8 @@ int mount_new_rootfs()
             char blocks[16];
             snprintf(blocks, sizeof(blocks), "%u", leading_number(c) / 128);
             std::printf("ubi mout error, format and mount again!");
-            format_fs(device, "/usr/bin/valdora/upgrade/datafs.img", "0x0000", blocks);
-            plat_command({"mount", "-o", "sync", "-t", "ubifs", "ubi1_0", "/usr/bin/valdora/usr"});
+            format_fs(device, VEK_INSTALL_DIR "upgrade/datafs.img", "0x0000", blocks);
+            plat_command({"mount", "-o", "sync", "-t", "ubifs", "ubi1_0", VEK_INSTALL_DIR "usr"});
             plat_command({"reboot"});
         }
     }
@@ -94,7 +95,7 @@ int firmdata_remount(const char* mode)
 {
     gos_sync();
     return plat_command({"mount", "-o", std::string(mode) + ",remount", "-t", "ubifs", "ubi2_0",
-                         "/usr/bin/valdora/firmdata0"});
+                         VEK_INSTALL_DIR "firmdata0"});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/file_store.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
+#include "core/vek_paths.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "dev/dev_request.h"
@@ -138,7 +139,7 @@ bool recall_source_allowed(const char* name, std::string& resolved)
     if (name == nullptr || name[0] == '\0') {
         return false;
     }
-    std::string path = name[0] == '/' ? plat_product_path(name) : plat_app_path(name);
+    std::string path = plat_product_path(name);
     char real[PATH_MAX];
     if (realpath(path.c_str(), real) == nullptr) {
         return false;
@@ -151,9 +152,9 @@ bool recall_source_allowed(const char* name, std::string& resolved)
     if (resolved.size() < 4 || resolved.compare(resolved.size() - 4, 4, ".xml") != 0) {
         return false;
     }
-    for (const char* root : {"usr/usr", "usr/mass_storage/U-disk0"}) {
+    for (const char* root : {VEK_INSTALL_DIR "usr/usr", VEK_USB_MOUNT}) {
         char root_real[PATH_MAX];
-        if (realpath(plat_app_path(root).c_str(), root_real) == nullptr) {
+        if (realpath(plat_product_path(root).c_str(), root_real) == nullptr) {
             continue;
         }
         std::string prefix = std::string(root_real) + "/";
@@ -288,18 +289,22 @@ void serve_delete(delete_req& r)
     if (r.path == nullptr) {
         return;
     }
-    std::string rel = r.path;
+    // The instrument's own files only: a relative path or one below the
+    // install folder, mapped by the seam; a file of the configuration's
+    // wave folders comes already inside the application directory.
     const std::string app = plat_app_dir();
-    if (rel.compare(0, app.size(), app) == 0) {
-        rel = rel.substr(app.size());
-    } else if (rel.compare(0, 17, "/usr/bin/valdora/") == 0) {
-        rel = rel.substr(17);
+    const std::string path = r.path;
+    std::string full;
+    if (path.compare(0, app.size(), app) == 0) {
+        full = path;
+    } else if (path[0] != '/' || path.compare(0, strlen(VEK_INSTALL_DIR), VEK_INSTALL_DIR) == 0) {
+        full = plat_product_path(path);
     }
+    std::string rel = full.compare(0, app.size(), app) == 0 ? full.substr(app.size()) : std::string();
     if (!dev_xml_path_is_safe(rel.c_str())) {
         LOG(ERROR) << "delete refused: " << r.path;
         return;
     }
-    std::string full = plat_app_path(rel);
     file_store_wait(full);  // a write still waiting would bring the file back
     struct stat st;
     if (lstat(full.c_str(), &st) != 0) {

@@ -14,6 +14,7 @@
 #include <libxml/parser.h>
 
 #include "core/lib_xml_common.h"
+#include "core/vek_paths.h"
 #include "dev/dev_storage.h"
 #include "platform/plat.h"
 
@@ -70,8 +71,7 @@ int save_entry(const open_file& f)
 
 bool inside_data_partition(const std::string& path)
 {
-    return path.find(plat_app_dir() + "firmdata0/") != std::string::npos ||
-           path.find("/usr/bin/valdora/firmdata0/") != std::string::npos;
+    return path.find(plat_product_path(VEK_INSTALL_DIR "firmdata0/")) != std::string::npos;
 }
 
 }  // namespace

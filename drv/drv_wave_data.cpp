@@ -13,6 +13,7 @@
 
 #include "core/err_lib_error.h"
 #include "core/result.h"
+#include "core/vek_paths.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_wave_gen.h"
@@ -306,8 +307,8 @@ int drv_wave_data_t::select_arb_wave(int ch, int index)
 int drv_wave_data_t::load_arb_wave_file(int ch, const std::string& path)
 {
     // Only files below the user-wave folder or the USB stick are read.
-    std::string roots[2] = {real_dir(plat_app_path("usr/usr")),
-                            real_dir(plat_app_path("usr/mass_storage/U-disk0"))};
+    std::string roots[2] = {real_dir(plat_product_path(VEK_INSTALL_DIR "usr/usr")),
+                            real_dir(plat_product_path(VEK_USB_MOUNT))};
     auto inside_roots = [&](const std::string& resolved) {
         return (!roots[0].empty() && starts_with(resolved, roots[0])) ||
                (!roots[1].empty() && starts_with(resolved, roots[1]));
