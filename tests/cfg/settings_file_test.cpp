@@ -19,6 +19,7 @@
 namespace {
 
 const char kReadBack[] = "usr/config/read_back.xml";
+const char kWrittenBefore[] = "usr/config/written_before.xml";
 
 // In the Config task: both channels back to their built-in defaults, then
 // the power-on load and apply, as at a start, and the result saved aside.
@@ -39,9 +40,24 @@ public:
     }
 } g_restart;
 
+// In the Config task: the kept file loaded over the settings in force and
+// saved again into the same file and into a new one.
+CFG_MSG_ID_DEFINE(test_load_and_save_msg)
+class test_load_and_save_msg_t : public cfg_msg_t {
+public:
+    int deal_set_message(cfg_request_t*) override
+    {
+        cfg_main_instance()->load_all(kWrittenBefore);
+        cfg_main_instance()->save_all(kWrittenBefore);
+        cfg_main_instance()->save_all(kReadBack);
+        return RESULT_OK;
+    }
+} g_load_and_save;
+
 void register_test_messages(message_receive_t& receiver)
 {
     cfg_register_message(receiver, g_restart, test_restart_msg_store_id);
+    cfg_register_message(receiver, g_load_and_save, test_load_and_save_msg_store_id);
 }
 
 double get(int (*getter)(int, double*, int*), int ch)
@@ -120,6 +136,28 @@ TEST(SettingsFile, ChangesAreAutosavedAndReadBackWholeAfterARestart)
 
     // The whole file, both channels, as it was saved.
     EXPECT_EQ(body(vek_test::read_file(app + kReadBack)), body(saved));
+}
+
+// A settings file kept from an earlier build, with harmonics, a pulse in
+// burst and values off their defaults on both channels, loads and is
+// written back byte for byte.
+TEST(SettingsFile, AFileKeptFromAnEarlierBuildIsWrittenBackByteForByte)
+{
+    vek_test::cfg_env_options options;
+    options.registrar = register_test_messages;
+    const std::string app = vek_test::start_config_task(options);
+    const std::string kept =
+        vek_test::read_file(std::string(VEK_SOURCE_DIR) + "/tests/cfg/fixtures/settings_written_before.xml");
+    ASSERT_NE(kept.find("<harmonic_amp_8_node>0.080000</harmonic_amp_8_node>"), std::string::npos);
+    vek_test::write_file(app + kWrittenBefore, kept);
+
+    cfg_request_t request{};
+    ASSERT_EQ(cfg_if_send_request(test_load_and_save_msg_wait_id, &request, CFG_CH1, CFG_OP_SET), RESULT_OK);
+
+    EXPECT_EQ(cfg_if_get_current_bswv(1), CFG_WAVE_PULSE);
+    EXPECT_EQ(cfg_if_get_harmonic_switch(0), 1);
+    EXPECT_EQ(vek_test::read_file(app + kWrittenBefore), kept);
+    EXPECT_EQ(body(vek_test::read_file(app + kReadBack)), body(kept));
 }
 
 }  // namespace
