@@ -7,7 +7,7 @@
 
 #include <glog/logging.h>
 
-#include "cfg/cfg_main.h"
+#include "cfg/root/cfg_main.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
 #include "dev/dev_if.h"

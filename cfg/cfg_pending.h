@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "cfg/cfg_bin_info.h"
-#include "cfg/cfg_build_in_wave.h"
-#include "cfg/cfg_bswv_main.h"
+#include "cfg/channel/arb/cfg_bin_info.h"
+#include "cfg/channel/arb/cfg_build_in_wave.h"
+#include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "core/message.h"
 #include "core/unit_value.h"
 
