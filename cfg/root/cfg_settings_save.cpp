@@ -7,7 +7,7 @@
 
 #include "cfg/root/cfg_main.h"
 #include "cfg/task/cfg_msg.h"
-#include "cfg/cfg_pending.h"
+#include "cfg/instrument/cfg_update_ui.h"
 #include "cfg/root/cfg_xml_keys.h"
 #include "core/module.h"
 #include "core/result.h"

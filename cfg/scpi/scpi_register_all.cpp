@@ -1,7 +1,7 @@
 // Registration of every instrument command group with the SCPI task, in
 // their fixed order. Groups whose subsystem is not built yet have no step
 // here; their registrars go in at their place when they land.
-#include "cfg/cfg_pending.h"
+#include "cfg/scpi/scpi_register_all.h"
 #include "cfg/channel/arb/scpi_arwv.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"

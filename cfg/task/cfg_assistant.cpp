@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-#include "cfg/cfg_pending.h"
+#include "cfg/instrument/cfg_clock_source_main.h"
+#include "cfg/instrument/cfg_frq_counter_main.h"
 #include "cfg/root/cfg_settings_save.h"
 #include "core/vek_os.h"
 

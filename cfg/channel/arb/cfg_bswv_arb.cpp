@@ -10,7 +10,6 @@
 
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/channel/arb/cfg_build_in_wave.h"
-#include "cfg/cfg_pending.h"
 #include "core/file_store.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"

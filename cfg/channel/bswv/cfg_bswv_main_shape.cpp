@@ -3,6 +3,7 @@
 // and the arbitrary wave's mode, sample rate and selection.
 #include <cmath>
 
+#include "cfg/channel/arb/cfg_bin_info.h"
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/root/cfg_main.h"
 #include "core/err_lib_error.h"

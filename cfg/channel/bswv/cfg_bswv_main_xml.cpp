@@ -8,7 +8,6 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
-#include "cfg/cfg_pending.h"
 #include "core/lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/cfg_pending.h"
+#include "cfg/scpi/scpi_register_all.h"
 #include "core/module.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_parser.h"
