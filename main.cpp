@@ -2,8 +2,8 @@
 // start of every task in its group.
 #include <glog/logging.h>
 
-#include "cfg/cfg_assistant.h"
-#include "cfg/cfg_task.h"
+#include "cfg/task/cfg_assistant.h"
+#include "cfg/task/cfg_task.h"
 #include "core/module.h"
 #include "core/timer_main.h"
 #include "core/vek_os.h"

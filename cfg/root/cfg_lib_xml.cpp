@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "cfg/cfg_settings_save.h"
+#include "cfg/root/cfg_settings_save.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/cfg_assistant.h"
-#include "cfg/cfg_task.h"
+#include "cfg/task/cfg_assistant.h"
+#include "cfg/task/cfg_task.h"
 #include "core/module.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"

@@ -1,0 +1,424 @@
+// "C1:BSWV" / "C2:BSWV": the basic-wave set and query, and the key handlers.
+#include "cfg/channel/bswv/scpi_bswv.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "cfg/limits/cfg_bswv_type.h"
+#include "cfg/scpi/scpi_keys.h"
+#include "cfg/task/cfg_wv_msg.h"
+#include "remote/scpi_lib.h"
+#include "remote/scpi_main.h"
+#include "remote/scpi_param_io.h"
+#include "remote/scpi_param_parser.h"
+#include "remote/scpi_parser.h"
+#include "remote/scpi_status.h"
+#include "remote/scpi_units.h"
+
+namespace {
+
+constexpr int kIllegalValue = -224;
+constexpr int kHighImpedance = 1000000;
+
+// Wave-type sets of the keys.
+constexpr int bit(int type) { return 1 << type; }
+constexpr int kPeriodic = bit(CFG_WAVE_SINE) | bit(CFG_WAVE_SQUARE) | bit(CFG_WAVE_RAMP) |
+                          bit(CFG_WAVE_PULSE) | bit(CFG_WAVE_ARB);
+constexpr int kAnalog = bit(CFG_WAVE_SINE) | bit(CFG_WAVE_SQUARE) | bit(CFG_WAVE_RAMP) | bit(CFG_WAVE_PULSE);
+constexpr int kOffset = 0x7F & ~bit(CFG_WAVE_NOISE);
+constexpr int kPhase = bit(CFG_WAVE_SINE) | bit(CFG_WAVE_SQUARE) | bit(CFG_WAVE_RAMP) | bit(CFG_WAVE_ARB);
+
+bool applies(int ch, int types)
+{
+    int type = cfg_if_get_current_bswv(ch);
+    return type >= 0 && type <= CFG_WAVE_ARB && (types & bit(type)) != 0;
+}
+
+// The AMPDBM key also needs a finite load.
+bool dbm_applies(int ch) { return applies(ch, kAnalog) && cfg_if_get_input_load(ch) != kHighImpedance; }
+
+typedef int (*value_setter_t)(int ch, double value, int unit);
+typedef int (*value_getter_t)(int ch, double* value, int* unit);
+
+void set_number(scpi_context_t* ctx, int ch, const std::string& list, int types, const char* key, int unit,
+                value_setter_t setter)
+{
+    double value = 0;
+    if (!applies(ch, types) || scpi_keys::read_number(ctx, list, key, unit, value) != 1) {
+        return;
+    }
+    setter(ch, value, UNIT_CODE_BASE);
+}
+
+enum number_format_t { kFloat, kDouble };
+
+void get_number(scpi_context_t* ctx, int ch, int types, const char* key, value_getter_t getter,
+                number_format_t format, const char* unit)
+{
+    if (!applies(ch, types)) {
+        return;
+    }
+    double value = 0;
+    int code = 0;
+    getter(ch, &value, &code);
+    scpi_param_parser_t parser;
+    std::string text = format == kFloat ? parser.float_to_string(static_cast<float>(value))
+                                        : parser.double_to_string(value);
+    text += unit;
+    scpi_result_string(ctx, key);
+    scpi_result_string(ctx, text.c_str());
+}
+
+// Every key word of the basic-wave command (the harmonic keys included).
+const char* const kBswvKeys[] = {"WVTP",  "FRQ",   "PERI",  "AMP",       "AMPVRMS",   "AMPDBM",   "OFST",
+                                 "HLEV",  "LLEV",  "PHSE",  "DUTY",      "SYM",       "WIDTH",    "RISE",
+                                 "FALL",  "DLY",   "STDEV", "MEAN",      "HARMSTATE", "HARMTYPE", "HARMORDER",
+                                 "HARMAMP", "HARMDBC", "HARMPHASE", "BANDSTATE", "BANDWIDTH", nullptr};
+
+// The channel handlers' set.
+int bswv_set(scpi_context_t* ctx, int ch)
+{
+    int r = cfg_if_set_current_ch(ch);
+    scpi_bswv_set_dispatch(ctx, ch);
+    if (r >= 0) {
+        scpi_lib_update_window_menu(0, 0);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void scpi_str_toupper(char* text)
+{
+    for (; text != nullptr && *text != '\0'; ++text) {
+        *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Key handlers.
+
+int bswv_wvtp_square_allowed()
+{
+    // Wave combining is not part of this build's configuration: it is off on
+    // both channels, so a square wave is always allowed.
+    const int combine_on = 0;
+    return (cfg_if_get_square_wave_combine_support(1) == 1 || combine_on == 0) ? 1 : 0;
+}
+
+int bswv_wvtp_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    std::string name;
+    int found = scpi_keys::find_value(list, "WVTP", name);
+    if (found < 0) {
+        return 0;
+    }
+    int type = found == 1 ? scpi_param_parser_t().get_wave_type(name) : -1;
+    if (type < 0) {
+        std::printf("WVTP parameter error!\n");
+        scpi_error_push(ctx, kIllegalValue);
+        return -1;
+    }
+    if (type == CFG_WAVE_SQUARE && bswv_wvtp_square_allowed() == 0) {
+        return 0;
+    }
+    cfg_if_set_wave_switch(ch, 3);
+    std::printf("pcBasicWave = %d\n", type);
+    cfg_if_set_current_bswv(ch, type);
+    return 0;
+}
+
+void bswv_frq_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, kPeriodic, "FRQ", SCPI_UNIT_HERTZ, cfg_if_set_bswv_frq);
+}
+void bswv_peri_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, kPeriodic, "PERI", SCPI_UNIT_SECOND, cfg_if_set_bswv_prd);
+}
+void bswv_amp_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, kPeriodic, "AMP", SCPI_UNIT_VOLT, cfg_if_set_bswv_amp);
+    set_number(ctx, ch, list, kAnalog, "AMPVRMS", SCPI_UNIT_VOLT, cfg_if_set_bswv_amp_by_vrms);
+    if (dbm_applies(ch)) {
+        set_number(ctx, ch, list, kAnalog, "AMPDBM", SCPI_UNIT_DBM, cfg_if_set_bswv_amp_by_dbm);
+    }
+}
+void bswv_ofst_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, kOffset, "OFST", SCPI_UNIT_VOLT, cfg_if_set_bswv_offset);
+}
+void bswv_hlev_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, kPeriodic, "HLEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_hlevel);
+}
+void bswv_llev_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, kPeriodic, "LLEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_llevel);
+}
+void bswv_phse_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, kPhase, "PHSE", SCPI_UNIT_NONE, cfg_if_set_bswv_phase);
+}
+void bswv_square_duty_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_SQUARE), "DUTY", SCPI_UNIT_NONE, cfg_if_set_bswv_square_duty);
+}
+void bswv_sym_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_RAMP), "SYM", SCPI_UNIT_NONE, cfg_if_set_bswv_sym);
+}
+void bswv_pulse_duty_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "DUTY", SCPI_UNIT_NONE, cfg_if_set_bswv_pulse_duty);
+}
+void bswv_width_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "WIDTH", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_width);
+}
+void bswv_rise_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "RISE", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_rise);
+}
+void bswv_fall_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "FALL", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_fall);
+}
+void bswv_dly_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "DLY", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_delay);
+}
+void bswv_stdev_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_NOISE), "STDEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_noise_stdev);
+}
+void bswv_mean_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    set_number(ctx, ch, list, bit(CFG_WAVE_NOISE), "MEAN", SCPI_UNIT_VOLT, cfg_if_set_bswv_noise_mean);
+}
+
+void bswv_bandstate_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    int on = 0;
+    if (applies(ch, bit(CFG_WAVE_NOISE)) && scpi_keys::read_switch(ctx, list, "BANDSTATE", on) == 1) {
+        cfg_if_set_bswv_noise_bandwidth_switch(ch, on);
+    }
+}
+
+void bswv_bandwidth_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+{
+    double value = 0;
+    if (!applies(ch, bit(CFG_WAVE_NOISE)) ||
+        scpi_keys::read_number(ctx, list, "BANDWIDTH", SCPI_UNIT_HERTZ, value) != 1) {
+        return;
+    }
+    cfg_if_set_bswv_noise_bandwidth_switch(ch, 1);
+    cfg_if_set_bswv_noise_bandwidth(ch, value, UNIT_CODE_BASE);
+}
+
+void bswv_wvtp_get_cmd(scpi_context_t* ctx, int ch)
+{
+    std::string name = scpi_param_parser_t().get_wave_name(cfg_if_get_current_bswv(ch));
+    scpi_result_string(ctx, ch == 0 ? "C1:BSWV WVTP" : "C2:BSWV WVTP");
+    scpi_result_string(ctx, name.c_str());
+}
+
+void bswv_frq_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, kPeriodic, "FRQ", cfg_if_get_bswv_frq, kDouble, "HZ");
+}
+void bswv_peri_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, kPeriodic, "PERI", cfg_if_get_bswv_prd, kFloat, "S");
+}
+void bswv_amp_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, kPeriodic, "AMP", cfg_if_get_bswv_amp, kFloat, "V");
+    get_number(ctx, ch, kAnalog, "AMPVRMS", cfg_if_get_bswv_amp_by_vrms, kFloat, "Vrms");
+    if (dbm_applies(ch)) {
+        get_number(ctx, ch, kAnalog, "AMPDBM", cfg_if_get_bswv_amp_by_dbm, kFloat, "dBm");
+    }
+}
+void bswv_ofst_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, kOffset, "OFST", cfg_if_get_bswv_offset, kFloat, "V");
+}
+void bswv_hlev_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, kPeriodic, "HLEV", cfg_if_get_bswv_hlevel, kFloat, "V");
+}
+void bswv_llev_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, kPeriodic, "LLEV", cfg_if_get_bswv_llevel, kFloat, "V");
+}
+void bswv_phse_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, kPhase, "PHSE", cfg_if_get_bswv_phase, kFloat, "");
+}
+void bswv_square_duty_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_SQUARE), "DUTY", cfg_if_get_bswv_square_duty, kFloat, "");
+}
+void bswv_sym_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_RAMP), "SYM", cfg_if_get_bswv_sym, kFloat, "");
+}
+void bswv_pulse_duty_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "DUTY", cfg_if_get_bswv_pulse_duty, kFloat, "");
+}
+void bswv_width_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "WIDTH", cfg_if_get_bswv_pulse_width, kFloat, "");
+}
+void bswv_rise_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "RISE", cfg_if_get_bswv_pulse_rise, kDouble, "S");
+}
+void bswv_fall_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "FALL", cfg_if_get_bswv_pulse_fall, kDouble, "S");
+}
+void bswv_dly_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "DLY", cfg_if_get_bswv_pulse_delay, kFloat, "");
+}
+void bswv_stdev_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_NOISE), "STDEV", cfg_if_get_bswv_noise_stdev, kFloat, "V");
+}
+void bswv_mean_get_cmd(scpi_context_t* ctx, int ch)
+{
+    get_number(ctx, ch, bit(CFG_WAVE_NOISE), "MEAN", cfg_if_get_bswv_noise_mean, kFloat, "V");
+}
+
+void bswv_bandstate_get_cmd(scpi_context_t* ctx, int ch)
+{
+    if (!applies(ch, bit(CFG_WAVE_NOISE)) || cfg_if_get_noise_bandset_support(ch) != 1) {
+        return;
+    }
+    scpi_result_string(ctx, cfg_if_get_bswv_noise_bandwidth_switch(ch) == 1 ? "BANDSTATE,ON" : "BANDSTATE,OFF");
+}
+
+void bswv_bandwidth_get_cmd(scpi_context_t* ctx, int ch)
+{
+    if (cfg_if_get_noise_bandset_support(ch) != 1 || cfg_if_get_bswv_noise_bandwidth_switch(ch) != 1) {
+        return;
+    }
+    get_number(ctx, ch, bit(CFG_WAVE_NOISE), "BANDWIDTH", cfg_if_get_bswv_noise_bandwidth, kDouble, "HZ");
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch, query and the command handlers.
+
+void scpi_bswv_set_dispatch(scpi_context_t* ctx, int ch)
+{
+    std::string list = scpi_keys::read_list(ctx);
+    int band_support = cfg_if_get_noise_bandset_support(ch);
+    scpi_keys::check_key_words(ctx, list, kBswvKeys);
+    bswv_wvtp_set_cmd(ctx, ch, list);
+    bswv_frq_set_cmd(ctx, ch, list);
+    bswv_peri_set_cmd(ctx, ch, list);
+    bswv_amp_set_cmd(ctx, ch, list);
+    bswv_ofst_set_cmd(ctx, ch, list);
+    bswv_hlev_set_cmd(ctx, ch, list);
+    bswv_llev_set_cmd(ctx, ch, list);
+    bswv_phse_set_cmd(ctx, ch, list);
+    bswv_square_duty_set_cmd(ctx, ch, list);
+    bswv_sym_set_cmd(ctx, ch, list);
+    bswv_pulse_duty_set_cmd(ctx, ch, list);
+    bswv_width_set_cmd(ctx, ch, list);
+    bswv_rise_set_cmd(ctx, ch, list);
+    bswv_fall_set_cmd(ctx, ch, list);
+    bswv_dly_set_cmd(ctx, ch, list);
+    bswv_stdev_set_cmd(ctx, ch, list);
+    bswv_mean_set_cmd(ctx, ch, list);
+    harm_state_set_cmd(ctx, ch, list);
+    harm_type_set_cmd(ctx, ch, list);
+    harm_order_set_cmd(ctx, ch, list);
+    harm_amp_set_cmd(ctx, ch, list);
+    harm_phase_set_cmd(ctx, ch, list);
+    if (band_support == 1) {
+        bswv_bandstate_set_cmd(ctx, ch, list);
+        bswv_bandwidth_set_cmd(ctx, ch, list);
+    }
+}
+
+void scpi_bswv_query(scpi_context_t* ctx, int ch)
+{
+    bswv_wvtp_get_cmd(ctx, ch);
+    bswv_frq_get_cmd(ctx, ch);
+    bswv_peri_get_cmd(ctx, ch);
+    bswv_amp_get_cmd(ctx, ch);
+    bswv_ofst_get_cmd(ctx, ch);
+    bswv_hlev_get_cmd(ctx, ch);
+    bswv_llev_get_cmd(ctx, ch);
+    bswv_phse_get_cmd(ctx, ch);
+    bswv_square_duty_get_cmd(ctx, ch);
+    bswv_sym_get_cmd(ctx, ch);
+    bswv_pulse_duty_get_cmd(ctx, ch);
+    bswv_width_get_cmd(ctx, ch);
+    bswv_rise_get_cmd(ctx, ch);
+    bswv_fall_get_cmd(ctx, ch);
+    bswv_dly_get_cmd(ctx, ch);
+    bswv_stdev_get_cmd(ctx, ch);
+    bswv_mean_get_cmd(ctx, ch);
+    bswv_bandstate_get_cmd(ctx, ch);
+    bswv_bandwidth_get_cmd(ctx, ch);
+}
+
+int scpi_first_test(scpi_context_t* ctx)
+{
+    scpi_result_string(ctx, "just do a test");
+    return 1;
+}
+
+int scpi_ch1_bswv(scpi_context_t* ctx) { return bswv_set(ctx, 0); }
+
+int scpi_ch2_bswv(scpi_context_t* ctx)
+{
+    // Channel tracking is not part of this build's configuration (it is
+    // never on), so channel 1 is always set on its own.
+    return bswv_set(ctx, 1);
+}
+
+int scpi_ch1_bswvq(scpi_context_t* ctx)
+{
+    scpi_bswv_query(ctx, 0);
+    return 1;
+}
+
+int scpi_ch2_bswvq(scpi_context_t* ctx)
+{
+    scpi_bswv_query(ctx, 1);
+    return 1;
+}
+
+void scpi_bswv_register()
+{
+    struct entry_t {
+        void (*make)(const char*, std::string&);
+        const char* name;
+        scpi_command_callback_t handler;
+    };
+    scpi_if_register_command("FIRST:TEST?", scpi_first_test, 1);
+    auto c1 = [](const char* n, std::string& o) { scpi_lib_make_c1_name(n, o); };
+    auto c2 = [](const char* n, std::string& o) { scpi_lib_make_c2_name(n, o); };
+    auto c1q = [](const char* n, std::string& o) { scpi_lib_make_c1_query(n, o); };
+    auto c2q = [](const char* n, std::string& o) { scpi_lib_make_c2_query(n, o); };
+    const entry_t with_short[] = {
+        {c1, "BaSicWaVe", scpi_ch1_bswv},  {c2, "BaSicWaVe", scpi_ch2_bswv},  {c1q, "BaSicWaVe", scpi_ch1_bswvq},
+        {c2q, "BaSicWaVe", scpi_ch2_bswvq}, {c1, "HARMonic", scpi_ch1_harm},  {c2, "HARMonic", scpi_ch2_harm},
+        {c1q, "HARMonic", scpi_ch1_harmq},  {c2q, "HARMonic", scpi_ch2_harmq},
+    };
+    for (const entry_t& e : with_short) {
+        std::string pattern;
+        e.make(e.name, pattern);
+        scpi_lib_register_scpi_command(pattern.c_str(), e.handler);
+    }
+    scpi_if_register_command("C1:BaSic_WaVe", scpi_ch1_bswv, 1);
+    scpi_if_register_command("C1:BaSic_WaVe?", scpi_ch1_bswvq, 1);
+    scpi_if_register_command("C2:BaSic_WaVe", scpi_ch2_bswv, 1);
+    scpi_if_register_command("C2:BaSic_WaVe?", scpi_ch2_bswvq, 1);
+}

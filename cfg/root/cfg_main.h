@@ -1,0 +1,167 @@
+// The configuration root: every setting of the instrument in one object,
+// read and changed only in the Config task. It holds both channel objects
+// and the device-wide parts by value, fans start-up, save, load and apply
+// out over them, keeps the current channel and carries the notices to the
+// UI.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "cfg/mode/cfg_mode_interlock.h"
+#include "cfg/channel/arb/cfg_build_in_wave.h"
+#include "cfg/instrument/cfg_beeper_format.h"
+#include "cfg/instrument/cfg_board_test.h"
+#include "cfg/instrument/cfg_clock_source_main.h"
+#include "cfg/instrument/cfg_frq_counter_main.h"
+#include "cfg/instrument/cfg_led.h"
+#include "cfg/instrument/cfg_outside_file_instance.h"
+#include "cfg/instrument/cfg_scrnsvr.h"
+#include "cfg/instrument/cfg_time_base_cali_main.h"
+#include "cfg/instrument/cfg_touch_adjust.h"
+#include "cfg/instrument/cfg_voltage_overload.h"
+#include "cfg/mode/cfg_coupling_main.h"
+#include "cfg/mode/cfg_sync_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/root/cfg_settings_save.h"
+#include "core/message.h"
+
+// One UI notice: kind, two details, then words that are 0 unless the kind
+// says otherwise (kind 4 carries a double in words 4 and 5).
+struct cfg_info_record_t {
+    int32_t kind;
+    int32_t detail1;
+    int32_t detail2;
+    int32_t words[9];
+};
+static_assert(sizeof(cfg_info_record_t) == 48, "a notice is twelve 32-bit words");
+
+enum cfg_info_kind_t {
+    CFG_INFO_OVERLOAD = 0,          // output overload, the output was switched off
+    CFG_INFO_EXT_CLOCK = 1,         // external reference clock lost or not reached
+    CFG_INFO_SYNC_REFUSED = 2,      // detail1 1: wave type, 0: above the limit (detail2 Hz)
+    CFG_INFO_COUNTER = 3,           // new frequency-counter values
+    CFG_INFO_SAMPEX_FRQ = 4,        // frequency raised to the arbitrary wave's minimum
+    CFG_INFO_MOD_SOURCE_OFF = 5,    // interlock notices 5 to 10: detail1 is the channel
+    CFG_INFO_SYNC_OFF = 6,
+    CFG_INFO_SWEEP_SOURCE_OFF = 7,
+    CFG_INFO_SWEEP_TRIG_OFF = 8,
+    CFG_INFO_BURST_SOURCE_OFF = 9,
+    CFG_INFO_BURST_TRIG_OFF = 10,
+};
+
+// The UI's notice handler; called in the Config task's thread.
+using cfg_info_callback_t = void (*)(cfg_info_record_t);
+
+class cfg_zev_main_t {
+public:
+    // Notices kept while no handler is registered; one more empties the queue.
+    static constexpr size_t INFO_QUEUE_MAX = 10;
+
+    cfg_zev_main_t() = default;
+    cfg_zev_main_t(const cfg_zev_main_t&) = delete;
+    cfg_zev_main_t& operator=(const cfg_zev_main_t&) = delete;
+
+    // Start-up, once, in the Config task: every part initialised, the
+    // power-on settings loaded and applied.
+    void init();
+    // Every part written to / read from the settings file at the path
+    // (relative to the application directory). A load never rewrites the
+    // file while it reads; when a read failed, the file is repaired once
+    // the whole load is done, from the values then held.
+    void save_all(const std::string& path);
+    void load_all(const std::string& path);
+    // Every part pushed to the hardware again (after a load).
+    void apply_all();
+
+    // Stores the UI's handler and hands it the queued notices, oldest first.
+    // A null handler is reported and changes nothing.
+    void register_info_msg(cfg_info_callback_t callback);
+    void send_info(int kind, int detail1, int detail2);
+    void send_ch_info(int channel, int kind, int detail2);
+    void send_info_msg(const cfg_info_record_t& record);
+    size_t queued_info_count() const { return info_queue.size(); }
+
+    // The channel the front panel shows: 1, or -13 for a channel other
+    // than 0 or 1 (nothing changes).
+    int set_current_ch(int n);
+    int get_current_ch() const { return current_ch; }
+
+    // Copies channel src's settings onto channel dst: -12 for a channel
+    // outside 0..1 or while a coupling switch is on, -13 when the driver
+    // cannot load src's arbitrary wave into dst (nothing copied), else 1.
+    int copy_ch_parameters(int dst, int src);
+    // Both channels take the current channel's phase, unless phase
+    // coupling or tracking is on.
+    void set_equal_phase();
+
+    cfg_wv_main_t* get_channel(int n);
+    cfg_frq_counter_main_t* get_frq_counter() { return &frq_counter; }
+    cfg_sync_main_t* get_sync() { return &sync; }
+    cfg_clock_source_main_t* get_clock_source() { return &clock_source; }
+    cfg_mode_interlock_t* get_mode_interlock() { return &mode_interlock; }
+    cfg_outside_file_instance_t* get_outside_file() { return &outside_file; }
+    cfg_scrnsvr_t* get_scrnsvr() { return &scrnsvr; }
+    cfg_touch_adjust_t* get_touch_adjust() { return &touch_adjust; }
+    cfg_voltage_overload_t* get_voltage_overload() { return &voltage_overload; }
+    cfg_settings_save_t* get_save() { return &save; }
+    cfg_board_test_t* get_board_test() { return &board_test; }
+    cfg_beeper_format_t* get_beeper_format() { return &beeper_format; }
+    cfg_build_in_wave_map_t* get_build_in_wave() { return &build_in_wave; }
+    cfg_led_t* get_led() { return &led; }
+    cfg_coupling_main_t* get_coupling() { return &coupling; }
+    cfg_time_base_cali_main_t* get_time_base_cali() { return &time_base_cali; }
+
+private:
+    cfg_wv_main_t channels[2];
+    cfg_frq_counter_main_t frq_counter;
+    cfg_sync_main_t sync;
+    cfg_clock_source_main_t clock_source;
+    cfg_mode_interlock_t mode_interlock;
+    cfg_outside_file_instance_t outside_file;
+    cfg_scrnsvr_t scrnsvr;
+    cfg_touch_adjust_t touch_adjust;
+    cfg_voltage_overload_t voltage_overload;
+    cfg_settings_save_t save;
+    cfg_board_test_t board_test;
+    cfg_beeper_format_t beeper_format;
+    cfg_build_in_wave_map_t build_in_wave;
+    cfg_led_t led;
+    cfg_coupling_main_t coupling;
+    cfg_time_base_cali_main_t time_base_cali;
+    int32_t current_ch = 0;
+    cfg_info_callback_t info_callback = nullptr;
+    std::vector<cfg_info_record_t> info_queue;
+};
+
+// The root, built on first use. The accessors answer parts of it; the
+// channel argument must be 0 or 1 (any other gives null, reported).
+cfg_zev_main_t* cfg_main_instance();
+cfg_wv_main_t* cfg_main_get_channel(int n);
+cfg_bswv_main_t* cfg_main_get_bswv(int n);
+cfg_mod_main_t* cfg_main_get_mod(int n);
+cfg_sweep_main_t* cfg_main_get_sweep(int n);
+cfg_burst_main_t* cfg_main_get_burst(int n);
+cfg_wave_combine_main_t* cfg_main_get_wave_combine(int n);
+cfg_frq_counter_main_t* cfg_main_get_frq_counter();
+cfg_sync_main_t* cfg_main_get_sync();
+cfg_clock_source_main_t* cfg_main_get_clock_source();
+cfg_mode_interlock_t* cfg_main_get_mode_interlock();
+cfg_outside_file_instance_t* cfg_main_get_outside_file();
+cfg_scrnsvr_t* cfg_main_get_scrnsvr();
+cfg_touch_adjust_t* cfg_main_get_touch_adjust();
+cfg_voltage_overload_t* cfg_main_get_voltage_overload();
+cfg_settings_save_t* cfg_main_get_save();
+cfg_board_test_t* cfg_main_get_board_test();
+cfg_beeper_format_t* cfg_main_get_beeper_format();
+cfg_build_in_wave_map_t* cfg_main_get_build_in_wave();
+cfg_led_t* cfg_main_get_led();
+cfg_coupling_main_t* cfg_main_get_coupling();
+cfg_time_base_cali_main_t* cfg_main_get_time_base_cali();
+
+// The notice-handler registration: the message and its client (the UI
+// task's initialisation calls the client once).
+void cfg_info_register_messages(message_receive_t& receiver);
+int cfg_if_register_info_msg(cfg_info_callback_t callback);

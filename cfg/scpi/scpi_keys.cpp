@@ -1,0 +1,104 @@
+// The key readers shared by the basic-wave, harmonic and output commands.
+#include "cfg/scpi/scpi_keys.h"
+
+#include <vector>
+
+#include "remote/scpi_param_parser.h"
+#include "remote/scpi_status.h"
+#include "remote/scpi_units.h"
+
+namespace {
+
+constexpr int kIllegalValue = -224;
+constexpr int kInvalidSuffix = -131;
+
+std::vector<std::string> split(const std::string& list)
+{
+    std::vector<std::string> tokens;
+    if (list.empty()) {
+        return tokens;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t comma = list.find(',', start);
+        tokens.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return tokens;
+}
+
+}  // namespace
+
+namespace scpi_keys {
+
+std::string read_list(scpi_context_t* ctx)
+{
+    std::string list;
+    scpi_param_parser_t().read_all_params(ctx, list);
+    return list;
+}
+
+int find_value(const std::string& list, const char* key, std::string& value)
+{
+    std::vector<std::string> tokens = split(list);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] == key) {
+            if (i + 1 >= tokens.size()) {
+                return 0;
+            }
+            value = tokens[i + 1];
+            return 1;
+        }
+    }
+    return -1;
+}
+
+void check_key_words(scpi_context_t* ctx, const std::string& list, const char* const* known)
+{
+    std::vector<std::string> tokens = split(list);
+    for (size_t i = 0; i < tokens.size(); i += 2) {
+        bool found = false;
+        for (const char* const* k = known; *k != nullptr && !found; ++k) {
+            found = tokens[i] == *k;
+        }
+        if (!found) {
+            scpi_error_push(ctx, kIllegalValue);
+        }
+    }
+}
+
+int read_number(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value)
+{
+    std::string token;
+    if (find_value(list, key, token) != 1) {
+        return 0;
+    }
+    double number = 0;
+    int code = SCPI_UNIT_NONE;
+    int r = scpi_param_parser_t().get_double_value(key + std::string(",") + token, key, number, &code);
+    if (r != 1 || (code != SCPI_UNIT_NONE && code != unit)) {
+        scpi_error_push(ctx, kInvalidSuffix);
+        return 0;
+    }
+    value = number;
+    return 1;
+}
+
+int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on)
+{
+    std::string word;
+    if (find_value(list, key, word) != 1) {
+        return 0;
+    }
+    if (word != "ON" && word != "OFF") {
+        scpi_error_push(ctx, kIllegalValue);
+        return 0;
+    }
+    on = word == "ON" ? 1 : 0;
+    return 1;
+}
+
+}  // namespace scpi_keys

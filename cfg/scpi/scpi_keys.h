@@ -1,0 +1,29 @@
+// The key readers shared by the key handlers of the basic-wave, harmonic
+// and output commands: a command's parameter list is a comma-separated run
+// of key and value tokens.
+#pragma once
+
+#include <string>
+
+struct scpi_context_t;
+
+namespace scpi_keys {
+
+// The parameter list of the running command, upper-cased, blanks removed,
+// marked consumed.
+std::string read_list(scpi_context_t* ctx);
+// The value token after the first token equal to key: 1 and value; 0 when
+// the key is the last token (no value); -1 when the key is missing.
+int find_value(const std::string& list, const char* key, std::string& value);
+// Queues -224 for every key position (tokens 0, 2, 4 ...) whose word is not
+// in the null-ended list of known words.
+void check_key_words(scpi_context_t* ctx, const std::string& list, const char* const* known);
+// A number with an optional suffix; the suffix must be of unit (a
+// scpi_unit_t) when given. 1 and the value; 0 when the key is missing or
+// has no value; -131 queued and 0 for a suffix unknown or of another unit.
+int read_number(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value);
+// ON or OFF after key: 1 and on (1 or 0); 0 when the key is missing or has
+// no value; -224 queued and 0 for another word.
+int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on);
+
+}  // namespace scpi_keys

@@ -1,0 +1,21 @@
+// Registration of every instrument command group with the SCPI task, in
+// their fixed order. Groups whose subsystem is not built yet have no step
+// here; their registrars go in at their place when they land.
+#include "cfg/scpi/scpi_register_all.h"
+#include "cfg/channel/arb/scpi_arwv.h"
+#include "cfg/channel/bswv/scpi_bswv.h"
+#include "cfg/channel/scpi_outp.h"
+
+void scpi_register_all_commands()
+{
+    scpi_bswv_register();  // 1
+    // 2-4: modulation, sweep and burst waves.
+    scpi_arwv_register();  // 5
+    scpi_prod_register();  // 6
+    // 7-16: parameter copy, sync, number format, language, system
+    // configuration, buzzer, virtual keys, sample rate, combine, mode.
+    scpi_output_register();  // 17
+    scpi_invert_register();  // 18
+    // 19-27: counter, reference clock, voltage protection, screen saver,
+    // board test, ADC reset, coupling, DAC codes, calibration.
+}

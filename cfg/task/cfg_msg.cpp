@@ -1,0 +1,48 @@
+#include "cfg/task/cfg_msg.h"
+
+#include <cstdio>
+#include <typeinfo>
+
+#include <glog/logging.h>
+
+#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_settings_save.h"
+#include "core/err_lib_error.h"
+#include "drv/drv_if.h"
+
+int cfg_msg_t::deal_message(message_envelope_t* envelope)
+{
+    if ((envelope->mode >> 4) != MESSAGE_MODE_SYNC) {
+        // A copied payload is not a request address.
+        LOG(ERROR) << "cfg_msg_t::deal_message: not a request: " << typeid(*this).name();
+        return 0;
+    }
+    auto* request = static_cast<cfg_request_t*>(get_payload(envelope));
+    if (request == nullptr) {
+        return 0;
+    }
+    drv_if_t& drv = drv_if_t::get_instance();
+    if (request->op == CFG_OP_SET) {
+        drv.set_overload_detect(0);
+        request->result = deal_set_message(request);
+        cfg_main_get_save()->set_changed();
+        drv.set_overload_detect(1);
+    } else if (request->op == CFG_OP_GET) {
+        request->result = deal_get_message(request);
+    }
+    return 0;
+}
+
+int cfg_msg_t::deal_set_message(cfg_request_t*)
+{
+    err_lib_mode_error("cfg_msg_t::deal_set_message");
+    return RESULT_REFUSED;
+}
+
+int cfg_msg_t::deal_get_message(cfg_request_t*)
+{
+    std::printf("cfg_msg_t::deal_get_message::name = %s\n", typeid(*this).name());
+    std::fflush(stdout);
+    err_lib_mode_error("cfg_msg_t::deal_get_message");
+    return RESULT_REFUSED;
+}

@@ -1,0 +1,69 @@
+// The registration of every instrument command group with a running SCPI
+// task: the groups in their fixed order, each pattern with its short form
+// where it has one, the underscore spellings and INVERT/INVT without one.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cfg/scpi/scpi_register_all.h"
+#include "core/module.h"
+#include "remote/scpi_main.h"
+#include "remote/scpi_parser.h"
+#include "tests/support/scpi_task_env.h"
+
+namespace {
+
+std::vector<std::string> patterns_after(const std::vector<std::string>& all, const std::string& first)
+{
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == first) {
+            return std::vector<std::string>(all.begin() + static_cast<long>(i), all.end());
+        }
+    }
+    return {};
+}
+
+int index_of(const std::vector<std::string>& all, const std::string& pattern)
+{
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == pattern) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
+{
+    vek_test::start_scpi_task();
+    vek_test::run_in_task(MOD_ID_CONFIG, [] { scpi_register_all_commands(); });
+
+    std::vector<std::string> all;
+    for (const scpi_command_t* c = scpi_get_context()->cmdlist; c->pattern != nullptr; ++c) {
+        all.push_back(c->pattern);
+    }
+    const std::vector<std::string> bswv = {
+        "FIRST:TEST?",    "C1:BaSicWaVe",   "C1:BSWV",      "C2:BaSicWaVe",  "C2:BSWV",       "C1:BaSicWaVe?",
+        "C1:BSWV?",       "C2:BaSicWaVe?",  "C2:BSWV?",     "C1:HARMonic",   "C1:HARM",       "C2:HARMonic",
+        "C2:HARM",        "C1:HARMonic?",   "C1:HARM?",     "C2:HARMonic?",  "C2:HARM?",      "C1:BaSic_WaVe",
+        "C1:BaSic_WaVe?", "C2:BaSic_WaVe",  "C2:BaSic_WaVe?",
+    };
+    std::vector<std::string> from_bswv = patterns_after(all, "FIRST:TEST?");
+    ASSERT_GE(from_bswv.size(), bswv.size());
+    EXPECT_EQ(std::vector<std::string>(from_bswv.begin(), from_bswv.begin() + static_cast<long>(bswv.size())), bswv);
+
+    const std::vector<std::string> tail = {
+        "PRODuct",    "PROD",       "PRODuct?",  "PROD?",     "C1:OUTPut", "C1:OUTP", "C2:OUTPut", "C2:OUTP",
+        "C1:OUTPut?", "C1:OUTP?",   "C2:OUTPut?", "C2:OUTP?", "C1:INVERT", "C1:INVERT?", "C1:INVT", "C1:INVT?",
+        "C2:INVERT",  "C2:INVERT?", "C2:INVT",   "C2:INVT?",  "INVT",      "INVT?",   "INVERT",    "INVERT?",
+    };
+    EXPECT_EQ(patterns_after(all, "PRODuct"), tail);
+    // The arbitrary-wave group lies between the basic waves and the product.
+    int arwv = index_of(all, "C1:ARbWaVe");
+    ASSERT_GE(arwv, 0);
+    EXPECT_GT(arwv, index_of(all, "C2:BaSic_WaVe?"));
+    EXPECT_LT(arwv, index_of(all, "PRODuct"));
+}
+
+}  // namespace
