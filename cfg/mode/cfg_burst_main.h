@@ -13,7 +13,7 @@ public:
     void save(const std::string&) {}
     void load(const std::string&) {}
     int update() { return 1; }
-    // Burst is never on here: refused, as the real model does then.
+    // The burst is never on: refused, as for a burst that is off.
     int set_start_phase(unit_value_t) { return -12; }
     int get_state() const { return state; }
     int set_state(int on) { state = on; return 1; }

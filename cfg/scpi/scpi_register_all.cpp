@@ -1,6 +1,7 @@
 // Registration of every instrument command group with the SCPI task, in
-// their fixed order. Groups whose subsystem is not built yet have no step
-// here; their registrars go in at their place when they land.
+// their fixed order. Each group keeps its number; the groups that have no
+// commands here (channel modes, instrument settings, calibration) are marked
+// at their place and register nothing.
 #include "cfg/scpi/scpi_register_all.h"
 #include "cfg/channel/arb/scpi_arwv.h"
 #include "cfg/channel/bswv/scpi_bswv.h"

@@ -178,6 +178,7 @@ void cfg_bswv_main_t::init(int ch)
     dc.init(ch);
     arb.init(ch);
     set_defaults();
+    bswv_xml.init(ch);
 }
 
 void cfg_bswv_main_t::set_ch(int ch)
@@ -188,6 +189,7 @@ void cfg_bswv_main_t::set_ch(int ch)
         // The channel only: the limits are loaded once, by init.
         w->cfg_bswv_wave_t::init(ch);
     }
+    bswv_xml.set_ch(ch);
 }
 
 void cfg_bswv_main_t::set_defaults()

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cfg/channel/bswv/cfg_bswv_xml.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "core/unit_value.h"
 
@@ -271,4 +272,6 @@ private:
     cfg_bswv_noise_t noise;
     cfg_bswv_dc_t dc;
     cfg_bswv_arb_t arb;
+    // The keys of this channel; an assignment of the model keeps them.
+    cfg_bswv_xml_t bswv_xml;
 };
