@@ -7,7 +7,7 @@
 
 #include "core/err_lib_error.h"
 #include "core/result.h"
-#include "drv/board_io.h"
+#include "platform/board_io.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_regs.h"

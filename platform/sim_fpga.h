@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "drv/board_io.h"
+#include "platform/board_io.h"
 #include "drv/drv_regs.h"
 
 struct sim_fpga_write_t {
