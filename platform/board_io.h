@@ -1,6 +1,6 @@
 // The board-I/O seam: everything the drivers do to the signal board passes
 // through one object of this interface. On the instrument it opens the SPI
-// devices of the FPGA; on a PC the simulated FPGA (platform/sim_fpga.h)
+// devices of the FPGA; on a PC the simulated FPGA (platform/sim/sim_fpga.h)
 // stands behind it, so the register arithmetic above it is the product's own
 // code in both cases.
 #pragma once
@@ -52,7 +52,9 @@ board_io_t& board_io();
 // Installs another board (nullptr goes back to the default).
 void board_io_install(board_io_t* io);
 
-// The platform's default board (on a PC: the simulated FPGA).
+// The platform's default board. Defined by the board's own code: on a PC the
+// simulation's (the simulated FPGA, platform/sim/), on the instrument the
+// driver of its SPI devices.
 board_io_t& board_io_default();
 
 // Sleeps through the board, so a simulation can keep time virtual.

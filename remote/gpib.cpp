@@ -17,7 +17,7 @@
 #include "dev/dev_request.h"
 #include "dev/dev_types.h"
 #include "platform/plat.h"
-#include "platform/sim_usb_node.h"
+#include "platform/sim/sim_usb_node.h"
 #include "remote/scpi_main.h"
 
 namespace {

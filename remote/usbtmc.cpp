@@ -15,7 +15,7 @@
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
 #include "platform/plat.h"
-#include "platform/sim_usb_node.h"
+#include "platform/sim/sim_usb_node.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "dev/dev_if.h"
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"
 

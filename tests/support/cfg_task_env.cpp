@@ -11,7 +11,7 @@
 #include "core/module.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 #include "remote/scpi_main.h"
 #include "tests/support/app_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 
 #include <fcntl.h>
 #include <stdio.h>
