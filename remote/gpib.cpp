@@ -17,7 +17,7 @@
 #include "dev/dev_request.h"
 #include "dev/dev_types.h"
 #include "platform/plat.h"
-#include "platform/sim/sim_usb_node.h"
+#include "platform/usb_port.h"
 #include "remote/scpi_main.h"
 
 namespace {
@@ -26,29 +26,32 @@ const char* const kNode = "/dev/usb-gpib";
 const int kReadWaitMs = 200;   // a read waits this long for a block, then the loop goes on
 const unsigned kIdleSleepUs = 500 * 1000;
 
-// The simulated adapter node. It is gone once the host has hung up, as a
-// real node goes when the adapter is unplugged.
-class sim_adapter_port_t : public gpib_port_t {
+// The adapter node. It is gone once the host has hung up, as a real node
+// goes when the adapter is unplugged.
+class adapter_port_t : public gpib_port_t {
 public:
     bool present(const char* path, int fd) override
     {
-        return sim_usb_node_exists(plat_product_path(path)) && (fd < 0 || !sim_usb_node_hung_up(fd));
+        return node().exists(path) && (fd < 0 || !node().hung_up(fd));
     }
-    int open(const char* path) override { return sim_usb_node_open(plat_product_path(path)); }
-    int wait_readable(int fd, int timeout_ms) override { return sim_usb_node_wait(fd, timeout_ms); }
+    int open(const char* path) override { return node().open(path); }
+    int wait_readable(int fd, int timeout_ms) override { return node().wait(fd, timeout_ms); }
     ssize_t read(int fd, void* buffer, size_t size) override
     {
-        return sim_usb_node_read(fd, buffer, size);
+        return node().read(fd, buffer, size);
     }
     ssize_t write(int fd, const void* buffer, size_t size) override
     {
-        return sim_usb_node_write(fd, buffer, size);
+        return node().write(fd, buffer, size);
     }
     int ioctl(int fd, unsigned request, const void* arg, size_t size) override
     {
-        return sim_usb_node_ioctl(fd, request, arg, size);
+        return node().ioctl(fd, request, arg, size);
     }
-    int close(int fd) override { return sim_usb_node_close(fd); }
+    int close(int fd) override { return node().close(fd); }
+
+private:
+    static plat_usb_port_t& node() { return plat_usb_port(kNode); }
 };
 
 // The descriptor is shared by the GPIB thread (open, close, read, write)
@@ -116,7 +119,7 @@ using dev_gpib_address_t = dev_request_t<gpib_address_request_t, gpib_address_se
 
 gpib_port_t& gpib_device_port()
 {
-    static sim_adapter_port_t port;
+    static adapter_port_t port;
     return port;
 }
 

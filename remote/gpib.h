@@ -44,8 +44,8 @@ struct gpib_state_t {
     std::string answer;
 };
 
-// The adapter's device node as the transport uses it. On a PC it is the
-// simulated node at the mapped path (platform/sim_usb_node.h).
+// The adapter's device node as the transport uses it, over the platform's
+// USB node port (platform/usb_port.h).
 class gpib_port_t {
 public:
     virtual ~gpib_port_t() = default;
