@@ -4,7 +4,8 @@
 // configuration port, two wave memories per channel filled by DMA transfers
 // after a load strobe, and the take-effect pulses of the global control
 // register. At every take effect it latches what each channel would emit,
-// decoded from the registers with the scaling of drv/drv_regs.h.
+// decoded from the registers (map of drv/drv_regs.h) with the board's own
+// reading of the words.
 //
 // Tests read all of it back through the functions below. For tests that run
 // the whole process, the state is also written under "<sim root>fpga/" at
