@@ -37,7 +37,10 @@ public:
     virtual void delay_ms(double ms) = 0;
 
     // Trace of the driver facade's operations, in call order. Nested calls
-    // are part of the outermost one. The instrument's board ignores it.
+    // are part of the outermost one. The driver calls op_begin and op_end,
+    // and formats their arguments, only while traces() answers true; the
+    // instrument's board keeps no trace.
+    virtual bool traces() const { return false; }
     virtual void op_begin(const char* name, int ch, const std::string& args)
     {
         (void)name;

@@ -83,6 +83,7 @@ public:
     void fpga_block_stream_begin() override;
     void fpga_block_stream_end() override;
     void delay_ms(double ms) override;
+    bool traces() const override { return true; }
     void op_begin(const char* name, int ch, const std::string& args) override;
     void op_end() override;
 
