@@ -151,8 +151,3 @@ private:
 // Remounts of the calibration-data partition around writes into it.
 int firmdata_remount_rw();
 int firmdata_remount_ro();
-
-// The controller board's name from the "Hardware" line of /proc/cpuinfo;
-// "" when the line is missing. The text form is the parser alone.
-const char* get_hardware_name();
-void get_hardware_name_from_text(const char* cpuinfo, char* name, size_t size);

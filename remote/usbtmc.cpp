@@ -14,6 +14,7 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
+#include "platform/board_name.h"
 #include "platform/plat.h"
 #include "platform/usb_port.h"
 
