@@ -10,6 +10,7 @@
 #include "dev/dev_if.h"
 #include "platform/plat.h"
 #include "remote/gpib.h"
+#include "remote/scpi_device_hooks.h"
 #include "remote/scpi_main.h"
 #include "remote/usbtmc.h"
 #include "remote/vxi11_main.h"
@@ -77,6 +78,9 @@ int main()
     mod_if_register(MOD_ID_TIMER, 4, 1, "Timer", nullptr, timer_task, MOD_POLICY_OTHER);
     mod_if_register(MOD_ID_GPIB, 4, 1, "GPIB", gpib_init, gpib_task, MOD_POLICY_OTHER);
 
+    // The device task serves the GPIB address; the SCPI engine asks the
+    // device services through its hooks.
+    dev_if_add_message_registrar(gpib_register_messages);
     dev_install_scpi_hooks();
     mod_if_start_all();
     return 0;

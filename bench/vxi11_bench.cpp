@@ -29,6 +29,8 @@
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
 #include "platform/plat.h"
+#include "remote/gpib.h"
+#include "remote/scpi_device_hooks.h"
 #include "remote/scpi_main.h"
 #include "remote/vxi11_main.h"
 #include "vxi11.h"
@@ -86,6 +88,7 @@ int start_instrument()
     mod_if_clear_table();
     mod_if_init_main_record();
     mod_if_register(MOD_ID_SCPI, 1, 1, "SCPI", scpi_module_init, scpi_task_main, MOD_POLICY_OTHER);
+    dev_if_add_message_registrar(gpib_register_messages);  // as main.cpp does
     mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_module_init, dev_thread_entry,
                     MOD_POLICY_OTHER);
     mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, bench_config_task, MOD_POLICY_OTHER);

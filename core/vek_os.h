@@ -150,7 +150,3 @@ private:
     pthread_mutex_t mutex_;
 };
 
-// The controller board's name from the "Hardware" line of /proc/cpuinfo;
-// "" when the line is missing. The text form is the parser alone.
-const char* get_hardware_name();
-void get_hardware_name_from_text(const char* cpuinfo, char* name, size_t size);

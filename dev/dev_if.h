@@ -10,6 +10,12 @@
 int dev_module_init(int module_id);
 void* dev_thread_entry(void*);
 void dev_register_all_messages(message_receive_t& receiver);
+// A service of another module that runs in the device task registers its
+// messages through a registrar; main.cpp installs them before the tasks
+// start (once each), and the device task calls each after its own
+// registrations.
+using dev_message_registrar_fn = void (*)(message_receive_t& receiver);
+void dev_if_add_message_registrar(dev_message_registrar_fn fn);
 // Accepts another sender module in the device task (a direct call).
 void dev_if_add_source_module(int module_id);
 
@@ -68,9 +74,6 @@ int dev_if_get_gpib_addr(int* address);
 // read directly; "" when missing.
 std::string dev_sys_get_product_id();
 
-// Installs the identity, self-test and settings hooks of the built-in SCPI
-// commands. Run in the main thread before the tasks start.
-void dev_install_scpi_hooks();
 
 // Set-up of the system-information part of the service (at task set-up).
 void dev_system_init();

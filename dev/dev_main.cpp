@@ -1,12 +1,14 @@
 // The "dev_thread" task: device services served one request at a time.
 #include <glog/logging.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/module.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
-#include "remote/gpib.h"
 
 void dev_xml_register_messages(message_receive_t& receiver);
 
@@ -17,6 +19,13 @@ message_receive_t& receiver()
 {
     static message_receive_t* r = new message_receive_t;
     return *r;
+}
+
+// Services of other modules that run in this task, installed before it starts.
+std::vector<dev_message_registrar_fn>& registrars()
+{
+    static std::vector<dev_message_registrar_fn> list;
+    return list;
 }
 
 // Files of the service itself, opened at set-up.
@@ -40,11 +49,21 @@ int dev_module_init(int)
     return 1;
 }
 
+void dev_if_add_message_registrar(dev_message_registrar_fn fn)
+{
+    std::vector<dev_message_registrar_fn>& list = registrars();
+    if (fn != nullptr && std::find(list.begin(), list.end(), fn) == list.end()) {
+        list.push_back(fn);
+    }
+}
+
 void dev_register_all_messages(message_receive_t& r)
 {
     dev_xml_register_messages(r);
     dev_system_register_messages(r);
-    gpib_register_messages(r);
+    for (dev_message_registrar_fn fn : registrars()) {
+        fn(r);
+    }
 }
 
 void dev_if_add_source_module(int module_id)

@@ -28,7 +28,6 @@
 #include "dev/dev_types.h"
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
-#include "remote/scpi_device_hooks.h"
 
 namespace {
 
@@ -544,40 +543,4 @@ int dev_if_get_gpib_addr(int* address)
 std::string dev_sys_get_product_id()
 {
     return file_text(kSystemInfo, "device:Product_Id:");
-}
-
-namespace {
-
-int hook_item(int (*get)(dev_info_record_t*), int item, char* value, size_t size)
-{
-    dev_info_record_t rec{};
-    rec.item = item;
-    if (get(&rec) != 1) {
-        return 0;
-    }
-    snprintf(value, size, "%s", rec.value);
-    return 1;
-}
-
-int hook_device_info(int item, char* value, size_t size)
-{
-    return hook_item(dev_if_get_device_info, item, value, size);
-}
-
-int hook_glemma_info(int item, char* value, size_t size)
-{
-    return hook_item(dev_if_get_glemma_info, item, value, size);
-}
-
-}  // namespace
-
-void dev_install_scpi_hooks()
-{
-    scpi_device_hooks_t hooks{};
-    hooks.get_device_info = hook_device_info;
-    hooks.get_glemma_info = hook_glemma_info;
-    hooks.run_selftest = dev_if_run_selftest;
-    hooks.load_settings_file = dev_if_load_settings_file;
-    hooks.preset_settings = dev_if_preset_settings;
-    scpi_set_device_hooks(&hooks);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drv/board_io.h"
+#include "platform/board_io.h"
 
 class drv_fpga_t {
 public:

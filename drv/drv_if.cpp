@@ -7,10 +7,11 @@
 
 #include "core/err_lib_error.h"
 #include "core/result.h"
-#include "drv/board_io.h"
+#include "platform/board_io.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_regs.h"
+#include "drv/drv_scaling.h"
 #include "drv/drv_version.h"
 #include "drv/drv_wave_data.h"
 #include "drv/drv_wave_manage.h"
@@ -18,16 +19,30 @@
 
 namespace {
 
-// Marks one facade operation on the board's trace.
+// Marks one facade operation on the board's trace. The arguments are a
+// function that formats them, called only when the board keeps a trace.
 class op_scope_t {
 public:
-    op_scope_t(const char* name, int ch, const std::string& args = std::string())
+    op_scope_t(const char* name, int ch) : op_scope_t(name, ch, [] { return std::string(); }) {}
+    template <typename args_fn_t>
+    op_scope_t(const char* name, int ch, const args_fn_t& args) : io_(board_io()), traced_(io_.traces())
     {
-        board_io().op_begin(name, ch, args);
+        if (traced_) {
+            io_.op_begin(name, ch, args());
+        }
     }
-    ~op_scope_t() { board_io().op_end(); }
+    ~op_scope_t()
+    {
+        if (traced_) {
+            io_.op_end();
+        }
+    }
     op_scope_t(const op_scope_t&) = delete;
     op_scope_t& operator=(const op_scope_t&) = delete;
+
+private:
+    board_io_t& io_;
+    bool traced_;
 };
 
 // "k=v k=v ..." for the trace.
@@ -69,8 +84,8 @@ int refuse_value(const char* op, int value)
     return RESULT_INVALID_PARAM;
 }
 
-template <typename record_t>
-int output(const char* op, int ch, const record_t* record, const std::string& args,
+template <typename record_t, typename args_fn_t>
+int output(const char* op, int ch, const record_t* record, const args_fn_t& args,
            int (drv_wave_manage_t::*slot)(int, const record_t&))
 {
     op_scope_t scope(op, ch, args);
@@ -104,7 +119,7 @@ drv_if_t& drv_if_t::get_instance()
 
 int drv_if_t::init_hardware()
 {
-    op_scope_t scope("init_hardware", -1, args_t()("series", drv_get_series()).str());
+    op_scope_t scope("init_hardware", -1, [&] { return args_t()("series", drv_get_series()).str(); });
     drv_fpga_t* fpga = drv_get_fpga();
     drv_wave_data_t* data = drv_get_wave_data();
     fpga->reset_state();
@@ -134,7 +149,7 @@ int drv_if_t::init_hardware()
 
 int drv_if_t::set_overload_detect(int on)
 {
-    op_scope_t scope("set_overload_detect", -1, args_t()("on", on).str());
+    op_scope_t scope("set_overload_detect", -1, [&] { return args_t()("on", on).str(); });
     if (on != 0 && on != 1) {
         return refuse_value("drv_if_t::set_overload_detect", on);
     }
@@ -148,7 +163,7 @@ int drv_if_t::set_overload_detect(int on)
 
 int drv_if_t::set_overload_protect(int on)
 {
-    op_scope_t scope("set_overload_protect", -1, args_t()("on", on).str());
+    op_scope_t scope("set_overload_protect", -1, [&] { return args_t()("on", on).str(); });
     drv_fpga_t* fpga = drv_get_fpga();
     fpga->set_overload_protect_flag(on == 1);
     if (on == 0 || on == 1) {
@@ -171,14 +186,14 @@ int drv_if_t::take_effect()
 
 int drv_if_t::set_track_or_special_coupling(int on)
 {
-    op_scope_t scope("set_track_or_special_coupling", -1, args_t()("on", on).str());
+    op_scope_t scope("set_track_or_special_coupling", -1, [&] { return args_t()("on", on).str(); });
     drv_get_fpga()->reg_change_bits(DRV_REG_GLOBAL_CTRL, DRV_GLOBAL_TRACK_OR_SPECIAL_COUPLING, on == 1);
     return RESULT_OK;
 }
 
 int drv_if_t::set_arb_wave_by_id(int ch, int index)
 {
-    op_scope_t scope("set_arb_wave_by_id", ch, args_t()("index", index).str());
+    op_scope_t scope("set_arb_wave_by_id", ch, [&] { return args_t()("index", index).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_arb_wave_by_id", ch);
     }
@@ -191,7 +206,7 @@ int drv_if_t::set_arb_wave_by_id(int ch, int index)
 
 int drv_if_t::set_arb_wave_by_file(int ch, const std::string& path)
 {
-    op_scope_t scope("set_arb_wave_by_file", ch, args_t()("path", path).str());
+    op_scope_t scope("set_arb_wave_by_file", ch, [&] { return args_t()("path", path).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_arb_wave_by_file", ch);
     }
@@ -204,64 +219,77 @@ int drv_if_t::set_arb_wave_by_file(int ch, const std::string& path)
 
 int drv_if_t::output_sine(int ch, const bswv_output_sine_t* r)
 {
-    std::string args = r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
-                               "load", r->load)("harmonic", r->harmonic_switch)("reload", int(r->reload))
-                               .str()
-                         : "null";
+    auto args = [&]() -> std::string {
+        return r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
+                       "load", r->load)("harmonic", r->harmonic_switch)("reload", int(r->reload))
+                       .str()
+                 : "null";
+    };
     return output("output_sine", ch, r, args, &drv_wave_manage_t::output_sine);
 }
 
 int drv_if_t::output_square(int ch, const bswv_output_square_t* r)
 {
-    std::string args = r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
-                               "duty", r->duty)("load", r->load)("reload", int(r->reload))
-                               .str()
-                         : "null";
+    auto args = [&]() -> std::string {
+        return r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
+                       "duty", r->duty)("load", r->load)("reload", int(r->reload))
+                       .str()
+                 : "null";
+    };
     return output("output_square", ch, r, args, &drv_wave_manage_t::output_square);
 }
 
 int drv_if_t::output_ramp(int ch, const bswv_output_ramp_t* r)
 {
-    std::string args = r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
-                               "symmetry", r->symmetry)("load", r->load)("reload", int(r->reload))
-                               .str()
-                         : "null";
+    auto args = [&]() -> std::string {
+        return r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
+                       "symmetry", r->symmetry)("load", r->load)("reload", int(r->reload))
+                       .str()
+                 : "null";
+    };
     return output("output_ramp", ch, r, args, &drv_wave_manage_t::output_ramp);
 }
 
 int drv_if_t::output_pulse(int ch, const bswv_output_pulse_t* r)
 {
-    std::string args = r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
-                               "width", r->width)("rise", r->rise)("fall", r->fall)("load", r->load)(
-                               "reload", int(r->reload))
-                               .str()
-                         : "null";
+    auto args = [&]() -> std::string {
+        return r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
+                       "width", r->width)("rise", r->rise)("fall", r->fall)("load", r->load)(
+                       "reload", int(r->reload))
+                       .str()
+                 : "null";
+    };
     return output("output_pulse", ch, r, args, &drv_wave_manage_t::output_pulse);
 }
 
 int drv_if_t::output_noise(int ch, const bswv_output_noise_t* r)
 {
-    std::string args = r ? args_t()("amp", r->amplitude)("offset", r->offset)("band_switch", r->bandwidth_switch)(
-                               "bandwidth", r->bandwidth)("load", r->load)("reload", int(r->reload))
-                               .str()
-                         : "null";
+    auto args = [&]() -> std::string {
+        return r ? args_t()("amp", r->amplitude)("offset", r->offset)("band_switch", r->bandwidth_switch)(
+                       "bandwidth", r->bandwidth)("load", r->load)("reload", int(r->reload))
+                       .str()
+                 : "null";
+    };
     return output("output_noise", ch, r, args, &drv_wave_manage_t::output_noise);
 }
 
 int drv_if_t::output_dc(int ch, const bswv_output_dc_t* r)
 {
-    std::string args =
-        r ? args_t()("offset", r->offset)("load", r->load)("amp", r->amplitude)("reload", int(r->reload)).str()
+    auto args = [&]() -> std::string {
+        return r ? args_t()("offset", r->offset)("load", r->load)("amp", r->amplitude)("reload", int(r->reload)).str()
           : "null";
+    };
     return output("output_dc", ch, r, args, &drv_wave_manage_t::output_dc);
 }
 
 int drv_if_t::output_arb(int ch, const bswv_output_arb_t* r)
 {
-    std::string args = r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
-                               "load", r->load)("srate", r->sample_rate)("mode", r->arb_mode)("reload", int(r->reload))
-                               .str()
-                         : "null";
+    auto args = [&]() -> std::string {
+        return r ? args_t()("f", r->frequency)("amp", r->amplitude)("offset", r->offset)("phase", r->phase)(
+                       "load", r->load)("srate", r->sample_rate)("mode", r->arb_mode)("reload", int(r->reload))
+                       .str()
+                 : "null";
+    };
     return output("output_arb", ch, r, args, &drv_wave_manage_t::output_arb);
 }
 
@@ -321,13 +349,13 @@ double drv_if_t::get_noise_stdev_ratio()
 
 void drv_if_t::set_pulse_edge_minimums(double min_fall, double min_rise)
 {
-    op_scope_t scope("set_pulse_edge_minimums", -1, args_t()("fall", min_fall)("rise", min_rise).str());
+    op_scope_t scope("set_pulse_edge_minimums", -1, [&] { return args_t()("fall", min_fall)("rise", min_rise).str(); });
     drv_get_wave_manage()->set_pulse_edge_minimums(min_fall, min_rise);
 }
 
 int drv_if_t::set_phase(int ch, double degrees)
 {
-    op_scope_t scope("set_phase", ch, args_t()("phase", degrees).str());
+    op_scope_t scope("set_phase", ch, [&] { return args_t()("phase", degrees).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_phase", ch);
     }
@@ -366,7 +394,7 @@ int drv_if_t::is_square_frq_limit_support()
 
 int drv_if_t::set_output_state(int ch, int on)
 {
-    op_scope_t scope("set_output_state", ch, args_t()("on", on).str());
+    op_scope_t scope("set_output_state", ch, [&] { return args_t()("on", on).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_output_state", ch);
     }
@@ -379,7 +407,7 @@ int drv_if_t::set_output_state(int ch, int on)
 
 int drv_if_t::set_output_gate(int ch, int open)
 {
-    op_scope_t scope("set_output_gate", ch, args_t()("open", open).str());
+    op_scope_t scope("set_output_gate", ch, [&] { return args_t()("open", open).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_output_gate", ch);
     }
@@ -392,7 +420,7 @@ int drv_if_t::set_output_gate(int ch, int open)
 
 int drv_if_t::set_polarity(int ch, int polarity)
 {
-    op_scope_t scope("set_polarity", ch, args_t()("polarity", polarity).str());
+    op_scope_t scope("set_polarity", ch, [&] { return args_t()("polarity", polarity).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_polarity", ch);
     }
@@ -435,7 +463,7 @@ int drv_if_t::get_fpga_version_high()
 
 int drv_select_arb_wave(int ch, int index)
 {
-    op_scope_t scope("drv_select_arb_wave", ch, args_t()("index", index).str());
+    op_scope_t scope("drv_select_arb_wave", ch, [&] { return args_t()("index", index).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_select_arb_wave", ch);
     }

@@ -10,6 +10,7 @@
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_regs.h"
+#include "drv/drv_scaling.h"
 #include "drv/drv_wave_data.h"
 #include "drv/drv_wave_gen.h"
 

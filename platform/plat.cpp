@@ -4,17 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <mutex>
 
 namespace {
 
 std::mutex g_lock;
 std::string g_app_dir_override;
-std::vector<std::string> g_journal;
-int g_command_status = 0;
-plat_caller_name_fn g_caller_name = nullptr;
 
 std::string exe_dir()
 {
@@ -154,67 +149,4 @@ bool plat_make_dirs(const std::string& dir)
     }
     struct stat st;
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int plat_command(const std::vector<std::string>& argv)
-{
-    std::string line = g_caller_name ? g_caller_name() : "null";
-    line += '\t';
-    for (size_t i = 0; i < argv.size(); ++i) {
-        if (i) {
-            line += ' ';
-        }
-        line += argv[i];
-    }
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_journal.push_back(line);
-    std::string root = (g_app_dir_override.empty() ? exe_dir() : g_app_dir_override) + "sim";
-    if (plat_make_dirs(root)) {
-        if (FILE* f = std::fopen((root + "/command_journal.log").c_str(), "a")) {
-            std::fprintf(f, "%s\n", line.c_str());
-            std::fclose(f);
-        }
-    }
-    return g_command_status;
-}
-
-std::vector<std::string> plat_command_journal()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    return g_journal;
-}
-
-void plat_clear_command_journal()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_journal.clear();
-}
-
-void plat_set_command_status(int status)
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_command_status = status;
-}
-
-void plat_set_caller_name_fn(plat_caller_name_fn fn)
-{
-    g_caller_name = fn;
-}
-
-namespace {
-std::atomic<bool> g_rename_fault{false};
-}
-
-int plat_rename(const char* from, const char* to)
-{
-    if (g_rename_fault) {
-        errno = EIO;
-        return -1;
-    }
-    return rename(from, to);
-}
-
-void plat_set_rename_fault(bool fail)
-{
-    g_rename_fault = fail;
 }

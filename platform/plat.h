@@ -1,5 +1,6 @@
-// Simulated platform: where the instrument's absolute paths, device files and
-// platform commands land when the program runs on a PC.
+// The platform seam: where the instrument's absolute paths, device files and
+// platform commands land. On a PC the simulation (platform/sim/) implements
+// the commands and the rename; the paths map into the application directory.
 #pragma once
 
 #include <string>
@@ -37,21 +38,13 @@ bool plat_read_all(int fd, void* into, size_t size);
 // The platform command seam: mount, remount, insmod, ubiattach, flash_erase,
 // nandwrite, reboot, portmap, ifconfig and the start-up library go through
 // here as an argument vector. On a PC the command is recorded and nothing is
-// run; the answer is the configured status (0 unless a test sets another).
+// run (platform/sim/sim_plat.h reads the record back); the answer is the
+// configured status (0 unless a test sets another).
 int plat_command(const std::vector<std::string>& argv);
-
-// The journal of platform commands, oldest first; each entry is the calling
-// task's name, a tab, and the arguments joined by single blanks. It is also
-// appended to "<app>/sim/command_journal.log" for tests of the whole process.
-std::vector<std::string> plat_command_journal();
-void plat_clear_command_journal();
-void plat_set_command_status(int status);
 
 // The runtime core names the calling task for the journal.
 using plat_caller_name_fn = const char* (*)();
 void plat_set_caller_name_fn(plat_caller_name_fn fn);
 
-// rename(2) with an injectable fault: while set, the next renames fail with
-// EIO, as a power cut between writing a file and putting it in place would.
+// rename(2); on a PC a test can make it fail (platform/sim/sim_plat.h).
 int plat_rename(const char* from, const char* to);
-void plat_set_rename_fault(bool fail);

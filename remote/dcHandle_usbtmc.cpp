@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/vek_os.h"
+#include "platform/board_name.h"
 #include "remote/scpi_main.h"
 #include "remote/usbtmc.h"
 

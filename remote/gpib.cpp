@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <mutex>
 
 #include "core/result.h"
@@ -17,7 +18,7 @@
 #include "dev/dev_request.h"
 #include "dev/dev_types.h"
 #include "platform/plat.h"
-#include "platform/sim_usb_node.h"
+#include "platform/usb_port.h"
 #include "remote/scpi_main.h"
 
 namespace {
@@ -26,34 +27,37 @@ const char* const kNode = "/dev/usb-gpib";
 const int kReadWaitMs = 200;   // a read waits this long for a block, then the loop goes on
 const unsigned kIdleSleepUs = 500 * 1000;
 
-// The simulated adapter node. It is gone once the host has hung up, as a
-// real node goes when the adapter is unplugged.
-class sim_adapter_port_t : public gpib_port_t {
+// The adapter node. It is gone once the host has hung up, as a real node
+// goes when the adapter is unplugged.
+class adapter_port_t : public gpib_port_t {
 public:
     bool present(const char* path, int fd) override
     {
-        return sim_usb_node_exists(plat_product_path(path)) && (fd < 0 || !sim_usb_node_hung_up(fd));
+        return node().exists(path) && (fd < 0 || !node().hung_up(fd));
     }
-    int open(const char* path) override { return sim_usb_node_open(plat_product_path(path)); }
-    int wait_readable(int fd, int timeout_ms) override { return sim_usb_node_wait(fd, timeout_ms); }
+    int open(const char* path) override { return node().open(path); }
+    int wait_readable(int fd, int timeout_ms) override { return node().wait(fd, timeout_ms); }
     ssize_t read(int fd, void* buffer, size_t size) override
     {
-        return sim_usb_node_read(fd, buffer, size);
+        return node().read(fd, buffer, size);
     }
     ssize_t write(int fd, const void* buffer, size_t size) override
     {
-        return sim_usb_node_write(fd, buffer, size);
+        return node().write(fd, buffer, size);
     }
     int ioctl(int fd, unsigned request, const void* arg, size_t size) override
     {
-        return sim_usb_node_ioctl(fd, request, arg, size);
+        return node().ioctl(fd, request, arg, size);
     }
-    int close(int fd) override { return sim_usb_node_close(fd); }
+    int close(int fd) override { return node().close(fd); }
+
+private:
+    static plat_usb_port_t& node() { return plat_usb_port(kNode); }
 };
 
-// The descriptor is shared by the GPIB thread (open, close, read, write)
-// and the address service in the device task (ioctl): every use of it is
-// under this lock. Only the GPIB thread opens and closes it.
+// The descriptor belongs to the GPIB thread: only it opens, closes, reads,
+// writes and sends control requests on it. Other tasks look at it (is an
+// adapter open?) under this lock.
 std::mutex g_fd_lock;
 int g_fd = -1;             // -1 while closed
 bool g_present = false;
@@ -63,6 +67,11 @@ bool g_open_failure_logged = false;
 // Touched only by the GPIB thread.
 gpib_state_t g_state{0, 0, {}, {}};
 bool g_dropping = false;   // the command outgrew the cap: skip it up to its GPUS block
+
+// Addresses for the adapter sent by other tasks, oldest first; the GPIB
+// thread takes them from its loop (gpib_serve_messages).
+std::mutex g_inbox_lock;
+std::deque<int> g_inbox;
 
 std::mutex g_record_lock;
 gpib_addr_record_t g_record{0, GPIB_ADDRESS_DEFAULT, 0};
@@ -110,13 +119,31 @@ bool write_all(gpib_port_t& port, int fd, const uint8_t* data, size_t size, size
     return true;
 }
 
+// The address record to the open adapter; on the GPIB thread only.
+void send_adapter_address(int address)
+{
+    std::lock_guard<std::mutex> guard(g_fd_lock);
+    g_address = address;
+    if (g_fd < 0) {
+        return;
+    }
+    uint8_t record[GPIB_ADDRESS_RECORD_SIZE] = {'U', 'S', 'G', 'P'};
+    put_u32_be(record + 4, 1);
+    put_u32_be(record + 8, 0);
+    put_u32_be(record + 12, 1);
+    record[16] = static_cast<uint8_t>(address);
+    if (gpib_device_port().ioctl(g_fd, GPIB_IOCTL_SET_ADDRESS, record, sizeof(record)) != 0) {
+        PLOG(ERROR) << "gpib: the address could not be sent to the adapter";
+    }
+}
+
 }  // namespace
 
 using dev_gpib_address_t = dev_request_t<gpib_address_request_t, gpib_address_serve>;
 
 gpib_port_t& gpib_device_port()
 {
-    static sim_adapter_port_t port;
+    static adapter_port_t port;
     return port;
 }
 
@@ -141,6 +168,7 @@ void* gpib_task_main(void*)
     scpi_if_wait_startup_done(-1);
     for (;;) {
         gpib_poll_adapter();
+        gpib_serve_messages();
         int fd;
         {
             std::lock_guard<std::mutex> guard(g_fd_lock);
@@ -189,7 +217,7 @@ void gpib_poll_adapter()
         dev_if_get_gpib_addr(&address);
         printf("gpib_addr = %d\n", address);
         fflush(stdout);
-        gpib_set_adapter_address(address);
+        send_adapter_address(address);
     } else if (!node && present) {
         std::lock_guard<std::mutex> guard(g_fd_lock);
         port.close(g_fd);
@@ -276,18 +304,30 @@ void gpib_write_answer(int fd)
 
 void gpib_set_adapter_address(int address)
 {
-    std::lock_guard<std::mutex> guard(g_fd_lock);
-    g_address = address;
-    if (g_fd < 0) {
-        return;
+    {
+        std::lock_guard<std::mutex> guard(g_fd_lock);
+        g_address = address;
+        if (g_fd < 0) {
+            return;  // no adapter: it gets the stored address when it appears
+        }
     }
-    uint8_t record[GPIB_ADDRESS_RECORD_SIZE] = {'U', 'S', 'G', 'P'};
-    put_u32_be(record + 4, 1);
-    put_u32_be(record + 8, 0);
-    put_u32_be(record + 12, 1);
-    record[16] = static_cast<uint8_t>(address);
-    if (gpib_device_port().ioctl(g_fd, GPIB_IOCTL_SET_ADDRESS, record, sizeof(record)) != 0) {
-        PLOG(ERROR) << "gpib: the address could not be sent to the adapter";
+    std::lock_guard<std::mutex> guard(g_inbox_lock);
+    g_inbox.push_back(address);
+}
+
+void gpib_serve_messages()
+{
+    for (;;) {
+        int address;
+        {
+            std::lock_guard<std::mutex> guard(g_inbox_lock);
+            if (g_inbox.empty()) {
+                return;
+            }
+            address = g_inbox.front();
+            g_inbox.pop_front();
+        }
+        send_adapter_address(address);
     }
 }
 

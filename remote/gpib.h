@@ -44,8 +44,8 @@ struct gpib_state_t {
     std::string answer;
 };
 
-// The adapter's device node as the transport uses it. On a PC it is the
-// simulated node at the mapped path (platform/sim_usb_node.h).
+// The adapter's device node as the transport uses it, over the platform's
+// USB node port (platform/usb_port.h).
 class gpib_port_t {
 public:
     virtual ~gpib_port_t() = default;
@@ -68,7 +68,12 @@ void* gpib_task_main(void* arg);
 void gpib_poll_adapter();
 void gpib_read_command(int fd);
 void gpib_write_answer(int fd);
+// Sends the address to the open adapter: other tasks hand it to the GPIB
+// task, which sends it from its loop (gpib_serve_messages); with no adapter
+// open nothing is sent.
 void gpib_set_adapter_address(int address);
+// The GPIB task's handling of the addresses handed to it.
+void gpib_serve_messages();
 
 // The address service.
 int gpib_addr_check(unsigned address);

@@ -1,8 +1,9 @@
 // What the built-in SCPI commands need of the device services: identity
 // items for "*IDN?", the self-test for "*TST?", and settings loads for "*RST"
-// and "STATus:PRESet". The device services install the hooks once at start-up,
-// before any SCPI input is run; each hook must answer promptly (from a cache,
-// never waiting seconds), because it runs in the SCPI task.
+// and "STATus:PRESet". main.cpp installs the device services' hooks once at
+// start-up (dev_install_scpi_hooks), before any SCPI input is run; each hook
+// must answer promptly (from a cache, never waiting seconds), because it
+// runs in the SCPI task.
 //
 // A hook left null behaves as a device that has nothing: an identity item
 // stays empty, the self-test answers -1, the loads do nothing.
@@ -28,6 +29,10 @@ struct scpi_device_hooks_t {
 // Installs a copy of the hooks; null clears all of them.
 void scpi_set_device_hooks(const scpi_device_hooks_t* hooks);
 const scpi_device_hooks_t& scpi_get_device_hooks();
+
+// Installs the device services' identity, self-test and settings functions
+// as the hooks. Run in the main thread before the tasks start.
+void dev_install_scpi_hooks();
 
 // Device-information and customisation items used by "*IDN?".
 enum {

@@ -14,8 +14,9 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
+#include "platform/board_name.h"
 #include "platform/plat.h"
-#include "platform/sim_usb_node.h"
+#include "platform/usb_port.h"
 
 namespace {
 
@@ -36,39 +37,41 @@ void wait_steps(unsigned steps)
     }
 }
 
-// The simulated gadget node. The node stays while the host comes and goes:
-// when the host has hung up, the next reads connect again.
-class sim_gadget_port_t : public usbtmc_port_t {
+// The gadget node. The node stays while the host comes and goes: when the
+// host has hung up, the next reads connect again.
+class gadget_port_t : public usbtmc_port_t {
 public:
-    bool exists(const char* path) override { return sim_usb_node_exists(plat_product_path(path)); }
+    bool exists(const char* path) override { return plat_usb_port(path).exists(path); }
     bool open(const char* path) override
     {
-        path_ = plat_product_path(path);
-        fd_ = sim_usb_node_open(path_);
+        path_ = path;
+        fd_ = node().open(path_);
         return fd_ >= 0;
     }
     ssize_t read(void* buffer, size_t size) override
     {
-        ssize_t n = sim_usb_node_read(fd_, buffer, size);
-        if (n <= 0 && sim_usb_node_hung_up(fd_)) {
+        ssize_t n = node().read(fd_, buffer, size);
+        if (n <= 0 && node().hung_up(fd_)) {
             gos_usleep(200 * 1000);
-            sim_usb_node_reconnect(fd_, path_);
+            node().reconnect(fd_, path_);
         }
         return n;
     }
     ssize_t write(const void* buffer, size_t size) override
     {
-        return sim_usb_node_write(fd_, buffer, size);
+        return node().write(fd_, buffer, size);
     }
     void close() override
     {
         if (fd_ >= 0) {
-            sim_usb_node_close(fd_);
+            node().close(fd_);
             fd_ = -1;
         }
     }
 
 private:
+    plat_usb_port_t& node() { return plat_usb_port(path_); }
+
     std::string path_;
     int fd_ = -1;
 };
@@ -147,7 +150,7 @@ void load_controller_drivers()
 
 usbtmc_port_t& usbtmc_device_port()
 {
-    static sim_gadget_port_t port;
+    static gadget_port_t port;
     return port;
 }
 

@@ -46,8 +46,8 @@ enum usbtmc_state_t {
 constexpr uint64_t USBTMC_MAX_TRANSFER_SIZE = 64ull << 20;
 constexpr size_t USBTMC_MAX_COMMAND_TEXT = 64u << 20;
 
-// The gadget's character device as the transport uses it. On a PC it is the
-// simulated node at the mapped path (platform/sim_usb_node.h).
+// The gadget's character device as the transport uses it, over the platform's
+// USB node port (platform/usb_port.h).
 class usbtmc_port_t {
 public:
     virtual ~usbtmc_port_t() = default;

@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim_usb_node.h"
+#include "platform/sim/sim_usb_node.h"
 #include "tools/host_text.h"
 
 namespace {

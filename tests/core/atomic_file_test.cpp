@@ -10,6 +10,7 @@
 
 #include "core/atomic_file.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/result.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "core/err_lib_error.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 
 namespace {

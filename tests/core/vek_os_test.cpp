@@ -15,6 +15,7 @@
 #include <glog/logging.h>
 #include <gtest/gtest.h>
 
+#include "platform/board_name.h"
 #include "platform/plat.h"
 #include "tests/support/app_dir.h"
 

@@ -13,6 +13,7 @@
 #include "dev/dev_types.h"
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "remote/scpi_device_hooks.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 
 namespace {

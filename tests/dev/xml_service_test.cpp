@@ -13,6 +13,7 @@
 #include "dev/dev_xml_class.h"
 #include "dev/lib_xml.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"
 

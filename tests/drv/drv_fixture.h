@@ -14,7 +14,7 @@
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"
 #include "platform/plat.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
 
 namespace drv_test {

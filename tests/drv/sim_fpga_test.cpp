@@ -8,7 +8,7 @@
 
 #include "drv/drv_regs.h"
 #include "platform/plat.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 
 #include <unistd.h>
 

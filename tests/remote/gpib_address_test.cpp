@@ -12,7 +12,7 @@
 
 #include "core/result.h"
 #include "platform/plat.h"
-#include "platform/sim_usb_node.h"
+#include "platform/sim/sim_usb_node.h"
 #include "remote/gpib.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

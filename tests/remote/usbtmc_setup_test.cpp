@@ -13,6 +13,7 @@
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "remote/usbtmc.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

@@ -11,7 +11,8 @@
 #include "core/module.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
+#include "remote/gpib.h"
 #include "remote/scpi_main.h"
 #include "tests/support/app_dir.h"
 
@@ -68,6 +69,7 @@ const std::string& start_config_task(const cfg_env_options& options)
     }
     mod_if_clear_table();
     mod_if_init_main_record();
+    dev_if_add_message_registrar(gpib_register_messages);  // as main.cpp does
     mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_module_init, dev_thread_entry, 0);
     mod_if_register(MOD_ID_KEY, 1, 1, "key", nullptr, worker_body<MOD_ID_KEY>, 0);
     mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, config_task_main, 0);

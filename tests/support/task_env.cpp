@@ -1,5 +1,6 @@
 #include "tests/support/task_env.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include "core/module.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
+#include "remote/gpib.h"
 #include "tests/support/app_dir.h"
 
 namespace vek_test {
@@ -15,6 +17,7 @@ namespace vek_test {
 namespace {
 
 const int kWorkerIds[4] = {MOD_ID_SCPI, MOD_ID_USBTMC, MOD_ID_GPIB, MOD_ID_VXI11};
+const int kGpibWorker = 2;
 
 struct worker_state {
     std::mutex lock;
@@ -37,7 +40,18 @@ void* worker_body(void*)
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> guard(s.lock);
-            s.changed.wait(guard, [&] { return !s.jobs[N].empty(); });
+            if (N == kGpibWorker) {
+                // As the GPIB task: between jobs it serves what other tasks
+                // hand it (the address for the adapter).
+                while (!s.changed.wait_for(guard, std::chrono::milliseconds(10),
+                                           [&] { return !s.jobs[N].empty(); })) {
+                    guard.unlock();
+                    gpib_serve_messages();
+                    guard.lock();
+                }
+            } else {
+                s.changed.wait(guard, [&] { return !s.jobs[N].empty(); });
+            }
             job = std::move(s.jobs[N].front());
             s.jobs[N].pop_front();
         }
@@ -63,6 +77,7 @@ const std::string& start_device_task()
         plat_set_app_dir(path);
         mod_if_clear_table();
         mod_if_init_main_record();
+        dev_if_add_message_registrar(gpib_register_messages);  // as main.cpp does
         mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_module_init, dev_thread_entry, 0);
         mod_if_register(kWorkerIds[0], 1, 1, "SCPI", nullptr, worker_body<0>, 0);
         mod_if_register(kWorkerIds[1], 4, 1, "USBTMC", nullptr, worker_body<1>, 0);

@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "drv/drv_instance_manage.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

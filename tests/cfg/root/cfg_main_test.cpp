@@ -16,7 +16,7 @@
 #include "cfg/task/cfg_msg.h"
 #include "core/module.h"
 #include "platform/plat.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
 

@@ -16,7 +16,7 @@
 #include "core/module.h"
 #include "drv/drv_if.h"
 #include "drv/drv_regs.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 #include "tests/support/cfg_task_env.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "cfg/root/cfg_main.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "core/result.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 #include "tests/support/cfg_task_env.h"
 
 namespace {

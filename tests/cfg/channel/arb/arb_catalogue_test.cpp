@@ -18,7 +18,7 @@
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"
 #include "platform/plat.h"
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

@@ -4,7 +4,8 @@
 // configuration port, two wave memories per channel filled by DMA transfers
 // after a load strobe, and the take-effect pulses of the global control
 // register. At every take effect it latches what each channel would emit,
-// decoded from the registers with the scaling of drv/drv_regs.h.
+// decoded from the registers (map of drv/drv_regs.h) with the board's own
+// reading of the words.
 //
 // Tests read all of it back through the functions below. For tests that run
 // the whole process, the state is also written under "<sim root>fpga/" at
@@ -28,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "drv/board_io.h"
+#include "platform/board_io.h"
 #include "drv/drv_regs.h"
 
 struct sim_fpga_write_t {
@@ -82,6 +83,7 @@ public:
     void fpga_block_stream_begin() override;
     void fpga_block_stream_end() override;
     void delay_ms(double ms) override;
+    bool traces() const override { return true; }
     void op_begin(const char* name, int ch, const std::string& args) override;
     void op_end() override;
 

@@ -1,6 +1,6 @@
 // The board-I/O seam: everything the drivers do to the signal board passes
 // through one object of this interface. On the instrument it opens the SPI
-// devices of the FPGA; on a PC the simulated FPGA (platform/sim_fpga.h)
+// devices of the FPGA; on a PC the simulated FPGA (platform/sim/sim_fpga.h)
 // stands behind it, so the register arithmetic above it is the product's own
 // code in both cases.
 #pragma once
@@ -37,7 +37,10 @@ public:
     virtual void delay_ms(double ms) = 0;
 
     // Trace of the driver facade's operations, in call order. Nested calls
-    // are part of the outermost one. The instrument's board ignores it.
+    // are part of the outermost one. The driver calls op_begin and op_end,
+    // and formats their arguments, only while traces() answers true; the
+    // instrument's board keeps no trace.
+    virtual bool traces() const { return false; }
     virtual void op_begin(const char* name, int ch, const std::string& args)
     {
         (void)name;
@@ -52,7 +55,9 @@ board_io_t& board_io();
 // Installs another board (nullptr goes back to the default).
 void board_io_install(board_io_t* io);
 
-// The platform's default board (on a PC: the simulated FPGA).
+// The platform's default board. Defined by the board's own code: on a PC the
+// simulation's (the simulated FPGA, platform/sim/), on the instrument the
+// driver of its SPI devices.
 board_io_t& board_io_default();
 
 // Sleeps through the board, so a simulation can keep time virtual.

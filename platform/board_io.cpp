@@ -1,4 +1,4 @@
-#include "drv/board_io.h"
+#include "platform/board_io.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "platform/sim_fpga.h"
+#include "platform/sim/sim_fpga.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <sstream>
@@ -33,6 +34,69 @@ const uint8_t kSyncWord[4] = {0xAA, 0x99, 0x55, 0x66};
 bool valid_ch(int ch)
 {
     return ch == 0 || ch == 1;
+}
+
+// The board's reading of the words, from what the hardware is (not from the
+// drivers' scaling, so a wrong constant there shows in a test).
+
+// The FPGA runs from a 150 MHz oscillator; the carrier DDS adds its word to a
+// 48-bit phase accumulator at every clock, so a word w gives w / 2^48 turns
+// per clock.
+constexpr double kSimClockHz = 150.0e6;
+constexpr int kSimAccumulatorBits = 48;
+
+double sim_dds_frequency(uint64_t word)
+{
+    return static_cast<double>(word) * kSimClockHz / std::ldexp(1.0, kSimAccumulatorBits);
+}
+
+// The phase word is the top 16 bits of the accumulator's start value.
+constexpr int kSimPhaseBits = 16;
+
+double sim_phase_degrees(uint16_t word)
+{
+    return word * 360.0 / std::ldexp(1.0, kSimPhaseBits);
+}
+
+// Output amplifier: at range 0 a full-scale wave gives 20 V peak-to-peak at
+// the connector without load; each further range step switches in a 20 dB
+// attenuator (a tenth), and the last step is 3. The 16-bit gain DAC scales
+// linearly within the range, 0xFFFF being the full scale.
+constexpr double kSimFullScaleVpp = 20.0;
+constexpr int kSimLastRange = 3;
+constexpr double kSimGainFull = 0xFFFF;
+
+double sim_amplitude_vpp(uint16_t range, uint16_t gain)
+{
+    int steps = range > kSimLastRange ? kSimLastRange : range;
+    return kSimFullScaleVpp / std::pow(10.0, steps) * gain / kSimGainFull;
+}
+
+// Offset-adder DAC: a two's-complement 16-bit code; +0x7FFF adds +10 V at the
+// connector without load, and the scale is symmetric.
+constexpr double kSimAdderFullVolts = 10.0;
+constexpr double kSimAdderFullCode = 0x7FFF;
+
+double sim_offset_volts(uint16_t code)
+{
+    return static_cast<int16_t>(code) * kSimAdderFullVolts / kSimAdderFullCode;
+}
+
+// Pulse width and edges are compared with the top 32 bits of the carrier
+// accumulator: a word is that fraction of one period.
+constexpr int kSimPulseCompareBits = 32;
+
+double sim_period_fraction(uint32_t word)
+{
+    return word / std::ldexp(1.0, kSimPulseCompareBits);
+}
+
+// The noise filter's corner is a 20-bit fraction of the FPGA clock.
+constexpr int kSimNoiseBandBits = 20;
+
+double sim_noise_bandwidth_hz(uint32_t code)
+{
+    return code * kSimClockHz / std::ldexp(1.0, kSimNoiseBandBits);
 }
 
 // Copies a DMA transfer into a wave memory. Where the memory is aligned the
@@ -748,7 +812,7 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     uint16_t ctrl = regs_[r.ctrl];
     uint64_t word = uint64_t(regs_[r.dds_word[0]]) | (uint64_t(regs_[r.dds_word[1]]) << 16) |
                     (uint64_t(regs_[r.dds_word[2]]) << 32);
-    double dds = drv_dds_frequency(word);
+    double dds = sim_dds_frequency(word);
     const samples_t& mem = *out.samples;
     if (regs_[DRV_REG_NOISE] & r.noise_bit) {
         s.source = "noise";
@@ -765,22 +829,22 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     } else {
         s.frequency = dds;
     }
-    s.phase = drv_phase_degrees(regs_[r.phase]);
-    s.amplitude = drv_amp_decode(regs_[r.amp_range], regs_[r.amp_gain]);
-    s.offset = drv_offset_decode(regs_[r.adder_dac]);
+    s.phase = sim_phase_degrees(regs_[r.phase]);
+    s.amplitude = sim_amplitude_vpp(regs_[r.amp_range], regs_[r.amp_gain]);
+    s.offset = sim_offset_volts(regs_[r.adder_dac]);
     if (s.source == "pulse" && s.frequency > 0) {
         auto u32 = [this](const int* pair) {
             return static_cast<uint32_t>(regs_[pair[0]]) | (static_cast<uint32_t>(regs_[pair[1]]) << 16);
         };
         double period = 1.0 / s.frequency;
-        s.pulse_width = drv_period_fraction(u32(r.pulse_width)) * period;
-        s.pulse_rise = drv_period_fraction(u32(r.pulse_rise)) * period;
-        s.pulse_fall = drv_period_fraction(u32(r.pulse_fall)) * period;
+        s.pulse_width = sim_period_fraction(u32(r.pulse_width)) * period;
+        s.pulse_rise = sim_period_fraction(u32(r.pulse_rise)) * period;
+        s.pulse_fall = sim_period_fraction(u32(r.pulse_fall)) * period;
     }
     if (s.source == "noise") {
         uint32_t code = static_cast<uint32_t>(regs_[r.noise_band[0]]) |
                         (static_cast<uint32_t>(regs_[r.noise_band[1]]) << 16);
-        s.noise_bandwidth = drv_noise_band_hz(code);
+        s.noise_bandwidth = sim_noise_bandwidth_hz(code);
     }
     s.gate_open = !(ctrl & DRV_CH_CTRL_GATE_CLOSED);
     s.output_on = (regs_[DRV_REG_OUTPUT_CTRL] & r.output_switch_bit) != 0;

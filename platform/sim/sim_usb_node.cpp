@@ -1,4 +1,4 @@
-#include "platform/sim_usb_node.h"
+#include "platform/sim/sim_usb_node.h"
 
 #include <errno.h>
 #include <fcntl.h>

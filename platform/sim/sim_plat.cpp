@@ -1,0 +1,80 @@
+#include "platform/sim/sim_plat.h"
+
+#include <errno.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/plat.h"
+
+namespace {
+
+std::mutex g_lock;
+std::vector<std::string> g_journal;
+int g_command_status = 0;
+plat_caller_name_fn g_caller_name = nullptr;
+std::atomic<bool> g_rename_fault{false};
+
+}  // namespace
+
+// Nothing is run on a PC: the command is recorded and answered with the
+// configured status.
+int plat_command(const std::vector<std::string>& argv)
+{
+    std::string line = g_caller_name ? g_caller_name() : "null";
+    line += '\t';
+    for (size_t i = 0; i < argv.size(); ++i) {
+        if (i) {
+            line += ' ';
+        }
+        line += argv[i];
+    }
+    std::string root = plat_app_dir() + "sim";
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_journal.push_back(line);
+    if (plat_make_dirs(root)) {
+        if (FILE* f = std::fopen((root + "/command_journal.log").c_str(), "a")) {
+            std::fprintf(f, "%s\n", line.c_str());
+            std::fclose(f);
+        }
+    }
+    return g_command_status;
+}
+
+std::vector<std::string> plat_command_journal()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_journal;
+}
+
+void plat_clear_command_journal()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_journal.clear();
+}
+
+void plat_set_command_status(int status)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_command_status = status;
+}
+
+void plat_set_caller_name_fn(plat_caller_name_fn fn)
+{
+    g_caller_name = fn;
+}
+
+int plat_rename(const char* from, const char* to)
+{
+    if (g_rename_fault) {
+        errno = EIO;
+        return -1;
+    }
+    return rename(from, to);
+}
+
+void plat_set_rename_fault(bool fail)
+{
+    g_rename_fault = fail;
+}

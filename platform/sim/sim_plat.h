@@ -1,0 +1,18 @@
+// The PC side of the platform command seam and of plat_rename: what tests
+// read back and inject. Product code uses platform/plat.h only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The journal of platform commands, oldest first; each entry is the calling
+// task's name, a tab, and the arguments joined by single blanks. It is also
+// appended to "<app>/sim/command_journal.log" for tests of the whole process.
+std::vector<std::string> plat_command_journal();
+void plat_clear_command_journal();
+// The answer of every following plat_command.
+void plat_set_command_status(int status);
+
+// While set, the next renames fail with EIO, as a power cut between writing
+// a file and putting it in place would.
+void plat_set_rename_fault(bool fail);
