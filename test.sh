@@ -10,6 +10,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 status=0
+echo "== folder table =="
+bash "$VEK_ROOT/scripts/check_layers.sh" || status=1
+
 run_suite() {
   local dir="$1"
   if ! ctest --test-dir "$dir" -j "$VEK_JOBS" --output-on-failure --timeout 300; then

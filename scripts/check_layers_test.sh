@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The folder-table check on small trees: a tree that follows the table
+# passes, and each kind of forbidden include is named by file and line.
+set -uo pipefail
+check="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/check_layers.sh"
+table="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/layers.txt"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failed=0; passed=0
+
+# tree FILE=TEXT ...: a fresh tree with those files.
+tree() {
+    rm -rf "$work/t"
+    mkdir -p "$work/t"
+    local spec
+    for spec in "$@"; do
+        mkdir -p "$work/t/$(dirname "${spec%%=*}")"
+        printf '%b\n' "${spec#*=}" > "$work/t/${spec%%=*}"
+    done
+}
+
+# expect NAME STATUS [TEXT]: the check's exit status, and TEXT in its output.
+expect() {
+    local name="$1" want="$2" text="${3:-}" out status
+    out="$(bash "$check" "$work/t" "$table" 2>&1)"
+    status=$?
+    if [ "$status" -ne "$want" ] || { [ -n "$text" ] && [[ "$out" != *"$text"* ]]; }; then
+        echo "FAILED: $name (status $status, wanted $want${text:+, output with: $text})"
+        echo "$out" | sed 's/^/    /'
+        failed=$((failed + 1))
+    else
+        passed=$((passed + 1))
+    fi
+}
+
+tree 'core/a.cpp=#include "core/a.h"\n#include "platform/plat.h"\n#include <vector>' \
+     'cfg/task/t.cpp=#include "cfg/root/r.h"\n#include "remote/scpi_main.h"\n#include "drv/drv_if.h"' \
+     'platform/sim/s.cpp=#include "platform/plat.h"\n#include "drv/drv_regs.h"' \
+     'tests/x_test.cpp=#include "platform/sim/s.h"\n#include "cfg/task/t.h"' \
+     'main.cpp=#include "cfg/task/t.h"\n#include "vxi11.h"'
+expect "a tree that follows the table" 0
+
+tree 'core/a.cpp=#include "platform/plat.h"\n#include "dev/dev_if.h"'
+expect "core including dev" 1 'core/a.cpp:2: includes "dev/dev_if.h"'
+
+tree 'drv/d.h=#pragma once\n#include "remote/scpi_main.h"'
+expect "drv including remote" 1 'drv/d.h:2: includes "remote/scpi_main.h"'
+
+tree 'platform/p.cpp=#include "platform/sim/sim_fpga.h"'
+expect "platform including the simulation" 1 'platform/p.cpp:1:'
+
+tree 'main.cpp=#include "cfg/task/t.h"\n#include "platform/sim/sim_fpga.h"'
+expect "main including the simulation" 1 'main.cpp:2:'
+
+tree 'platform/sim/s.cpp=#include "drv/drv_if.h"'
+expect "simulation including more of drv than the register map" 1 'platform/sim/s.cpp:1:'
+
+tree 'dev/x/deep.cpp=  #  include "cfg/root/cfg_main.h"'
+expect "an include written with blanks, in a sub-folder" 1 'dev/x/deep.cpp:1:'
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
