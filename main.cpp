@@ -18,9 +18,9 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Tasks whose subsystem is not built yet run this body: they exist in the
-// table with their name, group and priority and wait until the process ends.
-// Each is replaced here by its real entry as its subsystem lands.
+// Tasks that have no body yet run this one: they exist in the table with
+// their name, group and priority and wait until the process ends. Each is
+// replaced here by its real entry when it is written.
 void* idle_task(void*)
 {
     for (;;) {

@@ -8,7 +8,7 @@
 
 #include "core/err_lib_error.h"
 #include "core/vek_os.h"
-#include "core/vek_paths.h"
+#include "platform/vek_paths.h"
 #include "platform/plat.h"
 
 void format_fs(const std::string& device, const std::string& image, const std::string& start,

@@ -20,7 +20,7 @@
 #include "core/file_store.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
-#include "core/vek_paths.h"
+#include "platform/vek_paths.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "dev/dev_request.h"

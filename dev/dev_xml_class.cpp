@@ -14,7 +14,7 @@
 #include <libxml/parser.h>
 
 #include "core/lib_xml_common.h"
-#include "core/vek_paths.h"
+#include "platform/vek_paths.h"
 #include "dev/dev_storage.h"
 #include "platform/plat.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/err_lib_error.h"
 #include "core/result.h"
-#include "core/vek_paths.h"
+#include "platform/vek_paths.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_wave_gen.h"
@@ -122,14 +122,10 @@ bool starts_with(const std::string& s, const std::string& prefix)
     return !prefix.empty() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A caller's path as a file of this system: the instrument's absolute
-// paths map into the application directory; a path already inside it stays.
+// A caller's path as a file of this system ("" stays "").
 std::string local_path(const std::string& path)
 {
-    if (starts_with(path, plat_app_dir()) || path.empty()) {
-        return path;
-    }
-    return plat_product_path(path);
+    return path.empty() ? path : plat_product_path(path);
 }
 
 }  // namespace

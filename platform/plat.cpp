@@ -1,4 +1,5 @@
 #include "platform/plat.h"
+#include "platform/vek_paths.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -76,10 +77,16 @@ std::string plat_product_path(const std::string& path)
     if (path.empty() || path[0] != '/') {
         return plat_app_path(path);
     }
-    if (starts_with(path, "/usr/bin/valdora/", &rest)) {
+    // A path mapped once already names its file here: mapping is idempotent,
+    // so no caller has to know which form it holds.
+    const std::string app = plat_app_dir();
+    if (path.compare(0, app.size(), app) == 0) {
+        return path;
+    }
+    if (starts_with(path, VEK_INSTALL_DIR, &rest)) {
         return plat_app_path(rest);
     }
-    if (path == "/usr/bin/valdora") {
+    if (path + "/" == VEK_INSTALL_DIR) {
         return plat_app_dir();
     }
     if (starts_with(path, "/dev/", &rest)) {

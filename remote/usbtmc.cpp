@@ -17,12 +17,13 @@
 #include "platform/board_name.h"
 #include "platform/plat.h"
 #include "platform/usb_port.h"
+#include "platform/vek_paths.h"
 
 namespace {
 
 const char* const kDevice = "/dev/g_usbtmc";
 const char* const kModuleDir = "/sys/module/g_usbtmc";
-const char* const kDrivers = "/usr/bin/valdora/drivers/";
+const char* const kDrivers = VEK_INSTALL_DIR "drivers/";
 // The product's own USB ids, for a customisation file that has none.
 const char* const kDefaultVendorId = "0x3A7C";
 const char* const kDefaultProductId = "0x2122";

@@ -10,13 +10,7 @@ namespace {
 
 const char* const kRoot = "bin_info_root";
 
-// A path inside the application directory is taken as it is; an instrument
-// path is mapped into it.
-std::string resolve(const std::string& path)
-{
-    const std::string app = plat_app_dir();
-    return path.compare(0, app.size(), app) == 0 ? path : plat_product_path(path);
-}
+std::string resolve(const std::string& path) { return plat_product_path(path); }
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "core/atomic_file.h"
 #include "core/file_store.h"
-#include "core/vek_paths.h"
+#include "platform/vek_paths.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
@@ -89,17 +89,12 @@ int cfg_bswv_arb_t::delete_info_file(const std::string& path)
 
 void cfg_bswv_arb_t::copy_from_usb(const std::string& path)
 {
-    // The stick's mount point as the instrument names it, or mapped into
-    // the application directory.
-    std::string rest;
-    const std::string mapped = plat_product_path(kUsbMount);
-    if (starts_with(path, std::string(kUsbMount) + "/")) {
-        rest = path.substr(std::string(kUsbMount).size() + 1);
-    } else if (starts_with(path, mapped + "/")) {
-        rest = path.substr(mapped.size() + 1);
-    } else {
+    const std::string file = plat_product_path(path);
+    const std::string mount = plat_product_path(kUsbMount) + "/";
+    if (!starts_with(file, mount)) {
         return;
     }
+    const std::string rest = file.substr(mount.size());
     // Only a plain file name directly below the mount point is copied.
     if (!cfg_is_plain_wave_name(rest) || rest.find(".bin") == std::string::npos) {
         return;
@@ -108,7 +103,7 @@ void cfg_bswv_arb_t::copy_from_usb(const std::string& path)
     plat_make_dirs(dir);
     const std::string dst = dir + rest;
     file_store_wait(dst);  // an upload of the same name lands first, then the copy replaces it
-    if (!copy_file(mapped + "/" + rest, dst)) {
+    if (!copy_file(mount + rest, dst)) {
         LOG(WARNING) << "copy of " << path << " to " << dst << " failed";
         return;
     }

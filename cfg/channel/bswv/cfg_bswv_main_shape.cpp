@@ -8,7 +8,7 @@
 #include "cfg/root/cfg_main.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
-#include "core/vek_paths.h"
+#include "platform/vek_paths.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
 
@@ -361,7 +361,7 @@ int cfg_bswv_main_t::set_arb_file_with_info(const std::string& path)
 
 void cfg_bswv_main_t::apply_arb_info_file(const std::string& path)
 {
-    if (starts_with(path, kUsbMount) || starts_with(path, plat_product_path(kUsbMount))) {
+    if (starts_with(plat_product_path(path), plat_product_path(kUsbMount))) {
         return;
     }
     size_t pos = path.rfind(".bin");
