@@ -1,6 +1,7 @@
 // Wave tables computed by the drivers: the sine, noise, ramp, square and
-// harmonic tables, and the samples of every built-in wave file, so that a
-// missing file can be made again ("tools/gen_waves" writes them all).
+// harmonic tables; the catalogue of built-in wave files and, through the
+// configuration's generator, their samples, so that a missing file can be
+// made again.
 #pragma once
 
 #include <stdint.h>
@@ -31,8 +32,12 @@ const std::vector<drv_build_in_wave_t>& drv_build_in_wave_table();
 const drv_build_in_wave_t* drv_build_in_wave_find(int index);
 
 // Replaces out with the 16384 samples of a built-in wave file's contents;
-// false (out untouched) for an index that has no file.
+// false (out untouched) for an index that has no file. The sine and the
+// noise are the driver's own tables; the catalogue waves come from the
+// generator that the configuration installs (false while there is none).
 bool drv_wave_gen_build_in(int index, std::vector<int16_t>& out);
+using drv_build_in_wave_gen_fn = bool (*)(int index, std::vector<int16_t>& out);
+void drv_set_build_in_wave_gen(drv_build_in_wave_gen_fn gen);
 
 // Replace out: `periods` periods of a full-scale sine (peak 32767).
 void drv_wave_gen_sine(int points, int periods, std::vector<int16_t>& out);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "drv/drv_wave_gen.h"
 
 namespace {
@@ -45,6 +46,7 @@ bool write_wave(const std::string& path, const std::vector<int16_t>& samples)
 
 int main(int argc, char** argv)
 {
+    cfg_build_in_wave_gen_install();
     bool named = argc == 3 && std::strcmp(argv[1], "--named") == 0;
     if (argc != 2 && !named) {
         std::fprintf(stderr, "usage: %s [--named] <folder>\n", argv[0]);

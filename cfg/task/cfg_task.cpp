@@ -8,6 +8,7 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/arb/cfg_bin_info_main.h"
+#include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "cfg/instrument/cali_if.h"
 #include "cfg/instrument/cfg_beeper_format.h"
 #include "cfg/instrument/cfg_board_test.h"
@@ -66,6 +67,7 @@ void startup()
     // The driver publishes the series name through the device services;
     // the series follows the unit's product id.
     drv_set_device_info_writer(write_device_info);
+    cfg_build_in_wave_gen_install();
     drv_instance_manage_t::get_instance().select_series(dev_sys_get_product_id());
     drv_if_t::get_instance().init_hardware();
     // The limits of the series found: its limit file becomes the one in use

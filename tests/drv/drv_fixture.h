@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"
 #include "platform/plat.h"
@@ -31,6 +32,7 @@ protected:
         dir_ = std::make_unique<vek_test::temp_app_dir>();
         plat_set_app_dir(dir_->path());
         sim_fpga().reset();
+        cfg_build_in_wave_gen_install();  // as the Config task's start-up does
         drv_instance_manage_t::get_instance().select_series(product_id(series));
         ASSERT_EQ(drv().init_hardware(), 1);
         sim_fpga().clear_logs();
