@@ -26,26 +26,11 @@ constexpr int kIllegalValue = -224;
 constexpr int kHighImpedance = 1000000;
 constexpr int kOutputMenu = 35;
 
-std::vector<std::string> split(const std::string& list)
-{
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    while (!list.empty()) {
-        size_t comma = list.find(',', start);
-        tokens.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    return tokens;
-}
-
 // The OUTP words: ON and OFF stand alone, LOAD and PLRT take the next
 // token as their value. Any other word is refused with -224.
 void check_outp_words(scpi_context_t* ctx, const std::string& list)
 {
-    std::vector<std::string> tokens = split(list);
+    std::vector<std::string> tokens = scpi_keys::split_list(list);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const std::string& t = tokens[i];
         if (t == "LOAD" || t == "PLRT") {

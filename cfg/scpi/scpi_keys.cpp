@@ -12,7 +12,9 @@ namespace {
 constexpr int kIllegalValue = -224;
 constexpr int kInvalidSuffix = -131;
 
-std::vector<std::string> split(const std::string& list)
+}  // namespace
+
+std::vector<std::string> scpi_keys::split_list(const std::string& list)
 {
     std::vector<std::string> tokens;
     if (list.empty()) {
@@ -30,8 +32,6 @@ std::vector<std::string> split(const std::string& list)
     return tokens;
 }
 
-}  // namespace
-
 namespace scpi_keys {
 
 std::string read_list(scpi_context_t* ctx)
@@ -43,7 +43,7 @@ std::string read_list(scpi_context_t* ctx)
 
 int find_value(const std::string& list, const char* key, std::string& value)
 {
-    std::vector<std::string> tokens = split(list);
+    std::vector<std::string> tokens = scpi_keys::split_list(list);
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i] == key) {
             if (i + 1 >= tokens.size()) {
@@ -58,7 +58,7 @@ int find_value(const std::string& list, const char* key, std::string& value)
 
 void check_key_words(scpi_context_t* ctx, const std::string& list, const char* const* known)
 {
-    std::vector<std::string> tokens = split(list);
+    std::vector<std::string> tokens = scpi_keys::split_list(list);
     for (size_t i = 0; i < tokens.size(); i += 2) {
         bool found = false;
         for (const char* const* k = known; *k != nullptr && !found; ++k) {

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct scpi_context_t;
 
 namespace scpi_keys {
+
+// The comma-separated words of a parameter list, in order; none for "".
+std::vector<std::string> split_list(const std::string& list);
 
 // The parameter list of the running command, upper-cased, blanks removed,
 // marked consumed.
