@@ -31,7 +31,8 @@ bool atomic_file_write_with(const std::string& path, const std::function<bool(in
     if (fd < 0) {
         return false;
     }
-    bool ok = write(fd) && ::fsync(fd) == 0 && ::fchmod(fd, options.mode) == 0;
+    // The mode first, so the flush before the rename covers it too.
+    bool ok = ::fchmod(fd, options.mode) == 0 && write(fd) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || plat_rename(tmp.c_str(), path.c_str()) != 0) {
         int saved = errno;  // the caller may report why

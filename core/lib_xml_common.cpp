@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include <glog/logging.h>
@@ -47,8 +48,14 @@ int lib_xml_save_document(const std::string& path, xmlDocPtr doc, const char* en
     atomic_file_options_t options;
     options.sync_dir = true;
     bool ok = atomic_file_write(path, text, static_cast<size_t>(size), options);
+    int saved = errno;
     xmlFree(text);
-    return ok ? size : -1;
+    if (!ok) {
+        LOG(ERROR) << "cannot put " << path << " in place: " << strerror(saved);
+        errno = saved;
+        return -1;
+    }
+    return size;
 }
 
 std::string lib_xml_root_name_from_path(const std::string& path)

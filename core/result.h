@@ -1,4 +1,4 @@
-// Result codes shared by every subsystem.
+// Result codes shared by every part of the instrument.
 #pragma once
 
 enum {

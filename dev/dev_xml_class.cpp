@@ -107,9 +107,6 @@ int dev_xml_save_file(const char* path, xmlDocPtr doc, const char* encoding, int
         firmdata_remount_rw();
     }
     int rc = lib_xml_save_document(target, doc, encoding, format);
-    if (rc < 0) {
-        LOG(ERROR) << "cannot put " << target << " in place: " << strerror(errno);
-    }
     if (remount) {
         firmdata_remount_ro();
     }

@@ -185,8 +185,10 @@ const std::vector<int16_t>* drv_wave_data_t::store_entry(int index)
         }
         close(fd);
     }
-    if (!loaded) {
-        drv_wave_gen_build_in(index, samples);
+    if (!loaded && !drv_wave_gen_build_in(index, samples)) {
+        // Nothing is kept, so the wave is made once a generator is there.
+        LOG(ERROR) << path << " is missing and no generator can make it";
+        return nullptr;
     }
     return &store_.emplace(index, std::move(samples)).first->second;
 }

@@ -69,9 +69,18 @@ gpib_state_t g_state{0, 0, {}, {}};
 bool g_dropping = false;   // the command outgrew the cap: skip it up to its GPUS block
 
 // Addresses for the adapter sent by other tasks, oldest first; the GPIB
-// thread takes them from its loop (gpib_serve_messages).
-std::mutex g_inbox_lock;
-std::deque<int> g_inbox;
+// thread takes them from its loop (gpib_serve_messages). Only addresses for
+// the adapter now open are in it: it is emptied, under g_fd_lock, whenever
+// the adapter comes or goes. Never destroyed, so that no task meets it
+// destroyed while the process exits.
+std::mutex& g_inbox_lock = *new std::mutex;
+std::deque<int>& g_inbox = *new std::deque<int>;
+
+void clear_inbox()
+{
+    std::lock_guard<std::mutex> guard(g_inbox_lock);
+    g_inbox.clear();
+}
 
 std::mutex g_record_lock;
 gpib_addr_record_t g_record{0, GPIB_ADDRESS_DEFAULT, 0};
@@ -211,6 +220,7 @@ void gpib_poll_adapter()
             }
             g_open_failure_logged = false;
             g_present = true;
+            clear_inbox();  // the stored address follows below
         }
         gos_usleep(g_settle_ms * 1000);
         int address = GPIB_ADDRESS_DEFAULT;
@@ -223,6 +233,7 @@ void gpib_poll_adapter()
         port.close(g_fd);
         g_fd = -1;
         g_present = false;
+        clear_inbox();
         LOG(INFO) << "gpib: the adapter is gone";
     }
 }
@@ -304,14 +315,14 @@ void gpib_write_answer(int fd)
 
 void gpib_set_adapter_address(int address)
 {
-    {
-        std::lock_guard<std::mutex> guard(g_fd_lock);
-        g_address = address;
-        if (g_fd < 0) {
-            return;  // no adapter: it gets the stored address when it appears
-        }
+    std::lock_guard<std::mutex> guard(g_fd_lock);
+    g_address = address;
+    if (g_fd < 0) {
+        return;  // no adapter: it gets the stored address when it appears
     }
-    std::lock_guard<std::mutex> guard(g_inbox_lock);
+    // Queued while the adapter is known open, so an unplug in between
+    // empties the queue instead of leaving a stale address for the next one.
+    std::lock_guard<std::mutex> inbox_guard(g_inbox_lock);
     g_inbox.push_back(address);
 }
 

@@ -2,7 +2,9 @@
 # The link-time side of the folder table (scripts/layers.txt): a symbol that
 # one library's objects use and another library defines must come from a
 # library the table lets it use. The simulation's objects implement the
-# platform seam, so what they define counts as the platform's.
+# platform seam: what they define counts as the platform's where a header
+# of platform/ declares it (the seam), and as the simulation's otherwise
+# (its test hooks), which only the tests may use.
 # Usage: check_links.sh TABLE FOLDER=FILE[;FILE...] ...
 # (each folder's archive or object files, as the build lists them)
 set -uo pipefail
@@ -11,6 +13,16 @@ table="${1:?usage: check_links.sh TABLE FOLDER=FILES ...}"
 shift
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+root="$(cd "$(dirname "$table")/.." && pwd)"
+
+# The names the seam's headers declare: a word followed by "(".
+find "$root/platform" -maxdepth 1 -name '*.h' -exec grep -ohE '[A-Za-z_][A-Za-z0-9_]*[[:space:]]*\(' {} + |
+    sed 's/[[:space:](]//g' | sort -u > "$work/seam_names"
+
+# The symbols of a list (mangled, one a line) that the seam does not declare.
+not_in_seam() {
+    c++filt | sed -E 's/\(.*//; s/.*:://; s/^.* //' | grep -vxF -f "$work/seam_names" || true
+}
 
 declare -A allowed=() files=()
 while read -r folder rest; do
@@ -47,13 +59,16 @@ for lib in "${libs[@]}"; do
         [ -f "$work/def_$(key "$other")" ] || continue
         ok=0
         for a in ${allowed[$lib]}; do
-            if [[ "$a" == "$other" || ( "$other" == "platform/sim" && "$a" == "platform" ) ]]; then
-                ok=1
-            fi
+            [[ "$a" == "$other" ]] && ok=1
+            [[ "$other" == "platform/sim" && "$a" == "platform" ]] && ok=seam
         done
-        [[ "$lib" == "platform" && "$other" == "platform/sim" ]] && ok=1
-        [ "$ok" -eq 1 ] && continue
+        [[ "$lib" == "platform" && "$other" == "platform/sim" ]] && ok=seam
+        [ "$ok" == 1 ] && continue
         used="$(comm -12 "$work/und_$(key "$lib")" "$work/def_$(key "$other")")"
+        if [ "$ok" == seam ] && [ -n "$used" ]; then
+            used="$(printf '%s\n' "$used" | while read -r s; do
+                [ -n "$(printf '%s\n' "$s" | not_in_seam)" ] && printf '%s\n' "$s"; done)"
+        fi
         if [ -n "$used" ]; then
             echo "$lib uses what $other defines; $lib may use: ${allowed[$lib]}"
             echo "$used" | head -n 5 | c++filt | sed 's/^/    /'

@@ -162,6 +162,21 @@ TEST_F(Waves, BuiltInFilesAreReadAndMissingOnesGenerated)
     EXPECT_EQ(drv_get_wave_data()->get_build_in_wave_name(500), "0_sine_ram.bin");
 }
 
+TEST_F(Waves, AMissingFileWithoutAGeneratorIsRefusedUntilOneIsInstalled)
+{
+    // The catalogue waves come from the configuration's generator: without
+    // it a missing file is an error, and nothing empty is kept meanwhile.
+    drv_set_build_in_wave_gen(nullptr);
+    std::vector<int16_t> out;
+    EXPECT_FALSE(drv_wave_gen_build_in(120, out));
+    EXPECT_EQ(drv().get_wave_data(120, &out, 0), RESULT_INVALID_PARAM);
+    EXPECT_TRUE(drv_wave_gen_build_in(0, out));  // the sine is the driver's own
+
+    cfg_build_in_wave_gen_install();
+    EXPECT_EQ(drv().get_wave_data(120, &out, 0), RESULT_OK);
+    EXPECT_EQ(out.size(), 16384u);
+}
+
 TEST_F(Waves, ArbitraryWaveById)
 {
     std::vector<int16_t> v;

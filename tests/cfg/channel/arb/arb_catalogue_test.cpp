@@ -33,6 +33,7 @@ public:
     {
         g_app = vek_test::start_device_task();
         sim_fpga().reset();
+        cfg_build_in_wave_gen_install();  // as the Config task's start-up does
         drv_instance_manage_t::get_instance().select_series(drv_test::product_id(DRV_SERIES_TOVAN));
         ASSERT_EQ(drv_if_t::get_instance().init_hardware(), 1);
         plat_make_dirs(cfg_user_wave_dir());

@@ -42,6 +42,7 @@ public:
         vek_test::write_file(g_app + "config/VEK_limit_data.xml",
                              vek_test::read_file(std::string(VEK_SOURCE_DIR) + "/tests/cfg/fixtures/bswv_limit.xml"));
         sim_fpga().reset();
+        cfg_build_in_wave_gen_install();  // as the Config task's start-up does
         drv_instance_manage_t::get_instance().select_series(drv_test::product_id(DRV_SERIES_TOVAN));
         ASSERT_EQ(drv_if_t::get_instance().init_hardware(), 1);
     }
