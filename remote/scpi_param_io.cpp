@@ -1,5 +1,9 @@
 #include "remote/scpi_param_io.h"
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -194,7 +198,12 @@ int param_number(scpi_context_t* ctx, T* value, int mandatory, int (*convert)(co
         return 0;
     }
     T v = 0;
-    if (static_cast<size_t>(convert(token, token_len, &v)) != token_len) {
+    int r = convert(token, token_len, &v);
+    if (r > 0) {  // read, but out of the value's range
+        scpi_error_push(ctx, -222);
+        return 0;
+    }
+    if (static_cast<size_t>(-r) != token_len) {
         scpi_error_push(ctx, -138);
         return 0;
     }
@@ -202,16 +211,60 @@ int param_number(scpi_context_t* ctx, T* value, int mandatory, int (*convert)(co
     return 1;
 }
 
+// strtol base 0 into 64 bits: minus the characters used, or 1 when the
+// number does not fit an int32 (never cut to it).
+int convert_int(const char* text, size_t len, int32_t* value)
+{
+    std::string copy(text, len);
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(copy.c_str(), &end, 0);
+    int used = static_cast<int>(end - copy.c_str());
+    if (used > 0 && (errno == ERANGE || v < INT32_MIN || v > INT32_MAX)) {
+        return 1;
+    }
+    *value = static_cast<int32_t>(v);
+    return -used;
+}
+
+// strtod: minus the characters used, or 1 for NaN or an infinity.
+int convert_double(const char* text, size_t len, double* value)
+{
+    int used = scpi_str_to_double_n(text, len, value);
+    if (used > 0 && !std::isfinite(*value)) {
+        return 1;
+    }
+    return -used;
+}
+
 }  // namespace
 
 int scpi_param_int(scpi_context_t* ctx, int32_t* value, int mandatory)
 {
-    return param_number(ctx, value, mandatory, scpi_str_to_long_n);
+    return param_number(ctx, value, mandatory, convert_int);
 }
 
 int scpi_param_double(scpi_context_t* ctx, double* value, int mandatory)
 {
-    return param_number(ctx, value, mandatory, scpi_str_to_double_n);
+    return param_number(ctx, value, mandatory, convert_double);
+}
+
+int scpi_param_integer(scpi_context_t* ctx, int64_t min, int64_t max, int64_t* value, int mandatory)
+{
+    if (ctx == nullptr || value == nullptr) {
+        return 0;
+    }
+    const char* token = nullptr;
+    size_t token_len = 0;
+    if (next_token(ctx, mandatory, &token, &token_len) != NEXT_OK) {
+        return 0;
+    }
+    int r = scpi_read_checked_integer(token, token_len, min, max, value);
+    if (r != SCPI_READ_OK) {
+        scpi_error_push(ctx, r);
+        return 0;
+    }
+    return 1;
 }
 
 int scpi_param_bool(scpi_context_t* ctx, int32_t* value, int mandatory)

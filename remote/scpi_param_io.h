@@ -20,9 +20,14 @@ int scpi_param_string(scpi_context_t* ctx, const char** value, int* len, int man
 // quotes. After a quoted value the text advances by the returned length only
 // (the last character and the closing quote stay unread).
 int scpi_param_text(scpi_context_t* ctx, const char** value, int* len, int mandatory);
-// strtol base 0 / strtod; characters after the number queue -138.
+// strtol base 0 / strtod; characters after the number queue -138, a number
+// outside int32 or a NaN / infinity -222 (nothing is cut to fit).
 int scpi_param_int(scpi_context_t* ctx, int32_t* value, int mandatory);
 int scpi_param_double(scpi_context_t* ctx, double* value, int mandatory);
+// An integer as IEEE 488.2 reads it (decimal, "#H", "#Q", "#B"; a real is
+// rounded) within [min, max]. Nothing readable queues -224, characters after
+// the number -138, a value outside the range -222; value is then unchanged.
+int scpi_param_integer(scpi_context_t* ctx, int64_t min, int64_t max, int64_t* value, int mandatory);
 // ON / OFF, or an integer (non-zero gives 1).
 int scpi_param_bool(scpi_context_t* ctx, int32_t* value, int mandatory);
 // Index of the first name (null-ended list) that the token matches by the

@@ -156,6 +156,16 @@ int scpi_param_parser_t::get_double_value(const std::string& list, const std::st
     return 1;
 }
 
+int scpi_param_parser_t::get_checked_number(const std::string& list, const std::string& key,
+                                            double& value, int* unit) const
+{
+    std::string text;
+    if (get_value(list, key, text) != 1) {
+        return -1;
+    }
+    return scpi_read_checked_number(scpi_units_def, text.data(), text.size(), &value, unit);
+}
+
 std::string scpi_param_parser_t::get_field(std::string& text, int n) const
 {
     remove_blanks(text);

@@ -39,6 +39,13 @@ public:
     // fits the key's quantity.
     int get_double_value(const std::string& list, const std::string& key, double& value,
                          int* unit = nullptr) const;
+    // The value read whole as a finite number (IEEE 488.2 forms) with an
+    // optional unit suffix of the readers' table. 1, value and unit set; -1
+    // when the key is missing; otherwise the error to queue, value and unit
+    // unchanged: -224 nothing readable (an empty value, "ABC", "NAN"), -222 an
+    // infinite value ("1E999"), -131 a suffix not in the table.
+    int get_checked_number(const std::string& list, const std::string& key, double& value,
+                           int* unit = nullptr) const;
     // Removes blanks, LF and CR in place; returns field n (0: the text
     // before the first comma) and cuts text to it.
     std::string get_field(std::string& text, int n) const;

@@ -52,11 +52,13 @@ void set_register(scpi_context_t* ctx, int index, int32_t value)
     scpi_reg_set(ctx, index, static_cast<uint16_t>(value), 1);
 }
 
-int read_enable(scpi_context_t* ctx, int index)
+int read_enable(scpi_context_t* ctx, int index, int64_t max)
 {
-    int32_t value = 0;
-    if (scpi_param_int(ctx, &value, 1)) {
-        set_register(ctx, index, value);
+    // The register takes 0-max (255 for the 8-bit *ESE and *SRE, 65535 for
+    // the 16-bit STATus enables); anything else is refused and changes nothing.
+    int64_t value = 0;
+    if (scpi_param_integer(ctx, 0, max, &value, 1)) {
+        set_register(ctx, index, static_cast<int32_t>(value));
     }
     return 1;
 }
@@ -536,7 +538,7 @@ int scpi_common_cls(scpi_context_t* ctx)
 
 int scpi_common_ese(scpi_context_t* ctx)
 {
-    return read_enable(ctx, SCPI_REG_ESE);
+    return read_enable(ctx, SCPI_REG_ESE, 255);
 }
 
 int scpi_common_ese_q(scpi_context_t* ctx)
@@ -615,7 +617,7 @@ int scpi_common_rst(scpi_context_t*)
 
 int scpi_common_sre(scpi_context_t* ctx)
 {
-    return read_enable(ctx, SCPI_REG_SRE);
+    return read_enable(ctx, SCPI_REG_SRE, 255);
 }
 
 int scpi_common_sre_q(scpi_context_t* ctx)
@@ -669,7 +671,7 @@ int scpi_status_oper_condition_q(scpi_context_t* ctx)
 
 int scpi_status_oper_enable(scpi_context_t* ctx)
 {
-    return read_enable(ctx, SCPI_REG_OPERE);
+    return read_enable(ctx, SCPI_REG_OPERE, 65535);
 }
 
 int scpi_status_oper_event_q(scpi_context_t* ctx)
@@ -687,7 +689,7 @@ int scpi_status_ques_condition_q(scpi_context_t* ctx)
 
 int scpi_status_ques_enable(scpi_context_t* ctx)
 {
-    return read_enable(ctx, SCPI_REG_QUESE);
+    return read_enable(ctx, SCPI_REG_QUESE, 65535);
 }
 
 int scpi_status_ques_event_q(scpi_context_t* ctx)

@@ -1,6 +1,7 @@
 #include "remote/scpi_units.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,168 @@ int scpi_str_to_double_n(const char* text, size_t len, double* value)
 {
     terminated_copy_t copy(text, len);
     return scpi_str_to_double(copy.c_str(), value);
+}
+
+namespace {
+
+int digit_value(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return 99;
+}
+
+// Digits of base from text[i] on: the index after the last one.
+size_t scan_digits(const char* text, size_t len, size_t i, int base, double* value)
+{
+    double v = 0;
+    for (; i < len && digit_value(text[i]) < base; ++i) {
+        v = v * base + digit_value(text[i]);
+    }
+    *value = v;
+    return i;
+}
+
+bool is_decimal(const char* text, size_t len, size_t i) { return i < len && text[i] >= '0' && text[i] <= '9'; }
+
+inline bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void trim(const char*& text, size_t& len)
+{
+    while (len > 0 && is_blank(text[0])) {
+        ++text;
+        --len;
+    }
+    while (len > 0 && is_blank(text[len - 1])) {
+        --len;
+    }
+}
+
+}  // namespace
+
+size_t scpi_scan_number(const char* text, size_t len, double* value)
+{
+    if (text == nullptr || value == nullptr) {
+        return 0;
+    }
+    if (len >= 2 && text[0] == '#') {
+        char form = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+        int base = form == 'H' ? 16 : form == 'Q' ? 8 : form == 'B' ? 2 : 0;
+        if (base == 0) {
+            return 0;
+        }
+        size_t end = scan_digits(text, len, 2, base, value);
+        return end > 2 ? end : 0;
+    }
+    size_t i = 0;
+    bool negative = false;
+    if (i < len && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i + 2 < len && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        digit_value(text[i + 2]) < 16) {
+        size_t end = scan_digits(text, len, i + 2, 16, value);
+        if (negative) {
+            *value = -*value;
+        }
+        return end;
+    }
+    size_t digits = 0;
+    for (; is_decimal(text, len, i); ++i) {
+        ++digits;
+    }
+    if (i < len && text[i] == '.') {
+        ++i;
+        for (; is_decimal(text, len, i); ++i) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0;
+    }
+    if (i < len && (text[i] == 'E' || text[i] == 'e')) {
+        size_t j = i + 1;
+        if (j < len && (text[j] == '+' || text[j] == '-')) {
+            ++j;
+        }
+        if (is_decimal(text, len, j)) {
+            for (; is_decimal(text, len, j); ++j) {
+            }
+            i = j;
+        }
+    }
+    // strtod sees only the checked decimal text, so "010" stays ten.
+    std::string copy(text, i);
+    *value = std::strtod(copy.c_str(), nullptr);
+    return i;
+}
+
+int scpi_read_checked_number(const scpi_unit_def_t* units, const char* text, size_t len, double* value,
+                             int* unit)
+{
+    if (text == nullptr) {
+        return SCPI_READ_NOT_NUMBER;
+    }
+    trim(text, len);
+    double number = 0;
+    size_t used = scpi_scan_number(text, len, &number);
+    if (used == 0) {
+        return SCPI_READ_NOT_NUMBER;
+    }
+    const char* rest = text + used;
+    size_t rest_len = len - used;
+    trim(rest, rest_len);
+    int code = SCPI_UNIT_NONE;
+    if (rest_len > 0) {
+        const scpi_unit_def_t* u = scpi_unit_find(units != nullptr ? units : scpi_units_def, rest, rest_len);
+        if (u == nullptr) {
+            return SCPI_READ_SUFFIX;
+        }
+        number *= u->mult;
+        code = u->unit;
+    }
+    if (!std::isfinite(number)) {
+        return SCPI_READ_OUT_OF_RANGE;
+    }
+    *value = number;
+    if (unit != nullptr) {
+        *unit = code;
+    }
+    return SCPI_READ_OK;
+}
+
+int scpi_read_checked_integer(const char* text, size_t len, int64_t min, int64_t max, int64_t* value)
+{
+    if (text == nullptr) {
+        return SCPI_READ_NOT_NUMBER;
+    }
+    trim(text, len);
+    double number = 0;
+    size_t used = scpi_scan_number(text, len, &number);
+    if (used == 0) {
+        bool block = len >= 2 && text[0] == '#' && text[1] >= '0' && text[1] <= '9';
+        return block ? SCPI_READ_DATA_TYPE : SCPI_READ_NOT_NUMBER;
+    }
+    if (used != len) {
+        return SCPI_READ_TRAILING;
+    }
+    if (!std::isfinite(number)) {
+        return SCPI_READ_OUT_OF_RANGE;
+    }
+    double rounded = std::round(number);
+    if (rounded < static_cast<double>(min) || rounded > static_cast<double>(max)) {
+        return SCPI_READ_OUT_OF_RANGE;
+    }
+    *value = static_cast<int64_t>(rounded);
+    return SCPI_READ_OK;
 }
 
 int scpi_long_to_str(int32_t value, char* buffer, size_t size)

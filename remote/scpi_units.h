@@ -77,6 +77,33 @@ int scpi_str_to_double(const char* text, double* value);
 int scpi_str_to_long_n(const char* text, size_t len, int32_t* value);
 int scpi_str_to_double_n(const char* text, size_t len, double* value);
 
+// Numbers as IEEE 488.2 reads them. A decimal number (sign, digits, point,
+// exponent; leading zeros are decimal), or an integer in the forms "#H1F",
+// "#Q17", "#B101" (and "0x1F", kept from earlier firmware) at the start of
+// text. The characters used, 0 when text does not start with a number; an
+// overflow reads as an infinity.
+size_t scpi_scan_number(const char* text, size_t len, double* value);
+
+// Results of the checked readers below: a value, or the error to queue.
+enum scpi_read_result_t {
+    SCPI_READ_OK = 1,
+    SCPI_READ_NOT_NUMBER = -224,   // nothing readable: Illegal parameter value
+    SCPI_READ_OUT_OF_RANGE = -222, // infinite, or outside the asked range
+    SCPI_READ_SUFFIX = -131,       // characters after the number that are no unit suffix
+    SCPI_READ_TRAILING = -138,     // characters after an integer
+    SCPI_READ_DATA_TYPE = -104,    // a block where a number belongs
+};
+// The whole text (blanks around it aside) as a finite number with an
+// optional unit suffix of the table: SCPI_READ_OK, value scaled, unit code
+// stored (SCPI_UNIT_NONE without a suffix); otherwise the error and nothing
+// written.
+int scpi_read_checked_number(const scpi_unit_def_t* units, const char* text, size_t len, double* value,
+                             int* unit);
+// The whole text as an integer in [min, max]: a real is rounded to the
+// nearest integer; a block ("#" and a digit) is a data type error. SCPI_READ_OK and value; otherwise the error and nothing
+// written.
+int scpi_read_checked_integer(const char* text, size_t len, int64_t min, int64_t max, int64_t* value);
+
 // Decimal text and "%lf" text; the length written (cut to size - 1).
 int scpi_long_to_str(int32_t value, char* buffer, size_t size);
 int scpi_double_to_str(double value, char* buffer, size_t size);

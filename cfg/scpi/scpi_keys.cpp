@@ -76,10 +76,20 @@ int read_number(scpi_context_t* ctx, const std::string& list, const char* key, i
     if (find_value(list, key, token) != 1) {
         return 0;
     }
+    if (token.empty()) {
+        // An empty value ("FRQ,,AMP,1") reads 0, which the model clamps to
+        // its minimum, as controllers of this instrument expect.
+        value = 0;
+        return 1;
+    }
     double number = 0;
     int code = SCPI_UNIT_NONE;
-    int r = scpi_param_parser_t().get_double_value(key + std::string(",") + token, key, number, &code);
-    if (r != 1 || (code != SCPI_UNIT_NONE && code != unit)) {
+    int r = scpi_read_checked_number(scpi_units_def, token.data(), token.size(), &number, &code);
+    if (r != SCPI_READ_OK) {
+        scpi_error_push(ctx, r);
+        return 0;
+    }
+    if (code != SCPI_UNIT_NONE && code != unit) {
         scpi_error_push(ctx, kInvalidSuffix);
         return 0;
     }

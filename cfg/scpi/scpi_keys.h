@@ -24,7 +24,9 @@ int find_value(const std::string& list, const char* key, std::string& value);
 void check_key_words(scpi_context_t* ctx, const std::string& list, const char* const* known);
 // A number with an optional suffix; the suffix must be of unit (a
 // scpi_unit_t) when given. 1 and the value; 0 when the key is missing or
-// has no value; -131 queued and 0 for a suffix unknown or of another unit.
+// has no value; -131 queued and 0 for a suffix unknown or of another unit,
+// -224 for a value that is no number, -222 for an infinite one; an empty
+// value reads 0.
 int read_number(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value);
 // ON or OFF after key: 1 and on (1 or 0); 0 when the key is missing or has
 // no value; -224 queued and 0 for another word.

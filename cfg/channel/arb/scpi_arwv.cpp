@@ -362,8 +362,9 @@ void wvdt_upload(std::string* message, size_t data_start, int ch)
         if (!parser.has_key(params, k.key)) {
             continue;
         }
-        if (parser.get_double_value(params, k.key, v) != 1) {
-            scpi_error_push(ctx, kErrIllegalValue);
+        int r = parser.get_checked_number(params, k.key, v);
+        if (r != 1) {
+            scpi_error_push(ctx, r);
             continue;
         }
         k.set(ch, v, UNIT_CODE_BASE);

@@ -1,0 +1,171 @@
+// Bad values and malformed blocks sent to the built instrument over VXI-11:
+// each leaves the value and the error it should, refused values change
+// nothing, and the message's later commands still run. The port mapper is
+// machine-wide: these tests run under the "rpcbind" resource lock.
+#include <netinet/in.h>
+#include <rpc/pmap_clnt.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "remote/vxi11_main.h"
+#include "tests/support/app_dir.h"
+#include "tests/support/vxi11_client.h"
+#include "vxi11.h"
+
+namespace {
+
+using vek_test::instrument_process;
+using vek_test::temp_app_dir;
+using vek_test::vxi11_client_t;
+
+int start_serving(instrument_process& proc)
+{
+    if (!proc.start() || !proc.wait_for_output("VXI-11 ", 20000) || !proc.wait_for_output("VXI-11 serving", 200)) {
+        return 0;
+    }
+    std::string err = proc.stderr_text();
+    size_t at = err.find("tcp port ");
+    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
+}
+
+// The token after "key," in an answer ("" when there is none).
+std::string field(const std::string& answer, const std::string& key)
+{
+    size_t at = answer.find(key + ",");
+    if (at == std::string::npos) {
+        return "";
+    }
+    size_t from = at + key.size() + 1;
+    size_t end = answer.find_first_of(",\n", from);
+    return answer.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+class Vxi11BadInput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        lock_fd = vek_test::lock_port_mapper();
+        ASSERT_GE(lock_fd, 0);
+        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
+            pmap_unset(program, VXI11_VERSION);
+        }
+        close(lock_fd);
+        lock_fd = -1;
+    }
+
+    void SetUp() override
+    {
+        dir = std::make_unique<temp_app_dir>(true);
+        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+            std::remove(dir->file("stdout.txt").c_str());
+            std::remove(dir->file("stderr.txt").c_str());
+            proc = std::make_unique<instrument_process>(*dir);
+            port = start_serving(*proc);
+            if (port == 0) {
+                proc->stop(SIGTERM);
+            }
+        }
+        ASSERT_NE(port, 0) << proc->stderr_text();
+        ASSERT_TRUE(client.connect("tcp", port));
+        ASSERT_EQ(client.open_link(), 0);
+    }
+
+    void TearDown() override
+    {
+        client.close_link();
+        client.disconnect();
+        if (proc) {
+            int status = proc->stop(SIGTERM);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
+        }
+    }
+
+    std::string q(const std::string& text) { return client.query(text); }
+    void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text.substr(0, 80); }
+    // The code of the oldest queued error ("+0" when none), taken off the queue.
+    std::string error_code()
+    {
+        std::string e = q("SYST:ERR?");
+        return e.substr(0, e.find(','));
+    }
+
+    std::unique_ptr<temp_app_dir> dir;
+    std::unique_ptr<instrument_process> proc;
+    int port = 0;
+    vxi11_client_t client;
+    static int lock_fd;
+};
+
+int Vxi11BadInput::lock_fd = -1;
+
+TEST_F(Vxi11BadInput, NumberFormsLeaveTheirValueAndError)
+{
+    struct case_t {
+        const char* command;
+        const char* key;  // "ESE", a C1:BSWV key or "LOAD" of C1:OUTP
+        const char* value;
+        const char* error;
+    };
+    // The start before each row: *ESE 7, FRQ 1000 Hz, AMP 2 V, OFST 0, 50 ohms.
+    const case_t cases[] = {
+        {"*ESE 010", "ESE", "10", "+0"},
+        {"*ESE #H1F", "ESE", "31", "+0"},
+        {"*ESE #B101", "ESE", "5", "+0"},
+        {"*ESE #Q17", "ESE", "15", "+0"},
+        {"*ESE 0x20", "ESE", "32", "+0"},
+        {"*ESE 1.5", "ESE", "2", "+0"},
+        {"*ESE 255", "ESE", "255", "+0"},
+        {"*ESE 256", "ESE", "7", "-222"},
+        {"*ESE -1", "ESE", "7", "-222"},
+        {"*ESE 4294967297", "ESE", "7", "-222"},
+        {"*ESE 18446744073709551616", "ESE", "7", "-222"},
+        {"*ESE 1e999", "ESE", "7", "-222"},
+        {"*ESE NaN", "ESE", "7", "-224"},
+        {"*ESE abc", "ESE", "7", "-224"},
+        {"C1:BSWV FRQ,010", "FRQ", "10HZ", "+0"},
+        {"C1:BSWV FRQ,#H1F", "FRQ", "31HZ", "+0"},
+        {"C1:BSWV FRQ,#B101", "FRQ", "5HZ", "+0"},
+        {"C1:BSWV FRQ,0x20", "FRQ", "32HZ", "+0"},
+        {"C1:BSWV FRQ,2.5KHZ", "FRQ", "2500HZ", "+0"},
+        {"C1:BSWV FRQ,abc", "FRQ", "1000HZ", "-224"},
+        {"C1:BSWV FRQ,nan", "FRQ", "1000HZ", "-224"},
+        {"C1:BSWV FRQ,inf", "FRQ", "1000HZ", "-224"},
+        {"C1:BSWV FRQ,1e999", "FRQ", "1000HZ", "-222"},
+        {"C1:BSWV FRQ,-1e999", "FRQ", "1000HZ", "-222"},
+        {"C1:BSWV AMP,NaN", "AMP", "2V", "-224"},
+        {"C1:BSWV AMP,1e999MV", "AMP", "2V", "-222"},
+        {"C1:BSWV OFST,inf", "OFST", "0V", "-224"},
+        {"C1:OUTP LOAD,1e999", "LOAD", "50", "-222"},
+        {"C1:OUTP LOAD,nan", "LOAD", "50", "-224"},
+    };
+    for (const case_t& c : cases) {
+        w("*ESE 7;:C1:BSWV WVTP,SINE,FRQ,1000,AMP,2,OFST,0;:C1:OUTP LOAD,50");
+        ASSERT_EQ(error_code(), "+0") << c.command;
+        w(c.command);
+        std::string key = c.key;
+        std::string value = key == "ESE" ? q("*ESE?")
+                            : key == "LOAD" ? field(q("C1:OUTP?"), "LOAD")
+                                            : field(q("C1:BSWV?"), key);
+        if (key == "ESE" && !value.empty() && value.back() == '\n') {
+            value.pop_back();
+        }
+        EXPECT_EQ(value, c.value) << c.command;
+        EXPECT_EQ(error_code(), c.error) << c.command;
+        EXPECT_EQ(error_code(), "+0") << c.command;  // one error at most
+    }
+}
+
+}  // namespace
