@@ -1,5 +1,6 @@
 #include "core/atomic_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -21,6 +22,52 @@ void sync_dir_of(const std::string& path)
 }
 
 }  // namespace
+
+bool atomic_file_has_unique_suffix(const std::string& name, const std::string& before)
+{
+    // mkostemp's six characters, after the given text and a non-empty name.
+    const size_t n = before.size() + 6;
+    if (name.size() <= n || name.compare(name.size() - n, before.size(), before) != 0) {
+        return false;
+    }
+    for (size_t i = name.size() - 6; i < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool atomic_file_is_temporary_name(const std::string& name)
+{
+    return atomic_file_has_unique_suffix(name, ".tmp");
+}
+
+std::vector<std::string> atomic_file_matching(const std::string& dir,
+                                              const std::function<bool(const std::string&)>& match)
+{
+    std::vector<std::string> found;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) {
+        return found;
+    }
+    const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        struct stat st {};
+        if (match(name) && ::lstat((prefix + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found.push_back(prefix + name);
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::vector<std::string> atomic_file_leftovers(const std::string& dir)
+{
+    return atomic_file_matching(dir, atomic_file_is_temporary_name);
+}
 
 bool atomic_file_write_with(const std::string& path, const std::function<bool(int fd)>& write,
                             const atomic_file_options_t& options)

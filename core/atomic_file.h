@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct atomic_file_options_t {
     mode_t mode = 0644;
@@ -27,3 +28,18 @@ bool atomic_file_write(const std::string& path, const void* data, size_t size,
 // whether it wrote everything.
 bool atomic_file_write_with(const std::string& path, const std::function<bool(int fd)>& write,
                             const atomic_file_options_t& options = atomic_file_options_t());
+
+// True when name is a non-empty name, then before, then six letters or
+// digits (the unique part mkostemp gives a temporary file).
+bool atomic_file_has_unique_suffix(const std::string& name, const std::string& before);
+// The full paths of the regular files of dir whose names match.
+std::vector<std::string> atomic_file_matching(const std::string& dir,
+                                              const std::function<bool(const std::string&)>& match);
+
+// True for a name this writer gives its temporary files ("<name>.tmpXXXXXX").
+bool atomic_file_is_temporary_name(const std::string& name);
+
+// The full paths of the temporary files this writer left in dir (a process
+// that ended between writing one and putting it in place). Only a start,
+// before any writer runs, may remove them.
+std::vector<std::string> atomic_file_leftovers(const std::string& dir);

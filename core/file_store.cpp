@@ -286,3 +286,10 @@ void file_store_wait_all()
     std::unique_lock<std::mutex> guard(s.lock);
     s.changed.wait(guard, [&] { return s.waiting.empty() && s.running.empty(); });
 }
+
+std::vector<std::string> file_store_leftovers(const std::string& dir)
+{
+    return atomic_file_matching(dir, [](const std::string& name) {
+        return atomic_file_is_temporary_name(name) || atomic_file_has_unique_suffix(name, ".bin.");
+    });
+}

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Bytes owned elsewhere and shared: a part of one buffer.
 struct shared_bytes_t {
@@ -48,3 +49,8 @@ void file_store_wait(const std::string& path);
 
 // Waits until every handed-over write is done.
 void file_store_wait_all();
+
+// The temporary files of uploads left in dir by a process that ended before
+// putting them in place: the atomic writer's, and those of earlier builds
+// ("<wave>.bin.XXXXXX"). Only a start, before any upload, may remove them.
+std::vector<std::string> file_store_leftovers(const std::string& dir);

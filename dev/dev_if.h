@@ -28,6 +28,12 @@ void* dev_if_xml_create_child_node(const char* rel_path, void* parent, const cha
 char* dev_if_xml_get_node_content(void* node);
 int dev_if_xml_set_node_content(const char* rel_path, void* node, const char* text);
 int dev_if_xml_free_node_content(char* text);
+// Brackets many changes of one file: between them the service keeps the
+// changes in the open document, and the end writes the file once (one
+// temporary file, one rename). The end answers 1 when the file was saved
+// or nothing changed, 0 when the save failed.
+int dev_if_xml_begin_update(const char* rel_path);
+int dev_if_xml_end_update(const char* rel_path);
 
 struct dev_info_record_t;
 struct gpib_addr_record_t;

@@ -1,12 +1,17 @@
 // The "dev_thread" task: device services served one request at a time.
+#include <unistd.h>
+
 #include <glog/logging.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "core/atomic_file.h"
+#include "core/file_store.h"
 #include "core/module.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
+#include "dev/dev_storage.h"
 #include "dev/dev_xml_class.h"
 #include "platform/plat.h"
 
@@ -35,12 +40,48 @@ const char* const kServiceFiles[][2] = {
     {"firmdata0/VEK_glemma_config_info.xml", "vek_upgrade_info_root"},
 };
 
+// Removes the temporary files that writers of an earlier run left in the
+// folders they write to: no process owns them any more.
+void remove_leftovers()
+{
+    struct folder_t {
+        const char* rel;
+        bool waves;
+        bool data_partition;
+    };
+    const folder_t folders[] = {
+        {"usr/config", false, false},
+        {"usr/usr", true, false},
+        {"config", false, false},
+        {"firmdata0", false, true},
+    };
+    for (const folder_t& f : folders) {
+        const std::string dir = plat_app_path(f.rel);
+        std::vector<std::string> left = f.waves ? file_store_leftovers(dir) : atomic_file_leftovers(dir);
+        if (left.empty()) {
+            continue;
+        }
+        if (f.data_partition) {
+            firmdata_remount_rw();
+        }
+        for (const std::string& path : left) {
+            if (::unlink(path.c_str()) == 0) {
+                LOG(WARNING) << "removed the unfinished file " << path;
+            }
+        }
+        if (f.data_partition) {
+            firmdata_remount_ro();
+        }
+    }
+}
+
 }  // namespace
 
 int dev_module_init(int)
 {
     plat_make_dirs(plat_app_path("usr/usr"));
     plat_make_dirs(plat_app_path("usr/config"));
+    remove_leftovers();
     dev_xml_clear_table();
     for (const auto& f : kServiceFiles) {
         dev_xml_open_file(f[0], f[1]);

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include <glog/logging.h>
@@ -59,7 +61,20 @@ open_file* find_by_doc(xmlDocPtr doc)
     return nullptr;
 }
 
-int save_entry(const open_file& f)
+// Files whose saves are held while a caller changes many keys: each held
+// save only marks the file, and the release writes it once.
+std::map<std::string, int>& held_files()
+{
+    static std::map<std::string, int>* held = new std::map<std::string, int>;
+    return *held;
+}
+std::set<std::string>& held_dirty()
+{
+    static std::set<std::string>* dirty = new std::set<std::string>;
+    return *dirty;
+}
+
+int write_entry(const open_file& f)
 {
     std::string path = plat_app_path(f.rel_path);
     int rc = dev_xml_save_file(path.c_str(), f.doc, "UTF-8", 1);
@@ -67,6 +82,15 @@ int save_entry(const open_file& f)
         LOG(ERROR) << "save failed: " << path;
     }
     return rc;
+}
+
+int save_entry(const open_file& f)
+{
+    if (held_files().count(f.rel_path) != 0) {
+        held_dirty().insert(f.rel_path);
+        return 0;
+    }
+    return write_entry(f);
 }
 
 bool inside_data_partition(const std::string& path)
@@ -255,6 +279,34 @@ int dev_xml_save_open_file(const char* rel_path)
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     open_file* f = rel_path ? find_by_path(rel_path) : nullptr;
     return (f && save_entry(*f) >= 0) ? 1 : 0;
+}
+
+int dev_xml_hold_saves(const char* rel_path)
+{
+    if (!dev_xml_path_is_safe(rel_path)) {
+        return 0;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    ++held_files()[rel_path];
+    return 1;
+}
+
+int dev_xml_release_saves(const char* rel_path)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    auto it = rel_path ? held_files().find(rel_path) : held_files().end();
+    if (it == held_files().end()) {
+        return 0;
+    }
+    if (--it->second > 0) {
+        return 1;
+    }
+    held_files().erase(it);
+    if (held_dirty().erase(rel_path) == 0) {
+        return 1;
+    }
+    open_file* f = find_by_path(rel_path);
+    return (f && write_entry(*f) >= 0) ? 1 : 0;
 }
 
 std::recursive_mutex& dev_xml_service_mutex()

@@ -29,6 +29,13 @@ void dev_xml_free_content(char* text);
 // Saves an open file again (after direct edits of its document).
 int dev_xml_save_open_file(const char* rel_path);
 
+// Holds the saves of a file while a caller changes many of its keys: the
+// changes stay in the open document and the release writes the file once,
+// so the file on disk is always one whole snapshot. Holds nest. 1, or 0
+// (refused path, nothing held, or the final save failed).
+int dev_xml_hold_saves(const char* rel_path);
+int dev_xml_release_saves(const char* rel_path);
+
 // The service's lock: a direct caller that works on an open document in
 // several steps holds it across them.
 std::recursive_mutex& dev_xml_service_mutex();

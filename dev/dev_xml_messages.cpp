@@ -37,6 +37,11 @@ struct xml_set_req {
     const char* text;
     int result;
 };
+struct xml_hold_req {
+    const char* path;
+    int hold;
+    int result;
+};
 struct xml_free_req {
     char* text;
 };
@@ -57,6 +62,10 @@ void serve_set(xml_set_req& r)
     r.result = dev_xml_set_content(r.path, static_cast<xmlNodePtr>(r.node), r.text);
 }
 void serve_free(xml_free_req& r) { dev_xml_free_content(r.text); }
+void serve_hold(xml_hold_req& r)
+{
+    r.result = r.hold ? dev_xml_hold_saves(r.path) : dev_xml_release_saves(r.path);
+}
 
 }  // namespace
 
@@ -67,6 +76,7 @@ using dev_xml_create_child_t = dev_request_t<xml_create_req, serve_create>;
 using dev_xml_node_content_t = dev_request_t<xml_content_req, serve_content>;
 using dev_xml_set_content_t = dev_request_t<xml_set_req, serve_set>;
 using dev_xml_free_content_t = dev_request_t<xml_free_req, serve_free>;
+using dev_xml_hold_saves_t = dev_request_t<xml_hold_req, serve_hold>;
 
 void dev_xml_register_messages(message_receive_t& receiver)
 {
@@ -77,6 +87,7 @@ void dev_xml_register_messages(message_receive_t& receiver)
     dev_xml_node_content_t::register_with(receiver);
     dev_xml_set_content_t::register_with(receiver);
     dev_xml_free_content_t::register_with(receiver);
+    dev_xml_hold_saves_t::register_with(receiver);
 }
 
 int dev_if_xml_init_file(const char* rel_path, const char* root_name)
@@ -119,4 +130,16 @@ int dev_if_xml_free_node_content(char* text)
 {
     xml_free_req r{text};
     return dev_xml_free_content_t::call(r) ? 1 : 0;
+}
+
+int dev_if_xml_begin_update(const char* rel_path)
+{
+    xml_hold_req r{rel_path, 1, 0};
+    return dev_xml_hold_saves_t::call(r) ? r.result : 0;
+}
+
+int dev_if_xml_end_update(const char* rel_path)
+{
+    xml_hold_req r{rel_path, 0, 0};
+    return dev_xml_hold_saves_t::call(r) ? r.result : 0;
 }

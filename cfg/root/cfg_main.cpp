@@ -6,6 +6,7 @@
 #include "core/err_lib_error.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
+#include "dev/dev_if.h"
 #include "drv/drv_if.h"
 
 namespace {
@@ -36,6 +37,9 @@ void cfg_zev_main_t::init()
 
 void cfg_zev_main_t::save_all(const std::string& path)
 {
+    // Every key changes in the open document; the file is written once at
+    // the end, so it always holds one whole snapshot.
+    bool held = dev_if_xml_begin_update(path.c_str()) == 1;
     channels[0].save(path);
     channels[1].save(path);
     coupling.save(path);
@@ -44,6 +48,9 @@ void cfg_zev_main_t::save_all(const std::string& path)
     beeper_format.save(path);
     scrnsvr.save(path);
     clock_source.save(path);
+    if (held && dev_if_xml_end_update(path.c_str()) != 1) {
+        LOG(ERROR) << "settings not saved to " << path;
+    }
 }
 
 void cfg_zev_main_t::load_all(const std::string& path)

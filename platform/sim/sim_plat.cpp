@@ -15,6 +15,7 @@ std::vector<std::string> g_journal;
 int g_command_status = 0;
 plat_caller_name_fn g_caller_name = nullptr;
 std::atomic<bool> g_rename_fault{false};
+std::atomic<unsigned> g_rename_count{0};
 
 }  // namespace
 
@@ -71,7 +72,18 @@ int plat_rename(const char* from, const char* to)
         errno = EIO;
         return -1;
     }
+    ++g_rename_count;
     return rename(from, to);
+}
+
+unsigned plat_rename_count()
+{
+    return g_rename_count;
+}
+
+void plat_reset_rename_count()
+{
+    g_rename_count = 0;
 }
 
 void plat_set_rename_fault(bool fail)

@@ -16,3 +16,7 @@ void plat_set_command_status(int status);
 // While set, the next renames fail with EIO, as a power cut between writing
 // a file and putting it in place would.
 void plat_set_rename_fault(bool fail);
+
+// The renames done through plat_rename since the start or the last reset.
+unsigned plat_rename_count();
+void plat_reset_rename_count();

@@ -13,6 +13,7 @@
 #include "cfg/task/cfg_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "core/result.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
 
@@ -136,6 +137,28 @@ TEST(SettingsFile, ChangesAreAutosavedAndReadBackWholeAfterARestart)
 
     // The whole file, both channels, as it was saved.
     EXPECT_EQ(body(vek_test::read_file(app + kReadBack)), body(saved));
+}
+
+// One autosave changes every key in the open document and puts the file in
+// place once: one rename through the platform seam, and the file on disk
+// holds the new values of both channels together.
+TEST(SettingsFile, OneAutosaveWritesTheFileWithOneRename)
+{
+    vek_test::cfg_env_options options;
+    options.registrar = register_test_messages;
+    const std::string app = vek_test::start_config_task(options);
+    ASSERT_GE(cfg_if_set_bswv_frq(0, 2345, UNIT_CODE_BASE), 0);
+    ASSERT_GE(cfg_if_set_bswv_amp(1, 1.25, UNIT_CODE_BASE), 0);
+    plat_reset_rename_count();
+    ASSERT_EQ(cfg_if_save(), 0);
+    cfg_if_get_polarity(0);  // waits behind the autosave
+    EXPECT_EQ(plat_rename_count(), 1u);
+    const std::string saved = vek_test::read_file(app + CFG_CURRENT_SETTINGS_FILE);
+    EXPECT_NE(saved.find("<frq>2345.000000</frq>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<amp>1.250000</amp>"), std::string::npos) << saved;
+    for (const std::string& name : vek_test::list_dir(app + "usr/config")) {
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
 }
 
 // A settings file kept from an earlier build, with harmonics, a pulse in
