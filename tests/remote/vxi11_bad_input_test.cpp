@@ -168,4 +168,57 @@ TEST_F(Vxi11BadInput, NumberFormsLeaveTheirValueAndError)
     }
 }
 
+TEST_F(Vxi11BadInput, RefusedWaveUploadsStoreNothing)
+{
+    const std::string idn = q("*IDN?");
+    ASSERT_GT(idn.size(), 4u);
+
+    // Wave uploads that are refused store nothing.
+    struct row_t {
+        std::string text;
+        const char* name;
+        const char* error;
+    };
+    const row_t rows[] = {
+        {"C1:WVDT WVNM,w1,WAVEDATA,#14ABCDEFGH", "w1", "-161"},  // raw bytes, odd count
+        {"C1:WVDT WVNM,w2,WAVEDATA,#0ABCD", "w2", "-161"},      // indefinite block
+        {"C1:WVDT WVNM,w3,WAVEDATA,ABC", "w3", "-161"},         // half a sample
+        {"C1:WVDT WVNM,w4,WAVEDATA,", "w4", "-161"},            // empty
+        {"C1:WVDT WVNM,w5,WAVEDATA,#10", "w5", "-161"},         // empty block
+        {"C1:WVDT WVNM,w6,WAVEDATA,#19ABCD", "w6", "-161"},     // shorter than declared
+        {"C1:WVDT WVNM,.,WAVEDATA,ABCD", ".", "-224"},
+        {"C1:WVDT WVNM,\xff\xfe,WAVEDATA,ABCD", "\xff\xfe", "-224"},  // not UTF-8
+        {"C1:WVDT WVNM,a\xc2\x85,WAVEDATA,ABCD", "a\xc2\x85", "-224"}, // a C1 control
+        {"C1:WVDT WVNM,\xc0\xae,WAVEDATA,ABCD", "\xc0\xae", "-224"},  // overlong "."
+    };
+    for (const row_t& r : rows) {
+        w(r.text);
+        EXPECT_EQ(q("*IDN?"), idn) << r.text;
+        EXPECT_EQ(error_code(), r.error) << r.text;
+        EXPECT_NE(::access(dir->file(std::string("usr/usr/") + r.name + ".bin").c_str(), F_OK), 0) << r.text;
+    }
+    EXPECT_NE(::access(dir->file("usr/usr/..bin").c_str(), F_OK), 0);
+
+    // A name with ".bin" keeps it once; a block with a final CR LF stores
+    // its declared bytes; a UTF-8 name is kept as it is.
+    const struct {
+        const char* text;
+        const char* file;
+        const char* data;
+    } stored[] = {
+        {"C1:WVDT WVNM,x.bin,WAVEDATA,ABCD", "x.bin", "ABCD"},
+        {"C1:WVDT WVNM,y,WAVEDATA,#14WXYZ\r\n", "y.bin", "WXYZ"},
+        {"C1:WVDT WVNM,\xc3\xa9t\xc3\xa9,WAVEDATA,#16abcdef\n", "\xc3\xa9t\xc3\xa9.bin", "abcdef"},
+    };
+    for (const auto& c : stored) {
+        w(c.text);
+        EXPECT_EQ(error_code(), "+0") << c.text;
+        const std::string path = dir->file(std::string("usr/usr/") + c.file);
+        EXPECT_EQ(vek_test::read_file_when(path, [&](const std::string&) { return ::access(path.c_str(), F_OK) == 0; }),
+                  c.data)
+            << c.text;
+    }
+    EXPECT_NE(::access(dir->file("usr/usr/x.bin.bin").c_str(), F_OK), 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -305,6 +306,42 @@ int wvpr_query(scpi_context_t* ctx)
 
 // --- C1:/C2:WVDT upload --------------------------------------------------------
 
+// True for valid UTF-8 (no overlong forms or surrogates) without control
+// characters.
+bool is_printable_utf8(const std::string& text)
+{
+    static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        if (more == 4 || i + more >= text.size() + (more == 0 ? 1 : 0)) {
+            return false;
+        }
+        uint32_t code = more == 0 ? c : (c & (0x3Fu >> more));
+        for (size_t k = 1; k <= more; ++k) {
+            unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (d & 0x3Fu);
+        }
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code < kMin[more] || code > 0x10FFFF ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+// A wave name from a controller: a plain name of its folder in printable
+// UTF-8, not "." (which would make the file "..bin").
+bool is_upload_name(const std::string& name)
+{
+    return cfg_is_plain_wave_name(name) && name != "." && is_printable_utf8(name);
+}
+
 // The message stays where it arrived; its text after the name starts at
 // data_start.
 void wvdt_upload(std::string* message, size_t data_start, int ch)
@@ -324,7 +361,11 @@ void wvdt_upload(std::string* message, size_t data_start, int ch)
         scpi_error_push(ctx, kErrMissingParameter);
         return;
     }
-    if (!cfg_is_plain_wave_name(name)) {
+    // The ".bin" is added below, so a name that carries it already loses it.
+    if (name.size() > 4 && upper(name.substr(name.size() - 4)) == ".BIN") {
+        name.resize(name.size() - 4);
+    }
+    if (!is_upload_name(name)) {
         scpi_error_push(ctx, kErrIllegalValue);
         return;
     }
@@ -333,6 +374,11 @@ void wvdt_upload(std::string* message, size_t data_start, int ch)
         return;
     }
     if (found < 0) {
+        scpi_error_push(ctx, kErrInvalidBlock);
+        return;
+    }
+    // Samples are 16-bit: an empty wave or half a sample is no wave.
+    if (length == 0 || length % 2 != 0) {
         scpi_error_push(ctx, kErrInvalidBlock);
         return;
     }
@@ -450,6 +496,10 @@ int scpi_wvdt_locate_data(const std::string& text, size_t* offset, size_t* lengt
     size_t rest = text.size() - start;
     *offset = start;
     *length = rest;
+    // The indefinite form has no length to check the data against.
+    if (rest >= 2 && text[start] == '#' && text[start + 1] == '0') {
+        return kErrInvalidBlock;
+    }
     // An IEEE 488.2 definite-length block: "#", digit n, n digits of length.
     if (rest >= 2 && text[start] == '#' && text[start + 1] >= '1' && text[start + 1] <= '9') {
         size_t digits = static_cast<size_t>(text[start + 1] - '0');
@@ -465,7 +515,9 @@ int scpi_wvdt_locate_data(const std::string& text, size_t* offset, size_t* lengt
             declared = declared * 10 + static_cast<size_t>(c - '0');
         }
         size_t body = rest - 2 - digits;
-        if (declared == body || (declared + 1 == body && text.back() == '\n')) {
+        bool final_lf = declared + 1 == body && text.back() == '\n';
+        bool final_crlf = declared + 2 == body && text.compare(text.size() - 2, 2, "\r\n") == 0;
+        if (declared == body || final_lf || final_crlf) {
             *offset = start + 2 + digits;
             *length = declared;
         } else if (declared > body) {

@@ -36,7 +36,7 @@ void scpi_scan_user_waves();
 // Where the wave bytes of an upload text lie: after the first "WAVEDATA"
 // and the character after it, to the end; or, when they start with an IEEE
 // 488.2 definite-length block whose declared length matches the bytes that
-// follow (a final LF aside), the declared bytes. 1 with offset and length;
-// 0 when there is no "WAVEDATA"; -161 for a block whose declared length is
-// larger than the bytes given.
+// follow (a final LF or CR LF aside), the declared bytes. 1 with offset and
+// length; 0 when there is no "WAVEDATA"; -161 for a block whose declared
+// length is larger than the bytes given, and for an indefinite "#0" block.
 int scpi_wvdt_locate_data(const std::string& text, size_t* offset, size_t* length);
