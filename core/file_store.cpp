@@ -116,6 +116,7 @@ bool write_atomically(const std::string& path, const shared_bytes_t& bytes, stru
 {
     atomic_file_options_t options;
     options.result = result;
+    options.sync_dir = true;  // the new name survives a power cut too
     return atomic_file_write(path, bytes.data(), bytes.size, options);
 }
 

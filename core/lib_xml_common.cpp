@@ -100,37 +100,47 @@ bool lib_xml_text_to_int(const std::string& text, int& out)
     return true;
 }
 
-int lib_xml_read_double(int rc, const std::string& text, double& out)
+namespace {
+
+// The key of the value, when known, closes the error line.
+std::string of_key(const std::string& key)
+{
+    return key.empty() ? std::string() : " (key " + key + ")";
+}
+
+}  // namespace
+
+int lib_xml_read_double(int rc, const std::string& text, double& out, const std::string& key)
 {
     if (rc <= 0) {
         return rc;
     }
     if (!lib_xml_text_to_double(text, out)) {
-        LOG(ERROR) << "stold error!! " << text;
+        LOG(ERROR) << "stold error!! " << text << of_key(key);
         return RESULT_INVALID_PARAM;
     }
     return RESULT_OK;
 }
 
-int lib_xml_read_int(int rc, const std::string& text, int& out)
+int lib_xml_read_int(int rc, const std::string& text, int& out, const std::string& key)
 {
     if (rc <= 0) {
         return rc;
     }
     if (!lib_xml_text_to_int(text, out)) {
-        LOG(ERROR) << "stoi error!! " << text;
+        LOG(ERROR) << "stoi error!! " << text << of_key(key);
         return RESULT_INVALID_PARAM;
     }
     return RESULT_OK;
 }
 
-int lib_xml_read_unit_value(int rc, const std::string& text, unit_value_t& out)
+int lib_xml_read_unit_value(int rc, const std::string& text, unit_value_t& out, const std::string& key)
 {
     if (rc <= 0) {
         return rc;
     }
     out.unit = 14;
-    return lib_xml_read_double(rc, text, out.value);
+    return lib_xml_read_double(rc, text, out.value, key);
 }
 
 bool lib_xml_next_segment(std::string& rest, std::string& segment)
@@ -278,19 +288,19 @@ int lib_xml_common_t::get_string(const std::string& key, std::string& out)
 int lib_xml_common_t::get_double(const std::string& key, double& out)
 {
     std::string text;
-    return lib_xml_read_double(get_string(key, text), text, out);
+    return lib_xml_read_double(get_string(key, text), text, out, key);
 }
 
 int lib_xml_common_t::get_int(const std::string& key, int& out)
 {
     std::string text;
-    return lib_xml_read_int(get_string(key, text), text, out);
+    return lib_xml_read_int(get_string(key, text), text, out, key);
 }
 
 int lib_xml_common_t::get_unit_value(const std::string& key, unit_value_t& out)
 {
     std::string text;
-    return lib_xml_read_unit_value(get_string(key, text), text, out);
+    return lib_xml_read_unit_value(get_string(key, text), text, out, key);
 }
 
 int lib_xml_common_t::set_path_content(const std::string& key, const std::string& text)

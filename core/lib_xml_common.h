@@ -57,10 +57,11 @@ bool lib_xml_text_to_int(const std::string& text, int& out);
 // The number reads of both key-path classes: the text a read returned (rc
 // 1) converted, with "stold error!! "/"stoi error!! " logged and -13 on
 // failure (the output unchanged); a failed read's rc passes through. The
-// unit read sets the unit code 14 as soon as the text is there.
-int lib_xml_read_double(int rc, const std::string& text, double& out);
-int lib_xml_read_int(int rc, const std::string& text, int& out);
-int lib_xml_read_unit_value(int rc, const std::string& text, unit_value_t& out);
+// unit read sets the unit code 14 as soon as the text is there. The error
+// line names the key when one is given.
+int lib_xml_read_double(int rc, const std::string& text, double& out, const std::string& key = "");
+int lib_xml_read_int(int rc, const std::string& text, int& out, const std::string& key = "");
+int lib_xml_read_unit_value(int rc, const std::string& text, unit_value_t& out, const std::string& key = "");
 
 // Splits off the first segment of a key path ("a:b:" -> "a", rest "b:");
 // false when nothing is left or the segment is empty.

@@ -28,6 +28,11 @@ void* dev_if_xml_create_child_node(const char* rel_path, void* parent, const cha
 char* dev_if_xml_get_node_content(void* node);
 int dev_if_xml_set_node_content(const char* rel_path, void* node, const char* text);
 int dev_if_xml_free_node_content(char* text);
+// Opens a settings file as dev_if_xml_init_file does, but a document whose
+// root element has another name counts as unreadable. 1, 2 when a file that
+// was there could not be read and was kept aside as ".bad" (the file now
+// holds an empty document), 0 refused.
+int dev_if_xml_init_settings_file(const char* rel_path, const char* root_name);
 // Brackets many changes of one file: between them the service keeps the
 // changes in the open document, and the end writes the file once (one
 // temporary file, one rename). The end answers 1 when the file was saved

@@ -15,6 +15,7 @@
 #include <glog/logging.h>
 #include <libxml/parser.h>
 
+#include "core/atomic_file.h"
 #include "core/lib_xml_common.h"
 #include "platform/vek_paths.h"
 #include "dev/dev_storage.h"
@@ -98,6 +99,53 @@ bool inside_data_partition(const std::string& path)
     return path.find(plat_product_path(VEK_INSTALL_DIR "firmdata0/")) != std::string::npos;
 }
 
+// The factory files of the data partition (identity, customisation).
+bool is_factory_file(const std::string& rel)
+{
+    return rel.compare(0, 10, "firmdata0/") == 0 && rel.size() > 14 &&
+           rel.compare(rel.size() - 4, 4, ".xml") == 0;
+}
+
+// The device services' own copy of a factory file, taken at the last start
+// that read it whole.
+std::string factory_copy_path(const std::string& rel)
+{
+    return plat_app_path("usr/config/" + rel.substr(rel.rfind('/') + 1) + ".last_good");
+}
+
+bool read_bytes(const std::string& path, std::string& out)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    out.clear();
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof(buf))) > 0) {
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return n == 0;
+}
+
+// Copies a factory file that parsed, when the copy differs.
+void keep_factory_copy(const std::string& rel, const std::string& full)
+{
+    std::string bytes;
+    std::string copy;
+    const std::string target = factory_copy_path(rel);
+    if (!read_bytes(full, bytes) || (read_bytes(target, copy) && copy == bytes)) {
+        return;
+    }
+    plat_make_dirs(target.substr(0, target.rfind('/')));
+    atomic_file_options_t options;
+    options.sync_dir = true;
+    if (!atomic_file_write(target, bytes.data(), bytes.size(), options)) {
+        LOG(ERROR) << "cannot keep a copy of " << full;
+    }
+}
+
 }  // namespace
 
 bool dev_xml_path_is_safe(const char* rel_path)
@@ -149,8 +197,11 @@ void dev_xml_clear_table()
     g_count = 0;
 }
 
-int dev_xml_open_file(const char* rel_path, const char* root_name)
+int dev_xml_open_file(const char* rel_path, const char* root_name, bool strict_root, bool* strict_was_reset)
 {
+    if (strict_was_reset != nullptr) {
+        *strict_was_reset = false;
+    }
     if (!dev_xml_path_is_safe(rel_path)) {
         LOG(ERROR) << "refused xml path: " << (rel_path ? rel_path : "(null)");
         return 0;
@@ -165,20 +216,62 @@ int dev_xml_open_file(const char* rel_path, const char* root_name)
     }
     std::string full = plat_app_path(rel_path);
     xmlDocPtr doc = lib_xml_parse_file(full);
+    if (doc != nullptr && strict_root && root_name && root_name[0] &&
+        xmlStrcmp(xmlDocGetRootElement(doc)->name, BAD_CAST root_name) != 0) {
+        LOG(ERROR) << full << " has the root element " << reinterpret_cast<const char*>(xmlDocGetRootElement(doc)->name)
+                   << ", not " << root_name << ": read as unreadable";
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    const bool factory = is_factory_file(rel_path);
+    bool save_empty = true;
+    if (doc != nullptr && factory) {
+        keep_factory_copy(rel_path, full);
+    }
     if (doc == nullptr) {
-        if (access(full.c_str(), F_OK) == 0) {
+        const bool existed = access(full.c_str(), F_OK) == 0;
+        if (existed) {
             // Keep an unreadable file for recovery before replacing it.
             std::string aside = full + ".bad";
+            if (factory) {
+                firmdata_remount_rw();
+            }
             if (plat_rename(full.c_str(), aside.c_str()) == 0) {
-                LOG(WARNING) << full << " does not parse; kept as " << aside;
+                if (factory) {
+                    LOG(ERROR) << full << " does not parse; kept as " << aside;
+                } else {
+                    LOG(WARNING) << full << " does not parse; kept as " << aside;
+                }
+            }
+            if (factory) {
+                firmdata_remount_ro();
             }
         }
+        save_empty = !(factory && existed);
+        if (factory) {
+            // Factory data is never replaced by an empty document: the
+            // copy of the last good start is used, and only in memory.
+            doc = lib_xml_parse_file(factory_copy_path(rel_path));
+            if (doc != nullptr) {
+                LOG(ERROR) << full << (existed ? " unreadable" : " missing")
+                           << ": the identity of the last good start is used";
+            } else {
+                LOG(ERROR) << full << (existed ? " unreadable" : " missing") << " and no copy of it is kept";
+            }
+        }
+        if (strict_was_reset != nullptr) {
+            *strict_was_reset = existed;
+        }
+    }
+    if (doc == nullptr) {
         const char* root = (root_name && root_name[0]) ? root_name : "xml_root";
         doc = xmlNewDoc(BAD_CAST "1.0");
         xmlDocSetRootElement(doc, xmlNewNode(nullptr, BAD_CAST root));
-        plat_make_dirs(full.substr(0, full.rfind('/')));
-        open_file entry{rel_path, doc};
-        save_entry(entry);
+        if (save_empty) {
+            plat_make_dirs(full.substr(0, full.rfind('/')));
+            open_file entry{rel_path, doc};
+            save_entry(entry);
+        }
     }
     g_table[g_count++] = open_file{rel_path, doc};
     return 1;

@@ -19,7 +19,14 @@ int dev_xml_save_file(const char* path, xmlDocPtr doc, const char* encoding, int
 // The service itself, run inside the device task (or at its set-up, before
 // the task's thread exists). Paths are relative to the application directory.
 void dev_xml_clear_table();
-int dev_xml_open_file(const char* rel_path, const char* root_name);  // 1, or 0 refused
+// 1, or 0 refused. With strict_root, a document whose root element has
+// another name is unreadable too; strict_was_reset then tells whether a
+// file that existed was kept aside as ".bad" and replaced by an empty one.
+// A factory file of "firmdata0/" is never replaced: an unreadable one is
+// kept as ".bad" and the services' copy of the last good start is used in
+// memory.
+int dev_xml_open_file(const char* rel_path, const char* root_name, bool strict_root = false,
+                      bool* strict_was_reset = nullptr);
 xmlNodePtr dev_xml_root_node(const char* rel_path);
 xmlNodePtr dev_xml_child_node(xmlNodePtr parent, const char* name);
 xmlNodePtr dev_xml_create_child(const char* rel_path, xmlNodePtr parent, const char* name);

@@ -11,6 +11,7 @@ struct xml_init_req {
     const char* path;
     const char* root;
     int result;
+    int strict;  // the root element must have the given name
 };
 struct xml_root_req {
     const char* path;
@@ -46,7 +47,14 @@ struct xml_free_req {
     char* text;
 };
 
-void serve_init(xml_init_req& r) { r.result = dev_xml_open_file(r.path, r.root); }
+void serve_init(xml_init_req& r)
+{
+    bool reset = false;
+    r.result = dev_xml_open_file(r.path, r.root, r.strict != 0, &reset);
+    if (r.result == 1 && reset) {
+        r.result = 2;
+    }
+}
 void serve_root(xml_root_req& r) { r.node = dev_xml_root_node(r.path); }
 void serve_child(xml_child_req& r)
 {
@@ -92,7 +100,13 @@ void dev_xml_register_messages(message_receive_t& receiver)
 
 int dev_if_xml_init_file(const char* rel_path, const char* root_name)
 {
-    xml_init_req r{rel_path, root_name, 0};
+    xml_init_req r{rel_path, root_name, 0, 0};
+    return dev_xml_init_file_t::call(r) ? (r.result == 0 ? 0 : 1) : 0;
+}
+
+int dev_if_xml_init_settings_file(const char* rel_path, const char* root_name)
+{
+    xml_init_req r{rel_path, root_name, 0, 1};
     return dev_xml_init_file_t::call(r) ? r.result : 0;
 }
 

@@ -77,19 +77,19 @@ int lib_xml_t::get_string(const std::string& key, std::string& out)
 int lib_xml_t::get_double(const std::string& key, double& out)
 {
     std::string text;
-    return lib_xml_read_double(get_string(key, text), text, out);
+    return lib_xml_read_double(get_string(key, text), text, out, key);
 }
 
 int lib_xml_t::get_int(const std::string& key, int& out)
 {
     std::string text;
-    return lib_xml_read_int(get_string(key, text), text, out);
+    return lib_xml_read_int(get_string(key, text), text, out, key);
 }
 
 int lib_xml_t::get_unit_value(const std::string& key, unit_value_t& out)
 {
     std::string text;
-    return lib_xml_read_unit_value(get_string(key, text), text, out);
+    return lib_xml_read_unit_value(get_string(key, text), text, out, key);
 }
 
 void lib_xml_t::report_write_error()

@@ -1,5 +1,6 @@
 #include "remote/scpi_status.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/err_lib_error.h"
@@ -8,6 +9,17 @@
 #include "remote/scpi_units.h"
 
 namespace {
+
+// Installed at start: what "*OPC?" waits for, and an error found at start.
+std::atomic<void (*)()> g_operation_wait{nullptr};
+std::atomic<int> g_startup_error{0};
+
+void wait_for_operations()
+{
+    if (void (*wait)() = g_operation_wait.load()) {
+        wait();
+    }
+}
 
 // The queue of a context that was initialised without one of its own.
 scpi_error_queue_t g_default_queue = {{}, 0, 0, 0, SCPI_ERROR_QUEUE_SIZE};
@@ -380,6 +392,11 @@ void scpi_error_push(scpi_context_t* ctx, int code)
 
 std::string scpi_error_pop(scpi_context_t* ctx)
 {
+    if (ctx != nullptr) {
+        if (int startup = g_startup_error.exchange(0)) {
+            scpi_error_push(ctx, startup);
+        }
+    }
     std::string entry;
     if (ctx == nullptr || !scpi_error_queue_remove(ctx->error_queue, &entry)) {
         return kEmptyEntry;
@@ -594,14 +611,26 @@ int scpi_common_idn_q(scpi_context_t* ctx)
     return 1;
 }
 
+void scpi_set_operation_wait(void (*wait)())
+{
+    g_operation_wait = wait;
+}
+
+void scpi_queue_startup_error(int code)
+{
+    g_startup_error = code;
+}
+
 int scpi_common_opc(scpi_context_t* ctx)
 {
+    wait_for_operations();
     scpi_reg_set_bits(ctx, SCPI_REG_ESR, SCPI_ESR_OPC);
     return 1;
 }
 
 int scpi_common_opc_q(scpi_context_t* ctx)
 {
+    wait_for_operations();
     scpi_result_int(ctx, 1);
     return 1;
 }

@@ -105,6 +105,12 @@ int scpi_common_esr_q(scpi_context_t* ctx);
 int scpi_common_idn_q(scpi_context_t* ctx);
 int scpi_common_opc(scpi_context_t* ctx);
 int scpi_common_opc_q(scpi_context_t* ctx);
+// What "*OPC" and "*OPC?" wait for before they report completion (for
+// instance wave files still being written); installed once at start.
+void scpi_set_operation_wait(void (*wait)());
+// An error found at start (-315 for a lost settings file): the next
+// "SYSTem:ERRor?" of any controller reports it, once.
+void scpi_queue_startup_error(int code);
 int scpi_common_rst(scpi_context_t* ctx);
 int scpi_common_sre(scpi_context_t* ctx);
 int scpi_common_sre_q(scpi_context_t* ctx);

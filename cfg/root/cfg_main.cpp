@@ -5,9 +5,11 @@
 #include "cfg/task/cfg_msg.h"
 #include "core/err_lib_error.h"
 #include "cfg/root/cfg_lib_xml.h"
+#include "core/file_store.h"
 #include "core/result.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
+#include "remote/scpi_status.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ void cfg_zev_main_t::init()
 {
     // A read that fails during a later load repairs the file through this.
     cfg_lib_xml_set_save_all_fn(save_all_of_root);
+    // Operation complete includes the wave files still being written.
+    scpi_set_operation_wait(file_store_wait_all);
     current_ch = 0;
     channels[0].init(CFG_CH1);
     channels[1].init(CFG_CH2);
@@ -53,7 +57,7 @@ void cfg_zev_main_t::save_all(const std::string& path)
     }
 }
 
-void cfg_zev_main_t::load_all(const std::string& path)
+bool cfg_zev_main_t::load_all(const std::string& path)
 {
     cfg_lib_xml_begin_load();
     channels[0].load(path);
@@ -67,7 +71,9 @@ void cfg_zev_main_t::load_all(const std::string& path)
     if (cfg_lib_xml_end_load()) {
         LOG(WARNING) << "settings file " << path << " incomplete, rewritten from the settings held";
         save_all(path);
+        return true;
     }
+    return false;
 }
 
 void cfg_zev_main_t::apply_all()

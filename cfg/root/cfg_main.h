@@ -70,9 +70,10 @@ public:
     // Every part written to / read from the settings file at the path
     // (relative to the application directory). A load never rewrites the
     // file while it reads; when a read failed, the file is repaired once
-    // the whole load is done, from the values then held.
+    // the whole load is done, from the values then held; the load then
+    // answers true.
     void save_all(const std::string& path);
-    void load_all(const std::string& path);
+    bool load_all(const std::string& path);
     // Every part pushed to the hardware again (after a load).
     void apply_all();
 

@@ -1,5 +1,7 @@
 #include "cfg/root/cfg_settings_save.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -14,10 +16,14 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
+#include "platform/plat.h"
+#include "remote/scpi_status.h"
 
 const char* const CFG_CURRENT_SETTINGS_FILE = "usr/config/VEK_config.xml";
 
 namespace {
+
+constexpr int kConfigurationMemoryLost = -315;
 
 CFG_MSG_ID_DEFINE(cfg_inform_update_msg)
 CFG_MSG_ID_DEFINE(cfg_save_msg)
@@ -77,9 +83,19 @@ private:
 void cfg_settings_save_t::startup()
 {
     dev_if_register_refresh_settings(cfg_if_inform_update, 0);
+    // A settings file that was there and is repaired or reset now has lost
+    // settings: the first "SYSTem:ERRor?" tells the controller.
+    const bool existed = ::access(plat_app_path(CFG_CURRENT_SETTINGS_FILE).c_str(), F_OK) == 0;
     // The settings held now are every part's built-in defaults.
     cfg_settings_write_defaults();
-    cfg_main_instance()->load_all(cfg_settings_power_on_file());
+    bool reset = false;
+    const char* file = cfg_settings_power_on_file(&reset);
+    const bool repaired = cfg_main_instance()->load_all(file);
+    if (existed && (reset || repaired)) {
+        LOG(ERROR) << "settings file " << file << (reset ? " unreadable, reset" : " repaired")
+                   << ": configuration memory lost";
+        scpi_queue_startup_error(kConfigurationMemoryLost);
+    }
     cfg_main_instance()->apply_all();
     changed_ = false;
 }

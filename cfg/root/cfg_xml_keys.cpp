@@ -9,12 +9,15 @@ const char* const CFG_SETTINGS_ROOT = "vek_config";
 
 void cfg_settings_write_defaults()
 {
-    dev_if_xml_init_file(CFG_DEFAULT_SETTINGS_FILE, CFG_DEFAULT_SETTINGS_ROOT);
+    dev_if_xml_init_settings_file(CFG_DEFAULT_SETTINGS_FILE, CFG_DEFAULT_SETTINGS_ROOT);
     cfg_settings_save_to_file(CFG_DEFAULT_SETTINGS_FILE);
 }
 
-const char* cfg_settings_power_on_file()
+const char* cfg_settings_power_on_file(bool* reset)
 {
-    dev_if_xml_init_file(CFG_CURRENT_SETTINGS_FILE, CFG_SETTINGS_ROOT);
+    int rc = dev_if_xml_init_settings_file(CFG_CURRENT_SETTINGS_FILE, CFG_SETTINGS_ROOT);
+    if (reset != nullptr) {
+        *reset = rc == 2;
+    }
     return CFG_CURRENT_SETTINGS_FILE;
 }

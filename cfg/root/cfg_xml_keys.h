@@ -14,5 +14,6 @@ extern const char* const CFG_SETTINGS_ROOT;          // "vek_config", the curren
 void cfg_settings_write_defaults();
 // The file loaded at power-on: the current settings file, opened with its
 // root element (a missing or unreadable file starts empty and is completed
-// from the settings in force after the load).
-const char* cfg_settings_power_on_file();
+// from the settings in force after the load). Reset, when given, tells
+// whether a file that was there could not be read and was kept aside.
+const char* cfg_settings_power_on_file(bool* reset = nullptr);

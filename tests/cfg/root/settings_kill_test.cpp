@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,35 @@ TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
         }
     }
     EXPECT_GE(rounds, 40);
+
+    // The next start removes the temporary files that writers left in their
+    // folders, and nothing else.
+    const std::vector<std::string> left = {
+        "usr/config/VEK_config.xml.tmpAb12Cd", "usr/usr/wave.bin.tmpQ1w2E3", "usr/usr/old.bin.Zx9Yw8",
+        "firmdata0/VEK_system_info.xml.tmp0a1B2c", "config/VEK_limit_data.xml.tmpK3l4M5"};
+    const std::vector<std::string> kept = {"usr/usr/keep.bin", "usr/config/notes.tmp", "usr/usr/a.bin.tmp1"};
+    for (const std::string& rel : left) {
+        vek_test::write_file(dir.file(rel), "partial");
+    }
+    for (const std::string& rel : kept) {
+        vek_test::write_file(dir.file(rel), "mine");
+    }
+    clean_run(dir);
+    for (const std::string& rel : left) {
+        EXPECT_NE(::access(dir.file(rel).c_str(), F_OK), 0) << rel;
+    }
+    for (const std::string& rel : kept) {
+        EXPECT_EQ(vek_test::read_file(dir.file(rel)), "mine") << rel;
+    }
+    // Nor is any left from the kills above.
+    for (const char* folder : {"usr/config", "usr/usr", "firmdata0", "config"}) {
+        for (const std::string& name : vek_test::list_dir(dir.file(folder))) {
+            const std::string rel = std::string(folder) + "/" + name;
+            if (std::find(kept.begin(), kept.end(), rel) == kept.end()) {
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << rel;
+            }
+        }
+    }
 }
 
 }  // namespace
