@@ -1,14 +1,27 @@
 #include "remote/vxi11_main.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include <glog/logging.h>
 
@@ -18,72 +31,103 @@
 #include "platform/plat.h"
 #include "remote/scpi_block_registry.h"
 #include "remote/scpi_main.h"
+#include "remote/vxi11_wire.h"
 #include "vxi11.h"
-
-// The dispatch of each program, generated from vxi11.x.
-extern "C" {
-void device_async_1(struct svc_req* rqstp, SVCXPRT* transp);
-void device_core_1(struct svc_req* rqstp, SVCXPRT* transp);
-void device_intr_1(struct svc_req* rqstp, SVCXPRT* transp);
-}
 
 namespace {
 
-// VXI-11 error codes and read reasons used here.
+using clock_type = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// VXI-11 error codes, flags and read reasons used here.
 enum {
     VXI11_NO_ERROR = 0,
+    VXI11_INVALID_LINK = 4,
+    VXI11_PARAMETER_ERROR = 5,
+    VXI11_NOT_SUPPORTED = 8,
     VXI11_OUT_OF_RESOURCES = 9,
+    VXI11_DEVICE_LOCKED = 11,
+    VXI11_NO_LOCK_HELD = 12,
+    VXI11_IO_TIMEOUT = 15,
+    VXI11_FLAG_WAITLOCK = 1,
+    VXI11_FLAG_END = 8,
     VXI11_REASON_REQCNT = 1,
     VXI11_REASON_END = 4,
-    VXI11_FLAG_END = 8,
 };
 
 // A command text collects device_write data until END; it may hold one
 // block of the registry's largest size and the text around it.
 constexpr size_t kMaxCommandText = static_cast<size_t>(SCPI_BIN_MAX_BLOCK) + 64 * 1024;
-// The command text keeps its memory (at most the largest command), so a
-// large upload does not fault in fresh pages each time; an answer's memory
-// above this is released once read or replaced.
+// Memory kept between commands; texts, answers and records above it are
+// released once used.
 constexpr size_t kKeptCapacity = 1024 * 1024;
+// A call record: the largest write data offered, and its arguments.
+constexpr size_t kMaxRecord = static_cast<size_t>(VXI11_MAX_RECV_SIZE) + 4096;
+// The longest wait a client can ask for (io_timeout, lock_timeout).
+constexpr unsigned long kMaxWaitMs = 3600UL * 1000UL;
+
+vxi11_settings_t g_settings;
 
 struct link_t {
-    long id;
-    int fd;  // the connection (or UDP socket) the link was created on
-};
-
-// State shared by every link and client: one command text, one answer.
-struct vxi11_state_t {
+    long id = 0;
+    int64_t owner = 0;  // the connection (or UDP peer) the link belongs to
+    bool udp = false;
     std::string command_text;
     std::string answer_text;
     size_t read_position = 0;  // where the next device_read of the answer starts
-    std::vector<link_t> links;
-    long next_link_id = 0;
+    bool answered = false;     // a command has run on the link
+    clock_type::time_point last_use;
 };
 
-vxi11_state_t& state()
+// The table of links and the device lock, shared by every connection.
+struct server_t {
+    std::mutex mutex;
+    std::condition_variable unlocked;
+    std::map<long, std::shared_ptr<link_t>> links;
+    long next_link_id = 0;
+    long lock_holder = -1;
+    // Open TCP connections: their socket, and since when they wait for a
+    // call (none while one is being served).
+    struct connection_t {
+        int fd;
+        bool idle;
+        clock_type::time_point since;
+    };
+    std::map<int64_t, connection_t> connections;
+    int64_t next_owner = 1;
+};
+
+server_t& server()
 {
-    static vxi11_state_t* s = new vxi11_state_t;  // used by the server loop until the end
+    static server_t* s = new server_t;  // used by the serving threads until the end
     return *s;
 }
 
-// One result record per procedure.
-Device_Error g_abort_result;
-Create_LinkResp g_create_link_result;
-Device_WriteResp g_write_result;
-Device_ReadResp g_read_result;
-Device_ReadStbResp g_readstb_result;
-Device_Error g_trigger_result;
-Device_Error g_clear_result;
-Device_Error g_remote_result;
-Device_Error g_local_result;
-Device_Error g_lock_result;
-Device_Error g_unlock_result;
-Device_Error g_enable_srq_result;
-Device_DocmdResp g_docmd_result;
-Device_Error g_destroy_link_result;
-Device_Error g_create_intr_result;
-Device_Error g_destroy_intr_result;
-char g_intr_srq_result;
+// Command texts reach the SCPI task from the VXI_11 task's own thread (the
+// SCPI task takes messages from known tasks only): the serving threads hand
+// them over one at a time and wait for the answer.
+struct execute_queue_t {
+    std::mutex one_at_a_time;
+    std::mutex mutex;
+    std::condition_variable requested;
+    std::condition_variable done;
+    std::string* text = nullptr;
+    std::string* answer = nullptr;
+    bool pending = false;
+    uint64_t finished = 0;
+};
+
+execute_queue_t& execute_queue()
+{
+    static execute_queue_t* q = new execute_queue_t;  // used by the serving threads until the end
+    return *q;
+}
+
+// The calling connection or UDP peer.
+struct caller_t {
+    int64_t owner;
+    bool udp;
+};
 
 void release_if_large(std::string& text)
 {
@@ -94,161 +138,869 @@ void release_if_large(std::string& text)
     }
 }
 
-int calling_fd(struct svc_req* req)
+unsigned long bounded_wait(unsigned long ms)
 {
-    return req != nullptr && req->rq_xprt != nullptr ? req->rq_xprt->xp_fd : -1;
+    return std::min(ms, kMaxWaitMs);
+}
+
+// The caller's link, or null for an unknown id or one of another caller.
+std::shared_ptr<link_t> find_link(long lid, const caller_t& caller)
+{
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    auto it = s.links.find(lid);
+    if (it == s.links.end() || it->second->owner != caller.owner) {
+        return nullptr;
+    }
+    it->second->last_use = clock_type::now();
+    return it->second;
+}
+
+// Removes a link (the caller holds the mutex); its lock goes with it.
+void erase_link_locked(server_t& s, std::map<long, std::shared_ptr<link_t>>::iterator it)
+{
+    if (s.lock_holder == it->first) {
+        s.lock_holder = -1;
+        s.unlocked.notify_all();
+    }
+    s.links.erase(it);
 }
 
 // Links end with their connection.
-void drop_links_of(int fd)
+void drop_links_of(int64_t owner)
 {
-    std::vector<link_t>& links = state().links;
-    links.erase(std::remove_if(links.begin(), links.end(),
-                               [fd](const link_t& l) { return l.fd == fd; }),
-                links.end());
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    for (auto it = s.links.begin(); it != s.links.end();) {
+        auto next = std::next(it);
+        if (it->second->owner == owner) {
+            erase_link_locked(s, it);
+        }
+        it = next;
+    }
 }
 
-// Ends a device_write whose data were appended to the command text (or
-// refused as too large): with END the text runs in the SCPI task.
-Device_WriteResp* finish_write(long flags, size_t len, bool too_large)
+// UDP links end when unused for the UDP link timeout.
+void expire_udp_links()
 {
-    vxi11_state_t& s = state();
-    Device_WriteResp& r = g_write_result;
-    if (too_large) {
-        LOG(ERROR) << "VXI-11 command text above " << kMaxCommandText << " bytes dropped";
-        release_if_large(s.command_text);
-        r.error = VXI11_OUT_OF_RESOURCES;
-        r.size = 0;
-        return &r;
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    const auto oldest = clock_type::now() - milliseconds(g_settings.udp_link_timeout_ms);
+    for (auto it = s.links.begin(); it != s.links.end();) {
+        auto next = std::next(it);
+        if (it->second->udp && it->second->last_use < oldest) {
+            erase_link_locked(s, it);
+        }
+        it = next;
     }
-    r.size = len;
-    if (flags & VXI11_FLAG_END) {
-        // The answer is cleared first, so a command without answer items (a
-        // binary-block command among them) never leaves a stale one.
-        release_if_large(s.answer_text);
-        s.read_position = 0;
-        scpi_if_execute(&s.command_text, &s.answer_text, scpi_if_execute_kind_sync);
-        s.command_text.clear();
+}
+
+// Waits up to timeout_ms while another link holds the lock; error 11 when
+// it is still held then.
+int wait_for_lock(long lid, unsigned long timeout_ms)
+{
+    server_t& s = server();
+    std::unique_lock<std::mutex> guard(s.mutex);
+    const auto deadline = clock_type::now() + milliseconds(bounded_wait(timeout_ms));
+    while (s.lock_holder != -1 && s.lock_holder != lid) {
+        if (s.unlocked.wait_until(guard, deadline) == std::cv_status::timeout &&
+            s.lock_holder != -1 && s.lock_holder != lid) {
+            return VXI11_DEVICE_LOCKED;
+        }
+    }
+    return VXI11_NO_ERROR;
+}
+
+// Takes the lock for lid, waiting up to timeout_ms when wait is set.
+int take_lock(long lid, bool wait, unsigned long timeout_ms)
+{
+    int error = wait_for_lock(lid, wait ? timeout_ms : 0);
+    if (error != VXI11_NO_ERROR) {
+        return error;
+    }
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (s.lock_holder != -1 && s.lock_holder != lid) {
+        return VXI11_DEVICE_LOCKED;  // taken by another meanwhile
+    }
+    s.lock_holder = lid;
+    return VXI11_NO_ERROR;
+}
+
+// Runs the text in the SCPI task (through the VXI_11 task) and waits for
+// its answer.
+void execute(std::string* text, std::string* answer)
+{
+    execute_queue_t& q = execute_queue();
+    std::lock_guard<std::mutex> one(q.one_at_a_time);
+    std::unique_lock<std::mutex> guard(q.mutex);
+    q.text = text;
+    q.answer = answer;
+    q.pending = true;
+    const uint64_t mine = q.finished + 1;
+    q.requested.notify_one();
+    q.done.wait(guard, [&q, mine] { return q.finished >= mine; });
+}
+
+// The VXI_11 task's loop: the texts of every link, in turn.
+void run_texts()
+{
+    execute_queue_t& q = execute_queue();
+    std::unique_lock<std::mutex> guard(q.mutex);
+    for (;;) {
+        q.requested.wait(guard, [&q] { return q.pending; });
+        std::string* text = q.text;
+        std::string* answer = q.answer;
+        q.pending = false;
+        guard.unlock();
+        scpi_if_execute(text, answer, scpi_if_execute_kind_sync);
+        guard.lock();
+        ++q.finished;
+        q.done.notify_all();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The procedures
+
+Create_LinkResp do_create_link(const Create_LinkParms& p, const caller_t& caller)
+{
+    Create_LinkResp r{};
+    r.abortPort = 0;
+    r.maxRecvSize = VXI11_MAX_RECV_SIZE;
+    server_t& s = server();
+    long id;
+    {
+        std::lock_guard<std::mutex> guard(s.mutex);
+        size_t of_caller = 0;
+        size_t of_kind = 0;
+        for (const auto& entry : s.links) {
+            of_caller += entry.second->owner == caller.owner;
+            of_kind += entry.second->udp == caller.udp;
+        }
+        const size_t kind_limit = caller.udp ? VXI11_MAX_UDP_LINKS : VXI11_MAX_LINKS;
+        if (of_caller >= VXI11_MAX_LINKS_PER_CONNECTION || of_kind >= kind_limit) {
+            r.error = VXI11_OUT_OF_RESOURCES;
+            return r;
+        }
+        id = s.next_link_id;
+        while (s.links.count(id) != 0) {
+            id = (id + 1) & 0x7fffffff;
+        }
+        s.next_link_id = (id + 1) & 0x7fffffff;
+        auto link = std::make_shared<link_t>();
+        link->id = id;
+        link->owner = caller.owner;
+        link->udp = caller.udp;
+        link->last_use = clock_type::now();
+        s.links.emplace(id, std::move(link));
+    }
+    if (p.lockDevice) {
+        int error = take_lock(id, true, p.lock_timeout);
+        if (error != VXI11_NO_ERROR) {
+            std::lock_guard<std::mutex> guard(s.mutex);
+            auto it = s.links.find(id);
+            if (it != s.links.end()) {
+                erase_link_locked(s, it);
+            }
+            r.error = error;
+            return r;
+        }
     }
     r.error = VXI11_NO_ERROR;
-    return &r;
+    r.lid = id;
+    return r;
 }
 
-// device_write arguments decoded straight into the command text, without a
-// buffer of their own: large uploads are copied once from the record stream.
-struct write_args_t {
-    Device_WriteParms head;
-    size_t length;
-    bool too_large;
+Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& caller)
+{
+    Device_WriteResp r{};
+    std::shared_ptr<link_t> link = find_link(w.lid, caller);
+    if (!link) {
+        r.error = VXI11_INVALID_LINK;
+        return r;
+    }
+    r.error = wait_for_lock(w.lid, w.lock_timeout);
+    if (r.error != VXI11_NO_ERROR) {
+        return r;
+    }
+    if (!vxi11_append_text(link->command_text, w.data, w.length, kMaxCommandText)) {
+        LOG(ERROR) << "VXI-11 command text above " << kMaxCommandText << " bytes dropped";
+        release_if_large(link->command_text);
+        r.error = VXI11_OUT_OF_RESOURCES;
+        return r;
+    }
+    r.size = static_cast<u_long>(w.length);
+    if (w.flags & VXI11_FLAG_END) {
+        // The answer is cleared first, so a command without answer items (a
+        // binary-block command among them) never leaves a stale one.
+        release_if_large(link->answer_text);
+        link->read_position = 0;
+        execute(&link->command_text, &link->answer_text);
+        release_if_large(link->command_text);
+        link->answered = true;
+    }
+    return r;
+}
+
+// Fills r from the link's answer; the data point into the answer.
+void do_device_read(const Device_ReadParms& p, const caller_t& caller, Device_ReadResp& r)
+{
+    std::shared_ptr<link_t> link = find_link(p.lid, caller);
+    if (!link) {
+        r.error = VXI11_INVALID_LINK;
+        return;
+    }
+    r.error = wait_for_lock(p.lid, p.lock_timeout);
+    if (r.error != VXI11_NO_ERROR) {
+        return;
+    }
+    if (!link->answered) {
+        // Nothing will come: only this link's own writes make an answer.
+        std::this_thread::sleep_for(milliseconds(bounded_wait(p.io_timeout)));
+        r.error = VXI11_IO_TIMEOUT;
+        return;
+    }
+    // At most requestSize bytes: REQCNT while more of the answer remains,
+    // END on the last piece; after END the next read starts again.
+    const std::string& answer = link->answer_text;
+    const size_t total = answer.size();
+    const size_t start = std::min(link->read_position, total);
+    if (p.requestSize == 0 && start < total) {
+        r.error = VXI11_PARAMETER_ERROR;  // no progress could be made
+        return;
+    }
+    const size_t limit = std::min<size_t>(p.requestSize, VXI11_MAX_RECV_SIZE);
+    const size_t n = std::min(limit, total - start);
+    r.data.data_val = n > 0 ? const_cast<char*>(answer.data() + start) : nullptr;
+    r.data.data_len = static_cast<u_int>(n);
+    if (n >= total - start) {
+        r.reason = VXI11_REASON_END;
+        link->read_position = 0;
+    } else {
+        r.reason = VXI11_REASON_REQCNT;
+        link->read_position = start + n;
+    }
+}
+
+Device_ReadStbResp do_device_readstb(const Device_GenericParms& p, const caller_t& caller)
+{
+    Device_ReadStbResp r{};
+    if (!find_link(p.lid, caller)) {
+        r.error = VXI11_INVALID_LINK;
+        return r;
+    }
+    r.error = wait_for_lock(p.lid, p.lock_timeout);
+    if (r.error != VXI11_NO_ERROR) {
+        return r;
+    }
+    // The status byte as "*STB?" answers it.
+    std::string text = "*STB?";
+    std::string answer;
+    execute(&text, &answer);
+    r.stb = static_cast<u_char>(std::strtol(answer.c_str(), nullptr, 10) & 0xff);
+    return r;
+}
+
+// trigger, remote, local: a known link of the caller, once no other holds the lock.
+Device_Error device_generic(const Device_GenericParms& p, const caller_t& caller)
+{
+    Device_Error r{};
+    if (!find_link(p.lid, caller)) {
+        r.error = VXI11_INVALID_LINK;
+        return r;
+    }
+    r.error = wait_for_lock(p.lid, p.lock_timeout);
+    return r;
+}
+
+Device_Error do_device_clear(const Device_GenericParms& p, const caller_t& caller)
+{
+    Device_Error r{};
+    std::shared_ptr<link_t> link = find_link(p.lid, caller);
+    if (!link) {
+        r.error = VXI11_INVALID_LINK;
+        return r;
+    }
+    r.error = wait_for_lock(p.lid, p.lock_timeout);
+    if (r.error == VXI11_NO_ERROR) {
+        // This link's input and answer: an unfinished text does not survive.
+        release_if_large(link->answer_text);
+        release_if_large(link->command_text);
+        link->read_position = 0;
+    }
+    return r;
+}
+
+Device_Error do_device_lock(const Device_LockParms& p, const caller_t& caller)
+{
+    Device_Error r{};
+    if (!find_link(p.lid, caller)) {
+        r.error = VXI11_INVALID_LINK;
+        return r;
+    }
+    r.error = take_lock(p.lid, (p.flags & VXI11_FLAG_WAITLOCK) != 0, p.lock_timeout);
+    return r;
+}
+
+Device_Error do_device_unlock(long lid, const caller_t& caller)
+{
+    Device_Error r{};
+    if (!find_link(lid, caller)) {
+        r.error = VXI11_INVALID_LINK;
+        return r;
+    }
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (s.lock_holder != lid) {
+        r.error = VXI11_NO_LOCK_HELD;
+        return r;
+    }
+    s.lock_holder = -1;
+    s.unlocked.notify_all();
+    return r;
+}
+
+Device_Error do_destroy_link(long lid, const caller_t& caller)
+{
+    Device_Error r{};
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    auto it = s.links.find(lid);
+    if (it == s.links.end() || it->second->owner != caller.owner) {
+        r.error = VXI11_INVALID_LINK;
+        return r;
+    }
+    erase_link_locked(s, it);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Calls: one RPC call message in, its reply message out.
+
+// Appends the encoded reply to out (after what it holds); false when it
+// could not be encoded.
+bool encode_reply(uint32_t xid, accept_stat status, xdrproc_t proc, const void* result, std::string& out)
+{
+    rpc_msg reply{};
+    reply.rm_xid = xid;
+    reply.rm_direction = REPLY;
+    reply.rm_reply.rp_stat = MSG_ACCEPTED;
+    reply.acpted_rply.ar_verf = _null_auth;
+    reply.acpted_rply.ar_stat = status;
+    if (status == SUCCESS) {
+        reply.acpted_rply.ar_results.where = reinterpret_cast<caddr_t>(const_cast<void*>(result));
+        reply.acpted_rply.ar_results.proc = proc;
+    } else if (status == PROG_MISMATCH) {
+        reply.acpted_rply.ar_vers.low = VXI11_VERSION;
+        reply.acpted_rply.ar_vers.high = VXI11_VERSION;
+    }
+    size_t body = 64;
+    if (status == SUCCESS && proc != nullptr) {
+        body += xdr_sizeof(proc, const_cast<void*>(result));
+    }
+    const size_t at = out.size();
+    out.resize(at + body);
+    XDR xdrs;
+    xdrmem_create(&xdrs, &out[at], static_cast<u_int>(body), XDR_ENCODE);
+    const bool ok = xdr_replymsg(&xdrs, &reply) != 0;
+    out.resize(ok ? at + XDR_GETPOS(&xdrs) : at);
+    XDR_DESTROY(&xdrs);
+    return ok;
+}
+
+template <typename T>
+bool encode_result(uint32_t xid, bool_t (*proc)(XDR*, T*), const T& result, std::string& out)
+{
+    return encode_reply(xid, SUCCESS, reinterpret_cast<xdrproc_t>(proc), &result, out);
+}
+
+// Decodes arguments with the generated routine; frees what it allocated.
+template <typename T>
+class args_t {
+public:
+    args_t(bool_t (*proc)(XDR*, T*), XDR* xdrs) : proc_(proc), ok_(proc(xdrs, &value_) != 0) {}
+    ~args_t() { xdr_free(reinterpret_cast<xdrproc_t>(proc_), reinterpret_cast<char*>(&value_)); }
+    args_t(const args_t&) = delete;
+    args_t& operator=(const args_t&) = delete;
+    bool ok() const { return ok_; }
+    const T& operator*() const { return value_; }
+
+private:
+    bool_t (*proc_)(XDR*, T*);
+    T value_{};
+    bool ok_;
 };
 
-// Skips count bytes of the record stream (data of a refused text, padding).
-bool_t skip_bytes(XDR* xdrs, size_t count)
+bool_t xdr_nothing(XDR*, void*)
 {
-    static char scratch[64 * 1024];  // the server loop is single-threaded
-    while (count > 0) {
-        u_int n = static_cast<u_int>(std::min(count, sizeof(scratch)));
-        if (!XDR_GETBYTES(xdrs, scratch, n)) {
-            return FALSE;
-        }
-        count -= n;
-    }
     return TRUE;
 }
 
-bool_t xdr_write_into_text(XDR* xdrs, write_args_t* a)
+bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* args, size_t args_len,
+               const caller_t& caller, std::string& out)
 {
-    if (!xdr_Device_Link(xdrs, &a->head.lid) || !xdr_u_long(xdrs, &a->head.io_timeout) ||
-        !xdr_u_long(xdrs, &a->head.lock_timeout) || !xdr_Device_Flags(xdrs, &a->head.flags)) {
-        return FALSE;
+    switch (proc) {
+    case NULLPROC:
+        return encode_reply(xid, SUCCESS, reinterpret_cast<xdrproc_t>(xdr_nothing), nullptr, out);
+    case create_link: {
+        args_t<Create_LinkParms> a(xdr_Create_LinkParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        return encode_result(xid, xdr_Create_LinkResp, do_create_link(*a, caller), out);
     }
-    if (xdrs->x_op != XDR_DECODE) {
-        return TRUE;  // nothing of its own to free
+    case device_write: {
+        // Decoded in place: the data go from the record to the command text.
+        vxi11_write_head_t w{};
+        if (!vxi11_decode_write(args, args_len, &w)) {
+            break;
+        }
+        return encode_result(xid, xdr_Device_WriteResp, do_device_write(w, caller), out);
     }
-    u_int len = 0;
-    if (!xdr_u_int(xdrs, &len)) {
-        return FALSE;
+    case device_read: {
+        args_t<Device_ReadParms> a(xdr_Device_ReadParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        Device_ReadResp r{};
+        do_device_read(*a, caller, r);
+        return encode_result(xid, xdr_Device_ReadResp, r, out);
     }
-    a->length = len;
-    std::string& text = state().command_text;
-    const size_t padding = (4 - len % 4) % 4;
-    if (text.size() + len > kMaxCommandText) {
-        a->too_large = true;
-        return skip_bytes(xdrs, static_cast<size_t>(len) + padding);
+    case device_readstb: {
+        args_t<Device_GenericParms> a(xdr_Device_GenericParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        return encode_result(xid, xdr_Device_ReadStbResp, do_device_readstb(*a, caller), out);
     }
-    const size_t old_size = text.size();
-    text.reserve(old_size + len);
-    // Straight from the record stream into the text. A piece the stream has
-    // already buffered within the current record fragment is appended from
-    // its buffer (one copy); otherwise it is read through the stream, which
-    // refills the buffer and crosses into the next fragment. Pieces are
-    // small because clients send fragments of about 64 KiB.
-    for (size_t done = 0; done < len;) {
-        const size_t piece = std::min<size_t>(len - done, 4096);
-        if (const char* buffered = reinterpret_cast<const char*>(XDR_INLINE(xdrs, static_cast<u_int>(piece)))) {
-            text.append(buffered, piece);
-            done += piece;
+    case device_trigger:
+    case device_remote:
+    case device_local:
+    case device_clear: {
+        args_t<Device_GenericParms> a(xdr_Device_GenericParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        Device_Error r = proc == device_clear ? do_device_clear(*a, caller) : device_generic(*a, caller);
+        return encode_result(xid, xdr_Device_Error, r, out);
+    }
+    case device_lock: {
+        args_t<Device_LockParms> a(xdr_Device_LockParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        return encode_result(xid, xdr_Device_Error, do_device_lock(*a, caller), out);
+    }
+    case device_unlock:
+    case destroy_link: {
+        args_t<Device_Link> a(xdr_Device_Link, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        Device_Error r = proc == device_unlock ? do_device_unlock(*a, caller) : do_destroy_link(*a, caller);
+        return encode_result(xid, xdr_Device_Error, r, out);
+    }
+    case device_enable_srq: {
+        args_t<Device_EnableSrqParms> a(xdr_Device_EnableSrqParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        Device_Error r{};
+        r.error = find_link((*a).lid, caller) ? VXI11_NO_ERROR : VXI11_INVALID_LINK;
+        return encode_result(xid, xdr_Device_Error, r, out);
+    }
+    case device_docmd: {
+        args_t<Device_DocmdParms> a(xdr_Device_DocmdParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        Device_DocmdResp r{};
+        r.error = find_link((*a).lid, caller) ? VXI11_NOT_SUPPORTED : VXI11_INVALID_LINK;
+        return encode_result(xid, xdr_Device_DocmdResp, r, out);
+    }
+    case create_intr_chan: {
+        args_t<Device_RemoteFunc> a(xdr_Device_RemoteFunc, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        Device_Error r{};
+        return encode_result(xid, xdr_Device_Error, r, out);
+    }
+    case destroy_intr_chan: {
+        Device_Error r{};
+        return encode_result(xid, xdr_Device_Error, r, out);
+    }
+    default:
+        return encode_reply(xid, PROC_UNAVAIL, nullptr, nullptr, out);
+    }
+    return encode_reply(xid, GARBAGE_ARGS, nullptr, nullptr, out);
+}
+
+bool call_async(uint32_t xid, u_long proc, XDR* xdrs, std::string& out)
+{
+    if (proc == NULLPROC) {
+        return encode_reply(xid, SUCCESS, reinterpret_cast<xdrproc_t>(xdr_nothing), nullptr, out);
+    }
+    if (proc != device_abort) {
+        return encode_reply(xid, PROC_UNAVAIL, nullptr, nullptr, out);
+    }
+    args_t<Device_Link> a(xdr_Device_Link, xdrs);
+    if (!a.ok()) {
+        return encode_reply(xid, GARBAGE_ARGS, nullptr, nullptr, out);
+    }
+    // The abort channel has no link of its own: any existing link is valid.
+    Device_Error r{};
+    {
+        server_t& s = server();
+        std::lock_guard<std::mutex> guard(s.mutex);
+        r.error = s.links.count(*a) != 0 ? VXI11_NO_ERROR : VXI11_INVALID_LINK;
+    }
+    return encode_result(xid, xdr_Device_Error, r, out);
+}
+
+bool call_intr(uint32_t xid, u_long proc, XDR* xdrs, std::string& out)
+{
+    if (proc == NULLPROC) {
+        return encode_reply(xid, SUCCESS, reinterpret_cast<xdrproc_t>(xdr_nothing), nullptr, out);
+    }
+    if (proc != device_intr_srq) {
+        return encode_reply(xid, PROC_UNAVAIL, nullptr, nullptr, out);
+    }
+    args_t<Device_SrqParms> a(xdr_Device_SrqParms, xdrs);
+    if (!a.ok()) {
+        return encode_reply(xid, GARBAGE_ARGS, nullptr, nullptr, out);
+    }
+    return encode_reply(xid, SUCCESS, reinterpret_cast<xdrproc_t>(xdr_nothing), nullptr, out);
+}
+
+}  // namespace
+
+bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, std::string& out)
+{
+    if (len > UINT32_MAX) {
+        return false;
+    }
+    XDR xdrs;
+    xdrmem_create(&xdrs, const_cast<char*>(record), static_cast<u_int>(len), XDR_DECODE);
+    rpc_msg call{};
+    char credentials[2 * MAX_AUTH_BYTES];
+    call.rm_call.cb_cred.oa_base = credentials;
+    call.rm_call.cb_verf.oa_base = credentials + MAX_AUTH_BYTES;
+    bool replied = false;
+    if (xdr_callmsg(&xdrs, &call) && call.rm_direction == CALL && call.rm_call.cb_rpcvers == RPC_MSG_VERSION) {
+        const uint32_t xid = static_cast<uint32_t>(call.rm_xid);
+        const u_long prog = call.rm_call.cb_prog;
+        const u_long proc = call.rm_call.cb_proc;
+        const size_t used = XDR_GETPOS(&xdrs);
+        if (prog != DEVICE_CORE && prog != DEVICE_ASYNC && prog != DEVICE_INTR) {
+            replied = encode_reply(xid, PROG_UNAVAIL, nullptr, nullptr, out);
+        } else if (call.rm_call.cb_vers != VXI11_VERSION) {
+            replied = encode_reply(xid, PROG_MISMATCH, nullptr, nullptr, out);
+        } else if (prog == DEVICE_CORE) {
+            const caller_t caller{owner, udp};
+            replied = call_core(xid, proc, &xdrs, record + used, len - used, caller, out);
+        } else if (prog == DEVICE_ASYNC) {
+            replied = call_async(xid, proc, &xdrs, out);
+        } else {
+            replied = call_intr(xid, proc, &xdrs, out);
+        }
+    }
+    XDR_DESTROY(&xdrs);
+    return replied;
+}
+
+void vxi11_set_settings(const vxi11_settings_t& settings)
+{
+    g_settings = settings;
+}
+
+const vxi11_settings_t& vxi11_settings()
+{
+    return g_settings;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Transports
+
+int remaining_ms(clock_type::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<milliseconds>(deadline - clock_type::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, INT32_MAX));
+}
+
+// Waits until fd has the events or the deadline passes.
+bool wait_for(int fd, short events, clock_type::time_point deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        int n = poll(&p, 1, remaining_ms(deadline));
+        if (n > 0) {
+            return true;
+        }
+        if (n == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// The whole buffer, or false when the peer is gone or does not take it in time.
+bool send_all(int fd, const char* data, size_t len, clock_type::time_point deadline)
+{
+    while (len > 0) {
+        ssize_t n = send(fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            data += n;
+            len -= static_cast<size_t>(n);
             continue;
         }
-        text.resize(old_size + done + piece);
-        if (!XDR_GETBYTES(xdrs, &text[old_size + done], static_cast<u_int>(piece))) {
-            text.resize(old_size);
-            return FALSE;
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        done += piece;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd, POLLOUT, deadline)) {
+            continue;
+        }
+        return false;
     }
-    if (!skip_bytes(xdrs, padding)) {
-        text.resize(old_size);
-        return FALSE;
-    }
-    return TRUE;
+    return true;
 }
 
-void decode_write(SVCXPRT* xprt)
+// A connection's entry in the table: idle or busy, and gone at the end
+// unless it was closed to make room for another.
+void mark_connection(int64_t owner, bool idle)
 {
-    write_args_t args{};
-    const xdrproc_t decode = reinterpret_cast<xdrproc_t>(xdr_write_into_text);
-    if (!svc_getargs(xprt, decode, reinterpret_cast<char*>(&args))) {
-        svcerr_decode(xprt);
-        return;
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    auto it = s.connections.find(owner);
+    if (it != s.connections.end()) {
+        it->second.idle = idle;
+        it->second.since = clock_type::now();
     }
-    Device_WriteResp* r = finish_write(args.head.flags, args.length, args.too_large);
-    if (!svc_sendreply(xprt, reinterpret_cast<xdrproc_t>(xdr_Device_WriteResp),
-                       reinterpret_cast<char*>(r))) {
-        svcerr_systemerr(xprt);
-    }
-    svc_freeargs(xprt, decode, reinterpret_cast<char*>(&args));
 }
 
-// DEVICE_CORE: device_write decoded here, every other procedure by the
-// generated dispatch.
-void device_core_dispatch(struct svc_req* rqstp, SVCXPRT* xprt)
+void end_connection(int64_t owner, int fd)
 {
-    if (rqstp->rq_proc == device_write) {
-        decode_write(xprt);
-        return;
+    drop_links_of(owner);
+    server_t& s = server();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.connections.erase(owner);
+    close(fd);
+}
+
+// One connection, served in its own thread: whole records are collected
+// (each within the record timeout) and answered in turn.
+void serve_connection(int fd, int64_t owner)
+{
+    vxi11_record_reader_t reader(kMaxRecord);
+    std::string reply;
+    char stage[64 * 1024];
+    size_t staged = 0;
+    size_t stage_at = 0;
+    auto deadline = clock_type::now() + milliseconds(g_settings.idle_timeout_ms);
+    const char* ended = nullptr;
+    while (ended == nullptr) {
+        vxi11_record_reader_t::result_t result = vxi11_record_reader_t::need_more;
+        size_t room = 0;
+        if (stage_at < staged) {
+            size_t used = 0;
+            result = reader.feed(stage + stage_at, staged - stage_at, &used);
+            stage_at += used;
+        } else if (char* space = reader.space(&room)) {
+            // The rest of a fragment goes straight into the record.
+            if (!wait_for(fd, POLLIN, deadline)) {
+                ended = "a record did not arrive in time";
+                break;
+            }
+            ssize_t n = recv(fd, space, room, 0);
+            if (n <= 0) {
+                ended = n == 0 ? "" : "receive failed";
+                break;
+            }
+            result = reader.filled(static_cast<size_t>(n));
+        } else {
+            if (!wait_for(fd, POLLIN, deadline)) {
+                ended = reader.in_record() ? "a record did not arrive in time" : "idle";
+                break;
+            }
+            ssize_t n = recv(fd, stage, sizeof(stage), 0);
+            if (n <= 0) {
+                ended = n == 0 ? "" : "receive failed";
+                break;
+            }
+            if (!reader.in_record()) {
+                deadline = clock_type::now() + milliseconds(g_settings.record_timeout_ms);
+            }
+            staged = static_cast<size_t>(n);
+            stage_at = 0;
+            continue;
+        }
+        if (result == vxi11_record_reader_t::too_large) {
+            ended = "a record above the largest size";
+            break;
+        }
+        if (result != vxi11_record_reader_t::record_done) {
+            continue;
+        }
+        vxi11_buffer_t& record = reader.record();
+        mark_connection(owner, false);
+        reply.assign(4, '\0');
+        const bool replied = vxi11_handle_call(record.data(), record.size(), owner, false, reply);
+        record.release_above(kMaxRecord);
+        reader.reset();
+        if (replied) {
+            const uint32_t mark = htonl(0x80000000u | static_cast<uint32_t>(reply.size() - 4));
+            std::memcpy(&reply[0], &mark, 4);
+            auto send_deadline = clock_type::now() + milliseconds(g_settings.write_timeout_ms);
+            if (!send_all(fd, reply.data(), reply.size(), send_deadline)) {
+                ended = "a reply could not be sent";
+            }
+        }
+        release_if_large(reply);
+        mark_connection(owner, true);
+        deadline = clock_type::now() + milliseconds(stage_at < staged ? g_settings.record_timeout_ms
+                                                                       : g_settings.idle_timeout_ms);
     }
-    device_core_1(rqstp, xprt);
+    if (ended != nullptr && *ended != '\0') {
+        LOG(WARNING) << "VXI-11 connection closed: " << ended;
+    }
+    end_connection(owner, fd);
+}
+
+// Makes room for a new connection (the caller holds the mutex): at the
+// bound, the connection without links that has been idle longest is shut
+// down (its thread then ends it). False when there is none to close.
+bool make_room_locked(server_t& s)
+{
+    if (s.connections.size() < VXI11_MAX_CONNECTIONS) {
+        return true;
+    }
+    auto oldest = s.connections.end();
+    for (auto it = s.connections.begin(); it != s.connections.end(); ++it) {
+        if (!it->second.idle || (oldest != s.connections.end() && oldest->second.since <= it->second.since)) {
+            continue;
+        }
+        const int64_t owner = it->first;
+        const bool has_links = std::any_of(s.links.begin(), s.links.end(),
+                                           [owner](const auto& l) { return l.second->owner == owner; });
+        if (!has_links) {
+            oldest = it;
+        }
+    }
+    if (oldest == s.connections.end()) {
+        return false;
+    }
+    shutdown(oldest->second.fd, SHUT_RDWR);
+    s.connections.erase(oldest);
+    return true;
+}
+
+// Accepts connections up to the bound; each gets a thread of its own.
+void accept_connections(int listener)
+{
+    server_t& s = server();
+    auto last_refusal_log = clock_type::time_point();
+    for (;;) {
+        int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                std::this_thread::sleep_for(milliseconds(100));  // no spinning while out of descriptors
+            }
+            continue;
+        }
+        int64_t owner = 0;
+        {
+            std::lock_guard<std::mutex> guard(s.mutex);
+            if (make_room_locked(s)) {
+                owner = s.next_owner++;
+                s.connections[owner] = server_t::connection_t{fd, true, clock_type::now()};
+            }
+        }
+        if (owner == 0) {
+            close(fd);
+            if (clock_type::now() - last_refusal_log > std::chrono::seconds(10)) {
+                LOG(WARNING) << "VXI-11 connection refused: " << VXI11_MAX_CONNECTIONS << " are open and busy";
+                last_refusal_log = clock_type::now();
+            }
+            continue;
+        }
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        try {
+            std::thread(serve_connection, fd, owner).detach();
+        } catch (const std::exception&) {
+            end_connection(owner, fd);
+        }
+    }
+}
+
+// UDP calls, one datagram each; UDP links expire when unused.
+void serve_udp(int fd)
+{
+    static char datagram[64 * 1024];
+    std::string reply;
+    for (;;) {
+        expire_udp_links();
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 500) <= 0) {
+            continue;
+        }
+        sockaddr_in peer{};
+        socklen_t peer_len = sizeof(peer);
+        ssize_t n = recvfrom(fd, datagram, sizeof(datagram), 0, reinterpret_cast<sockaddr*>(&peer), &peer_len);
+        if (n <= 0) {
+            continue;
+        }
+        // A UDP peer is its address and port.
+        const int64_t owner = (int64_t{1} << 48) | (int64_t{ntohl(peer.sin_addr.s_addr)} << 16) |
+                              ntohs(peer.sin_port);
+        reply.clear();
+        if (vxi11_handle_call(datagram, static_cast<size_t>(n), owner, true, reply) && reply.size() <= 65507) {
+            sendto(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
+                   reinterpret_cast<sockaddr*>(&peer), peer_len);
+        }
+        release_if_large(reply);
+    }
+}
+
+int bound_socket(int type, unsigned short* port)
+{
+    int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t len = sizeof(addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        (type == SOCK_STREAM && listen(fd, 64) != 0) ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        close(fd);
+        return -1;
+    }
+    *port = ntohs(addr.sin_port);
+    return fd;
 }
 
 struct program_t {
     unsigned long number;
-    void (*dispatch)(struct svc_req*, SVCXPRT*);
     const char* name;
 };
 
 const program_t kPrograms[] = {
-    {DEVICE_ASYNC, device_async_1, "DEVICE_ASYNC, DEVICE_ASYNC_VERSION"},
-    {DEVICE_CORE, device_core_dispatch, "DEVICE_CORE, DEVICE_CORE_VERSION"},
-    {DEVICE_INTR, device_intr_1, "DEVICE_INTR, DEVICE_INTR_VERSION"},
+    {DEVICE_ASYNC, "DEVICE_ASYNC, DEVICE_ASYNC_VERSION"},
+    {DEVICE_CORE, "DEVICE_CORE, DEVICE_CORE_VERSION"},
+    {DEVICE_INTR, "DEVICE_INTR, DEVICE_INTR_VERSION"},
 };
 
-// Registers the three programs on a transport; false after the report of
-// the first that failed.
-bool register_programs(SVCXPRT* xprt, int protocol, const char* protocol_name)
+// Registers the three programs with the port mapper; false after the
+// report of the first that failed.
+bool register_programs(unsigned short port, int protocol, const char* protocol_name)
 {
     for (const program_t& p : kPrograms) {
-        if (!svc_register(xprt, p.number, VXI11_VERSION, p.dispatch, protocol)) {
+        if (!pmap_set(p.number, VXI11_VERSION, protocol, port)) {
             std::fprintf(stderr, "unable to register (%s, %s).\n", p.name, protocol_name);
             return false;
         }
@@ -256,205 +1008,42 @@ bool register_programs(SVCXPRT* xprt, int protocol, const char* protocol_name)
     return true;
 }
 
-void give_up(const char* what, SVCXPRT* udp, SVCXPRT* tcp)
+void give_up(const char* what, int udp, int tcp)
 {
     LOG(ERROR) << "VXI-11 is not available (" << what << "); the instrument runs on without it";
     for (const program_t& p : kPrograms) {
-        svc_unregister(p.number, VXI11_VERSION);
+        pmap_unset(p.number, VXI11_VERSION);
     }
-    if (udp != nullptr) {
-        svc_destroy(udp);
+    if (udp >= 0) {
+        close(udp);
     }
-    if (tcp != nullptr) {
-        svc_destroy(tcp);
+    if (tcp >= 0) {
+        close(tcp);
     }
 }
 
-// The server loop: one request at a time. Each ready descriptor is served on
-// its own, so a connection that ends is seen before its number can be used
-// by a new one, and its links end with it.
-void serve()
+// Settings from the environment (tests shorten the timeouts).
+void read_settings_from_environment()
 {
-    std::vector<pollfd> fds;
-    for (;;) {
-        fds.assign(svc_pollfd, svc_pollfd + svc_max_pollfd);
-        int n = poll(fds.data(), fds.size(), -1);
-        if (n <= 0) {
-            continue;
-        }
-        for (const pollfd& p : fds) {
-            if (p.fd < 0 || p.revents == 0) {
-                continue;
-            }
-            svc_getreq_common(p.fd);
-            if (p.fd >= FD_SETSIZE || !FD_ISSET(p.fd, &svc_fdset)) {
-                drop_links_of(p.fd);
-            }
+    struct entry_t {
+        const char* name;
+        int* value;
+    } entries[] = {
+        {"VEK_VXI11_RECORD_TIMEOUT_MS", &g_settings.record_timeout_ms},
+        {"VEK_VXI11_WRITE_TIMEOUT_MS", &g_settings.write_timeout_ms},
+        {"VEK_VXI11_IDLE_TIMEOUT_MS", &g_settings.idle_timeout_ms},
+        {"VEK_VXI11_UDP_LINK_TIMEOUT_MS", &g_settings.udp_link_timeout_ms},
+    };
+    for (const entry_t& e : entries) {
+        const char* text = std::getenv(e.name);
+        long v = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+        if (v > 0 && v <= INT32_MAX) {
+            *e.value = static_cast<int>(v);
         }
     }
 }
-
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// The procedures, called by the generated dispatch of each program.
-
-Device_Error* device_abort_1_svc(Device_Link*, struct svc_req*)
-{
-    g_abort_result.error = VXI11_NO_ERROR;
-    return &g_abort_result;
-}
-
-Create_LinkResp* create_link_1_svc(Create_LinkParms*, struct svc_req* req)
-{
-    // The connection's transport was sized at accept; a link only takes a
-    // slot in the table.
-    vxi11_state_t& s = state();
-    Create_LinkResp& r = g_create_link_result;
-    r.abortPort = 0;
-    r.maxRecvSize = VXI11_MAX_RECV_SIZE;
-    if (s.links.size() >= VXI11_MAX_LINKS) {
-        r.error = VXI11_OUT_OF_RESOURCES;
-        r.lid = 0;
-        return &r;
-    }
-    long id = s.next_link_id;
-    while (std::any_of(s.links.begin(), s.links.end(), [id](const link_t& l) { return l.id == id; })) {
-        id = (id + 1) & 0x7fffffff;
-    }
-    s.next_link_id = (id + 1) & 0x7fffffff;
-    s.links.push_back(link_t{id, calling_fd(req)});
-    r.error = VXI11_NO_ERROR;
-    r.lid = id;
-    return &r;
-}
-
-Device_WriteResp* device_write_1_svc(Device_WriteParms* parms, struct svc_req*)
-{
-    // The server decodes device_write itself (decode_write below); this is
-    // the same procedure over the generated decoding.
-    vxi11_state_t& s = state();
-    const size_t len = parms->data.data_len;
-    bool fits = s.command_text.size() + len <= kMaxCommandText;
-    if (fits) {
-        s.command_text.append(parms->data.data_val, len);
-    }
-    return finish_write(parms->flags, len, !fits);
-}
-
-Device_ReadResp* device_read_1_svc(Device_ReadParms* parms, struct svc_req*)
-{
-    // At most requestSize bytes: REQCNT while more of the answer remains,
-    // END on the last piece; after END the next read starts again.
-    vxi11_state_t& s = state();
-    Device_ReadResp& r = g_read_result;
-    const size_t total = s.answer_text.size();
-    const size_t start = std::min(s.read_position, total);
-    const size_t n = std::min(static_cast<size_t>(parms->requestSize), total - start);
-    r.error = VXI11_NO_ERROR;
-    r.data.data_val = n > 0 ? &s.answer_text[start] : nullptr;
-    r.data.data_len = static_cast<u_int>(n);
-    if (start + n >= total) {
-        r.reason = VXI11_REASON_END;
-        s.read_position = 0;
-    } else {
-        r.reason = VXI11_REASON_REQCNT;
-        s.read_position = start + n;
-    }
-    return &r;
-}
-
-Device_ReadStbResp* device_readstb_1_svc(Device_GenericParms*, struct svc_req*)
-{
-    g_readstb_result.error = VXI11_NO_ERROR;
-    g_readstb_result.stb = 0;
-    return &g_readstb_result;
-}
-
-Device_Error* device_trigger_1_svc(Device_GenericParms*, struct svc_req*)
-{
-    g_trigger_result.error = VXI11_NO_ERROR;
-    return &g_trigger_result;
-}
-
-Device_Error* device_clear_1_svc(Device_GenericParms*, struct svc_req*)
-{
-    // Both buffers: an unfinished command text does not survive a clear.
-    vxi11_state_t& s = state();
-    release_if_large(s.answer_text);
-    release_if_large(s.command_text);
-    s.read_position = 0;
-    g_clear_result.error = VXI11_NO_ERROR;
-    return &g_clear_result;
-}
-
-Device_Error* device_remote_1_svc(Device_GenericParms*, struct svc_req*)
-{
-    g_remote_result.error = VXI11_NO_ERROR;
-    return &g_remote_result;
-}
-
-Device_Error* device_local_1_svc(Device_GenericParms*, struct svc_req*)
-{
-    g_local_result.error = VXI11_NO_ERROR;
-    return &g_local_result;
-}
-
-Device_Error* device_lock_1_svc(Device_LockParms*, struct svc_req*)
-{
-    g_lock_result.error = VXI11_NO_ERROR;
-    return &g_lock_result;
-}
-
-Device_Error* device_unlock_1_svc(Device_Link*, struct svc_req*)
-{
-    g_unlock_result.error = VXI11_NO_ERROR;
-    return &g_unlock_result;
-}
-
-Device_Error* device_enable_srq_1_svc(Device_EnableSrqParms*, struct svc_req*)
-{
-    g_enable_srq_result.error = VXI11_NO_ERROR;
-    return &g_enable_srq_result;
-}
-
-Device_DocmdResp* device_docmd_1_svc(Device_DocmdParms*, struct svc_req*)
-{
-    g_docmd_result.error = VXI11_NO_ERROR;
-    g_docmd_result.data_out.data_out_len = 0;
-    g_docmd_result.data_out.data_out_val = nullptr;
-    return &g_docmd_result;
-}
-
-Device_Error* destroy_link_1_svc(Device_Link* lid, struct svc_req*)
-{
-    std::vector<link_t>& links = state().links;
-    auto it = std::find_if(links.begin(), links.end(),
-                           [lid](const link_t& l) { return lid != nullptr && l.id == *lid; });
-    if (it != links.end()) {
-        links.erase(it);
-    }
-    g_destroy_link_result.error = VXI11_NO_ERROR;
-    return &g_destroy_link_result;
-}
-
-Device_Error* create_intr_chan_1_svc(Device_RemoteFunc*, struct svc_req*)
-{
-    g_create_intr_result.error = VXI11_NO_ERROR;
-    return &g_create_intr_result;
-}
-
-Device_Error* destroy_intr_chan_1_svc(void*, struct svc_req*)
-{
-    g_destroy_intr_result.error = VXI11_NO_ERROR;
-    return &g_destroy_intr_result;
-}
-
-void* device_intr_srq_1_svc(Device_SrqParms*, struct svc_req*)
-{
-    return &g_intr_srq_result;  // any non-null pointer: a reply without data
-}
 
 // ---------------------------------------------------------------------------
 // The task
@@ -492,6 +1081,9 @@ void unregister_at_exit()
 
 void* vxi11_main(void*)
 {
+    // A peer that hangs up makes socket writes fail with an error, not end
+    // the process.
+    signal(SIGPIPE, SIG_IGN);
     if (dev_if_vxi11_unsupported()) {
         std::printf("No VXI11!\n");
         std::fflush(stdout);
@@ -500,36 +1092,40 @@ void* vxi11_main(void*)
     err_lib_print_time_ms("vxi11_main");
     plat_command({"portmap"});
     plat_command({"ifconfig", "lo", "up"});
+    read_settings_from_environment();
 
     // No controller input before start-up is done.
     scpi_if_wait_startup_done(-1);
 
     vxi11_unregister();
-    SVCXPRT* udp = svcudp_create(RPC_ANYSOCK);
-    if (udp == nullptr) {
+    unsigned short udp_port = 0;
+    int udp = bound_socket(SOCK_DGRAM, &udp_port);
+    if (udp < 0) {
         std::fprintf(stderr, "cannot create udp service.\n");
-        give_up("no UDP transport", nullptr, nullptr);
+        give_up("no UDP transport", -1, -1);
         return nullptr;
     }
-    if (!register_programs(udp, IPPROTO_UDP, "udp")) {
-        give_up("UDP registration with the port mapper failed", udp, nullptr);
+    if (!register_programs(udp_port, IPPROTO_UDP, "udp")) {
+        give_up("UDP registration with the port mapper failed", udp, -1);
         return nullptr;
     }
-    // Every accepted connection gets its buffers once, here.
-    SVCXPRT* tcp = svctcp_create(RPC_ANYSOCK, VXI11_MAX_RECV_SIZE, VXI11_MAX_RECV_SIZE);
-    if (tcp == nullptr) {
+    unsigned short tcp_port = 0;
+    int tcp = bound_socket(SOCK_STREAM, &tcp_port);
+    if (tcp < 0) {
         std::fprintf(stderr, "cannot create tcp service.\n");
-        give_up("no TCP transport", udp, nullptr);
+        give_up("no TCP transport", udp, -1);
         return nullptr;
     }
-    if (!register_programs(tcp, IPPROTO_TCP, "tcp")) {
+    if (!register_programs(tcp_port, IPPROTO_TCP, "tcp")) {
         give_up("TCP registration with the port mapper failed", udp, tcp);
         return nullptr;
     }
-    LOG(INFO) << "VXI-11 serving: udp port " << udp->xp_port << ", tcp port " << tcp->xp_port;
-    g_registered_tcp_port = tcp->xp_port;
+    LOG(INFO) << "VXI-11 serving: udp port " << udp_port << ", tcp port " << tcp_port;
+    g_registered_tcp_port = tcp_port;
     mod_if_add_cleanup(unregister_at_exit);
-    serve();
+    std::thread(serve_udp, udp).detach();
+    std::thread(accept_connections, tcp).detach();
+    run_texts();
     std::fprintf(stderr, "svc_run returned\n");
     return nullptr;
 }

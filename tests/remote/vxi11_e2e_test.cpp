@@ -289,10 +289,16 @@ TEST_F(Vxi11, LinksAreBoundedAndEndWithTheirConnection)
     vxi11_client_t ninth;
     ASSERT_TRUE(ninth.connect("tcp", tcp_port));
     EXPECT_EQ(ninth.open_link(), 9);
-    // Closing connections without destroy_link frees their links.
+    // Closing connections without destroy_link frees their links (as soon
+    // as the instrument has seen the connections end).
     others.clear();
+    int opened = -1;
+    for (int i = 0; i < 100 && opened != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 0 : 10));
+        opened = ninth.open_link();
+    }
+    EXPECT_EQ(opened, 0);
     EXPECT_EQ(ninth.query("*OPC?"), "1\n");
-    EXPECT_EQ(ninth.open_link(), 0);
     EXPECT_EQ(ninth.close_link(), 0);
 }
 
@@ -351,14 +357,16 @@ TEST_F(Vxi11, EveryProcedureAnswersAndUnknownOnesAreUnavailable)
     lock.lid = client.lid();
     Device_Link link = client.lid();
     Device_EnableSrqParms srq{};
+    srq.lid = client.lid();
     Device_DocmdParms docmd{};
+    docmd.lid = client.lid();
     Device_RemoteFunc intr{};
     EXPECT_EQ(device_lock_1(&lock, c)->error, 0);
     EXPECT_EQ(device_unlock_1(&link, c)->error, 0);
     EXPECT_EQ(device_enable_srq_1(&srq, c)->error, 0);
     Device_DocmdResp* doc = device_docmd_1(&docmd, c);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->error, 0);
+    EXPECT_EQ(doc->error, 8);  // not supported
     EXPECT_EQ(doc->data_out.data_out_len, 0u);
     EXPECT_EQ(create_intr_chan_1(&intr, c)->error, 0);
     EXPECT_EQ(destroy_intr_chan_1(nullptr, c)->error, 0);
@@ -392,13 +400,21 @@ TEST_F(Vxi11, EveryProcedureAnswersAndUnknownOnesAreUnavailable)
     sock = RPC_ANYSOCK;
     CLIENT* core = clntudp_create(&addr, DEVICE_CORE, DEVICE_CORE_VERSION, tv, &sock);
     ASSERT_NE(core, nullptr);
+    Create_LinkParms udp_link{};
+    char device[] = "inst0";
+    udp_link.device = device;
+    Create_LinkResp* created = create_link_1(&udp_link, core);
+    ASSERT_NE(created, nullptr);
+    ASSERT_EQ(created->error, 0);
     Device_WriteParms w{};
+    w.lid = created->lid;
     w.flags = 8;
     char text[] = "*OPC?";
     w.data.data_len = 5;
     w.data.data_val = text;
     ASSERT_NE(device_write_1(&w, core), nullptr);
     Device_ReadParms r{};
+    r.lid = created->lid;
     r.requestSize = 100;
     Device_ReadResp* answer = device_read_1(&r, core);
     ASSERT_NE(answer, nullptr);
