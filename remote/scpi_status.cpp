@@ -394,7 +394,11 @@ std::string scpi_error_pop(scpi_context_t* ctx)
 {
     if (ctx != nullptr) {
         if (int startup = g_startup_error.exchange(0)) {
+            // Found at start: no command goes with it.
+            std::string command;
+            command.swap(scpi_current_command_text);
             scpi_error_push(ctx, startup);
+            scpi_current_command_text.swap(command);
         }
     }
     std::string entry;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -105,10 +106,12 @@ void cfg_settings_save_t::save(bool force)
     if (!changed_ && !force) {
         return;
     }
+    const auto begin = std::chrono::steady_clock::now();
     cfg_settings_save_to_file(CFG_CURRENT_SETTINGS_FILE);
     changed_ = false;
     gos_sync();
-    LOG(INFO) << "settings saved to " << CFG_CURRENT_SETTINGS_FILE;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+    LOG(INFO) << "settings saved to " << CFG_CURRENT_SETTINGS_FILE << " in " << us.count() << " us";
 }
 
 void cfg_settings_save_to_file(const char* path)

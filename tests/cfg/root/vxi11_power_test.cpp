@@ -1,0 +1,181 @@
+// What survives a power cut, over VXI-11 on the built instrument (an
+// instrument_process in a temporary application directory): a wave whose
+// upload was followed by "*OPC?" is on disk when the process is killed at
+// once; a settings file lost at start is reported once as -315; a corrupt
+// factory file keeps the identity and the series of the last good start.
+// The port mapper is machine-wide: these tests run under the "rpcbind"
+// resource lock and the VXI-11 lock.
+#include <netinet/in.h>
+#include <rpc/pmap_clnt.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/app_dir.h"
+#include "remote/vxi11_main.h"
+#include "tests/support/vxi11_client.h"
+#include "vxi11.h"
+
+namespace {
+
+using vek_test::instrument_process;
+using vek_test::temp_app_dir;
+using vek_test::vxi11_client_t;
+
+const char kConfig[] = "usr/config/VEK_config.xml";
+const char kSystemInfo[] = "firmdata0/VEK_system_info.xml";
+
+class PowerLoss : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { lock_fd = vek_test::lock_port_mapper(); }
+    static void TearDownTestSuite()
+    {
+        for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
+            pmap_unset(program, VXI11_VERSION);
+        }
+        if (lock_fd >= 0) {
+            close(lock_fd);
+            lock_fd = -1;
+        }
+    }
+    void TearDown() override { stop(); }
+
+    // Starts the instrument in the folder and opens a link to it.
+    void start()
+    {
+        ASSERT_GE(lock_fd, 0);
+        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            proc.reset();
+            ::unlink(dir.file("stderr.txt").c_str());
+            ::unlink(dir.file("stdout.txt").c_str());
+            proc.reset(new instrument_process(dir));
+            ASSERT_TRUE(proc->start());
+            ASSERT_TRUE(proc->wait_for_output("VXI-11 ", 20000)) << proc->stderr_text();
+            if (proc->wait_for_output("VXI-11 serving", 100)) {
+                break;
+            }
+            proc->stop(SIGTERM);
+        }
+        ASSERT_TRUE(proc->wait_for_output("VXI-11 serving", 100)) << proc->stderr_text();
+        const std::string err = proc->stderr_text();
+        const size_t at = err.find("tcp port ");
+        ASSERT_NE(at, std::string::npos);
+        client.reset(new vxi11_client_t);
+        ASSERT_TRUE(client->connect("tcp", std::stoi(err.substr(at + 9))));
+        ASSERT_EQ(client->open_link(), 0);
+    }
+
+    void stop(int sig = SIGTERM)
+    {
+        client.reset();
+        if (proc) {
+            proc->stop(sig);
+            proc.reset();
+        }
+    }
+
+    std::string output() const { return proc ? proc->stderr_text() + proc->stdout_text() : std::string(); }
+
+    static int lock_fd;
+    temp_app_dir dir;
+    std::unique_ptr<instrument_process> proc;
+    std::unique_ptr<vxi11_client_t> client;
+};
+
+int PowerLoss::lock_fd = -1;
+
+std::string block(const std::string& data)
+{
+    const std::string len = std::to_string(data.size());
+    return "#" + std::to_string(len.size()) + len + data;
+}
+
+TEST_F(PowerLoss, AWaveFollowedByOpcIsOnDiskAfterAKill)
+{
+    start();
+    std::string bytes(2 * 1048576, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const std::string text = "C1:WVDT WVNM,durable,WAVEDATA," + block(bytes);
+    const size_t chunk = 1 << 20;
+    for (size_t at = 0; at < text.size(); at += chunk) {
+        ASSERT_EQ(client->write(text.substr(at, chunk), at + chunk >= text.size()), 0);
+    }
+    EXPECT_EQ(client->query("*OPC?"), "1\n");
+    stop(SIGKILL);
+    EXPECT_EQ(vek_test::read_file(dir.file("usr/usr/durable.bin")), bytes);
+}
+
+TEST_F(PowerLoss, ALostSettingsFileIsReportedOnceAsMinus315)
+{
+    start();
+    EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n");  // a first start loses nothing
+    stop();
+    const std::string fresh = vek_test::read_file(dir.file(kConfig));
+    ASSERT_NE(fresh.find("<frq>1000.000000</frq>"), std::string::npos);
+    std::string other_root = fresh;
+    other_root.replace(other_root.find("<vek_config>"), 12, "<other_root>");
+    other_root.replace(other_root.rfind("</vek_config>"), 13, "</other_root>");
+    std::string letters = fresh;
+    letters.replace(letters.find("<frq>1000.000000</frq>"), 22, "<frq>many</frq>");
+    struct case_t {
+        const char* what;
+        std::string text;
+        bool kept_aside;
+        const char* logged;
+    } cases[] = {
+        {"torn", fresh.substr(0, fresh.size() / 2), true, "does not parse"},
+        {"another root element", other_root, true, "other_root"},
+        {"a number that is letters", letters, false, "stold error!! many (key ch_0:bswv:frq:)"},
+    };
+    for (const case_t& c : cases) {
+        ::unlink(dir.file(std::string(kConfig) + ".bad").c_str());
+        vek_test::write_file(dir.file(kConfig), c.text);
+        start();
+        EXPECT_EQ(client->query("SYST:ERR?").rfind("-315,Configuration memory lost", 0), 0u) << c.what;
+        EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n") << c.what;
+        EXPECT_NE(output().find(c.logged), std::string::npos) << c.what << "\n" << output();
+        EXPECT_EQ(::access(dir.file(std::string(kConfig) + ".bad").c_str(), F_OK) == 0, c.kept_aside) << c.what;
+        stop();
+        // Repaired: the next start has nothing to report.
+        start();
+        EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n") << c.what;
+        stop();
+    }
+}
+
+TEST_F(PowerLoss, ACorruptFactoryFileKeepsTheIdentityAndTheSeries)
+{
+    start();
+    const std::string idn = client->query("*IDN?");
+    ASSERT_NE(idn.find("VAG2122X"), std::string::npos) << idn;
+    stop();
+    const std::string limits = vek_test::read_file(dir.file("config/VEK_limit_data.xml"));
+    ASSERT_FALSE(limits.empty());
+    const std::string factory = vek_test::read_file(dir.file(kSystemInfo));
+    const std::string torn = factory.substr(0, factory.size() / 2);
+    vek_test::write_file(dir.file(kSystemInfo), torn);
+
+    for (int run = 0; run < 2; ++run) {  // the unreadable file, then none
+        start();
+        EXPECT_EQ(client->query("*IDN?"), idn) << run;
+        EXPECT_EQ(vek_test::read_file(dir.file("config/VEK_limit_data.xml")), limits) << run;
+        if (run == 0) {
+            EXPECT_NE(output().find("VEK_system_info.xml does not parse; kept as"), std::string::npos) << output();
+        }
+        stop();
+        EXPECT_EQ(vek_test::read_file(dir.file(std::string(kSystemInfo) + ".bad")), torn);
+        // Never replaced by an empty document.
+        EXPECT_NE(::access(dir.file(kSystemInfo).c_str(), F_OK), 0) << vek_test::read_file(dir.file(kSystemInfo));
+    }
+}
+
+}  // namespace
