@@ -2,8 +2,9 @@
 //   - upload: the built instrument (a child process in a temporary
 //     application directory) receives an 8388608-sample wave as
 //     "C1:WVDT WVNM,bench,WAVEDATA,#8<bytes>", then "C1:ARWV NAME,bench"
-//     and "*OPC?": the time until the wave is in the simulated FPGA's
-//     wave memory of channel 0;
+//     and "C1:ARWV?": the time until the wave is in the simulated FPGA's
+//     wave memory of channel 0 (the query answers once the selection has
+//     run; "*OPC?" would also wait until the wave's file is on disk);
 //   - its two halves, the upload command alone and the selection alone;
 //   - floor: the same bytes written with device_write to a minimal VXI-11
 //     server in a child process that only acknowledges them.
@@ -162,10 +163,14 @@ void set_bytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSamples * 2));
 }
 
+bool selected()
+{
+    return query(g_instrument, "C1:ARWV?").find("bench") != std::string::npos;
+}
+
 bool upload_and_select()
 {
-    return send(g_instrument, g_upload) && send(g_instrument, "C1:ARWV NAME,bench") &&
-           query(g_instrument, "*OPC?") == "1\n";
+    return send(g_instrument, g_upload) && send(g_instrument, "C1:ARWV NAME,bench") && selected();
 }
 
 void BM_ArbUpload(benchmark::State& state)
@@ -212,7 +217,7 @@ void BM_ArbSelectOnly(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (!send(g_instrument, "C1:ARWV NAME,bench") || query(g_instrument, "*OPC?") != "1\n") {
+        if (!send(g_instrument, "C1:ARWV NAME,bench") || !selected()) {
             state.SkipWithError("selection failed");
             return;
         }
