@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
 #include <signal.h>
@@ -697,7 +698,7 @@ bool call_intr(uint32_t xid, u_long proc, XDR* xdrs, std::string& out)
 
 bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, std::string& out)
 {
-    if (len > UINT32_MAX) {
+    if (static_cast<uint64_t>(len) > UINT32_MAX) {
         return false;
     }
     XDR xdrs;
@@ -906,6 +907,38 @@ void serve_connection(int fd, int64_t owner)
     end_connection(owner, fd);
 }
 
+struct connection_start_t {
+    int fd;
+    int64_t owner;
+};
+
+void* connection_thread(void* arg)
+{
+    std::unique_ptr<connection_start_t> start(static_cast<connection_start_t*>(arg));
+    serve_connection(start->fd, start->owner);
+    return nullptr;
+}
+
+// A detached thread with a small stack (the instrument's address space is
+// 32 bits wide and every connection has a thread).
+bool start_connection_thread(int fd, int64_t owner)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) {
+        return false;
+    }
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto* start = new connection_start_t{fd, owner};
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attr, connection_thread, start) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) {
+        delete start;
+    }
+    return started;
+}
+
 // Makes room for a new connection (the caller holds the mutex): at the
 // bound, the connection without links that has been idle longest is shut
 // down (its thread then ends it). False when there is none to close.
@@ -965,9 +998,8 @@ void accept_connections(int listener)
         }
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        try {
-            std::thread(serve_connection, fd, owner).detach();
-        } catch (const std::exception&) {
+        if (!start_connection_thread(fd, owner)) {
+            LOG(WARNING) << "VXI-11 connection refused: no thread for it";
             end_connection(owner, fd);
         }
     }
