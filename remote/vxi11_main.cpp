@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -105,22 +107,47 @@ server_t& server()
 
 // Command texts reach the SCPI task from the VXI_11 task's own thread (the
 // SCPI task takes messages from known tasks only): the serving threads hand
-// them over one at a time and wait for the answer.
+// them over one at a time and wait for the answer. Both sides spin briefly
+// before they sleep, as a wake-up costs more than a short command takes.
 struct execute_queue_t {
     std::mutex one_at_a_time;
     std::mutex mutex;
-    std::condition_variable requested;
-    std::condition_variable done;
+    std::condition_variable requested_cv;
+    std::condition_variable finished_cv;
     std::string* text = nullptr;
     std::string* answer = nullptr;
-    bool pending = false;
-    uint64_t finished = 0;
+    std::atomic<uint64_t> requested{0};
+    std::atomic<uint64_t> finished{0};
 };
 
 execute_queue_t& execute_queue()
 {
     static execute_queue_t* q = new execute_queue_t;  // used by the serving threads until the end
     return *q;
+}
+
+constexpr auto kSpinTime = std::chrono::microseconds(2000);
+
+// Waits until counter reaches value: spinning first, then on the condition.
+void wait_until_reached(execute_queue_t& q, std::atomic<uint64_t>& counter, uint64_t value,
+                        std::condition_variable& cv)
+{
+    const auto spin_end = clock_type::now() + kSpinTime;
+    while (counter.load(std::memory_order_acquire) < value) {
+        if (clock_type::now() > spin_end) {
+            std::unique_lock<std::mutex> guard(q.mutex);
+            cv.wait(guard, [&counter, value] { return counter.load(std::memory_order_acquire) >= value; });
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+void announce(execute_queue_t& q, std::atomic<uint64_t>& counter, uint64_t value, std::condition_variable& cv)
+{
+    counter.store(value, std::memory_order_release);
+    std::lock_guard<std::mutex> guard(q.mutex);
+    cv.notify_all();
 }
 
 // The calling connection or UDP peer.
@@ -233,30 +260,21 @@ void execute(std::string* text, std::string* answer)
 {
     execute_queue_t& q = execute_queue();
     std::lock_guard<std::mutex> one(q.one_at_a_time);
-    std::unique_lock<std::mutex> guard(q.mutex);
     q.text = text;
     q.answer = answer;
-    q.pending = true;
-    const uint64_t mine = q.finished + 1;
-    q.requested.notify_one();
-    q.done.wait(guard, [&q, mine] { return q.finished >= mine; });
+    const uint64_t mine = q.requested.load(std::memory_order_relaxed) + 1;
+    announce(q, q.requested, mine, q.requested_cv);
+    wait_until_reached(q, q.finished, mine, q.finished_cv);
 }
 
 // The VXI_11 task's loop: the texts of every link, in turn.
 void run_texts()
 {
     execute_queue_t& q = execute_queue();
-    std::unique_lock<std::mutex> guard(q.mutex);
-    for (;;) {
-        q.requested.wait(guard, [&q] { return q.pending; });
-        std::string* text = q.text;
-        std::string* answer = q.answer;
-        q.pending = false;
-        guard.unlock();
-        scpi_if_execute(text, answer, scpi_if_execute_kind_sync);
-        guard.lock();
-        ++q.finished;
-        q.done.notify_all();
+    for (uint64_t next = 1;; ++next) {
+        wait_until_reached(q, q.requested, next, q.requested_cv);
+        scpi_if_execute(q.text, q.answer, scpi_if_execute_kind_sync);
+        announce(q, q.finished, next, q.finished_cv);
     }
 }
 
@@ -337,7 +355,9 @@ Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& ca
         release_if_large(link->answer_text);
         link->read_position = 0;
         execute(&link->command_text, &link->answer_text);
-        release_if_large(link->command_text);
+        // The text keeps its memory (at most the largest command), so a
+        // large upload does not fault in fresh pages each time.
+        link->command_text.clear();
         link->answered = true;
     }
     return r;
@@ -678,7 +698,7 @@ bool call_intr(uint32_t xid, u_long proc, XDR* xdrs, std::string& out)
 
 bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, std::string& out)
 {
-    if (len > UINT32_MAX) {
+    if (static_cast<uint64_t>(len) > UINT32_MAX) {
         return false;
     }
     XDR xdrs;
@@ -746,6 +766,27 @@ bool wait_for(int fd, short events, clock_type::time_point deadline)
     }
 }
 
+// Receives what is there (up to len), waiting for it until the deadline:
+// the count, 0 when the peer has closed, -1 on an error, -2 on the timeout.
+ssize_t receive(int fd, char* data, size_t len, clock_type::time_point deadline)
+{
+    for (;;) {
+        ssize_t n = recv(fd, data, len, MSG_DONTWAIT);
+        if (n >= 0) {
+            return n;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return -1;
+        }
+        if (!wait_for(fd, POLLIN, deadline)) {
+            return -2;
+        }
+    }
+}
+
 // The whole buffer, or false when the peer is gone or does not take it in time.
 bool send_all(int fd, const char* data, size_t len, clock_type::time_point deadline)
 {
@@ -809,24 +850,22 @@ void serve_connection(int fd, int64_t owner)
             stage_at += used;
         } else if (char* space = reader.space(&room)) {
             // The rest of a fragment goes straight into the record.
-            if (!wait_for(fd, POLLIN, deadline)) {
-                ended = "a record did not arrive in time";
-                break;
-            }
-            ssize_t n = recv(fd, space, room, 0);
+            ssize_t n = receive(fd, space, room, deadline);
             if (n <= 0) {
-                ended = n == 0 ? "" : "receive failed";
+                ended = n == 0 ? "" : n == -2 ? "a record did not arrive in time" : "receive failed";
                 break;
             }
             result = reader.filled(static_cast<size_t>(n));
         } else {
-            if (!wait_for(fd, POLLIN, deadline)) {
-                ended = reader.in_record() ? "a record did not arrive in time" : "idle";
-                break;
-            }
-            ssize_t n = recv(fd, stage, sizeof(stage), 0);
+            // While a large record is under way only the next fragment
+            // header is taken here; its data then go straight into the record.
+            const size_t want = reader.record().size() >= sizeof(stage) ? reader.header_missing() : sizeof(stage);
+            ssize_t n = receive(fd, stage, want, deadline);
             if (n <= 0) {
-                ended = n == 0 ? "" : "receive failed";
+                ended = n == 0    ? ""
+                        : n == -1 ? "receive failed"
+                        : reader.in_record() ? "a record did not arrive in time"
+                                             : "idle";
                 break;
             }
             if (!reader.in_record()) {
@@ -866,6 +905,38 @@ void serve_connection(int fd, int64_t owner)
         LOG(WARNING) << "VXI-11 connection closed: " << ended;
     }
     end_connection(owner, fd);
+}
+
+struct connection_start_t {
+    int fd;
+    int64_t owner;
+};
+
+void* connection_thread(void* arg)
+{
+    std::unique_ptr<connection_start_t> start(static_cast<connection_start_t*>(arg));
+    serve_connection(start->fd, start->owner);
+    return nullptr;
+}
+
+// A detached thread with a small stack (the instrument's address space is
+// 32 bits wide and every connection has a thread).
+bool start_connection_thread(int fd, int64_t owner)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) {
+        return false;
+    }
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto* start = new connection_start_t{fd, owner};
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attr, connection_thread, start) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) {
+        delete start;
+    }
+    return started;
 }
 
 // Makes room for a new connection (the caller holds the mutex): at the
@@ -927,9 +998,8 @@ void accept_connections(int listener)
         }
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        try {
-            std::thread(serve_connection, fd, owner).detach();
-        } catch (const std::exception&) {
+        if (!start_connection_thread(fd, owner)) {
+            LOG(WARNING) << "VXI-11 connection refused: no thread for it";
             end_connection(owner, fd);
         }
     }

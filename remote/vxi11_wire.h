@@ -52,6 +52,8 @@ public:
     // The whole record after record_done; reset() starts the next.
     vxi11_buffer_t& record() { return record_; }
     void reset();
+    // Bytes still missing of the fragment header being read (4 between fragments).
+    size_t header_missing() const { return 4 - header_held_; }
     bool in_record() const { return header_held_ > 0 || record_.size() > 0 || fragment_left_ > 0; }
 
 private:

@@ -38,6 +38,7 @@ using clock_type = std::chrono::steady_clock;
 constexpr int kRecordTimeoutMs = 1000;
 constexpr int kWriteTimeoutMs = 1000;
 constexpr int kUdpLinkTimeoutMs = 1000;
+constexpr int kIdleTimeoutMs = 2500;
 
 long elapsed_ms(clock_type::time_point since)
 {
@@ -244,6 +245,7 @@ protected:
         setenv("VEK_VXI11_RECORD_TIMEOUT_MS", std::to_string(kRecordTimeoutMs).c_str(), 1);
         setenv("VEK_VXI11_WRITE_TIMEOUT_MS", std::to_string(kWriteTimeoutMs).c_str(), 1);
         setenv("VEK_VXI11_UDP_LINK_TIMEOUT_MS", std::to_string(kUdpLinkTimeoutMs).c_str(), 1);
+        setenv("VEK_VXI11_IDLE_TIMEOUT_MS", std::to_string(kIdleTimeoutMs).c_str(), 1);
         for (int attempt = 0; attempt < 5; ++attempt) {
             delete proc;
             delete dir;
@@ -635,6 +637,13 @@ TEST_F(Vxi11ManyClients, FloodsOfConnectionsAndLinksLeaveRoomForOthers)
     expect_others_served("a UDP link flood");
     std::this_thread::sleep_for(std::chrono::milliseconds(kUdpLinkTimeoutMs + 800));
     EXPECT_EQ(udp_link(), 0);  // the flood's links have expired
+
+    // An idle connection is closed after the idle timeout, and its link ends.
+    raw_client_t idle(tcp_port);
+    ASSERT_GE(idle.make_link(), 0);
+    auto start = clock_type::now();
+    EXPECT_TRUE(idle.closed_by_peer(kIdleTimeoutMs + 2000));
+    EXPECT_GE(elapsed_ms(start), kIdleTimeoutMs - 200);
 }
 
 TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
