@@ -668,7 +668,15 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
     const int fds = open_descriptors(proc->pid());
     cycle(5000);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LT(status_kib(proc->pid(), "VmRSS:") - rss, 1024);
+    // AddressSanitizer keeps freed blocks in its quarantine, so there the
+    // resident size grows with what was freed; its leak check at exit
+    // covers what this bound checks in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+    const long bound_kib = 64 * 1024;
+#else
+    const long bound_kib = 1024;
+#endif
+    EXPECT_LT(status_kib(proc->pid(), "VmRSS:") - rss, bound_kib);
     EXPECT_LE(open_descriptors(proc->pid()), fds + 2);
 }
 
