@@ -162,8 +162,11 @@ protected:
     // answer (a file appears whole, by rename).
     std::string user(const std::string& rel)
     {
+        // Waits for the name, then reads: the file is renamed into place
+        // whole, but a read that began before the rename would find nothing.
         const std::string path = dir->file("usr/usr/" + rel);
-        return vek_test::read_file_when(path, [&](const std::string&) { return ::access(path.c_str(), F_OK) == 0; });
+        vek_test::read_file_when(path, [&](const std::string&) { return ::access(path.c_str(), F_OK) == 0; });
+        return vek_test::read_file(path);
     }
     bool exists(const std::string& rel) { return ::access(dir->file(rel).c_str(), F_OK) == 0; }
 
