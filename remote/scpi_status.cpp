@@ -393,9 +393,11 @@ void scpi_error_clear(scpi_context_t* ctx)
         return;
     }
     scpi_error_queue_t* queue = ctx->error_queue;
+    // Give the entries' memory back, not only their text.
     for (std::string& entry : queue->entries) {
-        entry.clear();
+        std::string().swap(entry);
     }
+    std::string().swap(scpi_current_command_text);
     queue->wr = 0;
     queue->rd = 0;
     queue->count = 0;
