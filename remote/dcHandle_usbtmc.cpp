@@ -218,6 +218,9 @@ void usbtmc_transport_t::run_out_message()
             sent_ = 0;
             execute_(&command_, &answer_);
         }
+        if (dropping_) {
+            scpi_if_queue_error(-223);  // Too much data
+        }
         release(command_);
         dropping_ = false;
         out_pending_ = false;
