@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "remote/scpi_device_hooks.h"
+#include "remote/scpi_param_io.h"
 #include "remote/scpi_parser.h"
 #include "remote/scpi_status.h"
 
@@ -63,8 +64,24 @@ int glemma_info(int, char* value, size_t size)
     return copy_item("Valdora", value, size);
 }
 
+unsigned identity_version()
+{
+    return 1;  // the items never change here
+}
+
+// The floor line of "*IDN?": a registered query that writes the same four
+// items from constants.
+int constant_idn_q(scpi_context_t* ctx)
+{
+    static const char* const kItems[4] = {"Valdora Labworks", "VEK2082X", "VEK0123456789", "2.01.01.21R2"};
+    for (const char* item : kItems) {
+        scpi_result_string(ctx, item);
+    }
+    return 1;
+}
+
 struct engine_t {
-    scpi_command_t table[SCPI_BUILTIN_COMMAND_COUNT + 1];
+    scpi_command_t table[SCPI_BUILTIN_COMMAND_COUNT + 2];
     scpi_context_storage_t storage;
     scpi_context_t ctx;
 
@@ -73,10 +90,12 @@ struct engine_t {
         for (int i = 0; i < SCPI_BUILTIN_COMMAND_COUNT; ++i) {
             table[i] = scpi_builtin_commands[i];
         }
-        table[SCPI_BUILTIN_COMMAND_COUNT] = {nullptr, nullptr, 0};
+        table[SCPI_BUILTIN_COMMAND_COUNT] = {"BENCh:IDN?", constant_idn_q, 1};
+        table[SCPI_BUILTIN_COMMAND_COUNT + 1] = {nullptr, nullptr, 0};
         scpi_context_bind(&ctx, &storage, table, &kInterface);
         scpi_device_hooks_t hooks = {device_info, glemma_info, nullptr, nullptr, nullptr};
         scpi_set_device_hooks(&hooks);
+        scpi_set_identity_version_hook(identity_version);
     }
 };
 
@@ -99,6 +118,7 @@ void BM_message(benchmark::State& state, const char* message, double floor)
 }
 
 BENCHMARK_CAPTURE(BM_message, idn, "*IDN?", 2e6);
+BENCHMARK_CAPTURE(BM_message, idn_floor_line, "BENCH:IDN?", 5e5);
 BENCHMARK_CAPTURE(BM_message, syst_err, "SYST:ERR?", 1e6);
 BENCHMARK_CAPTURE(BM_message, ese_set_query, "*ESE 16;*ESE?", 1e6);
 BENCHMARK_CAPTURE(BM_message, four_commands, "SYSTem:ERRor:NEXT?;*STB?;*ESE 16;*ESE?", 4e5);
@@ -127,6 +147,22 @@ public:
             all = all && met;
             std::printf("  %-40s %12.0f  floor %10.0f  %s\n", r.name.c_str(), r.rate, r.floor,
                         met ? "met" : "NOT MET");
+        }
+        // "*IDN?" from its cached text against the same answer from constants.
+        double idn = 0;
+        double line = 0;
+        for (const result_t& r : results_) {
+            if (r.name == "BM_message/idn") {
+                idn = r.rate;
+            } else if (r.name == "BM_message/idn_floor_line") {
+                line = r.rate;
+            }
+        }
+        if (idn > 0 && line > 0) {
+            bool met = idn * 1.3 >= line;
+            all = all && met;
+            std::printf("  %-40s %12.2f  floor %10.2f  %s\n", "*IDN? within 1.3x of its floor line", line / idn,
+                        1.3, met ? "met" : "NOT MET");
         }
         return all;
     }

@@ -51,6 +51,9 @@ struct gpib_addr_record_t;
 int dev_if_get_device_info(dev_info_record_t* rec);
 int dev_if_set_device_info(dev_info_record_t rec);
 int dev_if_get_glemma_info(dev_info_record_t* rec);
+// A count that changes whenever an identity item changes, so a text built
+// from the items is rebuilt only then.
+unsigned dev_if_identity_version();
 // The wait before the one retry of an empty item (100 ms); for tests.
 void dev_if_set_info_retry_ms(unsigned ms);
 

@@ -88,6 +88,9 @@ void copy_value(dev_info_record_t* rec, const std::string& v)
     snprintf(rec->value, sizeof(rec->value), "%s", v.c_str());
 }
 
+// Counts the changes of the identity items.
+std::atomic<unsigned> g_identity_version{0};
+
 void serve_device_info(info_req& r)
 {
     r.result = 0;
@@ -100,6 +103,7 @@ void serve_device_info(info_req& r)
         std::lock_guard<std::mutex> guard(g_cache_lock);
         g_device_items[item] = value;
     }
+    ++g_identity_version;  // texts built from the items are rebuilt
     if (item == DEV_INFO_SERIAL_NUMBER) {
         dev_xml_set_path_text(kSystemInfo, "device:Serial_Number:", value.c_str());
     } else if (item == DEV_INFO_PRODUCT_TYPE) {
@@ -375,6 +379,12 @@ void dev_system_init()
     g_glemma_items[DEV_INFO_USB_VID] = file_text(kGlemma, "device:Usb_Vid:");
     g_glemma_items[DEV_INFO_USB_PID] = file_text(kGlemma, "device:Usb_Pid:");
     g_glemma_items[DEV_INFO_MANUFACTURER] = file_text(kGlemma, "device:Manufacturer:");
+    ++g_identity_version;
+}
+
+unsigned dev_if_identity_version()
+{
+    return g_identity_version.load();
 }
 
 void dev_if_set_info_retry_ms(unsigned ms)

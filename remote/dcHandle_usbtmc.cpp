@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/vek_os.h"
@@ -18,6 +19,13 @@ uint32_t get_u32_le(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint64_t now_ms()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 uint64_t round_up4(uint64_t n)
@@ -67,8 +75,35 @@ void usbtmc_transport_t::reset_state()
     sent_ = 0;
 }
 
+bool usbtmc_transport_t::starts_transfer(const uint8_t* data, size_t n)
+{
+    // Command text never holds these control bytes where a header has them.
+    return n >= USBTMC_HEADER_SIZE && (data[0] == USBTMC_DEV_DEP_MSG_OUT || data[0] == USBTMC_REQUEST_DEV_DEP_MSG_IN) &&
+           data[1] != 0 && data[2] == (data[1] ^ 0xFF) && data[3] == 0 && data[9] == 0 && data[10] == 0 &&
+           data[11] == 0;
+}
+
+void usbtmc_transport_t::reset_connection()
+{
+    reset_state();
+    release(answer_);
+    release(command_);
+    dropping_ = false;
+}
+
 void usbtmc_transport_t::handle_read(const uint8_t* data, size_t n)
 {
+    // A transfer shorter than its TransferSize ends where the next one
+    // starts, or when nothing more of it came for a while.
+    uint64_t now = now_ms();
+    if (state_ == USBTMC_STATE_OUT && !transfer_.empty() &&
+        (starts_transfer(data, n) || now - last_read_ms_ > short_transfer_timeout_ms_)) {
+        LOG(WARNING) << "usbtmc: transfer of " << transfer_.size() << " of " << expected_ << " bytes dropped";
+        release(command_);
+        dropping_ = false;
+        reset_state();
+    }
+    last_read_ms_ = now;
     size_t pos = 0;
     while (pos < n) {
         if (state_ == USBTMC_STATE_HEADER && !check_header(data + pos, n - pos)) {
@@ -93,6 +128,10 @@ bool usbtmc_transport_t::check_header(const uint8_t* data, size_t n)
     if (data[2] != (data[1] ^ 0xFF)) {
         printf("( tmc_buf->bTagInverse != (~tmc_buf->bTag & 0xFF))\n");
         fflush(stdout);
+        return false;
+    }
+    if (data[1] == 0) {
+        LOG(WARNING) << "usbtmc: bTag 0 refused";
         return false;
     }
     switch (data[0]) {
@@ -179,6 +218,9 @@ void usbtmc_transport_t::run_out_message()
             sent_ = 0;
             execute_(&command_, &answer_);
         }
+        if (dropping_) {
+            scpi_if_queue_error(-223);  // Too much data
+        }
         release(command_);
         dropping_ = false;
         out_pending_ = false;
@@ -188,10 +230,9 @@ void usbtmc_transport_t::run_out_message()
 size_t usbtmc_transport_t::wait_answer(const uint8_t* data, size_t n)
 {
     if (transfer_.empty()) {
-        for (int check = 0; check < 35 && answer_.size() <= sent_; ++check) {
-            gos_usleep(wait_step_ms_ * 1000);
-        }
-        if (answer_.size() <= sent_) {
+        // Commands run before their transfer is done with, so an answer that
+        // is not there now never comes: the request is dropped at once.
+        if (answer_.size() <= sent_ && !(n >= USBTMC_HEADER_SIZE && get_u32_le(data + 4) == 0)) {
             LOG(ERROR) << "usbtmc read time out error!";
             state_ = USBTMC_STATE_HEADER;
             return std::min<size_t>(n, USBTMC_HEADER_SIZE);
@@ -210,6 +251,15 @@ size_t usbtmc_transport_t::wait_answer(const uint8_t* data, size_t n)
 
 void usbtmc_transport_t::answer_request()
 {
+    if (in_pending_ && requested_ == 0) {
+        // Nothing may be sent: one empty transfer that ends the message.
+        uint8_t header[USBTMC_HEADER_SIZE];
+        build_in_header(header, 0);
+        header[8] = in_request_[0] == USBTMC_REQUEST_DEV_DEP_MSG_IN ? 1 : 0;
+        write_packets(header, sizeof(header));
+        in_pending_ = false;
+        return;
+    }
     if (answer_.size() <= sent_) {
         printf("\r\ntmcctl.pSndBuff[0] !=0");
         fflush(stdout);
@@ -292,6 +342,10 @@ void* usbtmc_task_main(void*)
     uint8_t buffer[USBTMC_READ_SIZE];
     for (;;) {
         ssize_t n = port.read(buffer, sizeof(buffer));
+        if (port.take_new_host()) {
+            // A new host starts clean: no part of a transfer, no old answer.
+            transport.reset_connection();
+        }
         if (n < 1) {
             continue;
         }

@@ -76,6 +76,8 @@ bool g_dropping = false;   // the command outgrew the cap: skip it up to its GPU
 std::mutex& g_inbox_lock = *new std::mutex;
 std::deque<int>& g_inbox = *new std::deque<int>;
 
+constexpr int kTooMuchData = -223;
+
 void clear_inbox()
 {
     std::lock_guard<std::mutex> guard(g_inbox_lock);
@@ -108,6 +110,14 @@ void release(std::string& s)
     } else {
         s.clear();
     }
+}
+
+// Forgets a command in progress (its adapter came or went).
+void clear_command()
+{
+    release(g_state.command);
+    g_state.bytes_collected = 0;
+    g_dropping = false;
 }
 
 bool is_current(int fd)
@@ -220,6 +230,7 @@ void gpib_poll_adapter()
             }
             g_open_failure_logged = false;
             g_present = true;
+            clear_command();  // nothing of an adapter before it carries over
             clear_inbox();  // the stored address follows below
         }
         gos_usleep(g_settle_ms * 1000);
@@ -234,6 +245,7 @@ void gpib_poll_adapter()
         g_fd = -1;
         g_present = false;
         clear_inbox();
+        clear_command();
         LOG(INFO) << "gpib: the adapter is gone";
     }
 }
@@ -282,10 +294,21 @@ void gpib_read_command(int fd)
         release(g_state.answer);
         scpi_if_execute(&g_state.command, &g_state.answer, scpi_if_execute_kind_sync);
         g_state.answer_length = static_cast<int>(std::min<size_t>(g_state.answer.size(), INT_MAX));
+    } else if (g_dropping) {
+        scpi_if_queue_error(kTooMuchData);
+    } else {
+        LOG(ERROR) << "gpib: GPUS block announces " << (count >= 8 ? get_u32_be(block + 4) : 0) << " bytes, "
+                   << g_state.bytes_collected << " came: the command is dropped";
     }
     release(g_state.command);
     g_state.bytes_collected = 0;
     g_dropping = false;
+    // What follows the block's header in the same read starts the next command.
+    if (count > GPIB_FRAME_HEADER_SIZE) {
+        g_state.command.append(reinterpret_cast<const char*>(block) + GPIB_FRAME_HEADER_SIZE,
+                               count - GPIB_FRAME_HEADER_SIZE);
+        g_state.bytes_collected = static_cast<int>(count - GPIB_FRAME_HEADER_SIZE);
+    }
 }
 
 void gpib_write_answer(int fd)

@@ -8,12 +8,31 @@
 namespace {
 
 scpi_device_hooks_t g_hooks = {};
+unsigned g_hooks_generation = 0;
+unsigned (*g_identity_version)() = nullptr;
 
 }  // namespace
 
 void scpi_set_device_hooks(const scpi_device_hooks_t* hooks)
 {
     g_hooks = hooks != nullptr ? *hooks : scpi_device_hooks_t{};
+    ++g_hooks_generation;
+}
+
+void scpi_set_identity_version_hook(unsigned (*version)())
+{
+    g_identity_version = version;
+    ++g_hooks_generation;
+}
+
+unsigned (*scpi_get_identity_version_hook())()
+{
+    return g_identity_version;
+}
+
+unsigned scpi_device_hooks_generation()
+{
+    return g_hooks_generation;
 }
 
 const scpi_device_hooks_t& scpi_get_device_hooks()
@@ -55,4 +74,5 @@ void dev_install_scpi_hooks()
     hooks.load_settings_file = dev_if_load_settings_file;
     hooks.preset_settings = dev_if_preset_settings;
     scpi_set_device_hooks(&hooks);
+    scpi_set_identity_version_hook(dev_if_identity_version);
 }

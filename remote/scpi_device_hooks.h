@@ -26,9 +26,17 @@ struct scpi_device_hooks_t {
     int (*preset_settings)();
 };
 
+// A count that changes whenever an identity item changes: "*IDN?" answers
+// its cached text while the count stays. Null (the default): rebuilt each
+// time. scpi_set_device_hooks leaves it as it is.
+void scpi_set_identity_version_hook(unsigned (*version)());
+unsigned (*scpi_get_identity_version_hook())();
+
 // Installs a copy of the hooks; null clears all of them.
 void scpi_set_device_hooks(const scpi_device_hooks_t* hooks);
 const scpi_device_hooks_t& scpi_get_device_hooks();
+// Changes with every scpi_set_device_hooks.
+unsigned scpi_device_hooks_generation();
 
 // Installs the device services' identity, self-test and settings functions
 // as the hooks. Run in the main thread before the tasks start.

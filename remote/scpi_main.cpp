@@ -224,6 +224,8 @@ public:
             scpi_reg_set_bits(&g_ctx, Register, static_cast<uint16_t>(req.bits));
         } else if (req.op == 1) {
             scpi_reg_clear_bits(&g_ctx, Register, static_cast<uint16_t>(req.bits));
+        } else if (req.op == 2) {
+            scpi_error_push(&g_ctx, req.bits);  // an error of a transport, in the SCPI task
         }
         return 0;
     }
@@ -444,6 +446,11 @@ int scpi_if_register_remote_callback(scpi_remote_callback_t callback)
     message_send_t sender(MOD_ID_SCPI);
     sender.send_sync(message_id, &req, sizeof(req));
     return 1;
+}
+
+int scpi_if_queue_error(int code)
+{
+    return send_bits(scpi_msg_ques_reg_t::wait_id(), 2, code);
 }
 
 int scpi_if_set_ques_bits(int bits)

@@ -92,6 +92,8 @@ int scpi_if_register_bin_command_in_place(const char* name, scpi_bin_in_place_ca
 int scpi_if_register_remote_callback(scpi_remote_callback_t callback);
 // Copied requests; the send result.
 int scpi_if_set_ques_bits(int bits);
+// Queues an error from another task (a transport's refusal of a message).
+int scpi_if_queue_error(int code);
 int scpi_if_clear_ques_bits(int bits);
 int scpi_if_set_oper_bits(int bits);
 int scpi_if_clear_oper_bits(int bits);

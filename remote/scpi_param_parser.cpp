@@ -37,7 +37,56 @@ void for_each_token(const std::string& list, F f)
     }
 }
 
+// Wave types of the basic wave, as the configuration numbers them.
+enum { kSine, kSquare, kRamp, kPulse, kNoise, kDc, kArb };
+constexpr int bit(int type) { return 1 << type; }
+constexpr int kPeriodic = bit(kSine) | bit(kSquare) | bit(kRamp) | bit(kPulse) | bit(kArb);
+constexpr int kAnalog = bit(kSine) | bit(kSquare) | bit(kRamp) | bit(kPulse);
+constexpr int kOffset = kPeriodic | bit(kDc);
+constexpr int kPhase = bit(kSine) | bit(kSquare) | bit(kRamp) | bit(kArb);
+constexpr int kHighImpedance = 1000000;
+
+scpi_param_parser_t::channel_query_t g_wave_type = nullptr;
+scpi_param_parser_t::channel_query_t g_load = nullptr;
+
+// True when the channel's wave type is one of types (never for -1).
+bool wave_in(int channel, int types)
+{
+    int type = g_wave_type != nullptr ? g_wave_type(channel) : -1;
+    return type >= kSine && type <= kArb && (types & bit(type)) != 0;
+}
+
 }  // namespace
+
+void scpi_param_parser_t::install_channel_queries(channel_query_t wave_type, channel_query_t load)
+{
+    g_wave_type = wave_type;
+    g_load = load;
+}
+
+bool scpi_param_parser_t::is_frq_allowed(int channel) const { return wave_in(channel, kPeriodic); }
+bool scpi_param_parser_t::is_peri_allowed(int channel) const { return wave_in(channel, kPeriodic); }
+bool scpi_param_parser_t::is_amp_allowed(int channel) const { return wave_in(channel, kPeriodic); }
+bool scpi_param_parser_t::is_ampvrms_allowed(int channel) const { return wave_in(channel, kAnalog); }
+bool scpi_param_parser_t::is_ampdbm_allowed(int channel) const
+{
+    return wave_in(channel, kAnalog) && g_load != nullptr && g_load(channel) != kHighImpedance;
+}
+bool scpi_param_parser_t::is_ofst_allowed(int channel) const { return wave_in(channel, kOffset); }
+bool scpi_param_parser_t::is_hlev_allowed(int channel) const { return wave_in(channel, kPeriodic); }
+bool scpi_param_parser_t::is_llev_allowed(int channel) const { return wave_in(channel, kPeriodic); }
+bool scpi_param_parser_t::is_phse_allowed(int channel) const { return wave_in(channel, kPhase); }
+bool scpi_param_parser_t::is_square_duty_allowed(int channel) const { return wave_in(channel, bit(kSquare)); }
+bool scpi_param_parser_t::is_pulse_duty_allowed(int channel) const { return wave_in(channel, bit(kPulse)); }
+bool scpi_param_parser_t::is_sym_allowed(int channel) const { return wave_in(channel, bit(kRamp)); }
+bool scpi_param_parser_t::is_width_allowed(int channel) const { return wave_in(channel, bit(kPulse)); }
+bool scpi_param_parser_t::is_rise_allowed(int channel) const { return wave_in(channel, bit(kPulse)); }
+bool scpi_param_parser_t::is_fall_allowed(int channel) const { return wave_in(channel, bit(kPulse)); }
+bool scpi_param_parser_t::is_dly_allowed(int channel) const { return wave_in(channel, bit(kPulse)); }
+bool scpi_param_parser_t::is_stdev_allowed(int channel) const { return wave_in(channel, bit(kNoise)); }
+bool scpi_param_parser_t::is_mean_allowed(int channel) const { return wave_in(channel, bit(kNoise)); }
+bool scpi_param_parser_t::is_band_allowed(int channel) const { return wave_in(channel, bit(kNoise)); }
+bool scpi_param_parser_t::is_harm_allowed(int channel) const { return wave_in(channel, bit(kSine)); }
 
 int scpi_string_to_upper(std::string& text)
 {

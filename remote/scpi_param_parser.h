@@ -58,6 +58,33 @@ public:
     double string_to_double(const std::string& text) const;
     void strip_blanks(std::string& text) const;
 
+    // Which keys apply to a channel's current basic wave, for the commands
+    // and the front panel alike. The wave type (0 SINE ... 6 ARB, -1 when
+    // unknown) and the load in ohms come from the queries the configuration
+    // installs; without them no key applies.
+    using channel_query_t = int (*)(int channel);
+    static void install_channel_queries(channel_query_t wave_type, channel_query_t load);
+    bool is_frq_allowed(int channel) const;
+    bool is_peri_allowed(int channel) const;
+    bool is_amp_allowed(int channel) const;
+    bool is_ampvrms_allowed(int channel) const;
+    bool is_ampdbm_allowed(int channel) const;  // and the load is not high impedance
+    bool is_ofst_allowed(int channel) const;
+    bool is_hlev_allowed(int channel) const;
+    bool is_llev_allowed(int channel) const;
+    bool is_phse_allowed(int channel) const;
+    bool is_square_duty_allowed(int channel) const;
+    bool is_pulse_duty_allowed(int channel) const;
+    bool is_sym_allowed(int channel) const;
+    bool is_width_allowed(int channel) const;
+    bool is_rise_allowed(int channel) const;
+    bool is_fall_allowed(int channel) const;
+    bool is_dly_allowed(int channel) const;
+    bool is_stdev_allowed(int channel) const;
+    bool is_mean_allowed(int channel) const;
+    bool is_band_allowed(int channel) const;
+    bool is_harm_allowed(int channel) const;
+
     // Answer formatting.
     std::string int_to_string(int value) const;
     // At most 6 significant digits, the shorter notation, no trailing zeros.

@@ -174,6 +174,12 @@ int match_pattern(const char* P, const char* H, size_t hlen)
 
 const scpi_command_t* find_entry(const scpi_context_t* ctx, const char* header, size_t header_len)
 {
+    // No pattern's long form comes near this length: a longer header is
+    // undefined without matching it against every pattern.
+    constexpr size_t kLongestHeader = 512;
+    if (header_len > kLongestHeader) {
+        return nullptr;
+    }
     header_len = strnlen(header, header_len);
     for (const scpi_command_t* e = ctx->cmdlist; e != nullptr && e->pattern != nullptr; ++e) {
         if (match_pattern(e->pattern, header, header_len)) {
@@ -370,7 +376,14 @@ int scpi_parse(scpi_context_t* ctx, const char* text, size_t len)
         size_t end;
         if (h > 0) {
             size_t quoted = h + 1 < len - pos ? h + 1 : len - pos;
-            scpi_current_command_text.append(text + pos, quoted);
+            // An error entry quotes a bounded prefix of the command, marked as cut.
+            constexpr size_t kQuoteMax = 64;
+            if (quoted > kQuoteMax) {
+                scpi_current_command_text.append(text + pos, kQuoteMax);
+                scpi_current_command_text.append("...");
+            } else {
+                scpi_current_command_text.append(text + pos, quoted);
+            }
             const char* header = text + pos;
             size_t header_len = h;
             if (have_previous) {

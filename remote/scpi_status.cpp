@@ -414,9 +414,11 @@ void scpi_error_clear(scpi_context_t* ctx)
         return;
     }
     scpi_error_queue_t* queue = ctx->error_queue;
+    // Give the entries' memory back, not only their text.
     for (std::string& entry : queue->entries) {
-        entry.clear();
+        std::string().swap(entry);
     }
+    std::string().swap(scpi_current_command_text);
     queue->wr = 0;
     queue->rd = 0;
     queue->count = 0;
@@ -578,7 +580,23 @@ int scpi_common_esr_q(scpi_context_t* ctx)
 int scpi_common_idn_q(scpi_context_t* ctx)
 {
     static char values[4][SCPI_IDN_VALUE_SIZE];
+    // The answer is built once and kept while the identity items and the
+    // hooks stay as they were.
+    static bool cached = false;
+    static unsigned cached_version = 0;
+    static unsigned cached_generation = 0;
     const scpi_device_hooks_t& hooks = scpi_get_device_hooks();
+    const unsigned generation = scpi_device_hooks_generation();
+    unsigned (*version_of)() = scpi_get_identity_version_hook();
+    const unsigned version = version_of != nullptr ? version_of() : 0;
+    if (cached && version_of != nullptr && version == cached_version &&
+        generation == cached_generation) {
+        for (int i = 0; i < 4; ++i) {
+            ctx->idn[i] = values[i];
+            scpi_result_string(ctx, values[i]);
+        }
+        return 1;
+    }
 
     char* manufacturer = values[0];
     manufacturer[0] = '\0';
@@ -612,6 +630,10 @@ int scpi_common_idn_q(scpi_context_t* ctx)
         ctx->idn[i] = values[i];
         scpi_result_string(ctx, values[i]);
     }
+    // An empty item may still be published: such a text is not kept.
+    cached = values[1][0] != '\0' && values[2][0] != '\0' && values[3][0] != '\0';
+    cached_version = version;
+    cached_generation = generation;
     return 1;
 }
 

@@ -54,9 +54,19 @@ public:
         ssize_t n = node().read(fd_, buffer, size);
         if (n <= 0 && node().hung_up(fd_)) {
             gos_usleep(200 * 1000);
-            node().reconnect(fd_, path_);
+            if (node().reconnect(fd_, path_) == 0) {
+                new_host_ = true;
+            }
+        } else if (n < 0) {
+            gos_usleep(20 * 1000);  // a read error: try again, without spinning
         }
         return n;
+    }
+    bool take_new_host() override
+    {
+        bool was = new_host_;
+        new_host_ = false;
+        return was;
     }
     ssize_t write(const void* buffer, size_t size) override
     {
@@ -75,6 +85,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    bool new_host_ = false;
 };
 
 // A device text as a module parameter: only [A-Za-z0-9._-], others "_".

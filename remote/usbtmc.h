@@ -57,6 +57,8 @@ public:
     virtual ssize_t read(void* buffer, size_t size) = 0;
     virtual ssize_t write(const void* buffer, size_t size) = 0;
     virtual void close() = 0;
+    // True once after a host connected again (the hang-up of the one before).
+    virtual bool take_new_host() { return false; }
 };
 
 // The device of this process.
@@ -73,6 +75,10 @@ public:
     // Walks the bytes of one read of the device.
     void handle_read(const uint8_t* data, size_t n);
     void reset_state();
+    // reset_state, and the pending command and answer dropped (a new host).
+    void reset_connection();
+    // A read that comes this long after the last one ends a short transfer.
+    void set_short_transfer_timeout_ms(uint64_t ms) { short_transfer_timeout_ms_ = ms; }
 
     // The answer wait of an IN request: checks this far apart (50 ms).
     void set_answer_wait_step_ms(unsigned ms) { wait_step_ms_ = ms; }
@@ -83,6 +89,7 @@ public:
 
 private:
     bool check_header(const uint8_t* data, size_t n);
+    static bool starts_transfer(const uint8_t* data, size_t n);
     size_t collect_out(const uint8_t* data, size_t n);
     size_t split_read(size_t n) const;
     void run_out_message();
@@ -97,6 +104,8 @@ private:
     usbtmc_execute_fn execute_;
     bool am335x_;
     unsigned wait_step_ms_ = 50;
+    uint64_t short_transfer_timeout_ms_ = 2000;
+    uint64_t last_read_ms_ = 0;
 
     int state_ = USBTMC_STATE_HEADER;
     uint64_t expected_ = 0;   // bytes of the transfer being collected, header included

@@ -131,4 +131,35 @@ TEST_F(GpibAdapter, CommandWithAWrongLengthIsDropped)
     EXPECT_EQ(cmd("query SYST:ERR?\\n"), answer("+0, No error"));
 }
 
+// An unplug forgets a command in progress; what follows a "GPUS" header in
+// the same read starts the next command; a mismatched block is logged.
+TEST_F(GpibAdapter, PartialCommandsEndWithTheAdapterAndBytesAfterTheBlockCount)
+{
+    ASSERT_EQ(cmd("plug 5000"), "OK plugged");
+    ASSERT_EQ(cmd("data *ESE 4"), "OK sent 6");
+    ASSERT_EQ(cmd("unplug"), "OK unplugged");
+    ASSERT_EQ(cmd("plug 5000"), "OK plugged");
+    EXPECT_EQ(cmd("address"), kAddress18);
+    // The simulator still counts the 6 bytes sent before the unplug: the
+    // closing block announces the new command's own 6.
+    ASSERT_EQ(cmd("data *IDN?\\n"), "OK sent 6");
+    ASSERT_EQ(cmd("end 6"), "OK end 6");
+    EXPECT_EQ(cmd("answer"), answer(g_idn));
+    EXPECT_EQ(cmd("query *ESE?\\n"), answer("0"));
+
+    // "GPUS" announcing the 6 bytes of "*OPC?\n", and "*IDN?\n" in the same block.
+    ASSERT_EQ(cmd("data *OPC?\\n"), "OK sent 6");
+    const std::string gpus = "47505553" "00000006" + std::string(48, '0');
+    const std::string idn_hex = "2A49444E3F0A";
+    ASSERT_EQ(cmd("raw " + gpus + idn_hex), "OK sent 38");
+    EXPECT_EQ(cmd("answer"), answer("1"));
+    ASSERT_EQ(cmd("end 6"), "OK end 6");
+    EXPECT_EQ(cmd("answer"), answer(g_idn));
+
+    ASSERT_EQ(cmd("data FOO\\n"), "OK sent 4");
+    ASSERT_EQ(cmd("end 9"), "OK end 9");
+    EXPECT_TRUE(app_->wait_for_output("gpib: GPUS block announces 9 bytes, 4 came", 2000));
+    expect_serving();
+}
+
 }  // namespace

@@ -238,3 +238,46 @@ TEST(ScpiLib, UpdateHooksBeforeAndAfterTheUiRegisters)
 }
 
 }  // namespace
+
+namespace {
+int g_rule_type = 0;
+int g_rule_load = 50;
+int rule_type(int) { return g_rule_type; }
+int rule_load(int) { return g_rule_load; }
+}  // namespace
+
+TEST(ScpiParamParser, KeyRulesFollowTheWaveTypeAndTheLoad)
+{
+    using rule_t = bool (scpi_param_parser_t::*)(int) const;
+    struct case_t {
+        const char* name;
+        rule_t rule;
+        const char* allowed;  // per wave type 0-6 (SINE ... ARB), then -1
+    };
+    const case_t cases[] = {
+        {"FRQ", &scpi_param_parser_t::is_frq_allowed, "11110010"},
+        {"AMPVRMS", &scpi_param_parser_t::is_ampvrms_allowed, "11110000"},
+        {"AMPDBM", &scpi_param_parser_t::is_ampdbm_allowed, "11110000"},
+        {"OFST", &scpi_param_parser_t::is_ofst_allowed, "11110110"},
+        {"PHSE", &scpi_param_parser_t::is_phse_allowed, "11100010"},
+        {"DUTY square", &scpi_param_parser_t::is_square_duty_allowed, "01000000"},
+        {"WIDTH", &scpi_param_parser_t::is_width_allowed, "00010000"},
+        {"SYM", &scpi_param_parser_t::is_sym_allowed, "00100000"},
+        {"BAND", &scpi_param_parser_t::is_band_allowed, "00001000"},
+        {"HARM", &scpi_param_parser_t::is_harm_allowed, "10000000"},
+    };
+    scpi_param_parser_t::install_channel_queries(rule_type, rule_load);
+    scpi_param_parser_t p;
+    for (const case_t& c : cases) {
+        for (int i = 0; i < 8; ++i) {
+            g_rule_type = i < 7 ? i : -1;
+            EXPECT_EQ((p.*c.rule)(0), c.allowed[i] == '1') << c.name << " type " << g_rule_type;
+        }
+    }
+    g_rule_type = 0;
+    g_rule_load = 1000000;  // high impedance: no dBm
+    EXPECT_FALSE(p.is_ampdbm_allowed(0));
+    EXPECT_TRUE(p.is_amp_allowed(0));
+    scpi_param_parser_t::install_channel_queries(nullptr, nullptr);
+    EXPECT_FALSE(p.is_frq_allowed(0));
+}

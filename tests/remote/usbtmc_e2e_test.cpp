@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +229,62 @@ TEST_F(UsbtmcDevice, RequestWithoutAnswerIsDroppedAfterTheWait)
     ASSERT_EQ(cmd("timeout 3000"), "OK");
     EXPECT_TRUE(app_->wait_for_output("usbtmc read time out error!", 1000));
     expect_serving();
+}
+
+// Transfers that once left the transport stuck, or answered wrongly: each is
+// followed by a query that must be answered exactly, and none may run.
+TEST_F(UsbtmcDevice, ShortZeroAndUntaggedTransfersLeaveTheTransportServing)
+{
+    struct bad_case {
+        const char* what;
+        std::string packet;
+    } cases[] = {
+        {"OUT shorter than its TransferSize", header(1, 9, 0xF6, 100, 1) + "FOO\n"},
+        {"bTag 0", header(1, 0, 0xFF, 4, 1) + "FOO\n"},
+        {"IN request with bTag 0", header(2, 0, 0xFF, 1024, 0)},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(cmd("raw " + hex(c.packet)), "OK sent " + std::to_string(c.packet.size()));
+        expect_serving();
+    }
+    EXPECT_EQ(cmd("query SYST:ERR?\\n"), "ANSWER \"+0, No error\\n\"");
+
+    // TransferSize 0: one empty transfer with EOM; the answer stays for the
+    // next request, and after it nothing more comes.
+    ASSERT_EQ(cmd("send *IDN?\\n"), "OK sent 6");
+    std::string empty = cmd("request 0");
+    EXPECT_EQ(field(empty, "size"), "0") << empty;
+    EXPECT_EQ(field(empty, "eom"), "1") << empty;
+    EXPECT_NE(cmd("request").find("data=\"" + escaped(g_idn) + "\""), std::string::npos);
+    ASSERT_EQ(cmd("timeout 300"), "OK");
+    EXPECT_EQ(cmd("read"), "NONE");
+
+    // An IN with nothing pending is dropped at once, not after a wait.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(cmd("request"), "NONE");
+    ASSERT_EQ(cmd("timeout 3000"), "OK");
+    EXPECT_TRUE(app_->wait_for_output("usbtmc read time out error!", 1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+    expect_serving();
+}
+
+// A host that hangs up in the middle of a transfer, with an answer pending:
+// the next host's first command answers, and only its own answer.
+TEST_F(UsbtmcDevice, ANewHostStartsClean)
+{
+    ASSERT_EQ(cmd("send *OPC?\\n"), "OK sent 6");  // answer "1" left unread
+    const std::string part = header(1, 11, 0xF4, 64, 1) + "*ESE 4";
+    ASSERT_EQ(cmd("raw " + hex(part)), "OK sent " + std::to_string(part.size()));
+    delete host_;
+    host_ = new sim_host_process;
+    ASSERT_EQ(host_->start("usbtmc_host", dir_->file("sim/dev/g_usbtmc")).rfind("LISTENING", 0), 0u);
+    ASSERT_EQ(cmd("connect 20000"), "OK connected");
+    expect_serving();
+    EXPECT_EQ(cmd("query *ESE?\\n"), "ANSWER \"0\\n\"");
+    ASSERT_EQ(cmd("timeout 300"), "OK");
+    EXPECT_EQ(cmd("request"), "NONE");
+    ASSERT_EQ(cmd("timeout 3000"), "OK");
 }
 
 }  // namespace

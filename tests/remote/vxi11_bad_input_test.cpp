@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -46,6 +48,19 @@ std::string field(const std::string& answer, const std::string& key)
     size_t from = at + key.size() + 1;
     size_t end = answer.find_first_of(",\n", from);
     return answer.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// Resident memory of a process in KiB (0 when it cannot be read).
+long resident_kib(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
 }
 
 class Vxi11BadInput : public ::testing::Test {
@@ -94,6 +109,14 @@ protected:
     }
 
     std::string q(const std::string& text) { return client.query(text); }
+    // A long message in pieces below the link's limit, END on the last.
+    void send(const std::string& text)
+    {
+        const size_t chunk = 1 << 20;
+        for (size_t at = 0; at < text.size(); at += chunk) {
+            ASSERT_EQ(client.write(text.substr(at, chunk), at + chunk >= text.size()), 0);
+        }
+    }
     void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text.substr(0, 80); }
     // The code of the oldest queued error ("+0" when none), taken off the queue.
     std::string error_code()
@@ -219,6 +242,33 @@ TEST_F(Vxi11BadInput, RefusedWaveUploadsStoreNothing)
             << c.text;
     }
     EXPECT_NE(::access(dir->file("usr/usr/x.bin.bin").c_str(), F_OK), 0);
+}
+
+// 21 undefined headers of 6 MiB each: the queue quotes a bounded prefix of
+// each, so memory stays bounded, *CLS gives it back, and *IDN? stays fast.
+TEST_F(Vxi11BadInput, AFloodOfLongBadLinesKeepsMemoryBounded)
+{
+    const std::string idn = q("*IDN?");
+    const long before = resident_kib(proc->pid());
+    ASSERT_GT(before, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 21; ++i) {
+        std::string line(6 << 20, 'A' + i % 26);
+        send(line);
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "line " << i;
+    }
+    std::string first = q("SYST:ERR?");
+    EXPECT_EQ(first.rfind("-113,Undefined header," + std::string(64, 'A') + "...", 0), 0u) << first.substr(0, 100);
+    EXPECT_LT(first.size(), 120u);
+    const long flooded = resident_kib(proc->pid());
+    EXPECT_LT(flooded - before, 64 * 1024) << before << " -> " << flooded;  // 126 MiB if entries kept the lines
+
+    w("*CLS");
+    EXPECT_EQ(error_code(), "+0");
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(q("*IDN?"), idn);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+    EXPECT_LT(resident_kib(proc->pid()) - before, 64 * 1024);
 }
 
 }  // namespace

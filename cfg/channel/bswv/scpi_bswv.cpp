@@ -19,29 +19,16 @@
 namespace {
 
 constexpr int kIllegalValue = -224;
-constexpr int kHighImpedance = 1000000;
 
-// Wave-type sets of the keys.
-constexpr int bit(int type) { return 1 << type; }
-constexpr int kPeriodic = bit(CFG_WAVE_SINE) | bit(CFG_WAVE_SQUARE) | bit(CFG_WAVE_RAMP) |
-                          bit(CFG_WAVE_PULSE) | bit(CFG_WAVE_ARB);
-constexpr int kAnalog = bit(CFG_WAVE_SINE) | bit(CFG_WAVE_SQUARE) | bit(CFG_WAVE_RAMP) | bit(CFG_WAVE_PULSE);
-constexpr int kOffset = 0x7F & ~bit(CFG_WAVE_NOISE);
-constexpr int kPhase = bit(CFG_WAVE_SINE) | bit(CFG_WAVE_SQUARE) | bit(CFG_WAVE_RAMP) | bit(CFG_WAVE_ARB);
+// A key's rule: does it apply to the channel's current wave?
+typedef bool (scpi_param_parser_t::*key_rule_t)(int ch) const;
 
-bool applies(int ch, int types)
-{
-    int type = cfg_if_get_current_bswv(ch);
-    return type >= 0 && type <= CFG_WAVE_ARB && (types & bit(type)) != 0;
-}
-
-// The AMPDBM key also needs a finite load.
-bool dbm_applies(int ch) { return applies(ch, kAnalog) && cfg_if_get_input_load(ch) != kHighImpedance; }
+bool applies(int ch, key_rule_t rule) { return (scpi_param_parser_t().*rule)(ch); }
 
 typedef int (*value_setter_t)(int ch, double value, int unit);
 typedef int (*value_getter_t)(int ch, double* value, int* unit);
 
-void set_number(scpi_context_t* ctx, int ch, const std::string& list, int types, const char* key, int unit,
+void set_number(scpi_context_t* ctx, int ch, const std::string& list, key_rule_t types, const char* key, int unit,
                 value_setter_t setter)
 {
     double value = 0;
@@ -53,7 +40,7 @@ void set_number(scpi_context_t* ctx, int ch, const std::string& list, int types,
 
 enum number_format_t { kFloat, kDouble };
 
-void get_number(scpi_context_t* ctx, int ch, int types, const char* key, value_getter_t getter,
+void get_number(scpi_context_t* ctx, int ch, key_rule_t types, const char* key, value_getter_t getter,
                 number_format_t format, const char* unit)
 {
     if (!applies(ch, types)) {
@@ -131,77 +118,77 @@ int bswv_wvtp_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 
 void bswv_frq_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, kPeriodic, "FRQ", SCPI_UNIT_HERTZ, cfg_if_set_bswv_frq);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_frq_allowed, "FRQ", SCPI_UNIT_HERTZ, cfg_if_set_bswv_frq);
 }
 void bswv_peri_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, kPeriodic, "PERI", SCPI_UNIT_SECOND, cfg_if_set_bswv_prd);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_peri_allowed, "PERI", SCPI_UNIT_SECOND, cfg_if_set_bswv_prd);
 }
 void bswv_amp_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, kPeriodic, "AMP", SCPI_UNIT_VOLT, cfg_if_set_bswv_amp);
-    set_number(ctx, ch, list, kAnalog, "AMPVRMS", SCPI_UNIT_VOLT, cfg_if_set_bswv_amp_by_vrms);
-    if (dbm_applies(ch)) {
-        set_number(ctx, ch, list, kAnalog, "AMPDBM", SCPI_UNIT_DBM, cfg_if_set_bswv_amp_by_dbm);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_amp_allowed, "AMP", SCPI_UNIT_VOLT, cfg_if_set_bswv_amp);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_ampvrms_allowed, "AMPVRMS", SCPI_UNIT_VOLT, cfg_if_set_bswv_amp_by_vrms);
+    if (scpi_param_parser_t().is_ampdbm_allowed(ch)) {
+        set_number(ctx, ch, list, &scpi_param_parser_t::is_ampdbm_allowed, "AMPDBM", SCPI_UNIT_DBM, cfg_if_set_bswv_amp_by_dbm);
     }
 }
 void bswv_ofst_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, kOffset, "OFST", SCPI_UNIT_VOLT, cfg_if_set_bswv_offset);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_ofst_allowed, "OFST", SCPI_UNIT_VOLT, cfg_if_set_bswv_offset);
 }
 void bswv_hlev_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, kPeriodic, "HLEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_hlevel);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_hlev_allowed, "HLEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_hlevel);
 }
 void bswv_llev_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, kPeriodic, "LLEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_llevel);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_llev_allowed, "LLEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_llevel);
 }
 void bswv_phse_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, kPhase, "PHSE", SCPI_UNIT_NONE, cfg_if_set_bswv_phase);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_phse_allowed, "PHSE", SCPI_UNIT_NONE, cfg_if_set_bswv_phase);
 }
 void bswv_square_duty_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_SQUARE), "DUTY", SCPI_UNIT_NONE, cfg_if_set_bswv_square_duty);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_square_duty_allowed, "DUTY", SCPI_UNIT_NONE, cfg_if_set_bswv_square_duty);
 }
 void bswv_sym_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_RAMP), "SYM", SCPI_UNIT_NONE, cfg_if_set_bswv_sym);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_sym_allowed, "SYM", SCPI_UNIT_NONE, cfg_if_set_bswv_sym);
 }
 void bswv_pulse_duty_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "DUTY", SCPI_UNIT_NONE, cfg_if_set_bswv_pulse_duty);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_pulse_duty_allowed, "DUTY", SCPI_UNIT_NONE, cfg_if_set_bswv_pulse_duty);
 }
 void bswv_width_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "WIDTH", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_width);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_width_allowed, "WIDTH", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_width);
 }
 void bswv_rise_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "RISE", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_rise);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_rise_allowed, "RISE", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_rise);
 }
 void bswv_fall_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "FALL", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_fall);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_fall_allowed, "FALL", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_fall);
 }
 void bswv_dly_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_PULSE), "DLY", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_delay);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_dly_allowed, "DLY", SCPI_UNIT_SECOND, cfg_if_set_bswv_pulse_delay);
 }
 void bswv_stdev_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_NOISE), "STDEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_noise_stdev);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_stdev_allowed, "STDEV", SCPI_UNIT_VOLT, cfg_if_set_bswv_noise_stdev);
 }
 void bswv_mean_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
-    set_number(ctx, ch, list, bit(CFG_WAVE_NOISE), "MEAN", SCPI_UNIT_VOLT, cfg_if_set_bswv_noise_mean);
+    set_number(ctx, ch, list, &scpi_param_parser_t::is_mean_allowed, "MEAN", SCPI_UNIT_VOLT, cfg_if_set_bswv_noise_mean);
 }
 
 void bswv_bandstate_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
     int on = 0;
-    if (applies(ch, bit(CFG_WAVE_NOISE)) && scpi_keys::read_switch(ctx, list, "BANDSTATE", on) == 1) {
+    if (scpi_param_parser_t().is_band_allowed(ch) && scpi_keys::read_switch(ctx, list, "BANDSTATE", on) == 1) {
         cfg_if_set_bswv_noise_bandwidth_switch(ch, on);
     }
 }
@@ -209,7 +196,7 @@ void bswv_bandstate_set_cmd(scpi_context_t* ctx, int ch, const std::string& list
 void bswv_bandwidth_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
     double value = 0;
-    if (!applies(ch, bit(CFG_WAVE_NOISE)) ||
+    if (!scpi_param_parser_t().is_band_allowed(ch) ||
         scpi_keys::read_number(ctx, list, "BANDWIDTH", SCPI_UNIT_HERTZ, value) != 1) {
         return;
     }
@@ -226,76 +213,76 @@ void bswv_wvtp_get_cmd(scpi_context_t* ctx, int ch)
 
 void bswv_frq_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, kPeriodic, "FRQ", cfg_if_get_bswv_frq, kDouble, "HZ");
+    get_number(ctx, ch, &scpi_param_parser_t::is_frq_allowed, "FRQ", cfg_if_get_bswv_frq, kDouble, "HZ");
 }
 void bswv_peri_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, kPeriodic, "PERI", cfg_if_get_bswv_prd, kFloat, "S");
+    get_number(ctx, ch, &scpi_param_parser_t::is_peri_allowed, "PERI", cfg_if_get_bswv_prd, kFloat, "S");
 }
 void bswv_amp_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, kPeriodic, "AMP", cfg_if_get_bswv_amp, kFloat, "V");
-    get_number(ctx, ch, kAnalog, "AMPVRMS", cfg_if_get_bswv_amp_by_vrms, kFloat, "Vrms");
-    if (dbm_applies(ch)) {
-        get_number(ctx, ch, kAnalog, "AMPDBM", cfg_if_get_bswv_amp_by_dbm, kFloat, "dBm");
+    get_number(ctx, ch, &scpi_param_parser_t::is_amp_allowed, "AMP", cfg_if_get_bswv_amp, kFloat, "V");
+    get_number(ctx, ch, &scpi_param_parser_t::is_ampvrms_allowed, "AMPVRMS", cfg_if_get_bswv_amp_by_vrms, kFloat, "Vrms");
+    if (scpi_param_parser_t().is_ampdbm_allowed(ch)) {
+        get_number(ctx, ch, &scpi_param_parser_t::is_ampdbm_allowed, "AMPDBM", cfg_if_get_bswv_amp_by_dbm, kFloat, "dBm");
     }
 }
 void bswv_ofst_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, kOffset, "OFST", cfg_if_get_bswv_offset, kFloat, "V");
+    get_number(ctx, ch, &scpi_param_parser_t::is_ofst_allowed, "OFST", cfg_if_get_bswv_offset, kFloat, "V");
 }
 void bswv_hlev_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, kPeriodic, "HLEV", cfg_if_get_bswv_hlevel, kFloat, "V");
+    get_number(ctx, ch, &scpi_param_parser_t::is_hlev_allowed, "HLEV", cfg_if_get_bswv_hlevel, kFloat, "V");
 }
 void bswv_llev_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, kPeriodic, "LLEV", cfg_if_get_bswv_llevel, kFloat, "V");
+    get_number(ctx, ch, &scpi_param_parser_t::is_llev_allowed, "LLEV", cfg_if_get_bswv_llevel, kFloat, "V");
 }
 void bswv_phse_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, kPhase, "PHSE", cfg_if_get_bswv_phase, kFloat, "");
+    get_number(ctx, ch, &scpi_param_parser_t::is_phse_allowed, "PHSE", cfg_if_get_bswv_phase, kFloat, "");
 }
 void bswv_square_duty_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_SQUARE), "DUTY", cfg_if_get_bswv_square_duty, kFloat, "");
+    get_number(ctx, ch, &scpi_param_parser_t::is_square_duty_allowed, "DUTY", cfg_if_get_bswv_square_duty, kFloat, "");
 }
 void bswv_sym_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_RAMP), "SYM", cfg_if_get_bswv_sym, kFloat, "");
+    get_number(ctx, ch, &scpi_param_parser_t::is_sym_allowed, "SYM", cfg_if_get_bswv_sym, kFloat, "");
 }
 void bswv_pulse_duty_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "DUTY", cfg_if_get_bswv_pulse_duty, kFloat, "");
+    get_number(ctx, ch, &scpi_param_parser_t::is_pulse_duty_allowed, "DUTY", cfg_if_get_bswv_pulse_duty, kFloat, "");
 }
 void bswv_width_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "WIDTH", cfg_if_get_bswv_pulse_width, kFloat, "");
+    get_number(ctx, ch, &scpi_param_parser_t::is_width_allowed, "WIDTH", cfg_if_get_bswv_pulse_width, kFloat, "");
 }
 void bswv_rise_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "RISE", cfg_if_get_bswv_pulse_rise, kDouble, "S");
+    get_number(ctx, ch, &scpi_param_parser_t::is_rise_allowed, "RISE", cfg_if_get_bswv_pulse_rise, kDouble, "S");
 }
 void bswv_fall_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "FALL", cfg_if_get_bswv_pulse_fall, kDouble, "S");
+    get_number(ctx, ch, &scpi_param_parser_t::is_fall_allowed, "FALL", cfg_if_get_bswv_pulse_fall, kDouble, "S");
 }
 void bswv_dly_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_PULSE), "DLY", cfg_if_get_bswv_pulse_delay, kFloat, "");
+    get_number(ctx, ch, &scpi_param_parser_t::is_dly_allowed, "DLY", cfg_if_get_bswv_pulse_delay, kFloat, "");
 }
 void bswv_stdev_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_NOISE), "STDEV", cfg_if_get_bswv_noise_stdev, kFloat, "V");
+    get_number(ctx, ch, &scpi_param_parser_t::is_stdev_allowed, "STDEV", cfg_if_get_bswv_noise_stdev, kFloat, "V");
 }
 void bswv_mean_get_cmd(scpi_context_t* ctx, int ch)
 {
-    get_number(ctx, ch, bit(CFG_WAVE_NOISE), "MEAN", cfg_if_get_bswv_noise_mean, kFloat, "V");
+    get_number(ctx, ch, &scpi_param_parser_t::is_mean_allowed, "MEAN", cfg_if_get_bswv_noise_mean, kFloat, "V");
 }
 
 void bswv_bandstate_get_cmd(scpi_context_t* ctx, int ch)
 {
-    if (!applies(ch, bit(CFG_WAVE_NOISE)) || cfg_if_get_noise_bandset_support(ch) != 1) {
+    if (!scpi_param_parser_t().is_band_allowed(ch) || cfg_if_get_noise_bandset_support(ch) != 1) {
         return;
     }
     scpi_result_string(ctx, cfg_if_get_bswv_noise_bandwidth_switch(ch) == 1 ? "BANDSTATE,ON" : "BANDSTATE,OFF");
@@ -306,7 +293,7 @@ void bswv_bandwidth_get_cmd(scpi_context_t* ctx, int ch)
     if (cfg_if_get_noise_bandset_support(ch) != 1 || cfg_if_get_bswv_noise_bandwidth_switch(ch) != 1) {
         return;
     }
-    get_number(ctx, ch, bit(CFG_WAVE_NOISE), "BANDWIDTH", cfg_if_get_bswv_noise_bandwidth, kDouble, "HZ");
+    get_number(ctx, ch, &scpi_param_parser_t::is_band_allowed, "BANDWIDTH", cfg_if_get_bswv_noise_bandwidth, kDouble, "HZ");
 }
 
 // ---------------------------------------------------------------------------
@@ -397,6 +384,8 @@ int scpi_ch2_bswvq(scpi_context_t* ctx)
 
 void scpi_bswv_register()
 {
+    // The key rules ask the configuration for the wave type and the load.
+    scpi_param_parser_t::install_channel_queries(cfg_if_get_current_bswv, cfg_if_get_input_load);
     struct entry_t {
         void (*make)(const char*, std::string&);
         const char* name;

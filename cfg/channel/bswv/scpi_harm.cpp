@@ -19,7 +19,7 @@ constexpr int kIllegalValue = -224;
 const char* const kHarmKeys[] = {"HARMSTATE", "HARMTYPE", "HARMORDER", "HARMAMP", "HARMDBC", "HARMPHASE", nullptr};
 const char* const kTypeNames[] = {"EVEN", "ODD", "ALL"};
 
-bool is_sine(int ch) { return cfg_if_get_current_bswv(ch) == CFG_WAVE_SINE; }
+bool is_sine(int ch) { return scpi_param_parser_t().is_harm_allowed(ch); }
 
 typedef int (*value_setter_t)(int ch, double value, int unit);
 
