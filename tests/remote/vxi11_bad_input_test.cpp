@@ -237,9 +237,9 @@ TEST_F(Vxi11BadInput, RefusedWaveUploadsStoreNothing)
         w(c.text);
         EXPECT_EQ(error_code(), "+0") << c.text;
         const std::string path = dir->file(std::string("usr/usr/") + c.file);
-        EXPECT_EQ(vek_test::read_file_when(path, [&](const std::string&) { return ::access(path.c_str(), F_OK) == 0; }),
-                  c.data)
-            << c.text;
+        // The name first, then the bytes: the file is renamed into place whole.
+        vek_test::read_file_when(path, [&](const std::string&) { return ::access(path.c_str(), F_OK) == 0; });
+        EXPECT_EQ(vek_test::read_file(path), c.data) << c.text;
     }
     EXPECT_NE(::access(dir->file("usr/usr/x.bin.bin").c_str(), F_OK), 0);
 }
