@@ -26,11 +26,13 @@ message_receive_t& receiver()
     return *r;
 }
 
-// Services of other modules that run in this task, installed before it starts.
+// Services of other modules that run in this task, installed before it
+// starts. Never destroyed: the task may still be registering them while the
+// process exits.
 std::vector<dev_message_registrar_fn>& registrars()
 {
-    static std::vector<dev_message_registrar_fn> list;
-    return list;
+    static auto* list = new std::vector<dev_message_registrar_fn>;
+    return *list;
 }
 
 // Files of the service itself, opened at set-up.
