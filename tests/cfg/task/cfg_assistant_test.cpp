@@ -49,10 +49,11 @@ private:
     int count_ = 0;
 };
 
-// Cycles of 2 ms: an autosave request 300 ms after the start, then about
-// every 240 ms.
+// Cycles of 5 ms: an autosave request 300 ms after the start, then about
+// every 600 ms, long enough beside the 60 ms look of the test that a loaded
+// machine cannot bring the next request into it.
 constexpr unsigned kFirstWaitMs = 300;
-constexpr unsigned kCycleMs = 2;
+constexpr unsigned kCycleMs = 5;
 constexpr auto kPeriod = std::chrono::milliseconds(120 * kCycleMs);
 
 // Waits until the save has written its line (it clears the flag first).
