@@ -67,6 +67,9 @@ void mod_if_cleanup();
 // the clean-up at exit before the queues go; at most 8. Any thread.
 void mod_if_add_cleanup(void (*fn)());
 void mod_if_exit_handler(int sig);
+// True from the start of the exit's clean-up on: requests between tasks may
+// then fail because their queues are gone, which is no fault to report.
+bool mod_if_exiting();
 
 // Table reads.
 int mod_if_current_id();
