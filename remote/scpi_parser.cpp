@@ -215,7 +215,7 @@ const char* scpi_strnpbrk(const char* text, size_t len, const char* set)
     return nullptr;
 }
 
-size_t scpi_block_length(const char* text, size_t len)
+size_t scpi_block_declared(const char* text, size_t len)
 {
     if (len < 2 || text[0] != '#' || text[1] < '1' || text[1] > '9') {
         return 0;
@@ -224,19 +224,31 @@ size_t scpi_block_length(const char* text, size_t len)
     if (len < 2 + digits) {
         return 0;
     }
-    size_t count = 0;  // at most nine digits: no overflow
+    uint64_t count = 0;  // at most nine digits: no overflow
     for (size_t i = 0; i < digits; ++i) {
         char c = text[2 + i];
         if (c < '0' || c > '9') {
             return 0;
         }
-        count = count * 10 + static_cast<size_t>(c - '0');
+        count = count * 10 + static_cast<uint64_t>(c - '0');
     }
-    size_t total = 2 + digits + count;
+    uint64_t total = 2 + digits + count;
+    // A declared length past any text that could follow saturates.
+    return total > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(total);
+}
+
+size_t scpi_block_length(const char* text, size_t len)
+{
+    size_t total = scpi_block_declared(text, len);
     return total > len ? len : total;
 }
 
 size_t scpi_command_end(const char* text, size_t from, size_t len)
+{
+    return scpi_command_end(text, from, len, nullptr);
+}
+
+size_t scpi_command_end(const char* text, size_t from, size_t len, bool* short_block)
 {
     bool token_start = true;
     size_t i = from;
@@ -255,11 +267,16 @@ size_t scpi_command_end(const char* text, size_t from, size_t len)
             continue;
         }
         if (c == '#' && token_start) {
-            size_t block = scpi_block_length(text + i, len - i);
-            if (block > 0) {
+            size_t block = scpi_block_declared(text + i, len - i);
+            if (block > 0 && block <= len - i) {
                 i += block;
                 token_start = false;
                 continue;
+            }
+            if (block > 0 && short_block != nullptr) {
+                // Declared longer than what follows: the block's bytes are not
+                // there, so the command ends where its text says it does.
+                *short_block = true;
             }
         }
         if (c == ',') {
@@ -389,9 +406,14 @@ int scpi_parse(scpi_context_t* ctx, const char* text, size_t len)
             if (have_previous) {
                 scpi_compose_compound(previous.data(), previous.size(), header, header_len, composed);
             }
-            end = scpi_command_end(text, pos + h, len);
+            bool short_block = false;
+            end = scpi_command_end(text, pos + h, len, &short_block);
             const scpi_command_t* entry = find_entry(ctx, header, header_len);
-            if (entry != nullptr) {
+            if (entry != nullptr && short_block) {
+                // A block shorter than its declared length fails its command
+                // only; the next command of the message still runs.
+                scpi_error_push(ctx, -161);
+            } else if (entry != nullptr) {
                 ctx->current = entry;
                 ctx->param_ptr = text + pos + h;
                 ctx->param_len = end - (pos + h);

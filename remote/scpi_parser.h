@@ -97,9 +97,15 @@ size_t scpi_skip_whitespace(const char* text, size_t len);
 // First character of set within len, stopping at a zero byte; null if none.
 const char* scpi_strnpbrk(const char* text, size_t len, const char* set);
 
-// Length of an IEEE 488.2 definite-length block ("#", digit n, n digits of
-// length, the bytes) at text, cut to len; 0 when text holds no block header.
+// Length that an IEEE 488.2 definite-length block ("#", digit n, n digits of
+// length, the bytes) at text declares, header included, whether or not that
+// many bytes follow within len; 0 when text holds no whole block header.
+size_t scpi_block_declared(const char* text, size_t len);
+// The same, cut to len.
 size_t scpi_block_length(const char* text, size_t len);
 // End of a command whose parameter text starts at from: the position of the
-// first ';', CR or LF outside double-quoted strings and blocks, or len.
+// first ';', CR or LF outside double-quoted strings and whole blocks, or len.
+// A block declared longer than the text after it is no block: its '#' and
+// digits are text, and short_block (when given) is set.
 size_t scpi_command_end(const char* text, size_t from, size_t len);
+size_t scpi_command_end(const char* text, size_t from, size_t len, bool* short_block);

@@ -168,8 +168,9 @@ TEST(ScpiParser, CompoundHeadersAndBoundedParameters)
         {"C1:BSWV WVTP,\"A;B\",FRQ,1;*OPC?", {{"C1:BSWV", " WVTP,\"A;B\",FRQ,1"}}, {}, "1"},
         {"C1:BSWV DATA,#15a;b\nc,X;*OPC?", {{"C1:BSWV", " DATA,#15a;b\nc,X"}}, {}, "1"},
         {"C1:BSWV #211" + std::string(12, ';') + "*OPC?", {{"C1:BSWV", " #211" + std::string(11, ';')}}, {}, "1"},
-        // A block longer than the message runs to its end, and no further.
-        {"C1:BSWV #215abc;*OPC?", {{"C1:BSWV", " #215abc;*OPC?\n"}}, {}, ""},
+        // A block declared longer than what follows fails its command only.
+        {"C1:BSWV #215abc;*OPC?", {}, {"-161,Invalid block data,C1:BSWV "}, "1"},
+        {"C1:BSWV FRQ,#9999999999;*OPC?", {}, {"-161,Invalid block data,C1:BSWV "}, "1"},
         {"C1:BSWV \"abc;*OPC?", {{"C1:BSWV", " \"abc;*OPC?\n"}}, {}, ""},
         // '#' that does not start a block, and one inside a token, are text.
         {"C1:BSWV A#15;*OPC?", {{"C1:BSWV", " A#15"}}, {}, "1"},

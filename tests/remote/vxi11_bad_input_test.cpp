@@ -191,6 +191,21 @@ TEST_F(Vxi11BadInput, NumberFormsLeaveTheirValueAndError)
     }
 }
 
+// A block declared longer than the rest of the message fails its command
+// with -161 and changes nothing; the message's next command still answers.
+TEST_F(Vxi11BadInput, ALyingBlockLengthFailsOnlyItsCommand)
+{
+    const std::string idn = q("*IDN?");
+    ASSERT_GT(idn.size(), 4u);
+    for (const char* block : {"#9999999999", "#215abc", "#3100" /* digits but no bytes */}) {
+        w("C1:BSWV WVTP,SINE,FRQ,1000");
+        EXPECT_EQ(q(std::string("C1:BSWV FRQ,") + block + ";*IDN?"), idn) << block;
+        EXPECT_EQ(field(q("C1:BSWV?"), "FRQ"), "1000HZ") << block;
+        EXPECT_EQ(error_code(), "-161") << block;
+        EXPECT_EQ(error_code(), "+0") << block;
+    }
+}
+
 TEST_F(Vxi11BadInput, RefusedWaveUploadsStoreNothing)
 {
     const std::string idn = q("*IDN?");
