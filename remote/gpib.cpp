@@ -66,7 +66,8 @@ bool g_open_failure_logged = false;
 
 // Touched only by the GPIB thread.
 gpib_state_t g_state{0, 0, {}, {}};
-bool g_dropping = false;   // the command outgrew the cap: skip it up to its GPUS block
+gpib_framer_t g_framer(g_state);
+std::string g_ready;  // the command the last read closed
 
 // Addresses for the adapter sent by other tasks, oldest first; the GPIB
 // thread takes them from its loop (gpib_serve_messages). Only addresses for
@@ -77,6 +78,7 @@ std::mutex& g_inbox_lock = *new std::mutex;
 std::deque<int>& g_inbox = *new std::deque<int>;
 
 constexpr int kTooMuchData = -223;
+constexpr int kInvalidBlockData = -161;  // the closing block's length is not what came
 
 void clear_inbox()
 {
@@ -115,9 +117,7 @@ void release(std::string& s)
 // Forgets a command in progress (its adapter came or went).
 void clear_command()
 {
-    release(g_state.command);
-    g_state.bytes_collected = 0;
-    g_dropping = false;
+    g_framer.clear();
 }
 
 bool is_current(int fd)
@@ -273,42 +273,73 @@ void gpib_read_command(int fd)
     if (n <= 0) {
         return;
     }
-    size_t count = static_cast<size_t>(n);
-    if (count < 4 || memcmp(block, "GPUS", 4) != 0) {
-        if (!g_dropping && g_state.command.size() + count > GPIB_MAX_COMMAND_TEXT) {
-            LOG(ERROR) << "gpib: command text above " << GPIB_MAX_COMMAND_TEXT << " bytes dropped";
-            release(g_state.command);
-            g_state.bytes_collected = 0;
-            g_dropping = true;
-        }
-        if (!g_dropping) {
-            g_state.command.append(reinterpret_cast<const char*>(block), count);
-            g_state.bytes_collected += static_cast<int>(count);
-        }
-        return;
-    }
-    // A "GPUS" block closes the command: it runs only when its announced
-    // length is what was collected.
-    if (!g_dropping && count >= 8 &&
-        get_u32_be(block + 4) == static_cast<uint32_t>(g_state.bytes_collected)) {
+    gpib_framer_t::event_t event = g_framer.take(block, static_cast<size_t>(n), g_ready);
+    if (event.kind == gpib_framer_t::GPIB_FRAME_COMMAND) {
         release(g_state.answer);
-        scpi_if_execute(&g_state.command, &g_state.answer, scpi_if_execute_kind_sync);
+        scpi_if_execute(&g_ready, &g_state.answer, scpi_if_execute_kind_sync);
         g_state.answer_length = static_cast<int>(std::min<size_t>(g_state.answer.size(), INT_MAX));
-    } else if (g_dropping) {
-        scpi_if_queue_error(kTooMuchData);
-    } else {
-        LOG(ERROR) << "gpib: GPUS block announces " << (count >= 8 ? get_u32_be(block + 4) : 0) << " bytes, "
-                   << g_state.bytes_collected << " came: the command is dropped";
+        release(g_ready);
+    } else if (event.kind == gpib_framer_t::GPIB_FRAME_DROPPED) {
+        if (event.error == kTooMuchData) {
+            LOG(ERROR) << "gpib: command text above " << GPIB_MAX_COMMAND_TEXT << " bytes dropped";
+        } else {
+            LOG(ERROR) << "gpib: GPUS block announces " << event.announced << " bytes, "
+                       << event.collected << " came: the command is dropped";
+        }
+        scpi_if_queue_error(event.error);
     }
-    release(g_state.command);
-    g_state.bytes_collected = 0;
-    g_dropping = false;
+}
+
+gpib_framer_t::event_t gpib_framer_t::take(const uint8_t* data, size_t count, std::string& command)
+{
+    event_t event{GPIB_FRAME_NONE, 0, 0, 0};
+    if (data == nullptr || count == 0) {
+        return event;
+    }
+    if (count < 4 || memcmp(data, "GPUS", 4) != 0) {
+        append(data, count);
+        return event;
+    }
+    // A "GPUS" block closes the command: it is ready only when its announced
+    // length is what was collected.
+    event.collected = static_cast<size_t>(state_.bytes_collected);
+    event.announced = count >= 8 ? get_u32_be(data + 4) : 0;
+    if (dropping_) {
+        event.kind = GPIB_FRAME_DROPPED;
+        event.error = kTooMuchData;
+    } else if (count >= 8 && event.announced == event.collected) {
+        event.kind = GPIB_FRAME_COMMAND;
+        command.swap(state_.command);
+    } else {
+        event.kind = GPIB_FRAME_DROPPED;
+        event.error = kInvalidBlockData;
+    }
+    clear();
     // What follows the block's header in the same read starts the next command.
     if (count > GPIB_FRAME_HEADER_SIZE) {
-        g_state.command.append(reinterpret_cast<const char*>(block) + GPIB_FRAME_HEADER_SIZE,
-                               count - GPIB_FRAME_HEADER_SIZE);
-        g_state.bytes_collected = static_cast<int>(count - GPIB_FRAME_HEADER_SIZE);
+        append(data + GPIB_FRAME_HEADER_SIZE, count - GPIB_FRAME_HEADER_SIZE);
     }
+    return event;
+}
+
+void gpib_framer_t::append(const uint8_t* data, size_t count)
+{
+    if (!dropping_ && state_.command.size() + count > GPIB_MAX_COMMAND_TEXT) {
+        release(state_.command);
+        state_.bytes_collected = 0;
+        dropping_ = true;
+    }
+    if (!dropping_) {
+        state_.command.append(reinterpret_cast<const char*>(data), count);
+        state_.bytes_collected += static_cast<int>(count);
+    }
+}
+
+void gpib_framer_t::clear()
+{
+    release(state_.command);
+    state_.bytes_collected = 0;
+    dropping_ = false;
 }
 
 void gpib_write_answer(int fd)

@@ -44,6 +44,39 @@ struct gpib_state_t {
     std::string answer;
 };
 
+// Turns the adapter's reads into commands. Bytes of reads that do not start
+// with "GPUS" are collected; a read that starts with "GPUS" closes the
+// command: it is ready when the length the block announces is what was
+// collected, otherwise it is dropped with the error to queue. Bytes after
+// the 32-byte header in the same read start the next command. No adapter and
+// no task: the caller reads, runs the command and queues the error.
+class gpib_framer_t {
+public:
+    enum kind_t {
+        GPIB_FRAME_NONE = 0,     // the command goes on
+        GPIB_FRAME_COMMAND = 1,  // a whole command is ready
+        GPIB_FRAME_DROPPED = 2,  // the closed command was dropped
+    };
+    struct event_t {
+        int kind;
+        int error;           // the SCPI error of a dropped command, else 0
+        uint32_t announced;  // the length the "GPUS" block gave (0 when it held none)
+        size_t collected;    // the bytes collected for the closed command
+    };
+
+    explicit gpib_framer_t(gpib_state_t& state) : state_(state) {}
+    // One read of count bytes; a ready command's text is moved into command.
+    event_t take(const uint8_t* data, size_t count, std::string& command);
+    // Forgets a command in progress (the adapter came or went).
+    void clear();
+
+private:
+    void append(const uint8_t* data, size_t count);
+
+    gpib_state_t& state_;
+    bool dropping_ = false;  // the command outgrew the cap: skipped up to its GPUS block
+};
+
 // The adapter's device node as the transport uses it, over the platform's
 // USB node port (platform/usb_port.h).
 class gpib_port_t {

@@ -116,7 +116,8 @@ TEST_F(GpibAdapter, CommandWithAWrongLengthIsDropped)
 {
     ASSERT_EQ(cmd("plug 5000"), "OK plugged");
     ASSERT_EQ(cmd("timeout 700"), "OK");
-    // 256 bytes in two blocks of 128, announced as 200: nothing runs.
+    // 256 bytes in two blocks of 128, announced as 200: nothing runs, and
+    // the error is queued.
     std::string text = "FOO\\n";
     text += std::string(256 - 4, ' ');
     ASSERT_EQ(cmd("data " + text), "OK sent 256");
@@ -128,6 +129,9 @@ TEST_F(GpibAdapter, CommandWithAWrongLengthIsDropped)
     EXPECT_EQ(cmd("answer"), "NONE");
     ASSERT_EQ(cmd("timeout 5000"), "OK");
     expect_serving();
+    // Each dropped command leaves its error.
+    EXPECT_EQ(cmd("query SYST:ERR?\\n"), answer("-161,Invalid block data,"));
+    EXPECT_EQ(cmd("query SYST:ERR?\\n"), answer("-161,Invalid block data,"));
     EXPECT_EQ(cmd("query SYST:ERR?\\n"), answer("+0, No error"));
 }
 
