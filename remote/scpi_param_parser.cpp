@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kInvalidSuffix = -131;
+constexpr int kIllegalValue = -224;
 
 void remove_blanks(std::string& text)
 {
@@ -181,11 +182,7 @@ int scpi_param_parser_t::get_double_value(const std::string& list, const std::st
     std::istringstream in(text);
     double number = 0.0;
     if (!(in >> number)) {
-        value = 0.0;  // nothing can be read
-        if (unit != nullptr) {
-            *unit = SCPI_UNIT_NONE;
-        }
-        return 1;
+        return kIllegalValue;  // nothing can be read: not a zero
     }
     std::streampos used = in.tellg();
     std::string suffix = used < 0 ? std::string() : text.substr(static_cast<size_t>(used));

@@ -32,9 +32,9 @@ public:
     // lost; 0 when nothing can be read); 1, or -1 when the key is missing.
     int get_int_value(const std::string& list, const std::string& key, int& value) const;
     // The value read as a number with an optional unit suffix of the
-    // readers' table ("500MV" is 0.5, "1KHZ" 1000); 0.0 when no number can be
-    // read. 1; -1 when the key is missing; -131 for a suffix not in the table
-    // (value unchanged). unit, when given, receives the suffix's unit code
+    // readers' table ("500MV" is 0.5, "1KHZ" 1000). 1; -1 when the key is
+    // missing; -224 when no number can be read ("ABC", "NAN", an empty value);
+    // -131 for a suffix not in the table (value and unit unchanged on each). unit, when given, receives the suffix's unit code
     // (SCPI_UNIT_NONE without a suffix), so a handler can check that it
     // fits the key's quantity.
     int get_double_value(const std::string& list, const std::string& key, double& value,

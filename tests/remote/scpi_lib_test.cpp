@@ -123,8 +123,9 @@ TEST(ScpiParamParser, NumbersHonourUnitSuffixes)
     const case_t cases[] = {
         {"OFST,-1.5V", 1, -1.5, SCPI_UNIT_VOLT},   {"AMP,500MV", 1, 0.5, SCPI_UNIT_VOLT},
         {"FRQ,1KHZ", 1, 1000, SCPI_UNIT_HERTZ},     {"FRQ,100HZ", 1, 100, SCPI_UNIT_HERTZ},
-        {"FRQ,2.5", 1, 2.5, SCPI_UNIT_NONE},        {"FRQ,ABC", 1, 0.0, SCPI_UNIT_NONE},
-        {"FRQ,5XV", -131, 42, -1},                  {"FRQ,NAN", 1, 0.0, SCPI_UNIT_NONE},
+        {"FRQ,2.5", 1, 2.5, SCPI_UNIT_NONE},        {"FRQ,ABC", -224, 42, -1},
+        {"FRQ,5XV", -131, 42, -1},                  {"FRQ,NAN", -224, 42, -1},
+        {"FRQ,", -224, 42, -1},
     };
     scpi_param_parser_t p;
     for (const case_t& c : cases) {
