@@ -178,13 +178,20 @@ int message_receive_t::receive_message(int flags, int type)
     int queue = mod_if_get_msgq(mod_if_current_id());
     ssize_t n = gos_msgrcv(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags);
     if (n < 0) {
+        if (mod_if_ipc_closed()) {
+            mod_if_stop_thread();  // the process is ending: its queue is gone
+        }
         return static_cast<int>(n);
     }
     int result = dispatch_message(kTypeWord + static_cast<size_t>(n));
     if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
         int source = buffer_.source_id;
         if (source >= 1 && source <= MOD_ID_MAX) {
+            if (!mod_if_enter_ipc()) {
+                mod_if_stop_thread();
+            }
             gos_sem_post(mod_if_get_sem(source));
+            mod_if_leave_ipc();
         }
     }
     return result;
@@ -251,6 +258,9 @@ int message_send_t::send_message(unsigned char* frame, int mode, size_t total) c
     int queue = mod_if_get_msgq(destination_);
     int rc = gos_msgsnd(queue, frame, total - kTypeWord, 0);
     if (rc < 0) {
+        if (mod_if_ipc_closed()) {
+            mod_if_stop_thread();  // the process is ending: no request goes any more
+        }
         LOG(ERROR) << "message_send_t::send_message gos_msgsnd failed";
     }
     return rc;
@@ -277,7 +287,14 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
     if (rc < 0) {
         return rc;  // no reply can come
     }
+    if (!mod_if_enter_ipc()) {
+        mod_if_stop_thread();
+    }
     gos_sem_wait(mod_if_get_sem(source));
+    mod_if_leave_ipc();
+    if (mod_if_ipc_closed()) {
+        mod_if_stop_thread();  // woken by the exit: the reply may never have come
+    }
     return 0;
 }
 
