@@ -22,6 +22,11 @@ constexpr int kIdWaitTries = 21;
 
 std::atomic<unsigned> g_id_wait_step_ms{1000};
 
+// Reply word of the synchronous request each module waits for: written by
+// the receiver before it posts the module's semaphore, read by the sender
+// once woken. One per module, as the semaphore is.
+std::atomic<uint32_t> g_reply_words[MOD_TABLE_SIZE];
+
 int mode_of(const message_envelope_t* envelope) { return envelope->mode >> 4; }
 
 const char* module_name(int id)
@@ -183,10 +188,11 @@ int message_receive_t::receive_message(int flags, int type)
         }
         return static_cast<int>(n);
     }
-    int result = dispatch_message(kTypeWord + static_cast<size_t>(n));
+    int cause = dispatch_message(kTypeWord + static_cast<size_t>(n));
     if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
         int source = buffer_.source_id;
         if (source >= 1 && source <= MOD_ID_MAX) {
+            g_reply_words[source].store(static_cast<uint32_t>(cause), std::memory_order_relaxed);
             if (!mod_if_enter_ipc()) {
                 mod_if_stop_thread();
             }
@@ -194,7 +200,7 @@ int message_receive_t::receive_message(int flags, int type)
             mod_if_leave_ipc();
         }
     }
-    return result;
+    return cause == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_REJECTED;
 }
 
 int message_receive_t::dispatch_message(size_t received)
@@ -205,11 +211,11 @@ int message_receive_t::dispatch_message(size_t received)
         std::printf("The err msg is from '%s' to '%s'.\n", module_name(source),
                     module_name(mod_if_current_id()));
         std::fflush(stdout);
-        return MESSAGE_REJECTED;
+        return MESSAGE_REPLY_BAD_SOURCE;
     }
     if (buffer_.destination_id != own_id_) {
         LOG(ERROR) << "destination module is invalid, id = " << int(buffer_.destination_id);
-        return MESSAGE_REJECTED;
+        return MESSAGE_REPLY_BAD_DESTINATION;
     }
     auto it = handlers_.find(buffer_.message_id);
     if (handlers_.size() > 10000) {
@@ -217,7 +223,7 @@ int message_receive_t::dispatch_message(size_t received)
     }
     if (it == handlers_.end()) {
         LOG(ERROR) << "message id is invalid";
-        return MESSAGE_REJECTED;
+        return MESSAGE_REPLY_BAD_ID;
     }
     deal_message_t* handler = it->second;
     if (mode_of(&buffer_) == MESSAGE_MODE_ASYNC) {
@@ -231,13 +237,13 @@ int message_receive_t::dispatch_message(size_t received)
         }
     }
     handler->deal(&buffer_);
-    return 0;
+    return MESSAGE_REPLY_HANDLED;
 }
 
 // ---------------------------------------------------------------------------
 // message_send_t
 
-message_send_t::message_send_t(int destination) : envelope_(), destination_(destination) {}
+message_send_t::message_send_t(int destination) : destination_(destination) {}
 
 void message_send_t::fill_header(message_sync_envelope_t* envelope, unsigned payload_length,
                                  int message_id) const
@@ -295,7 +301,9 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
     if (mod_if_ipc_closed()) {
         mod_if_stop_thread();  // woken by the exit: the reply may never have come
     }
-    return 0;
+    uint32_t reply = g_reply_words[source].load(std::memory_order_relaxed);
+    reply_word_.store(reply, std::memory_order_relaxed);
+    return reply == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_SYNC_REJECTED;
 }
 
 int message_send_t::send_async(int message_id, const void* payload, unsigned size)
@@ -305,8 +313,9 @@ int message_send_t::send_async(int message_id, const void* payload, unsigned siz
         return MESSAGE_ASYNC_BAD_ID;
     }
     if (size > MESSAGE_MAX_PAYLOAD) {
+        // Refused whole: a cut message would be taken for the full one.
         LOG(ERROR) << "message_size too big";
-        size = MESSAGE_MAX_PAYLOAD;
+        return MESSAGE_ASYNC_TOO_BIG;
     }
     size_t total = MESSAGE_HEADER_SIZE + size;
     auto* frame = static_cast<unsigned char*>(gos_malloc(total));
