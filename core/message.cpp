@@ -180,8 +180,13 @@ void message_receive_t::print_source_name()
 
 int message_receive_t::receive_message(int flags, int type)
 {
+    return receive_message_until(flags, type, nullptr);
+}
+
+int message_receive_t::receive_message_until(int flags, int type, const struct timespec* deadline)
+{
     int queue = mod_if_get_msgq(mod_if_current_id());
-    ssize_t n = gos_msgrcv(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags);
+    ssize_t n = gos_msgrcv_until(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags, deadline);
     if (n < 0) {
         if (mod_if_ipc_closed()) {
             mod_if_stop_thread();  // the process is ending: its queue is gone

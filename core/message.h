@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <time.h>
 
 #include <atomic>
 #include <map>
@@ -121,6 +122,9 @@ public:
     // dropped. A synchronous sender is released in every case, with the
     // reply word that tells which.
     virtual int receive_message(int flags, int type);
+    // As receive_message, but a wait for a message ends at the deadline
+    // (CLOCK_MONOTONIC) with a negative result.
+    int receive_message_until(int flags, int type, const struct timespec* deadline);
 
     // Sets the own module id once; later calls change nothing.
     void set_module_id(int id);
