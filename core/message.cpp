@@ -4,6 +4,8 @@
 #include <sys/msg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
@@ -26,6 +28,19 @@ std::atomic<unsigned> g_id_wait_step_ms{1000};
 // the receiver before it posts the module's semaphore, read by the sender
 // once woken. One per module, as the semaphore is.
 std::atomic<uint32_t> g_reply_words[MOD_TABLE_SIZE];
+
+// Whether the process's start-up is done, and the id waits that end with it.
+struct startup_state {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+};
+
+startup_state& startup()
+{
+    static startup_state* st = new startup_state;  // waited on until the process ends
+    return *st;
+}
 
 int mode_of(const message_envelope_t* envelope) { return envelope->mode >> 4; }
 
@@ -345,19 +360,40 @@ unsigned message_set_id_wait_step_ms(unsigned ms)
     return g_id_wait_step_ms.exchange(ms);
 }
 
+void message_set_startup_done(bool done)
+{
+    startup_state& st = startup();
+    {
+        std::lock_guard<std::mutex> guard(st.lock);
+        st.done = done;
+    }
+    st.changed.notify_all();
+}
+
 int message_wait_for_id(const message_id_holder_t* holder)
 {
     int id = holder->load();
     if (id > 0) {
         return id;
     }
-    for (int i = 0; i < kIdWaitTries; ++i) {
-        gos_usleep(g_id_wait_step_ms.load() * 1000u);
+    startup_state& st = startup();
+    std::unique_lock<std::mutex> guard(st.lock);
+    for (int i = 0; i < kIdWaitTries && !st.done; ++i) {
+        // Ends early when start-up is done; a registration shows at the end
+        // of the step.
+        st.changed.wait_for(guard, std::chrono::milliseconds(g_id_wait_step_ms.load()),
+                            [&st] { return st.done; });
         id = holder->load();
         if (id > 0) {
             return id;
         }
     }
+    const bool after_startup = st.done;
+    guard.unlock();
+    id = holder->load();
+    if (id > 0) {
+        return id;
+    }
     LOG(ERROR) << "message id is invalid";
-    return id;
+    return after_startup ? MESSAGE_NO_ID : id;
 }

@@ -180,10 +180,20 @@ private:
 // receiver, then its id.
 using message_id_holder_t = std::atomic<int>;
 
-// The holder's id once it is above 0; while the receiver is still
-// registering, retries up to 21 times one wait step apart, then logs
-// "message id is invalid" and returns the last value read.
+// The holder's id once it is above 0. A receiver registers its classes as
+// its task starts, so during the process's start-up the wait retries, one
+// wait step apart, until the id comes, start-up is done, or 21 steps have
+// passed; an id still missing then logs "message id is invalid" and answers
+// the last value read (0), or MESSAGE_NO_ID once start-up is done. After
+// start-up the answer comes at once: a receiver that has not registered by
+// then never will.
 int message_wait_for_id(const message_id_holder_t* holder);
+
+enum { MESSAGE_NO_ID = -1 };
+
+// Marks the start-up done (every receiving task has registered), which
+// ends the waits for ids at once; false returns to start-up (for tests).
+void message_set_startup_done(bool done = true);
 
 // The wait step of message_wait_for_id (1000 ms unless changed); returns the
 // previous step. For tests.

@@ -1,9 +1,12 @@
 #include "core/message.h"
 
 #include <sys/msg.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -502,6 +505,44 @@ TEST(MessageIdWait, GivesUpAfterTwentyOneSteps)
 
     message_id_holder_t set{104};
     EXPECT_EQ(message_wait_for_id(&set), 104);
+    message_set_id_wait_step_ms(old);
+}
+
+// The scheduler's state of a thread of this process ('S': asleep).
+char thread_state(long tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+// Once start-up is done an id that is still missing never comes: the wait
+// answers at once (with hour-long wait steps, any wait would hang the
+// test), and start-up ending releases a sender already waiting.
+TEST(MessageIdWait, StartUpDoneEndsTheWait)
+{
+    unsigned old = message_set_id_wait_step_ms(3600 * 1000);
+    log_capture log;
+    message_id_holder_t never{0};
+    std::atomic<long> tid{0};
+    int during = 0;
+    std::thread waiter([&] {
+        tid = syscall(SYS_gettid);
+        during = message_wait_for_id(&never);
+    });
+    while (tid == 0 || thread_state(tid) != 'S') {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    message_set_startup_done();
+    waiter.join();
+    EXPECT_EQ(during, MESSAGE_NO_ID);
+
+    EXPECT_EQ(message_wait_for_id(&never), MESSAGE_NO_ID);
+    message_id_holder_t set{104};
+    EXPECT_EQ(message_wait_for_id(&set), 104);
+    EXPECT_EQ(log.errors("message id is invalid"), 2);
+    message_set_startup_done(false);
     message_set_id_wait_step_ms(old);
 }
 
