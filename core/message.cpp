@@ -4,6 +4,8 @@
 #include <sys/msg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
@@ -21,6 +23,24 @@ constexpr size_t kIdOffset = offsetof(message_envelope_t, message_id);
 constexpr int kIdWaitTries = 21;
 
 std::atomic<unsigned> g_id_wait_step_ms{1000};
+
+// Reply word of the synchronous request each module waits for: written by
+// the receiver before it posts the module's semaphore, read by the sender
+// once woken. One per module, as the semaphore is.
+std::atomic<uint32_t> g_reply_words[MOD_TABLE_SIZE];
+
+// Whether the process's start-up is done, and the id waits that end with it.
+struct startup_state {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+};
+
+startup_state& startup()
+{
+    static startup_state* st = new startup_state;  // waited on until the process ends
+    return *st;
+}
 
 int mode_of(const message_envelope_t* envelope) { return envelope->mode >> 4; }
 
@@ -175,19 +195,32 @@ void message_receive_t::print_source_name()
 
 int message_receive_t::receive_message(int flags, int type)
 {
+    return receive_message_until(flags, type, nullptr);
+}
+
+int message_receive_t::receive_message_until(int flags, int type, const struct timespec* deadline)
+{
     int queue = mod_if_get_msgq(mod_if_current_id());
-    ssize_t n = gos_msgrcv(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags);
+    ssize_t n = gos_msgrcv_until(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags, deadline);
     if (n < 0) {
+        if (mod_if_ipc_closed()) {
+            mod_if_stop_thread();  // the process is ending: its queue is gone
+        }
         return static_cast<int>(n);
     }
-    int result = dispatch_message(kTypeWord + static_cast<size_t>(n));
+    int cause = dispatch_message(kTypeWord + static_cast<size_t>(n));
     if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
         int source = buffer_.source_id;
         if (source >= 1 && source <= MOD_ID_MAX) {
+            g_reply_words[source].store(static_cast<uint32_t>(cause), std::memory_order_relaxed);
+            if (!mod_if_enter_ipc()) {
+                mod_if_stop_thread();
+            }
             gos_sem_post(mod_if_get_sem(source));
+            mod_if_leave_ipc();
         }
     }
-    return result;
+    return cause == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_REJECTED;
 }
 
 int message_receive_t::dispatch_message(size_t received)
@@ -198,11 +231,11 @@ int message_receive_t::dispatch_message(size_t received)
         std::printf("The err msg is from '%s' to '%s'.\n", module_name(source),
                     module_name(mod_if_current_id()));
         std::fflush(stdout);
-        return MESSAGE_REJECTED;
+        return MESSAGE_REPLY_BAD_SOURCE;
     }
     if (buffer_.destination_id != own_id_) {
         LOG(ERROR) << "destination module is invalid, id = " << int(buffer_.destination_id);
-        return MESSAGE_REJECTED;
+        return MESSAGE_REPLY_BAD_DESTINATION;
     }
     auto it = handlers_.find(buffer_.message_id);
     if (handlers_.size() > 10000) {
@@ -210,7 +243,7 @@ int message_receive_t::dispatch_message(size_t received)
     }
     if (it == handlers_.end()) {
         LOG(ERROR) << "message id is invalid";
-        return MESSAGE_REJECTED;
+        return MESSAGE_REPLY_BAD_ID;
     }
     deal_message_t* handler = it->second;
     if (mode_of(&buffer_) == MESSAGE_MODE_ASYNC) {
@@ -224,13 +257,13 @@ int message_receive_t::dispatch_message(size_t received)
         }
     }
     handler->deal(&buffer_);
-    return 0;
+    return MESSAGE_REPLY_HANDLED;
 }
 
 // ---------------------------------------------------------------------------
 // message_send_t
 
-message_send_t::message_send_t(int destination) : envelope_(), destination_(destination) {}
+message_send_t::message_send_t(int destination) : destination_(destination) {}
 
 void message_send_t::fill_header(message_sync_envelope_t* envelope, unsigned payload_length,
                                  int message_id) const
@@ -251,6 +284,9 @@ int message_send_t::send_message(unsigned char* frame, int mode, size_t total) c
     int queue = mod_if_get_msgq(destination_);
     int rc = gos_msgsnd(queue, frame, total - kTypeWord, 0);
     if (rc < 0) {
+        if (mod_if_ipc_closed()) {
+            mod_if_stop_thread();  // the process is ending: no request goes any more
+        }
         LOG(ERROR) << "message_send_t::send_message gos_msgsnd failed";
     }
     return rc;
@@ -277,8 +313,17 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
     if (rc < 0) {
         return rc;  // no reply can come
     }
+    if (!mod_if_enter_ipc()) {
+        mod_if_stop_thread();
+    }
     gos_sem_wait(mod_if_get_sem(source));
-    return 0;
+    mod_if_leave_ipc();
+    if (mod_if_ipc_closed()) {
+        mod_if_stop_thread();  // woken by the exit: the reply may never have come
+    }
+    uint32_t reply = g_reply_words[source].load(std::memory_order_relaxed);
+    reply_word_.store(reply, std::memory_order_relaxed);
+    return reply == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_SYNC_REJECTED;
 }
 
 int message_send_t::send_async(int message_id, const void* payload, unsigned size)
@@ -288,8 +333,9 @@ int message_send_t::send_async(int message_id, const void* payload, unsigned siz
         return MESSAGE_ASYNC_BAD_ID;
     }
     if (size > MESSAGE_MAX_PAYLOAD) {
+        // Refused whole: a cut message would be taken for the full one.
         LOG(ERROR) << "message_size too big";
-        size = MESSAGE_MAX_PAYLOAD;
+        return MESSAGE_ASYNC_TOO_BIG;
     }
     size_t total = MESSAGE_HEADER_SIZE + size;
     auto* frame = static_cast<unsigned char*>(gos_malloc(total));
@@ -314,19 +360,40 @@ unsigned message_set_id_wait_step_ms(unsigned ms)
     return g_id_wait_step_ms.exchange(ms);
 }
 
+void message_set_startup_done(bool done)
+{
+    startup_state& st = startup();
+    {
+        std::lock_guard<std::mutex> guard(st.lock);
+        st.done = done;
+    }
+    st.changed.notify_all();
+}
+
 int message_wait_for_id(const message_id_holder_t* holder)
 {
     int id = holder->load();
     if (id > 0) {
         return id;
     }
-    for (int i = 0; i < kIdWaitTries; ++i) {
-        gos_usleep(g_id_wait_step_ms.load() * 1000u);
+    startup_state& st = startup();
+    std::unique_lock<std::mutex> guard(st.lock);
+    for (int i = 0; i < kIdWaitTries && !st.done; ++i) {
+        // Ends early when start-up is done; a registration shows at the end
+        // of the step.
+        st.changed.wait_for(guard, std::chrono::milliseconds(g_id_wait_step_ms.load()),
+                            [&st] { return st.done; });
         id = holder->load();
         if (id > 0) {
             return id;
         }
     }
+    const bool after_startup = st.done;
+    guard.unlock();
+    id = holder->load();
+    if (id > 0) {
+        return id;
+    }
     LOG(ERROR) << "message id is invalid";
-    return id;
+    return after_startup ? MESSAGE_NO_ID : id;
 }

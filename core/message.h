@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <time.h>
 
 #include <atomic>
 #include <map>
@@ -29,7 +30,17 @@ enum {
 enum {
     MESSAGE_SYNC_BAD_ID = -14,
     MESSAGE_ASYNC_BAD_ID = -13,
+    MESSAGE_SYNC_REJECTED = -15,   // the receiver dropped the request unhandled
+    MESSAGE_ASYNC_TOO_BIG = -16,   // payload above MESSAGE_MAX_PAYLOAD, nothing sent
     MESSAGE_REJECTED = 13,
+};
+
+// Reply word of a synchronous request: how the receiver took it.
+enum {
+    MESSAGE_REPLY_HANDLED = 0,
+    MESSAGE_REPLY_BAD_SOURCE = 1,       // the sender's module is not accepted
+    MESSAGE_REPLY_BAD_DESTINATION = 2,  // addressed to another module than the receiver's
+    MESSAGE_REPLY_BAD_ID = 3,           // no handler for the message id
 };
 
 // One message as it lies in a queue. The first word is the queue's type
@@ -108,8 +119,12 @@ public:
     // Receives one message from the calling thread's module queue and
     // dispatches it. Returns the negative receive result when nothing was
     // taken, 0 when a handler ran, MESSAGE_REJECTED when the message was
-    // dropped. A synchronous sender is released in every case.
+    // dropped. A synchronous sender is released in every case, with the
+    // reply word that tells which.
     virtual int receive_message(int flags, int type);
+    // As receive_message, but a wait for a message ends at the deadline
+    // (CLOCK_MONOTONIC) with a negative result.
+    int receive_message_until(int flags, int type, const struct timespec* deadline);
 
     // Sets the own module id once; later calls change nothing.
     void set_module_id(int id);
@@ -119,6 +134,7 @@ public:
     void print_source_name();
 
 private:
+    // 0 when a handler ran, else the MESSAGE_REPLY_ cause of the rejection.
     int dispatch_message(size_t received);
     bool source_allowed(int id);
 
@@ -136,24 +152,27 @@ public:
     explicit message_send_t(int destination);
 
     // Sends a pointer to the caller's record and waits until the receiver
-    // has handled (or rejected) it; the size is not used. 0 when the reply
-    // came; -14 for a negative id or a caller outside the module table; the
-    // negative queue result when the message could not be queued.
+    // has handled (or rejected) it; the size is not used. 0 when the handler
+    // ran; MESSAGE_SYNC_REJECTED when the receiver dropped it (the reply
+    // word tells why); -14 for a negative id or a caller outside the module
+    // table; the negative queue result when the message could not be queued.
     int send_sync(int message_id, void* record, int size);
-    // Sends a copy of at most MESSAGE_MAX_PAYLOAD bytes and goes on. -13 for
-    // a negative id, 0 otherwise (a failed enqueue is logged).
+    // Sends a copy of the payload and goes on. -13 for a negative id,
+    // MESSAGE_ASYNC_TOO_BIG (nothing sent) for more than MESSAGE_MAX_PAYLOAD
+    // bytes, 0 otherwise (a failed enqueue is logged).
     int send_async(int message_id, const void* payload, unsigned size);
 
     int get_destination() const { return destination_; }
-    // Spare word of the sender's own envelope (nothing writes it).
-    uint32_t get_reply_word() const { return envelope_.spare_word; }
+    // The reply word of this sender's last synchronous request
+    // (MESSAGE_REPLY_HANDLED or the cause of its rejection).
+    uint32_t get_reply_word() const { return reply_word_.load(std::memory_order_relaxed); }
 
 private:
     void fill_header(message_sync_envelope_t* envelope, unsigned payload_length,
                      int message_id) const;
     int send_message(unsigned char* frame, int mode, size_t total) const;
 
-    message_sync_envelope_t envelope_;
+    std::atomic<uint32_t> reply_word_{MESSAGE_REPLY_HANDLED};
     int destination_;
 };
 
@@ -161,10 +180,20 @@ private:
 // receiver, then its id.
 using message_id_holder_t = std::atomic<int>;
 
-// The holder's id once it is above 0; while the receiver is still
-// registering, retries up to 21 times one wait step apart, then logs
-// "message id is invalid" and returns the last value read.
+// The holder's id once it is above 0. A receiver registers its classes as
+// its task starts, so during the process's start-up the wait retries, one
+// wait step apart, until the id comes, start-up is done, or 21 steps have
+// passed; an id still missing then logs "message id is invalid" and answers
+// the last value read (0), or MESSAGE_NO_ID once start-up is done. After
+// start-up the answer comes at once: a receiver that has not registered by
+// then never will.
 int message_wait_for_id(const message_id_holder_t* holder);
+
+enum { MESSAGE_NO_ID = -1 };
+
+// Marks the start-up done (every receiving task has registered), which
+// ends the waits for ids at once; false returns to start-up (for tests).
+void message_set_startup_done(bool done = true);
 
 // The wait step of message_wait_for_id (1000 ms unless changed); returns the
 // previous step. For tests.

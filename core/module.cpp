@@ -33,7 +33,6 @@ void clear_record(mod_if_record_t& r)
     r.priority = 0;
     r.thread_fn = nullptr;
     r.spare = 0;
-    r.thread_created = false;
 }
 
 struct module_table {
@@ -52,6 +51,14 @@ mod_if_record_t* table()
     static module_table t;
     return t.records;
 }
+
+// Which records have a thread to be joined. Read by init functions and
+// tests while earlier tasks run, so kept apart from the records.
+std::atomic<bool> g_thread_created[MOD_TABLE_SIZE];
+
+// The module of the calling thread: set by the thread's own start-up
+// before the task body runs (mod_if_set_current_id), 0 for any other thread.
+thread_local int t_current_id = 0;
 
 bool record_used(const mod_if_record_t& r)
 {
@@ -73,6 +80,30 @@ std::atomic<bool> g_exiting{false};
 std::mutex g_task_cleanups_lock;
 void (*g_task_cleanups[8])() = {};
 
+// The modules' semaphores and queues are closed at exit while the tasks
+// still run. A thread that uses a semaphore counts itself in g_ipc_users
+// for the time of the use; once g_ipc_closed is set, no new use begins and
+// the clean-up waits until the last one has left before it destroys them.
+std::atomic<bool> g_ipc_closed{false};
+std::atomic<int> g_ipc_users{0};
+
+// Closes the semaphores to new uses and wakes the senders blocked on them
+// (they stop for good once awake). Answers when no thread uses one any more.
+void close_ipc(mod_if_record_t* t)
+{
+    g_ipc_closed = true;
+    for (int round = 0; g_ipc_users.load() > 0; ++round) {
+        if (round == 2000) {  // a thread that never leaves: give up after 2 s
+            LOG(ERROR) << "a task still uses its semaphore at exit";
+            return;
+        }
+        for (int id = 1; id <= MOD_ID_MAX; ++id) {
+            sem_post(&t[id].sem);
+        }
+        gos_usleep(1000);
+    }
+}
+
 void cleanup_once()
 {
     g_exiting = true;
@@ -84,13 +115,15 @@ void cleanup_once()
             }
         }
     }
-    std::printf("Clean Up Ready!\n");
     mod_if_record_t* t = table();
+    close_ipc(t);
+    std::printf("Clean Up Ready!\n");
     for (int id = 1; id <= MOD_ID_MAX; ++id) {
         if (!record_used(t[id])) {
             continue;
         }
         gos_sem_destroy(&t[id].sem);
+        // Tasks blocked on the queue wake up and stop (mod_if_ipc_closed).
         gos_msgq_destroy(t[id].msgq_id);
         std::printf("Clean Up - %s\n", t[id].name);
     }
@@ -136,6 +169,7 @@ void mod_if_clear_table()
     mod_if_record_t* t = table();
     for (int i = 0; i < MOD_TABLE_SIZE; ++i) {
         clear_record(t[i]);
+        g_thread_created[i] = false;
     }
 }
 
@@ -148,6 +182,7 @@ void mod_if_init_main_record()
     r.init_fn = nullptr;
     r.msgq_id = 0;
     r.thread_id = gos_thread_self();
+    t_current_id = MOD_ID_MAIN;
     r.group = 1;
     r.priority = 0;
     r.thread_fn = nullptr;
@@ -250,7 +285,7 @@ void mod_if_start_groups()
                            << ") not created: " << strerror(rc);
                 continue;
             }
-            r.thread_created = true;
+            g_thread_created[id] = true;
         }
     }
 }
@@ -261,7 +296,7 @@ void mod_if_join_all()
     for (int group = 4; group >= 1; --group) {
         for (int id = MOD_ID_MAX; id >= 2; --id) {
             mod_if_record_t& r = t[id];
-            if (r.group == group && strcmp(r.name, "null") != 0 && r.thread_created) {
+            if (r.group == group && strcmp(r.name, "null") != 0 && g_thread_created[id]) {
                 gos_thread_join(r.thread_id, nullptr);
             }
         }
@@ -287,6 +322,29 @@ void mod_if_add_cleanup(void (*fn)())
 
 bool mod_if_exiting() { return g_exiting; }
 
+bool mod_if_ipc_closed() { return g_ipc_closed; }
+
+bool mod_if_enter_ipc()
+{
+    ++g_ipc_users;
+    if (g_ipc_closed) {
+        --g_ipc_users;
+        return false;
+    }
+    return true;
+}
+
+void mod_if_leave_ipc() { --g_ipc_users; }
+
+void mod_if_stop_thread()
+{
+    // Blocked for good: orderly stop signals are blocked in the tasks, and
+    // the process is about to end.
+    for (;;) {
+        pause();
+    }
+}
+
 void mod_if_exit_handler(int sig)
 {
     std::printf("%s:signal=%d\n", "mod_if_exit_handler", sig);
@@ -299,23 +357,15 @@ void mod_if_exit_handler(int sig)
     _exit(0);
 }
 
-int mod_if_current_id()
-{
-    mod_if_record_t* t = table();
-    pthread_t self = gos_thread_self();
-    for (int id = 0; id < MOD_TABLE_SIZE; ++id) {
-        if (t[id].thread_id != 0 && pthread_equal(t[id].thread_id, self)) {
-            return id;
-        }
-    }
-    return 0;
-}
+int mod_if_current_id() { return t_current_id; }
+
+void mod_if_set_current_id(int id) { t_current_id = id; }
 
 int mod_if_get_msgq(int id) { return table()[id].msgq_id; }
 sem_t* mod_if_get_sem(int id) { return &table()[id].sem; }
 const char* mod_if_get_name(int id) { return table()[id].name; }
 int mod_if_get_priority(int id) { return table()[id].priority; }
-bool mod_if_thread_created(int id) { return table()[id].thread_created; }
+bool mod_if_thread_created(int id) { return g_thread_created[id]; }
 
 int mod_if_get_registered_ids(int* ids)
 {

@@ -49,7 +49,6 @@ struct mod_if_record_t {
     int32_t policy;
     mod_thread_fn thread_fn;
     int32_t spare;
-    bool thread_created;  // a thread exists to be joined
 };
 
 // Start-up and shutdown.
@@ -70,9 +69,25 @@ void mod_if_exit_handler(int sig);
 // True from the start of the exit's clean-up on: requests between tasks may
 // then fail because their queues are gone, which is no fault to report.
 bool mod_if_exiting();
+// The exit's clean-up closes the modules' semaphores and queues while tasks
+// still run. A thread brackets each use of a module semaphore with
+// mod_if_enter_ipc (false once they are closed: the use must not begin) and
+// mod_if_leave_ipc. A task that meets closed queues or semaphores stops
+// there (mod_if_stop_thread, never returns) instead of going on with a
+// request that can no longer be answered.
+bool mod_if_ipc_closed();
+bool mod_if_enter_ipc();
+void mod_if_leave_ipc();
+[[noreturn]] void mod_if_stop_thread();
 
-// Table reads.
+// The calling thread's module id: 0 for a thread outside the table.
 int mod_if_current_id();
+// Sets the calling thread's module id; run by a task's thread start-up
+// before its body.
+void mod_if_set_current_id(int id);
+
+// Table reads. Every field is written before the task threads start, except
+// the thread ids, which only the main thread reads (to join them).
 int mod_if_get_msgq(int id);
 sem_t* mod_if_get_sem(int id);
 const char* mod_if_get_name(int id);

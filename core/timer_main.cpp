@@ -3,13 +3,17 @@
 #include <limits.h>
 #include <sys/ipc.h>
 
+#include <sys/msg.h>
+
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 
 #include <glog/logging.h>
 
 #include "core/module.h"
+#include "core/result.h"
 #include "core/vek_os.h"
 
 namespace {
@@ -84,8 +88,10 @@ int timer_msg_t::deal_message(message_envelope_t* envelope)
     timer_table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     if (request->index < 0 || static_cast<size_t>(request->index) >= t.entries.size()) {
+        request->result = RESULT_INVALID_PARAM;
         return 0;
     }
+    request->result = RESULT_OK;
     long long passes = static_cast<long long>(request->seconds) * 10;
     if (passes > INT_MAX) {
         passes = INT_MAX;
@@ -109,12 +115,13 @@ int timer_register(timer_callback_t callback)
 int timer_start(int index, int seconds)
 {
     int id = message_wait_for_id(&timer_msg_t::id_holder);
-    if (id > 0) {
-        timer_request_t request{index, seconds};
-        message_send_t sender(MOD_ID_TIMER);
-        sender.send_sync(id, &request, sizeof(request));
+    if (id <= 0) {
+        return MESSAGE_SYNC_BAD_ID;
     }
-    return 1;
+    timer_request_t request{index, seconds, RESULT_FAIL};
+    message_send_t sender(MOD_ID_TIMER);
+    int rc = sender.send_sync(id, &request, sizeof(request));
+    return rc != 0 ? rc : request.result;
 }
 
 timer_entry_t timer_get_entry(int index)
@@ -132,6 +139,13 @@ unsigned timer_set_tick_us(unsigned us)
     return g_tick_us.exchange(us);
 }
 
+void timer_run_ticks(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        count_down();
+    }
+}
+
 void timer_task_main()
 {
     message_receive_t receiver;
@@ -141,10 +155,35 @@ void timer_task_main()
     receiver.set_module_id(MOD_ID_TIMER);
     timer_msg_t::id_holder.store(receiver.register_message(&timer_msg_t::instance()));
 
+    using clock = std::chrono::steady_clock;
+    clock::time_point next_tick{};  // none yet
     for (;;) {
-        receiver.receive_message(IPC_NOWAIT, 0);  // an empty queue is normal
-        count_down();
-        gos_usleep(g_tick_us.load());
+        const auto tick = std::chrono::microseconds(g_tick_us.load());
+        if (tick.count() == 0) {
+            receiver.receive_message(MSG_NOERROR, 0);  // no ticks: requests only
+            next_tick = clock::time_point();
+            continue;
+        }
+        if (next_tick == clock::time_point() || next_tick - clock::now() > tick) {
+            next_tick = clock::now() + tick;  // first tick, or the tick was shortened
+        }
+        // A request is served as soon as it comes; the wait ends at the next
+        // tick in any case.
+        const auto since_epoch = next_tick.time_since_epoch();
+        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+        timespec deadline{};
+        deadline.tv_sec = static_cast<time_t>(secs.count());
+        deadline.tv_nsec = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - secs).count());
+        receiver.receive_message_until(MSG_NOERROR, 0, &deadline);
+        const clock::time_point now = clock::now();
+        if (now >= next_tick) {
+            count_down();
+            next_tick += tick;
+            if (next_tick <= now) {
+                next_tick = now + tick;  // fell behind: no burst of catch-up ticks
+            }
+        }
     }
 }
 

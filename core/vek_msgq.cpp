@@ -7,6 +7,7 @@
 #include <sys/msg.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -178,6 +179,12 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
 
 ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int flags)
 {
+    return gos_msgrcv_until(queue_id, buffer, text_size, type, flags, nullptr);
+}
+
+ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,
+                         const struct timespec* deadline)
+{
     if (buffer == nullptr) {
         LOG(FATAL) << "the pointer is NULL";
     }
@@ -185,6 +192,13 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
     if (!q) {
         errno = EINVAL;
         return -1;
+    }
+    std::optional<std::chrono::steady_clock::time_point> until;
+    if (deadline != nullptr) {
+        // steady_clock is CLOCK_MONOTONIC.
+        until = std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::seconds(deadline->tv_sec) + std::chrono::nanoseconds(deadline->tv_nsec)));
     }
     std::unique_lock<std::mutex> guard(q->lock);
     std::optional<gos_spin_wait_t<struct msgrcv_wait>> waiting;
@@ -203,7 +217,13 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
             guard.lock();
             continue;
         }
-        q->changed.wait(guard);
+        if (!until) {
+            q->changed.wait(guard);
+        } else if (q->changed.wait_until(guard, *until) == std::cv_status::timeout &&
+                   !q->removed && pick(q->messages, type) < 0) {
+            errno = ENOMSG;  // the deadline passed with nothing to take
+            return -1;
+        }
     }
     if (q->removed) {
         errno = EIDRM;

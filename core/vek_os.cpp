@@ -48,27 +48,26 @@ void count_open_file()
     }
 }
 
-// A new thread waits here until its creator has stored the thread id, so a
-// task can look itself up in the module table from its first instruction.
+// What a new thread needs before its routine runs: its module id is set
+// here, in the thread itself, so a task knows its own module from its first
+// instruction without reading the table another thread is writing.
 struct start_block {
     gos_thread_fn routine;
     void* arg;
-    sem_t stored;
+    int module_id;
 };
 
 void* thread_trampoline(void* p)
 {
     auto* block = static_cast<start_block*>(p);
-    while (sem_wait(&block->stored) != 0 && errno == EINTR) {
-    }
     gos_thread_fn routine = block->routine;
     void* arg = block->arg;
-    sem_destroy(&block->stored);
+    mod_if_set_current_id(block->module_id);
     delete block;
     return routine(arg);
 }
 
-int create_thread(pthread_t* thread, bool explicit_sched, int policy, int priority,
+int create_thread(pthread_t* thread, bool explicit_sched, int policy, int priority, int module_id,
                   gos_thread_fn routine, void* arg)
 {
     pthread_attr_t attr;
@@ -82,18 +81,15 @@ int create_thread(pthread_t* thread, bool explicit_sched, int policy, int priori
         pthread_attr_setschedparam(&attr, &param);
         pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
     }
-    auto* block = new start_block{routine, arg, {}};
-    sem_init(&block->stored, 0, 0);
+    auto* block = new start_block{routine, arg, module_id};
     pthread_t id{};
     int rc = pthread_create(&id, &attr, thread_trampoline, block);
     pthread_attr_destroy(&attr);
     if (rc != 0) {
-        sem_destroy(&block->stored);
         delete block;
         return rc;
     }
     *thread = id;
-    sem_post(&block->stored);
     return 0;
 }
 
@@ -102,14 +98,14 @@ int create_thread(pthread_t* thread, bool explicit_sched, int policy, int priori
 int gos_thread_create(int module_id, pthread_t* thread, int policy, gos_thread_fn routine, void* arg)
 {
     GOS_CHECK_PTR(thread);
-    int rc = create_thread(thread, true, policy, mod_if_get_priority(module_id), routine, arg);
+    int rc = create_thread(thread, true, policy, mod_if_get_priority(module_id), module_id, routine, arg);
     if (rc == EPERM && policy != SCHED_OTHER) {
         // Real-time scheduling needs a privilege a PC process may not have.
         if (!g_fifo_refusal_logged.exchange(true)) {
             LOG(WARNING) << "real-time scheduling refused for module " << module_id
                          << "; running with the default policy";
         }
-        rc = create_thread(thread, false, policy, 0, routine, arg);
+        rc = create_thread(thread, false, policy, 0, module_id, routine, arg);
     }
     return rc;
 }

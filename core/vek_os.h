@@ -55,6 +55,10 @@ int gos_msgget(key_t key, int flags);
 int gos_msgq_destroy(int queue_id);
 int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags);
 ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int flags);
+// As gos_msgrcv, but a wait ends at the deadline (CLOCK_MONOTONIC; null:
+// no deadline) with -1 and ENOMSG when nothing came.
+ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,
+                         const struct timespec* deadline);
 int gos_sem_init(sem_t* sem, unsigned value);
 int gos_sem_post(sem_t* sem);
 int gos_sem_wait(sem_t* sem);

@@ -42,6 +42,89 @@ std::vector<xmlDocPtr>& replaced_docs()
     return *docs;
 }
 
+// Elements that a reload took out of an open document. A node handle
+// given out earlier may still point at one, so they are not freed; a later
+// reload that brings the same element back under the same parent links the
+// kept node in again, so their number stays bounded by the distinct
+// elements a file has ever had.
+struct retired_node {
+    xmlNodePtr parent;
+    xmlNodePtr node;
+};
+std::vector<retired_node>& retired_nodes()
+{
+    static std::vector<retired_node>* nodes = new std::vector<retired_node>;
+    return *nodes;
+}
+
+xmlNodePtr take_retired(xmlNodePtr parent, const xmlChar* name)
+{
+    auto& kept = retired_nodes();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->parent == parent && xmlStrcmp(it->node->name, name) == 0) {
+            xmlNodePtr node = it->node;
+            kept.erase(it);
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// Makes the element `live` hold what `fresh` holds, keeping every element
+// node of `live` that `fresh` still has (matched by name, in order): node
+// handles stay valid and keep naming the same key. Text, comments and
+// attributes are never handed out and are replaced outright.
+void sync_element(xmlNodePtr live, xmlNodePtr fresh)
+{
+    if (xmlStrcmp(live->name, fresh->name) != 0) {
+        xmlNodeSetName(live, fresh->name);
+    }
+    xmlFreePropList(live->properties);
+    live->properties = nullptr;
+    if (fresh->properties != nullptr) {
+        live->properties = xmlCopyPropList(live, fresh->properties);
+    }
+
+    std::vector<xmlNodePtr> old_elements;
+    for (xmlNodePtr c = live->children; c;) {
+        xmlNodePtr next = c->next;
+        xmlUnlinkNode(c);
+        if (c->type == XML_ELEMENT_NODE) {
+            old_elements.push_back(c);
+        } else {
+            xmlFreeNode(c);
+        }
+        c = next;
+    }
+    for (xmlNodePtr f = fresh->children; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE) {
+            xmlAddChild(live, xmlDocCopyNode(f, live->doc, 1));
+            continue;
+        }
+        xmlNodePtr match = nullptr;
+        for (auto& o : old_elements) {
+            if (o != nullptr && xmlStrcmp(o->name, f->name) == 0) {
+                match = o;
+                o = nullptr;
+                break;
+            }
+        }
+        if (match == nullptr) {
+            match = take_retired(live, f->name);
+        }
+        if (match == nullptr) {
+            match = xmlNewDocNode(live->doc, nullptr, f->name, nullptr);
+        }
+        xmlAddChild(live, match);
+        sync_element(match, f);
+    }
+    for (xmlNodePtr o : old_elements) {
+        if (o != nullptr) {
+            retired_nodes().push_back({live, o});
+        }
+    }
+}
+
 open_file* find_by_path(const std::string& rel)
 {
     for (int i = 0; i < g_count; ++i) {
@@ -465,7 +548,16 @@ int dev_xml_reload_file(const char* rel_path)
     if (doc == nullptr) {
         return 0;
     }
-    replaced_docs().push_back(f->doc);
-    f->doc = doc;
+    // The open document takes the new content in place and the parsed one
+    // goes: nothing of the old content that a handle can reach is freed.
+    xmlNodePtr live_root = xmlDocGetRootElement(f->doc);
+    xmlNodePtr fresh_root = xmlDocGetRootElement(doc);
+    if (live_root != nullptr && fresh_root != nullptr) {
+        sync_element(live_root, fresh_root);
+        xmlFreeDoc(doc);
+    } else {
+        replaced_docs().push_back(f->doc);  // no root to keep: swap whole documents
+        f->doc = doc;
+    }
     return 1;
 }

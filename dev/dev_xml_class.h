@@ -57,7 +57,9 @@ bool dev_xml_path_is_safe(const char* rel_path);
 bool dev_xml_get_path_text(const char* rel_path, const char* key, std::string& out);
 int dev_xml_set_path_text(const char* rel_path, const char* key, const char* text);
 
-// Replaces an open file's document by the file's current content (after the
-// file was replaced on disk). Earlier documents are kept, so node handles
-// given out stay valid. 1, or 0 when the file does not parse.
+// Gives an open file's document the file's current content (after the
+// file was replaced on disk), in place: elements that are still there keep
+// their nodes, so node handles given out stay valid and keep naming the same
+// key; elements that went are kept aside, not freed. 1, or 0 when the file
+// does not parse.
 int dev_xml_reload_file(const char* rel_path);

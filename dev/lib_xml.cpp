@@ -7,7 +7,6 @@
 
 #include "core/err_lib_error.h"
 #include "core/lib_xml_common.h"
-#include "core/module.h"
 #include "core/result.h"
 #include "dev/dev_if.h"
 
@@ -95,9 +94,6 @@ int lib_xml_t::get_unit_value(const std::string& key, unit_value_t& out)
 
 void lib_xml_t::report_write_error()
 {
-    if (mod_if_exiting()) {
-        return;  // the device task's queue is gone: the process is ending
-    }
     std::printf("%s module error::%s::set_node_and_content()\n", err_lib_current_module_name(),
                 typeid(*this).name());
 }

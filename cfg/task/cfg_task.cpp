@@ -34,6 +34,7 @@
 #include "cfg/root/cfg_version.h"
 #include "cfg/scpi/scpi_register_all.h"
 #include "cfg/task/cfg_wv_msg.h"
+#include "core/message.h"
 #include "core/module.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
@@ -132,8 +133,11 @@ void* config_task_main(void*)
 
     startup();
     scpi_register_all_commands();
-    // Remote input is taken from here on (the transports wait for it).
+    // Remote input is taken from here on (the transports wait for it), and
+    // every receiving task has registered: a message id missing now never
+    // comes.
     scpi_if_set_startup_done();
+    message_set_startup_done();
     LOG(INFO) << "Config task started";
 
     for (;;) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 #include "platform/plat.h"
@@ -11,7 +12,12 @@
 namespace {
 
 std::mutex g_lock;
-std::vector<std::string> g_journal;
+// The newest PLAT_COMMAND_JOURNAL_SIZE commands, and how many lines the
+// journal file holds: once it holds twice that, it is written anew with
+// the ring's commands, so neither grows for ever.
+std::deque<std::string> g_journal;
+size_t g_file_lines = 0;
+std::string g_file_path;
 int g_command_status = 0;
 plat_caller_name_fn g_caller_name = nullptr;
 std::atomic<bool> g_rename_fault{false};
@@ -34,9 +40,26 @@ int plat_command(const std::vector<std::string>& argv)
     std::string root = plat_app_dir() + "sim";
     std::lock_guard<std::mutex> guard(g_lock);
     g_journal.push_back(line);
+    if (g_journal.size() > PLAT_COMMAND_JOURNAL_SIZE) {
+        g_journal.pop_front();
+    }
     if (plat_make_dirs(root)) {
-        if (FILE* f = std::fopen((root + "/command_journal.log").c_str(), "a")) {
-            std::fprintf(f, "%s\n", line.c_str());
+        const std::string path = root + "/command_journal.log";
+        if (path != g_file_path) {
+            g_file_path = path;  // another application directory: its own count
+            g_file_lines = 0;
+        }
+        const bool anew = g_file_lines >= 2 * PLAT_COMMAND_JOURNAL_SIZE;
+        if (FILE* f = std::fopen(path.c_str(), anew ? "w" : "a")) {
+            if (anew) {
+                for (const auto& l : g_journal) {
+                    std::fprintf(f, "%s\n", l.c_str());
+                }
+                g_file_lines = g_journal.size();
+            } else {
+                std::fprintf(f, "%s\n", line.c_str());
+                ++g_file_lines;
+            }
             std::fclose(f);
         }
     }
@@ -46,7 +69,7 @@ int plat_command(const std::vector<std::string>& argv)
 std::vector<std::string> plat_command_journal()
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    return g_journal;
+    return std::vector<std::string>(g_journal.begin(), g_journal.end());
 }
 
 void plat_clear_command_journal()

@@ -2,12 +2,17 @@
 // read back and inject. Product code uses platform/plat.h only.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
 // The journal of platform commands, oldest first; each entry is the calling
-// task's name, a tab, and the arguments joined by single blanks. It is also
-// appended to "<app>/sim/command_journal.log" for tests of the whole process.
+// task's name, a tab, and the arguments joined by single blanks. It keeps
+// the newest PLAT_COMMAND_JOURNAL_SIZE commands. They are also appended to
+// "<app>/sim/command_journal.log" for tests of the whole process; once the
+// file holds twice that many lines it is written anew with the kept ones.
+constexpr size_t PLAT_COMMAND_JOURNAL_SIZE = 1000;
 std::vector<std::string> plat_command_journal();
 void plat_clear_command_journal();
 // The answer of every following plat_command.

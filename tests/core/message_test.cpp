@@ -1,9 +1,12 @@
 #include "core/message.h"
 
 #include <sys/msg.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -269,8 +272,9 @@ TEST_F(MessageTasks, SyncRequestWaitsForTheHandlersAnswer)
 }
 
 // Copied payloads: the full 10240 bytes arrive intact; one byte more is
-// cut to 10240 with its log line; a payload longer than the handler's record
-// is logged and still handled; a shorter one reads as zero past its end.
+// refused with its log line and nothing of it is delivered; a payload longer
+// than the handler's record is logged and still handled; a shorter one reads
+// as zero past its end.
 TEST_F(MessageTasks, CopiedPayloadsAreBoundedAndLengthChecked)
 {
     copy_msg_t big(MESSAGE_MAX_PAYLOAD);
@@ -300,12 +304,14 @@ TEST_F(MessageTasks, CopiedPayloadsAreBoundedAndLengthChecked)
     // Sent back to back, so a short payload lands where a longer one was.
     std::vector<step> steps = {
         {&big, &big_id, exact, MESSAGE_MAX_PAYLOAD, exact},
-        {&big, &big_id, payload, MESSAGE_MAX_PAYLOAD, exact},  // cut to 10240
         {&eight, &eight_id, bytes(12, 9), 12, bytes(8, 9)},    // longer than expected
         {&eight, &eight_id, bytes(4, 5), 4, {5, 5, 5, 5, 0, 0, 0, 0}},
         {&eight, &eight_id, bytes(), 0, bytes(8, 0)},
     };
     message_send_t to_scpi(MOD_ID_SCPI);
+    EXPECT_EQ(to_scpi.send_async(message_wait_for_id(&big_id), payload.data(),
+                                 static_cast<unsigned>(payload.size())),
+              MESSAGE_ASYNC_TOO_BIG);
     for (const auto& s : steps) {
         static const unsigned char none = 0;
         const void* data = s.sent.empty() ? &none : s.sent.data();
@@ -317,6 +323,7 @@ TEST_F(MessageTasks, CopiedPayloadsAreBoundedAndLengthChecked)
     // after them is answered, the copied ones have been handled.
     ASSERT_EQ(to_scpi.send_sync(message_wait_for_id(&barrier_id), nullptr, 0), 0);
 
+    EXPECT_EQ(big.calls.size() + eight.calls.size(), steps.size());  // the refused one never came
     size_t next[2] = {0, 0};
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -336,10 +343,11 @@ TEST_F(MessageTasks, CopiedPayloadsAreBoundedAndLengthChecked)
     EXPECT_TRUE(scpi.taken(steps.size() + 1) == std::vector<int>(steps.size() + 1, 0));
 }
 
-// Refused messages: each is logged, dropped, answered 13 by the receiver, and
-// a synchronous sender is released with its record untouched; the receiver
-// goes on handling the next message.
-TEST_F(MessageTasks, RefusedMessagesAreLoggedAndTheReceiverGoesOn)
+// Refused messages: each is logged and dropped, the receiver answers 13,
+// and a synchronous sender is released with the rejection: send_sync answers
+// MESSAGE_SYNC_REJECTED, the reply word names the cause, and the record
+// stays as it was. The receiver goes on handling the next message.
+TEST_F(MessageTasks, RefusedMessagesAreLoggedAndTheSenderSeesWhy)
 {
     doubling_msg_t handler;
     message_id_holder_t id{0};
@@ -360,44 +368,60 @@ TEST_F(MessageTasks, RefusedMessagesAreLoggedAndTheReceiverGoesOn)
     add_receiver(MOD_ID_SCPI, "SCPI", &misaddressed);
 
     sync_record from_assistant;
-    std::promise<int> assistant_result;
+    std::promise<std::pair<int, uint32_t>> assistant_result;
     add_job(MOD_ID_CONFIG_ASSISTANT, "Config assistant", [&] {
         from_assistant.in = 5;
-        assistant_result.set_value(
-            message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &from_assistant, 0));
+        message_send_t sender(MOD_ID_CONFIG);
+        int rc = sender.send_sync(message_wait_for_id(&id), &from_assistant, 0);
+        assistant_result.set_value({rc, sender.get_reply_word()});
     });
     log_capture log;
     testing::internal::CaptureStdout();
     running_tasks tasks;
 
     // Not an allowed source (module 5).
-    EXPECT_EQ(assistant_result.get_future().get(), 0);
+    auto from_5 = assistant_result.get_future().get();
+    EXPECT_EQ(from_5.first, MESSAGE_SYNC_REJECTED);
+    EXPECT_EQ(from_5.second, static_cast<uint32_t>(MESSAGE_REPLY_BAD_SOURCE));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("The err msg is from 'Config assistant' to 'Config'.\n"), std::string::npos) << out;
     EXPECT_EQ(from_assistant.out, 0);
     EXPECT_EQ(log.errors("source module is invalid."), 1);
 
-    // Not addressed to the receiver's own id.
-    sync_record r1;
-    r1.in = 1;
-    EXPECT_EQ(message_send_t(MOD_ID_SCPI).send_sync(message_wait_for_id(&other_id), &r1, 0), 0);
-    EXPECT_EQ(r1.out, 0);
-    EXPECT_EQ(log.errors("destination module is invalid, id = 13"), 1);
+    struct refused {
+        int destination;
+        int message_id;
+        int cause;
+        const char* line;
+    };
+    const refused cases[] = {
+        {MOD_ID_SCPI, message_wait_for_id(&other_id), MESSAGE_REPLY_BAD_DESTINATION,
+         "destination module is invalid, id = 13"},
+        {MOD_ID_CONFIG, 999, MESSAGE_REPLY_BAD_ID, "message id is invalid"},
+    };
+    for (const refused& c : cases) {
+        SCOPED_TRACE(c.line);
+        sync_record r;
+        r.in = 1;
+        message_send_t sender(c.destination);
+        EXPECT_EQ(sender.send_sync(c.message_id, &r, 0), MESSAGE_SYNC_REJECTED);
+        EXPECT_EQ(sender.get_reply_word(), static_cast<uint32_t>(c.cause));
+        EXPECT_EQ(r.out, 0);
+        EXPECT_EQ(log.errors(c.line), 1);
+    }
 
-    // A message id without a handler.
-    sync_record r2;
-    r2.in = 2;
-    EXPECT_EQ(message_send_t(MOD_ID_CONFIG).send_sync(999, &r2, 0), 0);
-    EXPECT_EQ(r2.out, 0);
-    EXPECT_EQ(log.errors("message id is invalid"), 1);
-
-    // The receiver still serves its allowed senders.
+    // The receiver still serves its allowed senders, and the same sender's
+    // reply word is back to handled.
     sync_record r3;
     r3.in = 3;
-    EXPECT_EQ(message_send_t(MOD_ID_CONFIG).send_sync(message_wait_for_id(&id), &r3, 0), 0);
+    message_send_t to_config(MOD_ID_CONFIG);
+    EXPECT_EQ(to_config.send_sync(999, &r3, 0), MESSAGE_SYNC_REJECTED);
+    EXPECT_EQ(to_config.send_sync(message_wait_for_id(&id), &r3, 0), 0);
+    EXPECT_EQ(to_config.get_reply_word(), static_cast<uint32_t>(MESSAGE_REPLY_HANDLED));
     EXPECT_EQ(r3.out, 6);
 
-    EXPECT_TRUE(config.taken(3) == (std::vector<int>{MESSAGE_REJECTED, MESSAGE_REJECTED, 0}));
+    EXPECT_TRUE(config.taken(4) ==
+                (std::vector<int>{MESSAGE_REJECTED, MESSAGE_REJECTED, MESSAGE_REJECTED, 0}));
     EXPECT_TRUE(misaddressed.taken(1) == std::vector<int>{MESSAGE_REJECTED});
 }
 
@@ -481,6 +505,44 @@ TEST(MessageIdWait, GivesUpAfterTwentyOneSteps)
 
     message_id_holder_t set{104};
     EXPECT_EQ(message_wait_for_id(&set), 104);
+    message_set_id_wait_step_ms(old);
+}
+
+// The scheduler's state of a thread of this process ('S': asleep).
+char thread_state(long tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+// Once start-up is done an id that is still missing never comes: the wait
+// answers at once (with hour-long wait steps, any wait would hang the
+// test), and start-up ending releases a sender already waiting.
+TEST(MessageIdWait, StartUpDoneEndsTheWait)
+{
+    unsigned old = message_set_id_wait_step_ms(3600 * 1000);
+    log_capture log;
+    message_id_holder_t never{0};
+    std::atomic<long> tid{0};
+    int during = 0;
+    std::thread waiter([&] {
+        tid = syscall(SYS_gettid);
+        during = message_wait_for_id(&never);
+    });
+    while (tid == 0 || thread_state(tid) != 'S') {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    message_set_startup_done();
+    waiter.join();
+    EXPECT_EQ(during, MESSAGE_NO_ID);
+
+    EXPECT_EQ(message_wait_for_id(&never), MESSAGE_NO_ID);
+    message_id_holder_t set{104};
+    EXPECT_EQ(message_wait_for_id(&set), 104);
+    EXPECT_EQ(log.errors("message id is invalid"), 2);
+    message_set_startup_done(false);
     message_set_id_wait_step_ms(old);
 }
 

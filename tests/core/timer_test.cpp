@@ -11,17 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "core/module.h"
+#include "core/result.h"
 #include "core/vek_os.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
 // What the callbacks saw, per timer index.
 struct firing {
     int count = 0;
-    bool in_timer_thread = true;
-    clock_type::time_point last;
+    int module = -1;      // module of the thread that ran the last callback
+    int remaining = -1;   // the entry's countdown as the callback saw it
 };
 
 std::mutex g_lock;
@@ -33,9 +32,8 @@ int record_firing(timer_entry_t* entry)
     std::lock_guard<std::mutex> guard(g_lock);
     firing& f = g_firings[entry->index];
     ++f.count;
-    f.in_timer_thread = f.in_timer_thread && mod_if_current_id() == MOD_ID_TIMER &&
-                        entry->remaining == 0;
-    f.last = clock_type::now();
+    f.module = mod_if_current_id();
+    f.remaining = entry->remaining;
     g_fired.notify_all();
     return 0;
 }
@@ -46,12 +44,7 @@ firing firing_of(int index)
     return g_firings[index];
 }
 
-bool wait_for_firing(int index)
-{
-    std::unique_lock<std::mutex> guard(g_lock);
-    return g_fired.wait_for(guard, std::chrono::seconds(10),
-                            [&] { return g_firings[index].count > 0; });
-}
+int fired(int index) { return firing_of(index).count; }
 
 // Module 5 ("Config assistant") runs jobs handed to it: a sender the Timer
 // task does not accept.
@@ -98,7 +91,7 @@ class timer_environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        g_product_tick = timer_set_tick_us(10 * 1000);
+        g_product_tick = timer_set_tick_us(0);  // the tests run the ticks themselves
         message_set_id_wait_step_ms(1);
         mod_if_clear_table();
         mod_if_init_main_record();
@@ -133,64 +126,68 @@ TEST(TimerRegistration, IndicesFollowTheTableAndNullIsRefused)
     EXPECT_EQ(g_product_tick, 100000u);  // the instrument's 100 ms tick
 }
 
-// A timer armed with one second fires once, in the Timer thread, in the
-// tenth pass from the one that armed it: nine ticks after timer_start
-// returned, and before a tenth tick has passed.
-TEST(TimerFiring, FiresOnceInTheTimerThreadWithinATickOfItsDueTime)
+// A request is served as it arrives: with no tick at all, timer_start
+// returns with the entry armed. A timer armed with one second then fires in
+// its tenth tick, once.
+TEST(TimerFiring, ServedWithoutATickAndFiresOnTheTenthTick)
 {
-    const auto tick = std::chrono::milliseconds(30);
-    timer_set_tick_us(30 * 1000);
     int t = timer_register(record_firing);
-    EXPECT_EQ(timer_start(t, 1), 1);
-    auto armed = clock_type::now();
-
-    ASSERT_TRUE(wait_for_firing(t));
-    firing f = firing_of(t);
-    auto elapsed = f.last - armed;
-    EXPECT_GE(elapsed, 9 * tick);
-    EXPECT_LE(elapsed, 10 * tick);
-    EXPECT_TRUE(f.in_timer_thread);
-    timer_set_tick_us(10 * 1000);
+    ASSERT_EQ(timer_start(t, 1), 1);
+    EXPECT_EQ(timer_get_entry(t).remaining, 10);
+    timer_run_ticks(9);
+    EXPECT_EQ(fired(t), 0);
+    timer_run_ticks(1);
+    EXPECT_EQ(fired(t), 1);
+    EXPECT_EQ(firing_of(t).remaining, 0);
+    timer_run_ticks(30);
+    EXPECT_EQ(fired(t), 1);  // not again until the next start
 }
 
-// Restart, stop, negative and unknown starts, and a sender the Timer task
-// does not accept. A later timer shows when the others have had their
-// chance: callbacks run in index order within a pass.
+// Restart, stop, negative, unknown and refused starts, each counted in ticks.
 TEST(TimerFiring, RestartStopAndRefusedStarts)
 {
     int stopped = timer_register(record_firing);
     int negative = timer_register(record_firing);
     int restarted = timer_register(record_firing);
-    int once = timer_register(record_firing);
     int refused = timer_register(record_firing);
 
     EXPECT_EQ(timer_start(stopped, 1), 1);
     EXPECT_EQ(timer_start(restarted, 2), 1);
-    EXPECT_EQ(timer_start(once, 1), 1);
     EXPECT_EQ(timer_start(negative, -3), 1);
-    EXPECT_EQ(timer_start(9999, 1), 1);  // no such timer: ignored
+    EXPECT_EQ(timer_get_entry(negative).remaining, 0);
+    EXPECT_EQ(timer_start(9999, 1), RESULT_INVALID_PARAM);  // no such timer
     int from_5 = 0;
     run_in_module_5([&] { from_5 = timer_start(refused, 1); });
-    EXPECT_EQ(from_5, 1);
+    EXPECT_EQ(from_5, MESSAGE_SYNC_REJECTED);  // not a sender the Timer task accepts
     EXPECT_EQ(timer_get_entry(refused).remaining, 0);
+
+    timer_run_ticks(5);
     EXPECT_EQ(timer_start(stopped, 0), 1);
-    EXPECT_EQ(timer_get_entry(stopped).remaining, 0);
-
-    gos_usleep(50 * 1000);
     EXPECT_EQ(timer_start(restarted, 3), 1);  // replaces the countdown in progress
-    auto restart = clock_type::now();
-    int sentinel = timer_register(record_firing);
-    EXPECT_EQ(timer_start(sentinel, 4), 1);
-    ASSERT_TRUE(wait_for_firing(sentinel));
+    EXPECT_EQ(timer_get_entry(restarted).remaining, 30);
+    timer_run_ticks(29);
+    EXPECT_EQ(fired(restarted), 0);
+    timer_run_ticks(1);
+    EXPECT_EQ(fired(restarted), 1);
+    timer_run_ticks(30);
+    EXPECT_EQ(fired(stopped), 0);
+    EXPECT_EQ(fired(negative), 0);
+    EXPECT_EQ(fired(refused), 0);
+    EXPECT_EQ(fired(restarted), 1);
+}
 
-    EXPECT_EQ(firing_of(stopped).count, 0);
-    EXPECT_EQ(firing_of(negative).count, 0);
-    EXPECT_EQ(firing_of(refused).count, 0);
-    EXPECT_EQ(firing_of(once).count, 1);
-    firing r = firing_of(restarted);
-    EXPECT_EQ(r.count, 1);
-    EXPECT_GE(r.last - restart, 29 * std::chrono::milliseconds(10));
-    EXPECT_EQ(timer_get_entry(restarted).remaining, 0);
+// With its own ticks the Timer task fires the callback in its thread.
+// Last in the program: the task keeps ticking from here on.
+TEST(TimerTicks, TheTimerTaskTicksAndFiresInItsThread)
+{
+    timer_set_tick_us(1000);
+    int t = timer_register(record_firing);
+    ASSERT_EQ(timer_start(t, 1), 1);  // also wakes the task into its ticks
+    std::unique_lock<std::mutex> guard(g_lock);
+    ASSERT_TRUE(g_fired.wait_for(guard, std::chrono::seconds(60),
+                                 [&] { return g_firings[t].count > 0; }));
+    EXPECT_EQ(g_firings[t].module, MOD_ID_TIMER);
+    EXPECT_EQ(g_firings[t].count, 1);
 }
 
 }  // namespace

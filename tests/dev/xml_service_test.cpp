@@ -1,5 +1,6 @@
 // The device task's XML file service, reached by messages as the other
 // tasks reach it, on real files in a temporary application directory.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <string>
@@ -41,6 +42,61 @@ TEST_F(XmlService, KeyWritesGiveTheExpectedFile)
     EXPECT_EQ(x.set_node_and_content("ch_0:name:", "a<b & c"), 1);
     EXPECT_EQ(read_file(file("usr/config/writes.xml")),
               read_file(std::string(VEK_SOURCE_DIR) + "/tests/dev/fixtures/key_writes.xml"));
+}
+
+// Replacing a file's content and reloading it, again and again: the open
+// document takes each content in place, so memory stays flat, a node handle
+// taken before keeps naming its key in the live document, and the handle of
+// an element that went stays readable.
+TEST_F(XmlService, ReloadsKeepHandlesAndLeaveMemoryFlat)
+{
+    const char* rel = "usr/config/recall.xml";
+    auto content = [](const std::string& value, const char* extra) {
+        std::string text = "<vek_config>";
+        for (int i = 0; i < 200; ++i) {
+            std::string key = "key_" + std::to_string(i);
+            text += "<" + key + ">" + value + std::to_string(i) + "</" + key + ">";
+        }
+        return text + extra + "</vek_config>";
+    };
+    const std::string a = content("a", "<gone>old</gone>");
+    const std::string b = content("b", "<added><inner>1</inner></added>");
+    write_file(file(rel), a);
+    ASSERT_EQ(dev_xml_open_file(rel, "vek_config"), 1);
+    xmlNodePtr root = dev_xml_root_node(rel);
+    xmlNodePtr key_7 = dev_xml_child_node(root, "key_7");
+    xmlNodePtr gone = dev_xml_child_node(root, "gone");
+    ASSERT_NE(key_7, nullptr);
+    ASSERT_NE(gone, nullptr);
+
+    auto recall = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            write_file(file(rel), i % 2 ? a : b);
+            ASSERT_EQ(dev_xml_reload_file(rel), 1);
+        }
+    };
+    recall(20);
+    const size_t before = mallinfo2().uordblks;
+    recall(200);  // ends with the content of a
+    const size_t after = mallinfo2().uordblks;
+    // One document of this file takes some 50 KB: 200 of them kept would
+    // be some 10 MB.
+    EXPECT_LT(after, before + 256 * 1024) << before << " -> " << after;
+
+    char* text = dev_xml_node_content(key_7);
+    EXPECT_STREQ(text, "a7");
+    dev_xml_free_content(text);
+    EXPECT_EQ(dev_xml_root_node(rel), root);
+    write_file(file(rel), b);
+    ASSERT_EQ(dev_xml_reload_file(rel), 1);
+    text = dev_xml_node_content(gone);  // taken out of the document, still readable
+    EXPECT_STREQ(text, "old");
+    dev_xml_free_content(text);
+    ASSERT_EQ(dev_xml_set_content(rel, key_7, "z"), 1);
+    std::string saved = read_file(file(rel));
+    EXPECT_NE(saved.find("<key_7>z</key_7>"), std::string::npos);
+    EXPECT_NE(saved.find("<added>"), std::string::npos);
+    EXPECT_EQ(saved.find("<gone>"), std::string::npos);
 }
 
 TEST_F(XmlService, TypedReads)

@@ -51,6 +51,32 @@ TEST(PlatCommand, RecordedAndNeverRun)
     plat_set_app_dir("");
 }
 
+// The journal keeps the newest commands only, in memory and in its file.
+TEST(PlatCommand, JournalKeepsABoundedRing)
+{
+    vek_test::temp_app_dir dir(false);
+    plat_set_app_dir(dir.path());
+    plat_clear_command_journal();
+    const size_t n = 3 * PLAT_COMMAND_JOURNAL_SIZE + 7;
+    for (size_t i = 0; i < n; ++i) {
+        plat_command({"insmod", std::to_string(i)});
+    }
+    std::vector<std::string> journal = plat_command_journal();
+    ASSERT_EQ(journal.size(), PLAT_COMMAND_JOURNAL_SIZE);
+    EXPECT_EQ(journal.front(), "null\tinsmod " + std::to_string(n - PLAT_COMMAND_JOURNAL_SIZE));
+    EXPECT_EQ(journal.back(), "null\tinsmod " + std::to_string(n - 1));
+
+    std::vector<std::string> file =
+        vek_test::split_lines(vek_test::read_file(dir.file("sim/command_journal.log")));
+    ASSERT_GE(file.size(), PLAT_COMMAND_JOURNAL_SIZE);
+    EXPECT_LT(file.size(), 2 * PLAT_COMMAND_JOURNAL_SIZE);
+    // The file's lines are the newest commands in order, its last the latest.
+    std::vector<std::string> tail(file.end() - PLAT_COMMAND_JOURNAL_SIZE, file.end());
+    EXPECT_EQ(tail, journal);
+    EXPECT_EQ(file.front(), "null\tinsmod " + std::to_string(n - file.size()));
+    plat_set_app_dir("");
+}
+
 TEST(PlatMakeDirs, CreatesParents)
 {
     vek_test::temp_app_dir dir(false);
