@@ -242,6 +242,10 @@ TEST_F(Vxi11Coupling, TrackingAndTheChannelTwoCommands)
     }
     EXPECT_EQ(q("C2:OUTP?").rfind("C2:OUTP ON,", 0), 0u);
     EXPECT_EQ(q("C2:ARWV?").rfind("C2:ARWV INDEX,", 0), 0u);
+    // A channel-2 upload stores nothing and reports nothing.
+    w(std::string("C2:WVDT WVNM,tracked,WAVEDATA,") + std::string("\x01\x02\x03\x04", 4));
+    EXPECT_EQ(q("*OPC?"), "1\n");
+    EXPECT_NE(::access(dir->file("usr/usr/tracked.bin").c_str(), F_OK), 0);
     EXPECT_EQ(q("C2:BSWV?").rfind("C2:BSWV WVTP,SINE,", 0), 0u);
     w("C1:INVT ON");  // the base channel's, replayed on CH2
     EXPECT_EQ(q("C1:INVT?"), "C1:INVT ON\n");
