@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "platform/board_io.h"
 #include "drv/drv_fpga.h"
+#include "drv/drv_hc595.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_regs.h"
 #include "drv/drv_scaling.h"
@@ -124,6 +125,7 @@ int drv_if_t::init_hardware()
     drv_wave_data_t* data = drv_get_wave_data();
     fpga->reset_state();
     drv_get_wave_manage()->reset_state();
+    drv_get_hc595()->reset_state();
     drv_ch_wave_state_t* table = drv_get_ch_wave_state();
     for (int ch = 0; ch < 2; ++ch) {
         table[ch] = drv_ch_wave_state_t{CFG_WAVE_SWITCH_NONE, 0.0, 0.0};
@@ -188,6 +190,88 @@ int drv_if_t::set_track_or_special_coupling(int on)
 {
     op_scope_t scope("set_track_or_special_coupling", -1, [&] { return args_t()("on", on).str(); });
     drv_get_fpga()->reg_change_bits(DRV_REG_GLOBAL_CTRL, DRV_GLOBAL_TRACK_OR_SPECIAL_COUPLING, on == 1);
+    return RESULT_OK;
+}
+
+int drv_if_t::get_track_or_special_coupling()
+{
+    return (drv_get_fpga()->reg_read(DRV_REG_GLOBAL_CTRL) & DRV_GLOBAL_TRACK_OR_SPECIAL_COUPLING) ? 1 : 0;
+}
+
+int drv_if_t::set_special_coupling(int on)
+{
+    op_scope_t scope("set_special_coupling", -1, [&] { return args_t()("on", on).str(); });
+    drv_get_fpga()->reg_change_bits(DRV_REG_GLOBAL_CTRL, DRV_GLOBAL_SPECIAL_COUPLING, on == 1);
+    return RESULT_OK;
+}
+
+int drv_if_t::set_enable_dds_reset(int on)
+{
+    op_scope_t scope("set_enable_dds_reset", -1, [&] { return args_t()("on", on).str(); });
+    drv_fpga_t* fpga = drv_get_fpga();
+    bool set = on == 1;
+    bool now = (fpga->reg_read(DRV_REG_GLOBAL_CTRL) & DRV_GLOBAL_EN_RESET_DDS) != 0;
+    if (set == now) {
+        return RESULT_OK;
+    }
+    if (set) {
+        fpga->reg_set_bits(DRV_REG_GLOBAL_CTRL, DRV_GLOBAL_EN_RESET_DDS, true);
+        drv_ch_dds_reset(0);
+        drv_ch_dds_reset(1);
+    } else {
+        drv_ch_dds_reset(0);
+        drv_ch_dds_reset(1);
+        fpga->reg_set_bits(DRV_REG_GLOBAL_CTRL, DRV_GLOBAL_EN_RESET_DDS, false);
+    }
+    return RESULT_OK;
+}
+
+int drv_if_t::take_effect_with_dds_reset(int ch)
+{
+    op_scope_t scope("take_effect_with_dds_reset", ch);
+    if (!valid_ch(ch)) {
+        return refuse_channel("drv_if_t::take_effect_with_dds_reset", ch);
+    }
+    drv_fpga_t* fpga = drv_get_fpga();
+    fpga->reg_set_bits(DRV_REG_GLOBAL_CTRL, DRV_GLOBAL_TAKE_EFFECT, true);
+    drv_ch_dds_reset(ch);
+    fpga->reg_set_bits(DRV_REG_GLOBAL_CTRL, DRV_GLOBAL_TAKE_EFFECT, false);
+    return RESULT_OK;
+}
+
+int drv_if_t::is_coupling_basic_ch_support()
+{
+    return 0;
+}
+
+int drv_if_t::set_frequency(int ch, double hz, double phase)
+{
+    op_scope_t scope("set_frequency", ch, [&] { return args_t()("f", hz)("phase", phase).str(); });
+    if (!valid_ch(ch)) {
+        return refuse_channel("drv_if_t::set_frequency", ch);
+    }
+    if (!std::isfinite(hz) || !std::isfinite(phase)) {
+        LOG(WARNING) << "drv_if_t::set_frequency: value not a number";
+        return RESULT_INVALID_PARAM;
+    }
+    drv_fpga_t* fpga = drv_get_fpga();
+    fpga->fpga_set_carrier_word(ch, drv_dds_word(hz));
+    if (fpga->reg_read(DRV_REG_GLOBAL_CTRL) & DRV_GLOBAL_EN_RESET_DDS) {
+        fpga->fpga_set_phase_word(ch, drv_phase_word(phase));
+        drv_ch_dds_reset(ch);
+    }
+    return RESULT_OK;
+}
+
+int drv_ch_dds_reset(int ch)
+{
+    op_scope_t scope("drv_ch_dds_reset", ch);
+    if (!valid_ch(ch)) {
+        return refuse_channel("drv_ch_dds_reset", ch);
+    }
+    drv_fpga_t* fpga = drv_get_fpga();
+    fpga->reg_set_bits(drv_ch_regs(ch).ctrl, DRV_CH_CTRL_DDS_RESET, true);
+    fpga->reg_set_bits(drv_ch_regs(ch).ctrl, DRV_CH_CTRL_DDS_RESET, false);
     return RESULT_OK;
 }
 

@@ -115,7 +115,21 @@ public:
     int set_overload_protect(int on);
     int get_overload_protect();
     int take_effect();
+    // Register 10, bits 13 to 15, each written only when it changes: the
+    // track-or-special-coupling bit (15), the special-coupling bit (13),
+    // and en_reset_dds (14), whose change also pulses both channels' DDS
+    // phase reset (after the write when set, before it when cleared).
     int set_track_or_special_coupling(int on);
+    int get_track_or_special_coupling();
+    int set_special_coupling(int on);
+    int set_enable_dds_reset(int on);
+    // The take-effect pulse with the channel's DDS phase reset inside it.
+    int take_effect_with_dds_reset(int ch);
+    // Whether the coupling base channel may be chosen: 0 on both series.
+    int is_coupling_basic_ch_support();
+    // Writes the channel's carrier DDS word; while en_reset_dds is set it
+    // also writes the phase again and pulses the channel's phase reset. 1.
+    int set_frequency(int ch, double hz, double phase);
 
     int set_arb_wave_by_id(int ch, int index);
     int set_arb_wave_by_file(int ch, const std::string& path);
@@ -164,6 +178,9 @@ private:
 // Selects a built-in or stored arbitrary wave for the channel without
 // writing the channel's output: 1, or -13.
 int drv_select_arb_wave(int ch, int index);
+
+// Pulses the channel's DDS phase-reset bit (set, then cleared): 1, or -13.
+int drv_ch_dds_reset(int ch);
 
 // The two-channel wave-state table (two records, channel 0 first).
 drv_ch_wave_state_t* drv_get_ch_wave_state();

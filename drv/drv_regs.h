@@ -14,6 +14,8 @@ enum : int {
 
     DRV_REG_VERSION = 0,       // bits 0-7 low, 8-11 mid, 12-15 high version field
     DRV_REG_CLOCK = 4,         // reference clock control
+    DRV_REG_RELAY_WORD = 6,    // the 74HC595 relay chain's word, shifted out at the latch
+    DRV_REG_RELAY_LATCH = 7,   // bit 0: written 0, then 1, latches the word of register 6
     DRV_REG_GLOBAL_CTRL = 10,  // global control
     DRV_REG_OVERLOAD_STATUS = 31,
     DRV_REG_POLARITY = 80,     // output inversion, one bit per channel
@@ -42,6 +44,15 @@ constexpr uint16_t DRV_CH_CTRL_EDGE = 1u << 9;
 constexpr uint16_t DRV_CH_CTRL_TRIGGER_ENABLE = 1u << 10;
 constexpr uint16_t DRV_CH_CTRL_GATE_CLOSED = 1u << 11;  // set while the output gate is closed
 constexpr uint16_t DRV_CH_CTRL_SAMPEX = 1u << 12;       // arbitrary wave point by point
+constexpr uint16_t DRV_CH_CTRL_DDS_RESET = 1u << 13;    // set, then cleared: restarts the DDS phase accumulator
+
+// Register 7, relay latch.
+constexpr uint16_t DRV_RELAY_LATCH = 1u << 0;
+
+// The relay word's fixed bits, per series (switch 0: the shared external
+// input to the digital trigger path; 1: counter coupling; 2: counter HFR).
+constexpr uint16_t DRV_RELAY_MIREL_SWITCH[3] = {1u << 6, 1u << 14, 1u << 15};
+constexpr uint16_t DRV_RELAY_TOVAN_SWITCH[3] = {1u << 1, 1u << 15, 1u << 7};
 
 // Register 158, output control.
 constexpr uint16_t DRV_OUTPUT_CTRL_OVERLOAD_MASKED = 1u << 4;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cfg/task/cfg_coupling_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/scpi/scpi_keys.h"
@@ -97,15 +98,21 @@ int outp_load_from_ohms(double ohms)
 int outp_state_set_cmd(scpi_context_t*, int ch, const std::string& list)
 {
     scpi_param_parser_t parser;
-    // Channel tracking is not part of this build's configuration (never on):
-    // only the given channel is switched.
+    // While tracking, channel 1 switches channel 2 with it.
+    const bool both = ch == 0 && cfg_if_get_coupling_track() == 1;
+    int on = -1;
     if (parser.has_key(list, "ON")) {
-        return cfg_if_set_ch_switch(ch, 1);
+        on = 1;
+    } else if (parser.has_key(list, "OFF")) {
+        on = 0;
+    } else {
+        return 0;
     }
-    if (parser.has_key(list, "OFF")) {
-        return cfg_if_set_ch_switch(ch, 0);
+    int rc = cfg_if_set_ch_switch(ch, on);
+    if (both) {
+        cfg_if_set_ch_switch(1, on);
     }
-    return 0;
+    return rc;
 }
 
 int outp_load_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
@@ -180,7 +187,15 @@ void outp_plrt_get_cmd(scpi_context_t* ctx, int ch)
 }
 
 int scpi_ch1_outp(scpi_context_t* ctx) { return outp_set(ctx, 0); }
-int scpi_ch2_outp(scpi_context_t* ctx) { return outp_set(ctx, 1); }
+int scpi_ch2_outp(scpi_context_t* ctx)
+{
+    // While tracking, channel 2 follows channel 1: refused with -1.
+    if (cfg_if_get_coupling_track() == 1) {
+        scpi_keys::read_list(ctx);
+        return -1;
+    }
+    return outp_set(ctx, 1);
+}
 
 int scpi_ch1_outpq(scpi_context_t* ctx)
 {
@@ -200,6 +215,11 @@ int scpi_ch2_outpq(scpi_context_t* ctx)
 
 int scpi_invert(scpi_context_t* ctx, int ch)
 {
+    // The channel that follows the base channel while tracking is refused.
+    if (cfg_if_get_coupling_track() == 1 && cfg_if_get_coupling_basic_ch() != ch) {
+        scpi_keys::read_list(ctx);
+        return -1;
+    }
     cfg_if_set_current_ch(ch);
     std::string list;
     scpi_param_parser_t parser;
@@ -226,7 +246,14 @@ int scpi_invert_query(scpi_context_t* ctx, int ch)
 }
 
 int scpi_ch1_invt(scpi_context_t* ctx) { return scpi_invert(ctx, 0); }
-int scpi_ch2_invt(scpi_context_t* ctx) { return scpi_invert(ctx, 1); }
+int scpi_ch2_invt(scpi_context_t* ctx)
+{
+    if (cfg_if_get_coupling_track() == 1) {
+        scpi_keys::read_list(ctx);
+        return -1;
+    }
+    return scpi_invert(ctx, 1);
+}
 int scpi_invt(scpi_context_t* ctx) { return scpi_invert(ctx, cfg_if_get_current_ch()); }
 int scpi_ch1_invtq(scpi_context_t* ctx) { return scpi_invert_query(ctx, 0); }
 int scpi_ch2_invtq(scpi_context_t* ctx) { return scpi_invert_query(ctx, 1); }

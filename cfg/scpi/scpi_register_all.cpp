@@ -6,6 +6,7 @@
 #include "cfg/channel/arb/scpi_arwv.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
+#include "cfg/mode/scpi_coupling.h"
 
 void scpi_register_all_commands()
 {
@@ -13,10 +14,13 @@ void scpi_register_all_commands()
     // 2-4: modulation, sweep and burst waves.
     scpi_arwv_register();  // 5
     scpi_prod_register();  // 6
-    // 7-16: parameter copy, sync, number format, language, system
-    // configuration, buzzer, virtual keys, sample rate, combine, mode.
+    // 7-15: parameter copy, sync, number format, language, system
+    // configuration, buzzer, virtual keys, sample rate, combine.
+    scpi_mode_register();    // 16
     scpi_output_register();  // 17
     scpi_invert_register();  // 18
-    // 19-27: counter, reference clock, voltage protection, screen saver,
-    // board test, ADC reset, coupling, DAC codes, calibration.
+    // 19-24: counter, reference clock, voltage protection, screen saver,
+    // board test, ADC reset.
+    scpi_coupling_register();  // 25
+    // 26-27: DAC codes, calibration.
 }

@@ -395,6 +395,10 @@ void sim_fpga_t::reset()
     op_ch_ = -1;
     op_wrote_ = false;
     take_effects_.clear();
+    dds_resets_[0].clear();
+    dds_resets_[1].clear();
+    relay_word_ = 0;
+    relay_latches_ = 0;
     for (auto& ch : memories_) {
         for (auto& m : ch) {
             m = memory_t();
@@ -530,9 +534,23 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
             latched_[ch] = decode_locked(ch);
         }
     }
+    const uint16_t coupling_bits =
+        DRV_GLOBAL_SPECIAL_COUPLING | DRV_GLOBAL_EN_RESET_DDS | DRV_GLOBAL_TRACK_OR_SPECIAL_COUPLING;
+    if (reg == DRV_REG_GLOBAL_CTRL && ((old ^ value) & coupling_bits)) {
+        ++state_changes_;
+    }
+    if (reg == DRV_REG_RELAY_LATCH && !(old & DRV_RELAY_LATCH) && (value & DRV_RELAY_LATCH)) {
+        relay_word_ = regs_[DRV_REG_RELAY_WORD];
+        ++relay_latches_;
+        ++state_changes_;
+    }
     for (int ch = 0; ch < 2; ++ch) {
         if (reg != drv_ch_regs(ch).ctrl) {
             continue;
+        }
+        if (!(old & DRV_CH_CTRL_DDS_RESET) && (value & DRV_CH_CTRL_DDS_RESET)) {
+            dds_resets_[ch].push_back(seq_);
+            ++state_changes_;
         }
         const uint16_t loads[2] = {DRV_CH_CTRL_WAVE_LOAD, DRV_CH_CTRL_MOD_WAVE_LOAD};
         for (int m = 0; m < 2; ++m) {
@@ -802,6 +820,30 @@ double sim_fpga_t::virtual_time_ms() const
     return virtual_ms_;
 }
 
+int sim_fpga_t::dds_reset_count(int ch) const
+{
+    std::unique_lock<std::mutex> guard = enter();
+    return valid_ch(ch) ? static_cast<int>(dds_resets_[ch].size()) : 0;
+}
+
+std::vector<uint64_t> sim_fpga_t::dds_reset_seqs(int ch) const
+{
+    std::unique_lock<std::mutex> guard = enter();
+    return valid_ch(ch) ? dds_resets_[ch] : std::vector<uint64_t>();
+}
+
+uint16_t sim_fpga_t::relay_word() const
+{
+    std::unique_lock<std::mutex> guard = enter();
+    return relay_word_;
+}
+
+int sim_fpga_t::relay_latches() const
+{
+    std::unique_lock<std::mutex> guard = enter();
+    return relay_latches_;
+}
+
 sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
 {
     const drv_ch_regs_t& r = drv_ch_regs(ch);
@@ -893,9 +935,16 @@ void sim_fpga_t::dump_locked()
         st << "configured=" << (configured_ ? 1 : 0) << "\n";
         st << "version=" << regs_[DRV_REG_VERSION] << "\n";
         st << "take_effects=" << take_effects_.size() << "\n";
+        const uint16_t global = regs_[DRV_REG_GLOBAL_CTRL];
+        st << "special_coupling=" << ((global & DRV_GLOBAL_SPECIAL_COUPLING) ? 1 : 0) << "\n";
+        st << "en_reset_dds=" << ((global & DRV_GLOBAL_EN_RESET_DDS) ? 1 : 0) << "\n";
+        st << "track_or_special_coupling=" << ((global & DRV_GLOBAL_TRACK_OR_SPECIAL_COUPLING) ? 1 : 0) << "\n";
+        st << "relay_word=" << relay_word_ << "\n";
+        st << "relay_latches=" << relay_latches_ << "\n";
         for (int ch = 0; ch < 2; ++ch) {
             const sim_channel_state_t& s = latched_[ch].state;
             std::string p = "ch" + std::to_string(ch) + ".";
+            st << p << "dds_resets=" << dds_resets_[ch].size() << "\n";
             st << p << "wave_type=" << s.wave_type << "\n"
                << p << "source=" << s.source << "\n"
                << p << "frequency=" << s.frequency << "\n"

@@ -11,8 +11,13 @@
 // the whole process, the state is also written under "<sim root>fpga/" at
 // the end of every facade operation:
 //   registers.txt  one line per register, "<number> 0x<value>"
-//   state.txt      "configured", "version", "take_effects" and, per channel,
-//                  "ch<n>.<field>=<value>" of the latched channel state
+//   state.txt      "configured", "version", "take_effects", the coupling bits
+//                  of register 10 ("special_coupling", "en_reset_dds",
+//                  "track_or_special_coupling", as they are now), the relay
+//                  word last latched ("relay_word", decimal) and the number
+//                  of latches ("relay_latches") and, per channel,
+//                  "ch<n>.dds_resets" (phase-reset pulses since the reset)
+//                  and "ch<n>.<field>=<value>" of the latched channel state
 //   ch<n>_wave.bin the channel's first wave memory, raw little-endian int16,
 //                  written a moment after the operation (wait_dumps)
 //   journal.log    the facade operations, "<name> ch=<n> <args>" per line
@@ -120,6 +125,13 @@ public:
     // Decoded from the registers as they are now.
     sim_channel_state_t decode_channel(int ch) const;
     double virtual_time_ms() const;
+    // DDS phase-reset pulses of the channel (its bit set, then cleared)
+    // since the reset, and the write seq of each pulse's set.
+    int dds_reset_count(int ch) const;
+    std::vector<uint64_t> dds_reset_seqs(int ch) const;
+    // The relay word last latched, and the number of latches.
+    uint16_t relay_word() const;
+    int relay_latches() const;
 
 private:
     // A DMA transfer grows the memory by exactly the bytes it brings, so the
@@ -226,6 +238,9 @@ private:
     int op_ch_ = -1;
     bool op_wrote_ = false;
     std::vector<uint64_t> take_effects_;
+    std::vector<uint64_t> dds_resets_[2];
+    uint16_t relay_word_ = 0;
+    int relay_latches_ = 0;
     memory_t memories_[2][2];
     int dma_ch_ = -1;
     int dma_memory_ = 0;

@@ -15,6 +15,7 @@
 
 #include "cfg/channel/arb/cfg_bin_info.h"
 #include "cfg/channel/arb/cfg_build_in_wave.h"
+#include "cfg/task/cfg_coupling_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "core/file_store.h"
 #include "core/unit_value.h"
@@ -201,7 +202,15 @@ int arwv_query(scpi_context_t* ctx, int ch)
 }
 
 int arwv_set_c1(scpi_context_t* ctx) { return arwv_set(ctx, 0); }
-int arwv_set_c2(scpi_context_t* ctx) { return arwv_set(ctx, 1); }
+int arwv_set_c2(scpi_context_t* ctx)
+{
+    // While tracking, channel 2 follows channel 1: refused with -1.
+    if (cfg_if_get_coupling_track() == 1) {
+        take_params(ctx);
+        return -1;
+    }
+    return arwv_set(ctx, 1);
+}
 int arwv_query_c1(scpi_context_t* ctx) { return arwv_query(ctx, 0); }
 int arwv_query_c2(scpi_context_t* ctx) { return arwv_query(ctx, 1); }
 
@@ -432,7 +441,14 @@ void wvdt_upload(std::string* message, size_t data_start, int ch)
 }
 
 void wvdt_upload_c1(std::string* message, size_t data_start) { wvdt_upload(message, data_start, 0); }
-void wvdt_upload_c2(std::string* message, size_t data_start) { wvdt_upload(message, data_start, 1); }
+void wvdt_upload_c2(std::string* message, size_t data_start)
+{
+    // While tracking, channel 2 follows channel 1: nothing is stored.
+    if (cfg_if_get_coupling_track() == 1) {
+        return;
+    }
+    wvdt_upload(message, data_start, 1);
+}
 
 void register_with(int (*make)(const char*, std::string&), const char* name, scpi_command_callback_t handler)
 {

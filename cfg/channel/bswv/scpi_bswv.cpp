@@ -7,6 +7,7 @@
 
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/scpi/scpi_keys.h"
+#include "cfg/task/cfg_coupling_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
@@ -365,8 +366,11 @@ int scpi_ch1_bswv(scpi_context_t* ctx) { return bswv_set(ctx, 0); }
 
 int scpi_ch2_bswv(scpi_context_t* ctx)
 {
-    // Channel tracking is not part of this build's configuration (it is
-    // never on), so channel 1 is always set on its own.
+    // While tracking, channel 2 follows channel 1: nothing changes.
+    if (cfg_if_get_coupling_track() == 1) {
+        scpi_keys::read_list(ctx);
+        return 1;
+    }
     return bswv_set(ctx, 1);
 }
 

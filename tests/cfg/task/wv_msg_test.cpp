@@ -117,7 +117,7 @@ std::vector<std::string> strobe_ops()
     for (const sim_fpga_op_t& op : sim_fpga().journal()) {
         if (op.name == "set_track_or_special_coupling") {
             out.push_back(op.name + " " + op.args);
-        } else if (op.name == "take_effect") {
+        } else if (op.name == "take_effect" || op.name == "take_effect_with_dds_reset") {
             out.push_back(op.name);
         }
     }
@@ -126,7 +126,9 @@ std::vector<std::string> strobe_ops()
 
 TEST_F(WvMessages, FrequencySetsStrobeWithTheCouplingBitAndTheOutputSwitchDoesNotRepeat)
 {
-    const std::vector<std::string> framed = {"set_track_or_special_coupling on=1", "take_effect",
+    // Phase-locked, the default: the commit pulses the base channel's DDS
+    // phase reset inside the take effect.
+    const std::vector<std::string> framed = {"set_track_or_special_coupling on=1", "take_effect_with_dds_reset",
                                              "set_track_or_special_coupling on=0"};
     for (auto set : {cfg_if_set_bswv_frq, cfg_if_set_bswv_prd}) {
         sim_fpga().clear_logs();
@@ -135,11 +137,14 @@ TEST_F(WvMessages, FrequencySetsStrobeWithTheCouplingBitAndTheOutputSwitchDoesNo
         ASSERT_GE(ops.size(), framed.size());
         EXPECT_EQ(std::vector<std::string>(ops.end() - 3, ops.end()), framed);
     }
-    // The output switch reaches only its own channel.
+    // The output switch reaches only its own channel; phase-locked, the
+    // change ends with CH1's phase-reset pulse.
     sim_fpga().clear_logs();
     ASSERT_EQ(cfg_if_set_ch_switch(1, 1), RESULT_OK);
     for (const sim_fpga_op_t& op : sim_fpga().journal()) {
-        EXPECT_NE(op.ch, 0) << op.name << " " << op.args;
+        if (op.name != "drv_ch_dds_reset") {
+            EXPECT_NE(op.ch, 0) << op.name << " " << op.args;
+        }
     }
     EXPECT_EQ(cfg_if_set_ch_switch(1, 0), RESULT_OK);
 }

@@ -1,0 +1,34 @@
+// The 74HC595 relay chain of the signal board: one 16-bit word per series,
+// kept here and shifted out whole (register 6, latched by register 7) after
+// every change. The switches are numbered; each series places them at its
+// own bits of the word.
+#pragma once
+
+#include <stdint.h>
+
+class drv_hc595_t {
+public:
+    explicit drv_hc595_t(const uint16_t* switch_bits) : switch_bits_(switch_bits) {}
+
+    // Sets (value 1) or clears (any other value) switch n of the word and
+    // shifts the word out: 1, or -13 for a switch the series has not.
+    int set_switch(int n, int value);
+    int get_switch(int n) const;
+    // The word last shifted out.
+    uint16_t get_word() const { return word_; }
+    // Power-on state: every relay released (word 0), nothing shifted.
+    void reset_state() { word_ = 0; }
+
+    // Switch 1 and 2: the counter input's coupling (0 AC, 1 DC) and HFR relay.
+    int set_counter_coupling(int dc) { return set_switch(1, dc); }
+    int set_counter_hfr(int on) { return set_switch(2, on); }
+
+private:
+    void shift_out();
+
+    const uint16_t* switch_bits_;
+    uint16_t word_ = 0;
+};
+
+// The relay chain of the series chosen at start-up.
+drv_hc595_t* drv_get_hc595();
