@@ -1,7 +1,9 @@
 // Synchronous message round trip between two tasks, against its floor: a
-// bare mutex/condition-variable ping-pong between two threads (two wake-ups
-// per round trip, as a synchronous message has: the receiver woken by its
-// queue, the sender by its reply semaphore).
+// two-thread ping-pong on one atomic word, each side spinning for its turn
+// (two hand-overs between processors per round trip, as a synchronous
+// message has: request to the receiver, reply to the sender). A bare
+// mutex/condition-variable ping-pong, which sleeps at every hand-over, is
+// printed as a second line.
 #include <sys/msg.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 
 #include "core/message.h"
 #include "core/module.h"
+#include "core/vek_spin.h"
 
 namespace {
 
@@ -79,8 +82,36 @@ void BM_SyncMessageRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_SyncMessageRoundTrip)->UseRealTime();
 
-// Floor: the same two hand-overs with nothing else around them.
-void BM_CondVarPingPongFloor(benchmark::State& state)
+// Floor: the same two hand-overs with nothing else around them, each side
+// spinning on the shared word.
+void BM_SpinPingPongFloor(benchmark::State& state)
+{
+    std::atomic<int> turn{0};  // 1: the partner's move, 0: the main thread's, -1: stop
+    std::thread partner([&] {
+        for (;;) {
+            int t;
+            while ((t = turn.load(std::memory_order_acquire)) == 0) {
+                gos_cpu_relax();
+            }
+            if (t < 0) {
+                return;
+            }
+            turn.store(0, std::memory_order_release);
+        }
+    });
+    for (auto _ : state) {
+        turn.store(1, std::memory_order_release);
+        while (turn.load(std::memory_order_acquire) != 0) {
+            gos_cpu_relax();
+        }
+    }
+    turn.store(-1, std::memory_order_release);
+    partner.join();
+}
+BENCHMARK(BM_SpinPingPongFloor)->UseRealTime();
+
+// Second line: the two hand-overs as sleeps and wake-ups.
+void BM_CondVarPingPong(benchmark::State& state)
 {
     std::mutex lock;
     std::condition_variable to_partner, to_main;
@@ -110,7 +141,7 @@ void BM_CondVarPingPongFloor(benchmark::State& state)
     to_partner.notify_one();
     partner.join();
 }
-BENCHMARK(BM_CondVarPingPongFloor)->UseRealTime();
+BENCHMARK(BM_CondVarPingPong)->UseRealTime();
 
 }  // namespace
 

@@ -24,11 +24,6 @@ constexpr int kIdWaitTries = 21;
 
 std::atomic<unsigned> g_id_wait_step_ms{1000};
 
-// Reply word of the synchronous request each module waits for: written by
-// the receiver before it posts the module's semaphore, read by the sender
-// once woken. One per module, as the semaphore is.
-std::atomic<uint32_t> g_reply_words[MOD_TABLE_SIZE];
-
 // Whether the process's start-up is done, and the id waits that end with it.
 struct startup_state {
     std::mutex lock;
@@ -212,7 +207,7 @@ int message_receive_t::receive_message_until(int flags, int type, const struct t
     if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
         int source = buffer_.source_id;
         if (source >= 1 && source <= MOD_ID_MAX) {
-            g_reply_words[source].store(static_cast<uint32_t>(cause), std::memory_order_relaxed);
+            mod_if_reply_word(source).store(static_cast<uint32_t>(cause), std::memory_order_relaxed);
             if (!mod_if_enter_ipc()) {
                 mod_if_stop_thread();
             }
@@ -321,7 +316,7 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
     if (mod_if_ipc_closed()) {
         mod_if_stop_thread();  // woken by the exit: the reply may never have come
     }
-    uint32_t reply = g_reply_words[source].load(std::memory_order_relaxed);
+    uint32_t reply = mod_if_reply_word(source).load(std::memory_order_relaxed);
     reply_word_.store(reply, std::memory_order_relaxed);
     return reply == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_SYNC_REJECTED;
 }

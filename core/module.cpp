@@ -85,14 +85,35 @@ void (*g_task_cleanups[8])() = {};
 // for the time of the use; once g_ipc_closed is set, no new use begins and
 // the clean-up waits until the last one has left before it destroys them.
 std::atomic<bool> g_ipc_closed{false};
-std::atomic<int> g_ipc_users{0};
+
+// Per module, each on a cache line of its own: the uses of semaphores by
+// the module's threads (each thread counts itself in its own module's slot,
+// so the count never travels between processors), and the reply word of
+// the request the module waits for.
+struct alignas(64) ipc_users_slot {
+    std::atomic<int> users{0};
+};
+struct alignas(64) reply_slot {
+    std::atomic<uint32_t> word{0};
+};
+ipc_users_slot g_ipc_slots[MOD_TABLE_SIZE];
+reply_slot g_reply_slots[MOD_TABLE_SIZE];
+
+int ipc_users()
+{
+    int n = 0;
+    for (const auto& slot : g_ipc_slots) {
+        n += slot.users.load();
+    }
+    return n;
+}
 
 // Closes the semaphores to new uses and wakes the senders blocked on them
 // (they stop for good once awake). Answers when no thread uses one any more.
 void close_ipc(mod_if_record_t* t)
 {
     g_ipc_closed = true;
-    for (int round = 0; g_ipc_users.load() > 0; ++round) {
+    for (int round = 0; ipc_users() > 0; ++round) {
         if (round == 2000) {  // a thread that never leaves: give up after 2 s
             LOG(ERROR) << "a task still uses its semaphore at exit";
             return;
@@ -326,15 +347,18 @@ bool mod_if_ipc_closed() { return g_ipc_closed; }
 
 bool mod_if_enter_ipc()
 {
-    ++g_ipc_users;
+    std::atomic<int>& users = g_ipc_slots[t_current_id].users;
+    ++users;
     if (g_ipc_closed) {
-        --g_ipc_users;
+        --users;
         return false;
     }
     return true;
 }
 
-void mod_if_leave_ipc() { --g_ipc_users; }
+void mod_if_leave_ipc() { --g_ipc_slots[t_current_id].users; }
+
+std::atomic<uint32_t>& mod_if_reply_word(int id) { return g_reply_slots[id].word; }
 
 void mod_if_stop_thread()
 {

@@ -6,6 +6,7 @@
 #include <semaphore.h>
 #include <stdint.h>
 
+#include <atomic>
 #include <string>
 
 enum {
@@ -78,6 +79,9 @@ bool mod_if_exiting();
 bool mod_if_ipc_closed();
 bool mod_if_enter_ipc();
 void mod_if_leave_ipc();
+// The reply word of the synchronous request module id waits for, written
+// by the receiver before it posts the module's semaphore.
+std::atomic<uint32_t>& mod_if_reply_word(int id);
 [[noreturn]] void mod_if_stop_thread();
 
 // The calling thread's module id: 0 for a thread outside the table.

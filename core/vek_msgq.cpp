@@ -28,24 +28,47 @@ namespace {
 constexpr size_t kQueueMaxBytes = 4u << 20;
 constexpr size_t kQueueMaxMessages = 1024;
 
+// One queued message; the short ones (a synchronous message's pointer
+// envelope) need no allocation of their own.
 struct queued_message {
-    long type;
-    std::vector<char> text;
+    long type = 0;
+    size_t size = 0;
+    char small[48];
+    std::unique_ptr<char[]> big;
+
+    queued_message(long t, const char* text, size_t n) : type(t), size(n)
+    {
+        if (n > sizeof(small)) {
+            big.reset(new char[n]);
+        }
+        std::memcpy(data(), text, n);
+    }
+    char* data() { return big ? big.get() : small; }
 };
 
 struct queue {
     std::mutex lock;
-    std::condition_variable changed;
-    std::deque<queued_message> messages;
-    size_t bytes = 0;
     bool removed = false;
-    std::atomic<size_t> count{0};  // queued messages, read while spinning
+    size_t bytes = 0;
+    std::deque<queued_message> messages;
+    std::condition_variable changed;
+    // Queued messages, for a receiver spinning without the lock; updated
+    // once the lock is free, so that the receiver it brings in does not
+    // find the lock still held (a held lock puts it to sleep).
+    alignas(64) std::atomic<size_t> count{0};
 };
+
+// Queues are never freed: a task may still be waiting on one that was
+// removed. The ids below kFastIds are also found without the registry's
+// lock, which every send and receive would otherwise share.
+constexpr int kFastIds = 4096;
 
 struct registry {
     std::mutex lock;
     std::map<key_t, int> by_key;
-    std::map<int, std::shared_ptr<queue>> by_id;
+    std::map<int, queue*> by_id;
+    std::vector<std::unique_ptr<queue>> all;
+    std::atomic<queue*> fast[kFastIds] = {};
     int next_id = 1;
 };
 
@@ -55,9 +78,12 @@ registry& queues()
     return *r;
 }
 
-std::shared_ptr<queue> find_queue(int id)
+queue* find_queue(int id)
 {
     registry& r = queues();
+    if (id > 0 && id < kFastIds) {
+        return r.fast[id].load(std::memory_order_acquire);
+    }
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = r.by_id.find(id);
     return it == r.by_id.end() ? nullptr : it->second;
@@ -97,7 +123,12 @@ int gos_msgget(key_t key, int flags)
         }
     }
     int id = r.next_id++;
-    r.by_id[id] = std::make_shared<queue>();
+    r.all.push_back(std::make_unique<queue>());
+    queue* q = r.all.back().get();
+    r.by_id[id] = q;
+    if (id < kFastIds) {
+        r.fast[id].store(q, std::memory_order_release);
+    }
     if (key != IPC_PRIVATE) {
         r.by_key[key] = id;
     }
@@ -106,7 +137,7 @@ int gos_msgget(key_t key, int flags)
 
 int gos_msgq_destroy(int queue_id)
 {
-    std::shared_ptr<queue> q;
+    queue* q = nullptr;
     {
         registry& r = queues();
         std::lock_guard<std::mutex> guard(r.lock);
@@ -114,6 +145,9 @@ int gos_msgq_destroy(int queue_id)
         if (it != r.by_id.end()) {
             q = it->second;
             r.by_id.erase(it);
+            if (queue_id < kFastIds) {
+                r.fast[queue_id].store(nullptr, std::memory_order_release);
+            }
             for (auto k = r.by_key.begin(); k != r.by_key.end(); ++k) {
                 if (k->second == queue_id) {
                     r.by_key.erase(k);
@@ -130,7 +164,10 @@ int gos_msgq_destroy(int queue_id)
     {
         std::lock_guard<std::mutex> guard(q->lock);
         q->removed = true;
+        q->messages.clear();  // the queue itself stays, for threads still waiting on it
+        q->bytes = 0;
     }
+    q->count.store(0, std::memory_order_release);
     q->changed.notify_all();
     return 0;
 }
@@ -146,7 +183,7 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
         errno = EINVAL;
         return -1;
     }
-    std::shared_ptr<queue> q = find_queue(queue_id);
+    queue* q = find_queue(queue_id);
     if (!q) {
         errno = EINVAL;
         return -1;
@@ -169,10 +206,11 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
         errno = EIDRM;
         return -1;
     }
-    q->messages.push_back(queued_message{type, std::vector<char>(text, text + text_size)});
+    q->messages.emplace_back(type, text, text_size);
     q->bytes += text_size;
-    q->count.store(q->messages.size(), std::memory_order_release);
+    const size_t count = q->messages.size();
     guard.unlock();
+    q->count.store(count, std::memory_order_release);
     q->changed.notify_all();
     return 0;
 }
@@ -188,7 +226,7 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
     if (buffer == nullptr) {
         LOG(FATAL) << "the pointer is NULL";
     }
-    std::shared_ptr<queue> q = find_queue(queue_id);
+    queue* q = find_queue(queue_id);
     if (!q) {
         errno = EINVAL;
         return -1;
@@ -202,7 +240,7 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
     }
     std::unique_lock<std::mutex> guard(q->lock);
     std::optional<gos_spin_wait_t<struct msgrcv_wait>> waiting;
-    long index;
+    long index = -1;
     while (!q->removed && (index = pick(q->messages, type)) < 0) {
         if (flags & IPC_NOWAIT) {
             errno = ENOMSG;
@@ -230,7 +268,7 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
         return -1;
     }
     auto it = q->messages.begin() + index;
-    size_t n = it->text.size();
+    size_t n = it->size;
     if (n > text_size) {
         if (!(flags & MSG_NOERROR)) {
             errno = E2BIG;
@@ -239,11 +277,16 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
         n = text_size;
     }
     std::memcpy(buffer, &it->type, sizeof(long));
-    std::memcpy(static_cast<char*>(buffer) + sizeof(long), it->text.data(), n);
-    q->bytes -= it->text.size();
-    q->messages.erase(it);
-    q->count.store(q->messages.size(), std::memory_order_release);
+    std::memcpy(static_cast<char*>(buffer) + sizeof(long), it->data(), n);
+    q->bytes -= it->size;
+    if (index == 0) {
+        q->messages.pop_front();
+    } else {
+        q->messages.erase(it);
+    }
+    const size_t count = q->messages.size();
     guard.unlock();
+    q->count.store(count, std::memory_order_release);
     q->changed.notify_all();
     return static_cast<ssize_t>(n);
 }

@@ -33,29 +33,47 @@ inline void gos_cpu_relax()
 // One wait that may spin before it sleeps. Construct it when the wait
 // begins (nothing was ready); spin() spins while that is worth it and
 // answers whether ready() came to hold; the destructor notes whether the
-// whole wait, sleep included, ended within the window.
+// whole wait, sleep included, ended within the window. The clock is read
+// as seldom as that allows: a spin that catches the event proves it.
 template <typename Kind>
 class gos_spin_wait_t {
 public:
-    gos_spin_wait_t() : start_(std::chrono::steady_clock::now()) {}
-    ~gos_spin_wait_t() { worth() = std::chrono::steady_clock::now() - start_ <= kGosSpinWindow; }
+    gos_spin_wait_t()
+    {
+        if (!worth()) {
+            start_ = std::chrono::steady_clock::now();  // to learn whether spinning pays again
+            timed_ = true;
+        }
+    }
+    ~gos_spin_wait_t()
+    {
+        if (caught_) {
+            worth() = true;
+        } else if (spun_) {
+            worth() = false;  // the spin lasted the whole window and missed
+        } else if (timed_) {
+            worth() = std::chrono::steady_clock::now() - start_ <= kGosSpinWindow;
+        }
+    }
     gos_spin_wait_t(const gos_spin_wait_t&) = delete;
     gos_spin_wait_t& operator=(const gos_spin_wait_t&) = delete;
 
     template <typename Ready>
     bool spin(Ready ready)
     {
-        if (spun_ || !worth() || !gos_spin_allowed()) {
+        if (spun_ || timed_ || !worth() || !gos_spin_allowed()) {
             return ready();
         }
         spun_ = true;
-        const auto until = start_ + kGosSpinWindow;
-        while (!ready()) {
-            if (std::chrono::steady_clock::now() >= until) {
+        const auto until = std::chrono::steady_clock::now() + kGosSpinWindow;
+        for (unsigned i = 1; !ready(); ++i) {
+            // The clock only now and then: reading it costs more than a look.
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) {
                 return false;
             }
             gos_cpu_relax();
         }
+        caught_ = true;
         return true;
     }
 
@@ -65,6 +83,8 @@ private:
         thread_local bool value = true;
         return value;
     }
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point start_{};
+    bool timed_ = false;
     bool spun_ = false;
+    bool caught_ = false;
 };
