@@ -80,6 +80,20 @@ TEST_F(SettingsSave, APowerOnChangeIsStoredAndForcesASave)
     EXPECT_EQ(plat_rename_count(), 0u);
 }
 
+TEST_F(SettingsSave, WithoutEvenTheDefaultsFileNoPowerOnFileIsNamed)
+{
+    const std::string path = g_app + "usr/config/VEK_default.xml";
+    const std::string defaults = vek_test::read_file(path);
+    ASSERT_FALSE(defaults.empty());
+    ::unlink(path.c_str());
+    char buffer[DEV_POWER_ON_FILE_SIZE] = "untouched";
+    EXPECT_EQ(dev_if_get_power_on_file(buffer), 0);
+    EXPECT_STREQ(buffer, "untouched");
+    vek_test::write_file(path, defaults);
+    EXPECT_EQ(dev_if_get_power_on_file(buffer), 1);
+    EXPECT_STREQ(buffer, "usr/config/VEK_default.xml");
+}
+
 TEST_F(SettingsSave, SaveAsWritesExactlyTheNameGiven)
 {
     ::mkdir((g_app + "usr/usr/sub").c_str(), 0755);
