@@ -2,6 +2,8 @@
 // "dev_thread" task and waits for its answer.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 
 #include "core/message.h"
@@ -68,12 +70,55 @@ int dev_if_register_refresh_settings(void (*fn)(const char* path), int arg);
 int dev_if_load_settings_file(int kind, const char* name);
 int dev_if_preset_settings();
 
+// The power-on choice, Device/Power_On of the user system information.
+enum {
+    DEV_POWER_ON_DEFAULT = 0,
+    DEV_POWER_ON_LAST = 1,
+    DEV_POWER_ON_USER = 2,
+};
+// The size of the buffer dev_if_get_power_on_file fills.
+constexpr int DEV_POWER_ON_FILE_SIZE = 200;
+// Stores the type ("Default", "Last", "User") and flushes the file: 1, or 0
+// for a type outside 0 to 2 or a failed save.
+int dev_if_set_power_on_type(int type);
+// Reads the type ("Default" 0, "Last" 1, any other text 2; a missing
+// element is created with "Default"): 1, or 0 without the service.
+int dev_if_get_power_on_type(int* type);
+// Calls fn at once, in the caller's task, with the defaults file's path;
+// nothing for a null fn.
+void dev_if_use_default_settings_file(void (*fn)(const char* path));
+// Fills the buffer (DEV_POWER_ON_FILE_SIZE bytes) with the settings file
+// the stored type names: the defaults file, the current settings file or
+// the user file; a Last or User choice whose file is missing is set back to
+// Default. 1 when a file was named, 0 (buffer untouched) when not even the
+// defaults file exists.
+int dev_if_get_power_on_file(char* buffer);
+
 // The self-test "*TST?" runs: registered once, run in the caller's task.
 int dev_if_register_selftest(int (*fn)());
 int dev_if_run_selftest();
 
-// The functions run after an upgrade package was unpacked.
-void dev_if_register_upgrade_funcs(int (*firmware)(), int (*configuration)());
+// Upgrades. The configuration hands over the two runners (firmware first),
+// called in this task once a verified package is unpacked; a runner's 1 is
+// a successful update. 1.
+using dev_upgrade_runner_fn = int16_t (*)(int);
+int dev_if_register_upgrade_funcs(dev_upgrade_runner_fn firmware, dev_upgrade_runner_fn configuration);
+// The progress hook the device task reports upgrades through: fraction 0.0
+// to 1.0, state 1 in progress, -1 a step failed. 1.
+int dev_if_register_upgrade_progress(void (*hook)(float fraction, int state));
+// Starts the upgrade from a package file (".ads" firmware, ".cfg"
+// configuration) in the local store or on the USB stick and returns at
+// once: 1 when the request was posted, 0 otherwise. The device task copies
+// the package to a fixed internal name, verifies its detached signature
+// ("<package>.sig") against the trusted keys, its checksum, deciphers and
+// unpacks it into the upgrade folder, refusing absolute names, "..", links
+// and devices, and only then runs the runner. A refused package reports
+// -1 with nothing unpacked or run. Flag 1 deletes the package afterwards.
+int dev_if_usb_upgrade_firmware(const char* path, int flag);
+// Writes the unpacked "logo.bin" of an upgrade to the logo partition: 1
+// written, 0 when there is none or it is larger than the partition. A
+// direct call: the configuration runner calls it inside the device task.
+int dev_if_update_logo();
 
 // Removes a file inside the application directory or the USB stick; a
 // missing file is no error. 1 when the file is gone, 0 otherwise.
@@ -92,3 +137,5 @@ std::string dev_sys_get_product_id();
 // Set-up of the system-information part of the service (at task set-up).
 void dev_system_init();
 void dev_system_register_messages(message_receive_t& receiver);
+void dev_power_on_register_messages(message_receive_t& receiver);
+void dev_upgrade_register_messages(message_receive_t& receiver);

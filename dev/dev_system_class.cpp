@@ -71,8 +71,6 @@ std::string file_text(const char* rel, const char* key)
 
 void (*g_refresh)(const char*) = nullptr;
 int (*g_selftest)() = nullptr;
-int (*g_upgrade_firmware)() = nullptr;
-int (*g_upgrade_configuration)() = nullptr;
 
 // ---- request records and their service in the device task ----------------
 
@@ -268,17 +266,6 @@ void serve_selftest(selftest_req& r)
     }
 }
 
-struct upgrade_req {
-    int (*firmware)();
-    int (*configuration)();
-};
-
-void serve_upgrade_funcs(upgrade_req& r)
-{
-    g_upgrade_firmware = r.firmware;
-    g_upgrade_configuration = r.configuration;
-}
-
 // A file to delete lies inside the application directory (or on the stick),
 // is reached without "..", and is a regular file.
 struct delete_req {
@@ -349,7 +336,6 @@ using dev_sys_refresh_settings_t = dev_request_t<refresh_req, serve_register_ref
 using dev_sys_load_settings_file_t = dev_request_t<load_req, serve_load_settings>;
 using dev_sys_preset_settings_t = dev_request_t<preset_req, serve_preset>;
 using dev_sys_selftest_func_msg_t = dev_request_t<selftest_req, serve_selftest>;
-using dev_sys_upgrade_funcs_t = dev_request_t<upgrade_req, serve_upgrade_funcs>;
 using dev_file_delete_t = dev_request_t<delete_req, serve_delete>;
 using dev_gpib_addr_t = dev_request_t<gpib_req, serve_gpib>;
 
@@ -361,7 +347,6 @@ void dev_system_register_messages(message_receive_t& receiver)
     dev_sys_load_settings_file_t::register_with(receiver);
     dev_sys_preset_settings_t::register_with(receiver);
     dev_sys_selftest_func_msg_t::register_with(receiver);
-    dev_sys_upgrade_funcs_t::register_with(receiver);
     dev_file_delete_t::register_with(receiver);
     dev_gpib_addr_t::register_with(receiver);
 }
@@ -496,12 +481,6 @@ int dev_if_run_selftest()
         return -1;
     }
     return r.fn();  // in the caller's task, never inside the device task
-}
-
-void dev_if_register_upgrade_funcs(int (*firmware)(), int (*configuration)())
-{
-    upgrade_req r{firmware, configuration};
-    dev_sys_upgrade_funcs_t::call(r);
 }
 
 int dev_if_delete_file(const char* path)

@@ -48,3 +48,10 @@ void plat_set_caller_name_fn(plat_caller_name_fn fn);
 
 // rename(2); on a PC a test can make it fail (platform/sim/sim_plat.h).
 int plat_rename(const char* from, const char* to);
+
+// The flash partition of the start-up logo: its size, and a write that
+// erases the partition and then programs the bytes from its start. 1
+// written, 0 refused (more bytes than the partition holds) or failed. On a
+// PC the partition is "<app>/sim/mtd/logo.bin".
+size_t plat_logo_partition_size();
+int plat_write_logo_partition(const void* data, size_t size);

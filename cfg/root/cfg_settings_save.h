@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "core/message.h"
 
@@ -12,12 +13,18 @@ extern const char* const CFG_CURRENT_SETTINGS_FILE;  // "usr/config/VEK_config.x
 class cfg_settings_save_t {
 public:
     // Start-up, run by the root's init: hands the device layer the refresh
-    // callback, writes the built-in defaults to the defaults file, loads and
-    // applies the power-on settings file, then clears the flag.
+    // callback, has it write the built-in defaults to the defaults file,
+    // loads and applies the settings file the power-on type names, then
+    // clears the flag.
     void startup();
     // Writes the current settings file when the flag is set or force is
     // true, then clears the flag and flushes the file system.
     void save(bool force);
+    // Saves, then copies the current settings file to the path: a plain
+    // ".xml" name in a folder inside the local store ("usr/usr") or on the
+    // USB stick, written as a temporary file renamed into place. 1, or -13
+    // with nothing written for any other path or a failed copy.
+    int save_as(const std::string& path);
     // Set by the dispatcher after every set request.
     void set_changed() { changed_ = true; }
     bool is_changed() const { return changed_; }
@@ -30,6 +37,13 @@ private:
 
 // The root's save-all into the settings file at the path.
 void cfg_settings_save_to_file(const char* path);
+
+// Posts the power-on type's change (stored by the device layer, then a
+// forced save) and returns the send result; it does not wait.
+int cfg_if_save_power_on(int type);
+// Stores the current settings under the path (see save_as); the request's
+// result.
+int cfg_if_save_as_current_config(std::string* path);
 
 // Posts the save-if-changed request to the Config task and returns the
 // send result (-13 when there is no message id); it does not wait.

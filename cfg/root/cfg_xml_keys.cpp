@@ -1,5 +1,7 @@
 #include "cfg/root/cfg_xml_keys.h"
 
+#include <cstring>
+
 #include "cfg/root/cfg_settings_save.h"
 #include "dev/dev_if.h"
 
@@ -7,10 +9,9 @@ const char* const CFG_DEFAULT_SETTINGS_FILE = "usr/config/VEK_default.xml";
 const char* const CFG_DEFAULT_SETTINGS_ROOT = "vek_default_root";
 const char* const CFG_SETTINGS_ROOT = "vek_config";
 
-void cfg_settings_write_defaults()
+const char* cfg_settings_root_of(const char* path)
 {
-    dev_if_xml_init_settings_file(CFG_DEFAULT_SETTINGS_FILE, CFG_DEFAULT_SETTINGS_ROOT);
-    cfg_settings_save_to_file(CFG_DEFAULT_SETTINGS_FILE);
+    return std::strcmp(path, CFG_DEFAULT_SETTINGS_FILE) == 0 ? CFG_DEFAULT_SETTINGS_ROOT : CFG_SETTINGS_ROOT;
 }
 
 const char* cfg_settings_power_on_file(bool* reset)

@@ -8,11 +8,10 @@ extern const char* const CFG_DEFAULT_SETTINGS_FILE;  // "usr/config/VEK_default.
 extern const char* const CFG_DEFAULT_SETTINGS_ROOT;  // "vek_default_root"
 extern const char* const CFG_SETTINGS_ROOT;          // "vek_config", the current settings file
 
-// Writes every part's settings, as held now, into the defaults file. Run at
-// every start before the power-on load, while the parts hold their built-in
-// defaults.
-void cfg_settings_write_defaults();
-// The file loaded at power-on: the current settings file, opened with its
+// The root element of a settings file: the defaults file's own, "vek_config"
+// for every other.
+const char* cfg_settings_root_of(const char* path);
+// The file a Last power-on loads: the current settings file, opened with its
 // root element (a missing or unreadable file starts empty and is completed
 // from the settings in force after the load). Reset, when given, tells
 // whether a file that was there could not be read and was kept aside.

@@ -409,6 +409,10 @@ TEST_F(Vxi11Bswv, SettingsSurviveARestart)
     ASSERT_TRUE(proc->wait_for_output("settings saved to", 30000)) << proc->stderr_text();
     ASSERT_NE(vek_test::read_file(dir->file("usr/config/VEK_config.xml")).find("2500.000000"), std::string::npos);
     stop();
+    // Power-on Last: the restart loads the settings saved before it.
+    vek_test::write_file(dir->file("usr/config/VEK_usr_system_info.xml"),
+                         "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>Last"
+                         "</Power_On></Device></VEK_usr_system_info>\n");
     start();
     EXPECT_EQ(q("C1:BSWV?"), c1);
     EXPECT_EQ(q("C2:BSWV?"), c2);

@@ -69,10 +69,19 @@ int clean_run(const vek_test::temp_app_dir& dir)
     return static_cast<int>(took);
 }
 
+// The power-on type Last: the next start loads the current settings file.
+void power_on_last(const vek_test::temp_app_dir& dir)
+{
+    vek_test::write_file(dir.file("usr/config/VEK_usr_system_info.xml"),
+                         "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>Last</Power_On>"
+                         "</Device></VEK_usr_system_info>\n");
+}
+
 TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
 {
     vek_test::temp_app_dir dir;
     const int start_ms = clean_run(dir);
+    power_on_last(dir);
     const std::string fresh_defaults = vek_test::read_file(dir.file(kDefault));
     const std::string fresh_config = vek_test::read_file(dir.file(kConfig));
     ASSERT_NE(fresh_defaults.find("<frq>1000.000000</frq>"), std::string::npos);

@@ -20,6 +20,14 @@ namespace {
 const char kConfig[] = "usr/config/VEK_config.xml";
 const char kDefault[] = "usr/config/VEK_default.xml";
 
+// The power-on type Last: the next start loads the current settings file.
+void power_on_last(const vek_test::temp_app_dir& dir)
+{
+    vek_test::write_file(dir.file("usr/config/VEK_usr_system_info.xml"),
+                         "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>Last</Power_On>"
+                         "</Device></VEK_usr_system_info>\n");
+}
+
 // One start to the end of the Config task's start-up, then a clean stop.
 void run_once(const vek_test::temp_app_dir& dir)
 {
@@ -130,6 +138,7 @@ TEST(SettingsPowerOn, BadKeysAreRepairedAndEverythingElseLoads)
 {
     vek_test::temp_app_dir dir;
     run_once(dir);
+    power_on_last(dir);
     const std::string fresh = vek_test::read_file(dir.file(kConfig));
     ASSERT_FALSE(fresh.empty());
 

@@ -91,6 +91,14 @@ protected:
 
 int PowerLoss::lock_fd = -1;
 
+// The power-on type Last: the next start loads the current settings file.
+void power_on_last(const vek_test::temp_app_dir& dir)
+{
+    vek_test::write_file(dir.file("usr/config/VEK_usr_system_info.xml"),
+                         "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>Last</Power_On>"
+                         "</Device></VEK_usr_system_info>\n");
+}
+
 std::string block(const std::string& data)
 {
     const std::string len = std::to_string(data.size());
@@ -119,6 +127,7 @@ TEST_F(PowerLoss, ALostSettingsFileIsReportedOnceAsMinus315)
     start();
     EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n");  // a first start loses nothing
     stop();
+    power_on_last(dir);
     const std::string fresh = vek_test::read_file(dir.file(kConfig));
     ASSERT_NE(fresh.find("<frq>1000.000000</frq>"), std::string::npos);
     std::string other_root = fresh;
