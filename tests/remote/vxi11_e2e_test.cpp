@@ -321,7 +321,15 @@ TEST_F(Vxi11, RepeatedLinksKeepMemoryBounded)
     cycle(200);
     long after = rss_kib(proc->pid());
     ASSERT_GT(before, 0);
-    EXPECT_LT(after - before, 512) << before << " KiB -> " << after << " KiB";
+    // ThreadSanitizer keeps a record of each ended connection thread and
+    // shadows the memory the process touches, so there the resident size
+    // grows with each connection; the other builds check the real bound.
+#if defined(__SANITIZE_THREAD__)
+    const long bound_kib = 16 * 1024;
+#else
+    const long bound_kib = 512;
+#endif
+    EXPECT_LT(after - before, bound_kib) << before << " KiB -> " << after << " KiB";
 }
 
 TEST_F(Vxi11, TwoClientsInTurn)

@@ -670,8 +670,10 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // AddressSanitizer keeps freed blocks in its quarantine, so there the
     // resident size grows with what was freed; its leak check at exit
-    // covers what this bound checks in the other builds.
-#if defined(__SANITIZE_ADDRESS__)
+    // covers what this bound checks in the other builds. ThreadSanitizer
+    // keeps a record of each ended connection thread and shadows the memory
+    // the process touches.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const long bound_kib = 64 * 1024;
 #else
     const long bound_kib = 1024;
