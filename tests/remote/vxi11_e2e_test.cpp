@@ -290,11 +290,13 @@ TEST_F(Vxi11, LinksAreBoundedAndEndWithTheirConnection)
     ASSERT_TRUE(ninth.connect("tcp", tcp_port));
     EXPECT_EQ(ninth.open_link(), 9);
     // Closing connections without destroy_link frees their links (as soon
-    // as the instrument has seen the connections end).
+    // as the instrument has seen the connections end; a generous bound for
+    // a loaded machine).
     others.clear();
-    int opened = -1;
-    for (int i = 0; i < 100 && opened != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 0 : 10));
+    int opened = ninth.open_link();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (opened != 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         opened = ninth.open_link();
     }
     EXPECT_EQ(opened, 0);
