@@ -521,6 +521,7 @@ TEST_F(Vxi11ManyClients, AReadWithNothingPendingTimesOut)
 TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
 {
     const std::string large = versions(40000);  // an answer of about 240 KB
+    std::thread trickle;  // sends on the client's connection; joined before the client goes
     struct case_t {
         const char* name;
         std::function<void(raw_client_t&, long lid)> misbehave;
@@ -551,16 +552,16 @@ TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
          },
          "a record did not arrive in time"},
         {"a trickle of one byte at a time",
-         [](raw_client_t& c, long lid) {
+         [&](raw_client_t& c, long lid) {
              std::string r = raw_client_t::write_record(lid, std::string(200, ' ') + "*IDN?", true);
-             std::thread([&c, r] {
+             trickle = std::thread([&c, r] {
                  for (char ch : r) {
                      if (!c.send_bytes(std::string(1, ch))) {
                          return;
                      }
                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
                  }
-             }).detach();
+             });
          },
          "a record did not arrive in time"},
         {"a large answer never received",
@@ -603,6 +604,9 @@ TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
             }
             EXPECT_GT(closes_logged(k.closes_with), closed_before) << k.name;
             EXPECT_TRUE(bad->closed_by_peer(3000)) << k.name;
+        }
+        if (trickle.joinable()) {
+            trickle.join();  // it stops at the first send that fails, or after its last byte
         }
         bad.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
