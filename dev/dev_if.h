@@ -56,8 +56,10 @@ int dev_if_get_glemma_info(dev_info_record_t* rec);
 // A count that changes whenever an identity item changes, so a text built
 // from the items is rebuilt only then.
 unsigned dev_if_identity_version();
-// The wait before the one retry of an empty item (100 ms); for tests.
+// The wait before the one retry of an empty item (100 ms), and the
+// function that waits it (a sleep when none is set); for tests.
 void dev_if_set_info_retry_ms(unsigned ms);
+void dev_if_set_info_retry_wait(void (*wait)(unsigned ms));
 
 // 1 when the unit's customisation turns VXI-11 off, else 0.
 int dev_if_vxi11_unsupported();

@@ -39,6 +39,7 @@ const char kCurrentSettings[] = "usr/config/VEK_config.xml";
 const char kUserSettings[] = "usr/config/VEK_user.xml";
 
 std::atomic<unsigned> g_retry_ms{100};
+std::atomic<void (*)(unsigned ms)> g_retry_wait{nullptr};
 
 // The items, read once at set-up and replaced by later publications.
 std::mutex g_cache_lock;
@@ -377,6 +378,11 @@ void dev_if_set_info_retry_ms(unsigned ms)
     g_retry_ms = ms;
 }
 
+void dev_if_set_info_retry_wait(void (*wait)(unsigned ms))
+{
+    g_retry_wait = wait;
+}
+
 namespace {
 
 // The items are read from the cache in the caller's task (publications
@@ -411,7 +417,11 @@ int ask_item(bool glemma, dev_info_record_t* rec)
         return 0;
     }
     if (copy.value[0] == '\0') {
-        gos_usleep(g_retry_ms * 1000);
+        if (auto wait = g_retry_wait.load()) {
+            wait(g_retry_ms);
+        } else {
+            gos_usleep(g_retry_ms * 1000);
+        }
         read_cached(glemma, &copy);
     }
     *rec = copy;

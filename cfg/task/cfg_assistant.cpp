@@ -11,12 +11,18 @@ namespace {
 
 constexpr unsigned kAutosaveCycles = 120;
 
-std::atomic<unsigned> g_first_wait_ms{7000};
-std::atomic<unsigned> g_cycle_ms{500};
+constexpr unsigned kFirstWaitMs = 7000;
+constexpr unsigned kCycleMs = 500;
+
+std::atomic<cfg_assistant_wait_t> g_wait{nullptr};
 
 // In steps below one second, which usleep takes everywhere.
 void sleep_ms(unsigned ms)
 {
+    if (cfg_assistant_wait_t wait = g_wait.load()) {
+        wait(ms);
+        return;
+    }
     while (ms > 0) {
         unsigned step = ms < 500 ? ms : 500;
         gos_usleep(step * 1000);
@@ -26,22 +32,21 @@ void sleep_ms(unsigned ms)
 
 }  // namespace
 
-void cfg_assistant_set_timing(unsigned first_wait_ms, unsigned cycle_ms)
+void cfg_assistant_set_wait(cfg_assistant_wait_t wait)
 {
-    g_first_wait_ms = first_wait_ms;
-    g_cycle_ms = cycle_ms;
+    g_wait = wait;
 }
 
 void* config_assistant_task_main(void*)
 {
-    sleep_ms(g_first_wait_ms);
+    sleep_ms(kFirstWaitMs);
     for (unsigned cycle = 0;; ++cycle) {
         cfg_if_poll_clock_source_state();
         cfg_if_poll_frq_counter();
         if (cycle % kAutosaveCycles == 0) {
             cfg_if_save();
         }
-        sleep_ms(g_cycle_ms);
+        sleep_ms(kCycleMs);
     }
     return nullptr;
 }

@@ -7,6 +7,8 @@
 // Thread entry of module 5; never returns.
 void* config_assistant_task_main(void* arg);
 
-// The first wait and the cycle time (7000 ms and 500 ms in the product);
-// set before the task starts, for tests.
-void cfg_assistant_set_timing(unsigned first_wait_ms, unsigned cycle_ms);
+// The function the task waits with, given each wait in ms (when none is
+// set it sleeps); set before the task starts, for tests that step the
+// task's time themselves.
+using cfg_assistant_wait_t = void (*)(unsigned ms);
+void cfg_assistant_set_wait(cfg_assistant_wait_t wait);

@@ -11,7 +11,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -351,11 +350,21 @@ void sim_fpga_t::dump_waves()
         if (!written) {
             wave_dumps_[ch].close_file();
         }
-        job.samples.reset();  // before the next download looks for a free memory
         guard.lock();
+        // Under the lock, before the next download looks for a free memory
+        // (see see_released_memory).
+        job.samples.reset();
         dumps_running_ = false;
         dump_changed_.notify_all();
     }
+}
+
+// A memory whose last other holder has let go is about to be reused. The
+// dump thread lets go of its memory under dump_lock_, so taking that lock
+// orders the dump's reads before the reuse.
+void sim_fpga_t::see_released_memory()
+{
+    std::lock_guard<std::mutex> guard(dump_lock_);
 }
 
 void sim_fpga_t::wait_dumps()
@@ -564,8 +573,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 if (!next || next.use_count() > 1) {
                     next = std::make_shared<samples_t>();
                 } else {
-                    // The last other holder let go: see its accesses first.
-                    std::atomic_thread_fence(std::memory_order_acquire);
+                    see_released_memory();
                 }
                 next->clear();
                 if (next->capacity() < mem.samples->size()) {
@@ -657,8 +665,7 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
         take_pending_locked();
         m.samples = std::make_shared<samples_t>(*m.samples);
     } else {
-        // The wave dump may just have let go: see its reads first.
-        std::atomic_thread_fence(std::memory_order_acquire);
+        see_released_memory();  // the wave dump may just have let go
     }
     m.transfers.push_back(size);
     samples_t& mem = *m.samples;

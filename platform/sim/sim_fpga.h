@@ -165,6 +165,7 @@ private:
         samples_ptr samples = std::make_shared<samples_t>();
     };
     std::unique_lock<std::mutex> enter() const;
+    void see_released_memory();
     // The transfers of an open stream wait here (their data stay valid until
     // its end) and go into the memory at the end or at the next entry.
     struct pending_transfer_t {

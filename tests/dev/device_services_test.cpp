@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -63,24 +65,67 @@ TEST_F(DeviceServices, IdentityItemsFromTheShippedFiles)
     EXPECT_EQ(rc, 0);
 }
 
+// The getter's wait before its retry, held by the test: the getter is
+// known to be waiting while the test publishes, and goes on when let.
+struct retry_gate_t {
+    std::mutex lock;
+    std::condition_variable changed;
+    int waits = 0;
+    unsigned last_ms = 0;
+    bool hold = false;
+
+    static retry_gate_t& instance()
+    {
+        static retry_gate_t gate;
+        return gate;
+    }
+    static void wait(unsigned ms)
+    {
+        retry_gate_t& g = instance();
+        std::unique_lock<std::mutex> guard(g.lock);
+        ++g.waits;
+        g.last_ms = ms;
+        g.changed.notify_all();
+        g.changed.wait(guard, [&] { return !g.hold; });
+    }
+    void wait_for_waits(int n)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return waits >= n; });
+    }
+    void set_hold(bool on)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        hold = on;
+        changed.notify_all();
+    }
+};
+
 TEST_F(DeviceServices, PublishedItemsAndTheRetryOfAnEmptyOne)
 {
-    // Not published yet: one short retry, then an empty answer.
+    retry_gate_t& gate = retry_gate_t::instance();
+    dev_if_set_info_retry_wait(retry_gate_t::wait);
+
+    // Not published yet: one retry after the short wait, then an empty answer.
     int rc = 0;
     EXPECT_EQ(item(DEV_INFO_SERIES_NAME, dev_if_get_device_info, &rc), "");
     EXPECT_EQ(rc, 1);
+    EXPECT_EQ(gate.waits, 1);
+    EXPECT_EQ(gate.last_ms, 20u);
 
     // Published while the getter waits: the retry sees it.
-    dev_if_set_info_retry_ms(300);
-    vek_test::run_in_worker(0, [] {
-        usleep(60 * 1000);
-        dev_info_record_t rec{};
-        rec.item = DEV_INFO_SOFTWARE_VERSION;
-        snprintf(rec.value, sizeof(rec.value), "2.01.01.21R2");
-        dev_if_set_device_info(rec);
-    });
-    EXPECT_EQ(item(DEV_INFO_SOFTWARE_VERSION), "2.01.01.21R2");
+    gate.set_hold(true);
+    std::string seen;
+    vek_test::run_in_worker(0, [&] { seen = item(DEV_INFO_SOFTWARE_VERSION); });
+    gate.wait_for_waits(2);
+    dev_info_record_t published{};
+    published.item = DEV_INFO_SOFTWARE_VERSION;
+    snprintf(published.value, sizeof(published.value), "2.01.01.21R2");
+    dev_if_set_device_info(published);
+    gate.set_hold(false);
     vek_test::wait_for_workers();
+    EXPECT_EQ(seen, "2.01.01.21R2");
+    dev_if_set_info_retry_wait(nullptr);
 
     // Items 6 and 8 are written to the system information, in the
     // data partition's remount bracket.

@@ -276,14 +276,21 @@ TEST_F(Vxi11BadInput, AFloodOfLongBadLinesKeepsMemoryBounded)
     EXPECT_EQ(first.rfind("-113,Undefined header," + std::string(64, 'A') + "...", 0), 0u) << first.substr(0, 100);
     EXPECT_LT(first.size(), 120u);
     const long flooded = resident_kib(proc->pid());
-    EXPECT_LT(flooded - before, 64 * 1024) << before << " -> " << flooded;  // 126 MiB if entries kept the lines
+    // ThreadSanitizer shadows the memory the process touches: there the
+    // lines' buffers count twice or more (kept lines would be over 250 MiB).
+#if defined(__SANITIZE_THREAD__)
+    const long bound_kib = 128 * 1024;
+#else
+    const long bound_kib = 64 * 1024;
+#endif
+    EXPECT_LT(flooded - before, bound_kib) << before << " -> " << flooded;  // 126 MiB if entries kept the lines
 
     w("*CLS");
     EXPECT_EQ(error_code(), "+0");
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(q("*IDN?"), idn);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
-    EXPECT_LT(resident_kib(proc->pid()) - before, 64 * 1024);
+    EXPECT_LT(resident_kib(proc->pid()) - before, bound_kib);
 }
 
 }  // namespace

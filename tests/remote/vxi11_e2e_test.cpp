@@ -290,11 +290,13 @@ TEST_F(Vxi11, LinksAreBoundedAndEndWithTheirConnection)
     ASSERT_TRUE(ninth.connect("tcp", tcp_port));
     EXPECT_EQ(ninth.open_link(), 9);
     // Closing connections without destroy_link frees their links (as soon
-    // as the instrument has seen the connections end).
+    // as the instrument has seen the connections end; a generous bound for
+    // a loaded machine).
     others.clear();
-    int opened = -1;
-    for (int i = 0; i < 100 && opened != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 0 : 10));
+    int opened = ninth.open_link();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (opened != 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         opened = ninth.open_link();
     }
     EXPECT_EQ(opened, 0);
@@ -321,7 +323,15 @@ TEST_F(Vxi11, RepeatedLinksKeepMemoryBounded)
     cycle(200);
     long after = rss_kib(proc->pid());
     ASSERT_GT(before, 0);
-    EXPECT_LT(after - before, 512) << before << " KiB -> " << after << " KiB";
+    // ThreadSanitizer keeps a record of each ended connection thread and
+    // shadows the memory the process touches, so there the resident size
+    // grows with each connection; the other builds check the real bound.
+#if defined(__SANITIZE_THREAD__)
+    const long bound_kib = 16 * 1024;
+#else
+    const long bound_kib = 512;
+#endif
+    EXPECT_LT(after - before, bound_kib) << before << " KiB -> " << after << " KiB";
 }
 
 TEST_F(Vxi11, TwoClientsInTurn)

@@ -166,6 +166,12 @@ public:
         }
         return r.error == 0 ? r.lid : -1;
     }
+    // True when the first bytes of an answer arrive within timeout_ms.
+    bool answer_begins(int timeout_ms)
+    {
+        char mark[4];
+        return read_exact(mark, sizeof(mark), timeout_ms);
+    }
     // True when the instrument closed the connection within timeout_ms.
     bool closed_by_peer(int timeout_ms)
     {
@@ -515,10 +521,13 @@ TEST_F(Vxi11ManyClients, AReadWithNothingPendingTimesOut)
 TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
 {
     const std::string large = versions(40000);  // an answer of about 240 KB
+    std::thread trickle;  // sends on the client's connection; joined before the client goes
     struct case_t {
         const char* name;
         std::function<void(raw_client_t&, long lid)> misbehave;
-        bool instrument_closes;  // the instrument ends the connection itself (not read meanwhile)
+        // The instrument ends the connection itself (not read meanwhile) and
+        // logs this reason; nullptr when the client ends it.
+        const char* closes_with;
     } cases[] = {
         {"hang-up with replies due",
          [](raw_client_t& c, long lid) {
@@ -526,33 +535,35 @@ TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
                           raw_client_t::read_record(lid, 100));
              c.hang_up();
          },
-         false},
+         nullptr},
         {"drop in the middle of a large answer",
          [&](raw_client_t& c, long lid) {
              c.send_bytes(raw_client_t::write_record(lid, large, true) + raw_client_t::read_record(lid, 1 << 20));
-             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             Device_WriteResp written{};
+             EXPECT_TRUE(c.reply(xdr_Device_WriteResp, &written));
+             EXPECT_TRUE(c.answer_begins(10000));  // the large answer is on its way
              c.hang_up();  // unread bytes: the instrument's send meets a reset
          },
-         false},
+         nullptr},
         {"a partial record that stalls",
          [](raw_client_t& c, long lid) {
              std::string r = raw_client_t::write_record(lid, "*IDN?", true);
              c.send_bytes(r.substr(0, r.size() / 2));
          },
-         true},
+         "a record did not arrive in time"},
         {"a trickle of one byte at a time",
-         [](raw_client_t& c, long lid) {
+         [&](raw_client_t& c, long lid) {
              std::string r = raw_client_t::write_record(lid, std::string(200, ' ') + "*IDN?", true);
-             std::thread([&c, r] {
+             trickle = std::thread([&c, r] {
                  for (char ch : r) {
                      if (!c.send_bytes(std::string(1, ch))) {
                          return;
                      }
                      std::this_thread::sleep_for(std::chrono::milliseconds(20));
                  }
-             }).detach();
+             });
          },
-         true},
+         "a record did not arrive in time"},
         {"a large answer never received",
          [&](raw_client_t& c, long lid) {
              // More answers than the socket buffers of both ends hold.
@@ -562,20 +573,40 @@ TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
              }
              c.send_bytes(calls);
          },
-         true},
+         "a reply could not be sent"},
+    };
+    // How often the instrument has logged closing a connection for that reason.
+    auto closes_logged = [&](const char* reason) {
+        const std::string line = std::string("VXI-11 connection closed: ") + reason;
+        const std::string err = proc->stderr_text();
+        int n = 0;
+        for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
     };
     for (const case_t& k : cases) {
         auto start = clock_type::now();
         auto bad = std::make_unique<raw_client_t>(tcp_port, 4096);
         ASSERT_TRUE(bad->ok()) << k.name;
+        const int closed_before = k.closes_with != nullptr ? closes_logged(k.closes_with) : 0;
         long lid = bad->make_link();
         ASSERT_GE(lid, 0) << k.name;
         k.misbehave(*bad, lid);
         expect_others_served(k.name);
         EXPECT_LT(elapsed_ms(start), 5000) << k.name;  // served meanwhile, not after the timeouts
-        if (k.instrument_closes) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(kRecordTimeoutMs, kWriteTimeoutMs) + 1000));
+        if (k.closes_with != nullptr) {
+            // Once its timeout has ended the connection (a generous bound
+            // for a loaded machine), the client sees the close.
+            const auto until = clock_type::now() + std::chrono::seconds(30);
+            while (closes_logged(k.closes_with) == closed_before && clock_type::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_GT(closes_logged(k.closes_with), closed_before) << k.name;
             EXPECT_TRUE(bad->closed_by_peer(3000)) << k.name;
+        }
+        if (trickle.joinable()) {
+            trickle.join();  // it stops at the first send that fails, or after its last byte
         }
         bad.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -635,14 +666,21 @@ TEST_F(Vxi11ManyClients, FloodsOfConnectionsAndLinksLeaveRoomForOthers)
     }
     EXPECT_EQ(made, VXI11_MAX_UDP_LINKS);
     expect_others_served("a UDP link flood");
-    std::this_thread::sleep_for(std::chrono::milliseconds(kUdpLinkTimeoutMs + 800));
-    EXPECT_EQ(udp_link(), 0);  // the flood's links have expired
+    // The flood's links expire after their timeout (a generous bound for a
+    // loaded machine).
+    const auto flooded = clock_type::now();
+    int next = -1;
+    while (next != 0 && clock_type::now() - flooded < std::chrono::milliseconds(kUdpLinkTimeoutMs + 30000)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        next = udp_link();
+    }
+    EXPECT_EQ(next, 0);
 
     // An idle connection is closed after the idle timeout, and its link ends.
     raw_client_t idle(tcp_port);
     ASSERT_GE(idle.make_link(), 0);
     auto start = clock_type::now();
-    EXPECT_TRUE(idle.closed_by_peer(kIdleTimeoutMs + 2000));
+    EXPECT_TRUE(idle.closed_by_peer(kIdleTimeoutMs + 30000));  // a generous bound for a loaded machine
     EXPECT_GE(elapsed_ms(start), kIdleTimeoutMs - 200);
 }
 
@@ -670,8 +708,10 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // AddressSanitizer keeps freed blocks in its quarantine, so there the
     // resident size grows with what was freed; its leak check at exit
-    // covers what this bound checks in the other builds.
-#if defined(__SANITIZE_ADDRESS__)
+    // covers what this bound checks in the other builds. ThreadSanitizer
+    // keeps a record of each ended connection thread and shadows the memory
+    // the process touches.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const long bound_kib = 64 * 1024;
 #else
     const long bound_kib = 1024;

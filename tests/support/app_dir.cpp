@@ -15,9 +15,28 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 namespace fs = std::filesystem;
 
 namespace vek_test {
+
+namespace {
+
+// A ThreadSanitizer report of the instrument fails the test that ran it,
+// whatever the test checks of its exit.
+void expect_no_race_report(const std::string& err)
+{
+    for (const char* mark : {"WARNING: ThreadSanitizer:", "ERROR: ThreadSanitizer:"}) {
+        size_t at = err.find(mark);
+        if (at != std::string::npos) {
+            ADD_FAILURE() << "the instrument reported:\n" << err.substr(at, 6000);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 temp_app_dir::temp_app_dir(bool with_app_files)
 {
@@ -47,6 +66,7 @@ instrument_process::~instrument_process()
     if (pid_ > 0 && status_ == -1) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
+        expect_no_race_report(stderr_text());
     }
 }
 
@@ -96,6 +116,7 @@ int instrument_process::wait_exit(int timeout_ms)
         pid_t r = waitpid(pid_, &st, WNOHANG);
         if (r == pid_) {
             status_ = st;
+            expect_no_race_report(stderr_text());
             return st;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -114,6 +135,7 @@ int instrument_process::stop(int sig)
         kill(pid_, SIGKILL);
         waitpid(pid_, &st, 0);
         status_ = st;
+        expect_no_race_report(stderr_text());
     }
     return status_;
 }

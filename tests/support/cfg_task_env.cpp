@@ -65,7 +65,7 @@ const std::string& start_config_task(const cfg_env_options& options)
     sim_fpga().set_version(static_cast<uint16_t>(options.fpga_version));
     cfg_task_set_extra_registrar(options.registrar);
     if (options.with_assistant) {
-        cfg_assistant_set_timing(options.assistant_first_wait_ms, options.assistant_cycle_ms);
+        cfg_assistant_set_wait(options.assistant_wait);
     }
     mod_if_clear_table();
     mod_if_init_main_record();

@@ -15,10 +15,9 @@ struct cfg_env_options {
     void (*registrar)(message_receive_t& receiver) = nullptr;
     // The FPGA's version register after configuration.
     unsigned fpga_version = 0x1234;
-    // Also start the "Config assistant" with these waits (ms).
+    // Also start the "Config assistant", waiting with this function.
     bool with_assistant = false;
-    unsigned assistant_first_wait_ms = 0;
-    unsigned assistant_cycle_ms = 0;
+    void (*assistant_wait)(unsigned ms) = nullptr;
 };
 
 // Starts, once per test program, in a temporary application directory with
