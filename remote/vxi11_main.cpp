@@ -65,6 +65,9 @@ constexpr size_t kMaxCommandText = static_cast<size_t>(SCPI_BIN_MAX_BLOCK) + 64 
 constexpr size_t kKeptCapacity = 1024 * 1024;
 // A call record: the largest write data offered, and its arguments.
 constexpr size_t kMaxRecord = static_cast<size_t>(VXI11_MAX_RECV_SIZE) + 4096;
+// Writes with at least this much data are received straight into their
+// link's command text (below it a record usually arrives in one piece).
+constexpr size_t kDivertedWrite = 64 * 1024;
 // The longest wait a client can ask for (io_timeout, lock_timeout).
 constexpr unsigned long kMaxWaitMs = 3600UL * 1000UL;
 
@@ -154,6 +157,17 @@ void announce(execute_queue_t& q, std::atomic<uint64_t>& counter, uint64_t value
 struct caller_t {
     int64_t owner;
     bool udp;
+};
+
+// A large device_write whose data the connection thread received straight
+// into its link's command text, so they are not copied out of the record:
+// they are cut out of the record, which keeps the rest of the call.
+struct received_write_t {
+    std::shared_ptr<link_t> link;
+    size_t text_before = 0;  // the text's size before the data
+    size_t data_at = 0;      // where the data began in the record
+    size_t length = 0;       // the data length the call declares
+    bool used = false;       // the write took them; else the text is put back
 };
 
 void release_if_large(std::string& text)
@@ -330,7 +344,7 @@ Create_LinkResp do_create_link(const Create_LinkParms& p, const caller_t& caller
     return r;
 }
 
-Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& caller)
+Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& caller, received_write_t* received)
 {
     Device_WriteResp r{};
     std::shared_ptr<link_t> link = find_link(w.lid, caller);
@@ -342,7 +356,13 @@ Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& ca
     if (r.error != VXI11_NO_ERROR) {
         return r;
     }
-    if (!vxi11_append_text(link->command_text, w.data, w.length, kMaxCommandText)) {
+    if (received != nullptr) {
+        if (received->link != link) {
+            r.error = VXI11_INVALID_LINK;
+            return r;
+        }
+        received->used = true;  // already in the text, and checked to fit there
+    } else if (!vxi11_append_text(link->command_text, w.data, w.length, kMaxCommandText)) {
         LOG(ERROR) << "VXI-11 command text above " << kMaxCommandText << " bytes dropped";
         release_if_large(link->command_text);
         r.error = VXI11_OUT_OF_RESOURCES;
@@ -557,8 +577,36 @@ bool_t xdr_nothing(XDR*, void*)
     return TRUE;
 }
 
-bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* args, size_t args_len,
-               const caller_t& caller, std::string& out)
+// The arguments of a write whose data went to the link's text: only the
+// fixed part is in the record, where the data were cut out.
+bool decode_received_write(const char* args, size_t args_len, const char* record, const received_write_t& rw,
+                           vxi11_write_head_t* w)
+{
+    constexpr size_t kFixed = 20;
+    if (args_len < kFixed || static_cast<size_t>(args - record) + kFixed != rw.data_at) {
+        return false;
+    }
+    // The fixed part with an empty data field: its values, and the length
+    // as declared once the data are all there.
+    char fixed[kFixed];
+    std::memcpy(fixed, args, kFixed);
+    std::memset(fixed + 16, 0, 4);
+    if (!vxi11_decode_write(fixed, kFixed, w)) {
+        return false;
+    }
+    uint32_t declared;
+    std::memcpy(&declared, args + 16, 4);
+    if (ntohl(declared) != rw.length || w->lid != rw.link->id ||
+        rw.link->command_text.size() - rw.text_before != rw.length) {
+        return false;
+    }
+    w->data = nullptr;
+    w->length = rw.length;
+    return true;
+}
+
+bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const char* args, size_t args_len,
+               const caller_t& caller, received_write_t* received, std::string& out)
 {
     switch (proc) {
     case NULLPROC:
@@ -571,12 +619,14 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* args, size_t ar
         return encode_result(xid, xdr_Create_LinkResp, do_create_link(*a, caller), out);
     }
     case device_write: {
-        // Decoded in place: the data go from the record to the command text.
+        // Decoded in place: the data go from the record to the command text
+        // (or are there already).
         vxi11_write_head_t w{};
-        if (!vxi11_decode_write(args, args_len, &w)) {
+        if (received != nullptr ? !decode_received_write(args, args_len, record, *received, &w)
+                                : !vxi11_decode_write(args, args_len, &w)) {
             break;
         }
-        return encode_result(xid, xdr_Device_WriteResp, do_device_write(w, caller), out);
+        return encode_result(xid, xdr_Device_WriteResp, do_device_write(w, caller, received), out);
     }
     case device_read: {
         args_t<Device_ReadParms> a(xdr_Device_ReadParms, xdrs);
@@ -694,9 +744,8 @@ bool call_intr(uint32_t xid, u_long proc, XDR* xdrs, std::string& out)
     return encode_reply(xid, SUCCESS, reinterpret_cast<xdrproc_t>(xdr_nothing), nullptr, out);
 }
 
-}  // namespace
-
-bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, std::string& out)
+bool handle_call(const char* record, size_t len, int64_t owner, bool udp, received_write_t* received,
+                 std::string& out)
 {
     if (static_cast<uint64_t>(len) > UINT32_MAX) {
         return false;
@@ -719,7 +768,7 @@ bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, 
             replied = encode_reply(xid, PROG_MISMATCH, nullptr, nullptr, out);
         } else if (prog == DEVICE_CORE) {
             const caller_t caller{owner, udp};
-            replied = call_core(xid, proc, &xdrs, record + used, len - used, caller, out);
+            replied = call_core(xid, proc, &xdrs, record, record + used, len - used, caller, received, out);
         } else if (prog == DEVICE_ASYNC) {
             replied = call_async(xid, proc, &xdrs, out);
         } else {
@@ -728,6 +777,13 @@ bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, 
     }
     XDR_DESTROY(&xdrs);
     return replied;
+}
+
+}  // namespace
+
+bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, std::string& out)
+{
+    return handle_call(record, len, owner, udp, nullptr, out);
 }
 
 void vxi11_set_settings(const vxi11_settings_t& settings)
@@ -830,11 +886,55 @@ void end_connection(int64_t owner, int fd)
     close(fd);
 }
 
+// Once the start of a record is in: when it is a large device_write on a
+// link of this connection whose text can take the data, the rest of its
+// data go straight into that text. Decided once per record.
+void divert_large_write(vxi11_record_reader_t& reader, int64_t owner, received_write_t& rw, bool& decided)
+{
+    if (decided) {
+        return;
+    }
+    size_t data_at = 0;
+    int32_t lid = 0;
+    size_t length = 0;
+    const vxi11_peek_t peek =
+        vxi11_peek_call(reader.record().data(), reader.record().size(), &data_at, &lid, &length);
+    if (peek == vxi11_peek_more) {
+        return;
+    }
+    decided = true;
+    if (peek != vxi11_peek_write || length < kDivertedWrite) {
+        return;
+    }
+    std::shared_ptr<link_t> link = find_link(lid, caller_t{owner, false});
+    if (!link || link->command_text.size() > kMaxCommandText ||
+        length > kMaxCommandText - link->command_text.size()) {
+        return;  // the call itself answers or refuses it
+    }
+    rw.link = std::move(link);
+    rw.text_before = rw.link->command_text.size();
+    rw.data_at = data_at;
+    rw.length = length;
+    rw.used = false;
+    reader.divert(data_at, &rw.link->command_text, length);
+}
+
+// A write's diverted data that the call did not take leave the text as it was.
+void end_diversion(received_write_t& rw)
+{
+    if (rw.link && !rw.used && rw.link->command_text.size() > rw.text_before) {
+        rw.link->command_text.resize(rw.text_before);
+    }
+    rw = received_write_t();
+}
+
 // One connection, served in its own thread: whole records are collected
 // (each within the record timeout) and answered in turn.
 void serve_connection(int fd, int64_t owner)
 {
     vxi11_record_reader_t reader(kMaxRecord);
+    received_write_t rw;
+    bool decided = false;
     std::string reply;
     char stage[64 * 1024];
     size_t staged = 0;
@@ -859,7 +959,7 @@ void serve_connection(int fd, int64_t owner)
         } else {
             // While a large record is under way only the next fragment
             // header is taken here; its data then go straight into the record.
-            const size_t want = reader.record().size() >= sizeof(stage) ? reader.header_missing() : sizeof(stage);
+            const size_t want = reader.held() >= sizeof(stage) || rw.link ? reader.header_missing() : sizeof(stage);
             ssize_t n = receive(fd, stage, want, deadline);
             if (n <= 0) {
                 ended = n == 0    ? ""
@@ -880,14 +980,17 @@ void serve_connection(int fd, int64_t owner)
             break;
         }
         if (result != vxi11_record_reader_t::record_done) {
+            divert_large_write(reader, owner, rw, decided);
             continue;
         }
         vxi11_buffer_t& record = reader.record();
         mark_connection(owner, false);
         reply.assign(4, '\0');
-        const bool replied = vxi11_handle_call(record.data(), record.size(), owner, false, reply);
+        const bool replied = handle_call(record.data(), record.size(), owner, false, rw.link ? &rw : nullptr, reply);
         record.release_above(kMaxRecord);
         reader.reset();
+        end_diversion(rw);
+        decided = false;
         if (replied) {
             const uint32_t mark = htonl(0x80000000u | static_cast<uint32_t>(reply.size() - 4));
             std::memcpy(&reply[0], &mark, 4);
@@ -901,6 +1004,8 @@ void serve_connection(int fd, int64_t owner)
         deadline = clock_type::now() + milliseconds(stage_at < staged ? g_settings.record_timeout_ms
                                                                        : g_settings.idle_timeout_ms);
     }
+    reader.reset();
+    end_diversion(rw);
     if (ended != nullptr && *ended != '\0') {
         LOG(WARNING) << "VXI-11 connection closed: " << ended;
     }

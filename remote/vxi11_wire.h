@@ -52,6 +52,16 @@ public:
     // The whole record after record_done; reset() starts the next.
     vxi11_buffer_t& record() { return record_; }
     void reset();
+    // The next length bytes of the record from offset at on (at <= the
+    // bytes in record()) go to the end of text instead, those already held
+    // included; the bytes after them stay in the record. Until reset();
+    // text may be larger than its contents while a fragment is received
+    // into it, and is cut to them when the diverted bytes are complete.
+    void divert(size_t at, std::string* text, size_t length);
+    // Bytes put into the text so far.
+    size_t diverted() const { return diverted_; }
+    // Bytes of the record so far, the diverted ones included.
+    size_t held() const { return record_.size() + diverted_; }
     // Bytes still missing of the fragment header being read (4 between fragments).
     size_t header_missing() const { return 4 - header_held_; }
     bool in_record() const { return header_held_ > 0 || record_.size() > 0 || fragment_left_ > 0; }
@@ -64,6 +74,14 @@ private:
     size_t fragment_left_ = 0;
     bool last_ = false;
     bool in_fragment_ = false;
+    // The diversion: its text, where its bytes end there, how many are
+    // still to come and how many space() offered in the text.
+    std::string* sink_ = nullptr;
+    size_t sink_end_ = 0;
+    size_t sink_left_ = 0;
+    size_t sink_offered_ = 0;
+    size_t diverted_ = 0;
+    void sink_put(const char* data, size_t n);
 };
 
 // The fixed part of device_write arguments, and where its data lie in the
@@ -80,6 +98,13 @@ struct vxi11_write_head_t {
 // Decodes device_write arguments in place from the bytes after the call
 // header; false when they are short or the data run past the end.
 bool vxi11_decode_write(const char* args, size_t len, vxi11_write_head_t* head);
+
+// Looks at the start of a call record for a device_write of the core
+// program (version 1): write when it is one, with the offset of its data in
+// the record, its link id and its data length; more while too few bytes are
+// there to tell; other for any other record.
+enum vxi11_peek_t { vxi11_peek_more, vxi11_peek_other, vxi11_peek_write };
+vxi11_peek_t vxi11_peek_call(const char* record, size_t len, size_t* data_at, int32_t* lid, size_t* length);
 
 // Appends len bytes to text unless that takes it above max; false (and text
 // untouched) when it would.

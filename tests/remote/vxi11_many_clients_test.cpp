@@ -441,7 +441,10 @@ TEST_F(Vxi11ManyClients, ALockShutsOutOtherLinksUntilReleased)
         Device_LockParms lock{};
         lock.lid = holder->lid();
         ASSERT_EQ(device_lock_1(&lock, holder->handle())->error, 0);
-        // Without the wait flag at once; another link's write after its lock timeout.
+        // Without the wait flag at once; another link's write after its lock
+        // timeout. The refused write is large (its data are received
+        // straight into the link's text) and leaves nothing there: were it
+        // kept, the link's next query would not answer "1".
         lock.lid = other->lid();
         EXPECT_EQ(device_lock_1(&lock, other->handle())->error, 11);
         Device_Link l = other->lid();
@@ -450,9 +453,9 @@ TEST_F(Vxi11ManyClients, ALockShutsOutOtherLinksUntilReleased)
         w.lid = other->lid();
         w.lock_timeout = 300;
         w.flags = 8;
-        char text[] = "*OPC?";
-        w.data.data_len = 5;
-        w.data.data_val = text;
+        std::string text(300000, 'x');
+        w.data.data_len = static_cast<u_int>(text.size());
+        w.data.data_val = &text[0];
         auto start = clock_type::now();
         EXPECT_EQ(device_write_1(&w, other->handle())->error, 11);
         EXPECT_GE(elapsed_ms(start), 280);
