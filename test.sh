@@ -34,9 +34,7 @@ run_suite "$VEK_ROOT/build-asan"
 
 echo "== thread sanitizer build =="
 vek_build "$VEK_ROOT/build-tsan" RelWithDebInfo -DVEK_TSAN=ON -DVEK_BENCH=OFF
-# Left out for now, being fixed in the core: a stop during start-up lets
-# tasks print after "Clean Up Over!", which the slower build makes happen.
-run_suite "$VEK_ROOT/build-tsan" -E '^Signals/Startup\.OrderlyStopCleansUpAndExitsZero/'
+run_suite "$VEK_ROOT/build-tsan"
 
 echo "== fuzz targets (bounded runs) =="
 fuzz_dir="$VEK_ROOT/build-fuzz"

@@ -190,7 +190,16 @@ std::shared_ptr<std::string> file_store_buffer()
     for (auto it = s.retired.begin(); it != s.retired.end(); ++it) {
         if (it->use_count() == 1) {
             // The last other holder let go: see its accesses before reusing.
+#if defined(__SANITIZE_THREAD__)
+// The race detector does not model fences; it sees the count's own
+// ordering, which is enough for it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
             std::atomic_thread_fence(std::memory_order_acquire);
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic pop
+#endif
             // Every buffer of the store was made by this function.
             auto buffer = std::const_pointer_cast<std::string>(std::move(*it));
             s.retired.erase(it);
@@ -209,7 +218,11 @@ void file_store_write(const std::string& path, shared_bytes_t bytes)
     if (!s.started) {
         s.started = true;
         std::thread(writer).detach();
+        // Not under the store's lock: the exit's clean-up holds its own lock
+        // while it waits for the store.
+        guard.unlock();
         mod_if_add_cleanup(file_store_wait_all);
+        guard.lock();
     }
     // Bytes that the new ones replace do not count against the bound.
     s.changed.wait(guard, [&] {

@@ -46,6 +46,10 @@ struct module_table {
     }
 };
 
+// Start-up writes the records while an orderly stop may already run the
+// clean-up in the signal thread: both hold this lock.
+std::mutex g_table_lock;
+
 mod_if_record_t* table()
 {
     static module_table t;
@@ -136,6 +140,7 @@ void cleanup_once()
             }
         }
     }
+    std::lock_guard<std::mutex> table_guard(g_table_lock);
     mod_if_record_t* t = table();
     close_ipc(t);
     std::printf("Clean Up Ready!\n");
@@ -187,6 +192,7 @@ const char* caller_name()
 
 void mod_if_clear_table()
 {
+    std::lock_guard<std::mutex> guard(g_table_lock);
     mod_if_record_t* t = table();
     for (int i = 0; i < MOD_TABLE_SIZE; ++i) {
         clear_record(t[i]);
@@ -196,6 +202,7 @@ void mod_if_clear_table()
 
 void mod_if_init_main_record()
 {
+    std::lock_guard<std::mutex> guard(g_table_lock);
     mod_if_record_t& r = table()[MOD_ID_MAIN];
     r.id = MOD_ID_MAIN;
     strcpy(r.name, "Main Thread");
@@ -244,6 +251,7 @@ void mod_if_register(int id, int group, int priority, const char* name, mod_init
     if (static_cast<unsigned>(priority) == 0 || static_cast<unsigned>(priority) > 99) {
         stop_startup("The value of task priority should between 1 and 99!");
     }
+    std::lock_guard<std::mutex> guard(g_table_lock);
     mod_if_record_t& r = table()[id];
     if (record_used(r)) {
         stop_startup("Registered module ID!");
@@ -268,6 +276,7 @@ void mod_if_start_all()
 
 void mod_if_create_ipc()
 {
+    std::lock_guard<std::mutex> guard(g_table_lock);
     mod_if_record_t* t = table();
     // One key per module, made once in id order, so the project id equals
     // the module id.

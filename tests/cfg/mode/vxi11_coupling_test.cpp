@@ -297,6 +297,10 @@ TEST_F(Vxi11Coupling, KeysSurviveARestartAndOutOfDomainValuesKeepTheRest)
     std::string text = vek_test::read_file(path);
     ASSERT_NE(text.find("<coupling>"), std::string::npos) << text;
     stop();
+    // Power-on Last: each restart loads the settings saved before it.
+    vek_test::write_file(dir->file("usr/config/VEK_usr_system_info.xml"),
+                         "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>Last"
+                         "</Power_On></Device></VEK_usr_system_info>\n");
     start();
     EXPECT_EQ(q("COUP?"), coup);
     EXPECT_EQ(q("MODE?"), "MODE INDEPENDENT\n");

@@ -188,6 +188,8 @@ TEST_F(PowerOn, RstReloadsTheDefaultsAndLeavesTheCurrentFile)
     // Last still restores the settings from before the reset.
     start(dir);
     EXPECT_NE(frq().find("FRQ,2500HZ"), std::string::npos) << frq();
+    // The instrument stops before its folder goes.
+    stop();
 }
 
 }  // namespace
