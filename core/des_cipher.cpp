@@ -1,4 +1,5 @@
 #include "core/des_cipher.h"
+#include "core/hex_digit.h"
 
 #include <cctype>
 #include <cstring>
@@ -215,20 +216,6 @@ inline uint32_t feistel(const sp_table_t& sp, uint32_t r, const uint8_t* k)
            sp.entry[6][(rotl32(r, 29) & 0x3F) ^ k[6]] | sp.entry[7][(rotl32(r, 1) & 0x3F) ^ k[7]];
 }
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // One pass over a buffer with a prepared schedule.
 struct buffer_keys_t {
     des_key_schedule_t first;
@@ -372,8 +359,8 @@ int des_read_upgrade_key(std::vector<unsigned char>* key)
             break;
         }
         for (size_t i = begin; i < end && valid; i += 2) {
-            const int high = hex_value(line[i]);
-            const int low = hex_value(line[i + 1]);
+            const int high = hex_digit_value(line[i]);
+            const int low = hex_digit_value(line[i + 1]);
             if (high < 0 || low < 0) {
                 valid = false;
             }

@@ -30,6 +30,7 @@
 #include "core/atomic_file.h"
 #include "core/crc_lib.h"
 #include "core/des_cipher.h"
+#include "core/hex_digit.h"
 #include "core/module.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
@@ -94,20 +95,6 @@ bool ends_with(const std::string& s, const char* suffix)
 
 // ---- signature --------------------------------------------------------------
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The public keys of the trusted-keys file: one key a line in hex; blank
 // lines and lines starting with '#' are skipped, other lines are logged.
 std::vector<std::vector<unsigned char>> trusted_keys()
@@ -127,8 +114,8 @@ std::vector<std::vector<unsigned char>> trusted_keys()
         std::vector<unsigned char> key;
         bool ok = line.size() == 2 * kPublicKeySize;
         for (size_t i = 0; ok && i < line.size(); i += 2) {
-            const int hi = hex_digit(line[i]);
-            const int lo = hex_digit(line[i + 1]);
+            const int hi = hex_digit_value(line[i]);
+            const int lo = hex_digit_value(line[i + 1]);
             ok = hi >= 0 && lo >= 0;
             key.push_back(static_cast<unsigned char>(hi * 16 + lo));
         }

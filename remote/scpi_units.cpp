@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/hex_digit.h"
 #include "remote/scpi_parser.h"
 
 const scpi_unit_def_t scpi_units_def[] = {
@@ -111,16 +112,9 @@ namespace {
 
 int digit_value(char c)
 {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return 99;
+    // 99 is above every radix, so a non-digit ends a number of any base.
+    const int v = hex_digit_value(c);
+    return v < 0 ? 99 : v;
 }
 
 // Digits of base from text[i] on: the index after the last one.
