@@ -99,13 +99,7 @@ protected:
         delete dir;
         proc = nullptr;
         dir = nullptr;
-        for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
-            pmap_unset(program, VXI11_VERSION);
-        }
-        if (lock_fd >= 0) {
-            close(lock_fd);  // releases the lock
-            lock_fd = -1;
-        }
+        vek_test::release_port_mapper(lock_fd);
     }
 
     void SetUp() override

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "remote/vxi11_main.h"
 #include "vxi11.h"
 
 // libtirpc keeps a small address buffer of its port-mapper calls for good;
@@ -27,6 +28,17 @@ int lock_port_mapper()
         fd = -1;
     }
     return fd;
+}
+
+void release_port_mapper(int& fd)
+{
+    for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
+        pmap_unset(program, VXI11_VERSION);
+    }
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
 }
 
 std::string run_lxi(const std::vector<std::string>& args)

@@ -17,6 +17,10 @@ std::string run_lxi(const std::vector<std::string>& args);
 // process holds it; the descriptor to close to let go, or -1.
 int lock_port_mapper();
 
+// Takes the instrument's programs off the port mapper and lets go of the
+// lock taken by lock_port_mapper (fd becomes -1).
+void release_port_mapper(int& fd);
+
 class vxi11_client_t {
 public:
     vxi11_client_t() = default;

@@ -98,11 +98,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
-            pmap_unset(program, VXI11_VERSION);
-        }
-        close(lock_fd);
-        lock_fd = -1;
+        vek_test::release_port_mapper(lock_fd);
     }
 
     void SetUp() override { start(); }

@@ -36,13 +36,7 @@ protected:
     static void SetUpTestSuite() { lock_fd = vek_test::lock_port_mapper(); }
     static void TearDownTestSuite()
     {
-        for (int program : {VXI11_DEVICE_ASYNC, VXI11_DEVICE_CORE, VXI11_DEVICE_INTR}) {
-            pmap_unset(program, VXI11_VERSION);
-        }
-        if (lock_fd >= 0) {
-            close(lock_fd);
-            lock_fd = -1;
-        }
+        vek_test::release_port_mapper(lock_fd);
     }
     void TearDown() override { stop(); }
 
