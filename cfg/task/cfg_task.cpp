@@ -7,7 +7,6 @@
 
 #include <glog/logging.h>
 
-#include "cfg/channel/arb/cfg_bin_info_main.h"
 #include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "cfg/instrument/cali_if.h"
 #include "cfg/instrument/cfg_beeper_format.h"
@@ -33,6 +32,7 @@
 #include "cfg/root/cfg_settings_save.h"
 #include "cfg/root/cfg_version.h"
 #include "cfg/scpi/scpi_register_all.h"
+#include "cfg/task/cfg_bin_info_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "core/message.h"
 #include "core/module.h"

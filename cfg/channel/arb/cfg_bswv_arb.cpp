@@ -9,6 +9,7 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/arb/cfg_build_in_wave.h"
+#include "cfg/instrument/cfg_bin_info_main.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "core/atomic_file.h"
 #include "core/file_store.h"
@@ -77,14 +78,13 @@ int cfg_bswv_arb_t::set_user_wave(const std::string& path)
 
 int cfg_bswv_arb_t::delete_info_file(const std::string& path)
 {
-    size_t pos = path.rfind(".bin");
-    if (pos == std::string::npos) {
+    const std::string info = cfg_bin_info_path_of(path);
+    if (info.empty()) {
         return -1;
     }
-    std::string info = path.substr(0, pos) + ".info";
     dev_if_delete_file(info.c_str());
     LOG(INFO) << "side-car removed: " << info;
-    return static_cast<int>(pos);
+    return static_cast<int>(path.size() - 4);
 }
 
 void cfg_bswv_arb_t::copy_from_usb(const std::string& path)

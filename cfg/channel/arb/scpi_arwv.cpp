@@ -13,8 +13,8 @@
 
 #include <glog/logging.h>
 
-#include "cfg/channel/arb/cfg_bin_info.h"
 #include "cfg/channel/arb/cfg_build_in_wave.h"
+#include "cfg/task/cfg_bin_info_msg.h"
 #include "cfg/task/cfg_coupling_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "core/file_store.h"
@@ -398,19 +398,18 @@ void wvdt_upload(std::string* message, size_t data_start, int ch)
 
     const std::string dir = cfg_user_wave_dir();
     plat_make_dirs(dir);
-    const std::string info_path = dir + name + ".info";
+    std::string info_path = dir + name + ".info";
     ::unlink(info_path.c_str());
-    cfg_bin_info_main_t info(info_path);
     struct param_t {
         const char* key;
         int (*set)(int, double, int);
-        int (cfg_bin_info_main_t::*store)(double);
+        int (*store)(std::string*, double);
     };
     const param_t keys[] = {
-        {"FREQ", cfg_if_set_bswv_frq, &cfg_bin_info_main_t::set_frq},
-        {"AMPL", cfg_if_set_bswv_amp, &cfg_bin_info_main_t::set_amp},
-        {"OFST", cfg_if_set_bswv_offset, &cfg_bin_info_main_t::set_offset},
-        {"PHASE", cfg_if_set_bswv_phase, &cfg_bin_info_main_t::set_phase},
+        {"FREQ", cfg_if_set_bswv_frq, cfg_if_set_bin_info_file_frq},
+        {"AMPL", cfg_if_set_bswv_amp, cfg_if_set_bin_info_file_amp},
+        {"OFST", cfg_if_set_bswv_offset, cfg_if_set_bin_info_file_offset},
+        {"PHASE", cfg_if_set_bswv_phase, cfg_if_set_bin_info_file_phase},
     };
     for (const param_t& k : keys) {
         double v = 0;
@@ -423,7 +422,7 @@ void wvdt_upload(std::string* message, size_t data_start, int ch)
             continue;
         }
         k.set(ch, v, UNIT_CODE_BASE);
-        (info.*k.store)(v);
+        k.store(&info_path, v);
     }
 
     // The message's buffer becomes the wave's, without a copy: the bytes are

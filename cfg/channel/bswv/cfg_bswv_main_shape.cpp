@@ -3,8 +3,8 @@
 // and the arbitrary wave's mode, sample rate and selection.
 #include <cmath>
 
-#include "cfg/channel/arb/cfg_bin_info.h"
 #include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/instrument/cfg_bin_info_main.h"
 #include "cfg/root/cfg_main.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
@@ -364,23 +364,23 @@ void cfg_bswv_main_t::apply_arb_info_file(const std::string& path)
     if (starts_with(plat_product_path(path), plat_product_path(kUsbMount))) {
         return;
     }
-    size_t pos = path.rfind(".bin");
-    if (pos == std::string::npos) {
+    const std::string info_path = cfg_bin_info_path_of(path);
+    if (info_path.empty()) {
         return;
     }
-    cfg_bin_info_main_t info(path.substr(0, pos) + ".info");
-    unit_value_t v{};
-    if (info.get_amp(&v) > 0) {
-        set_amp(v);
+    cfg_bin_info_main_t info(info_path);
+    double v = 0;
+    if (info.get_amp(v) > 0) {
+        set_amp(unit_value_t{v, UNIT_CODE_BASE});
     }
-    if (info.get_frq(&v) > 0) {
-        set_frq(v);
+    if (info.get_frq(v) > 0) {
+        set_frq(unit_value_t{v, UNIT_CODE_BASE});
     }
-    if (info.get_offset(&v) > 0) {
-        set_offset(v);
+    if (info.get_offset(v) > 0) {
+        set_offset(unit_value_t{v, UNIT_CODE_BASE});
     }
-    if (info.get_phase(&v) > 0) {
-        set_phase(v);
+    if (info.get_phase(v) > 0) {
+        set_phase(unit_value_t{v, UNIT_CODE_BASE});
     }
 }
 
