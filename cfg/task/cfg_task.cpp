@@ -15,7 +15,7 @@
 #include "cfg/instrument/cfg_flash_service.h"
 #include "cfg/instrument/cfg_frq_counter_main.h"
 #include "cfg/instrument/cfg_led.h"
-#include "cfg/instrument/cfg_outside_file.h"
+#include "cfg/task/cfg_outside_file_msg.h"
 #include "cfg/instrument/cfg_scrnsvr.h"
 #include "cfg/instrument/cfg_time_base_cali_main.h"
 #include "cfg/instrument/cfg_touch_adjust.h"
