@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -110,6 +111,42 @@ const char* const kTwoColumns =
     "(^|\n)([^\n,]*,){%d}([ \t]*[-+0-9.e]+[ \t]*),([ \t]*[-+0-9.e]+)"
     "([^\n]*\n([^\n,]*,){%d}([ \t]*[-+0-9.e]+[ \t]*),([ \t]*[-+0-9.e]+)){7}";
 const char* const kOneColumn = "(^|\n)([^\n,]*,){%d}([ \t]*[-+0-9.e]+)([^\n]*\n([^\n,]*,){%d}([ \t]*[-+0-9.e]+)){7}";
+
+// Reads a float from the start of [b, e) as the standard string-to-float
+// conversion does: leading blanks skipped, an optional sign, the longest
+// number prefix taken. False when no number starts there, it is out of
+// float range, or it is not finite.
+bool text_to_float(const char* b, const char* e, float& out)
+{
+    while (b < e && (*b == ' ' || *b == '\t' || *b == '\r' || *b == '\v' || *b == '\f')) {
+        ++b;
+    }
+    if (b < e && *b == '+') {
+        ++b;
+        if (b < e && *b == '-') {
+            return false;
+        }
+    }
+    float v = 0;
+    std::from_chars_result r = std::from_chars(b, e, v);
+    if (r.ec == std::errc() && r.ptr < e && (*r.ptr == 'x' || *r.ptr == 'X')) {
+        // A hexadecimal number: the C conversion reads it.
+        const std::string t(b, e);
+        char* stop = nullptr;
+        errno = 0;
+        v = strtof(t.c_str(), &stop);
+        if (stop == t.c_str() || errno == ERANGE) {
+            return false;
+        }
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    if (!std::isfinite(v)) {
+        return false;
+    }
+    out = v;
+    return true;
+}
 
 bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e'; }
 
@@ -305,7 +342,7 @@ int cfg_outfile2bin_wave_data_main_t::next_value(const std::string& text, int co
 {
     const char* p = text.data();
     const size_t size = text.size();
-    if (cursor >= size || memchr(p + cursor, '\n', size - cursor) == nullptr) {
+    if (cursor >= size || (p[cursor] != '\n' && memchr(p + cursor, '\n', size - cursor) == nullptr)) {
         return -1;
     }
     const size_t before = cursor;
@@ -334,12 +371,8 @@ int cfg_outfile2bin_wave_data_main_t::next_value(const std::string& text, int co
         cursor = before;
         return -1;
     }
-    // The text ends at its line end or the string's NUL, so the conversion
-    // cannot run past the value text unless it skips blanks over a line end.
-    char* stop = nullptr;
-    errno = 0;
-    float v = strtof(p + pos, &stop);
-    if (stop == p + pos || stop > p + end || errno == ERANGE || !std::isfinite(v)) {
+    float v = 0;
+    if (!text_to_float(p + pos, p + end, v)) {
         LOG(ERROR) << "stof error!! " << text.substr(pos, std::min<size_t>(end - pos, 64));
         return CFG_OUTFILE_NOT_A_NUMBER;
     }
