@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <new>
 
@@ -162,7 +163,9 @@ struct cfg_outfile2bin_wave_data_main_t::work_t {
     float largest = 0.0f;
     float smallest = 0.0f;
     bool data_ended = false;  // a value text that is not a number was met
-    std::vector<int16_t> samples;
+    // The samples, as little-endian bytes in the values' memory once scaled.
+    const unsigned char* sample_bytes = nullptr;
+    size_t sample_count = 0;
     ~work_t()
     {
         if (file) {
@@ -441,20 +444,25 @@ int cfg_outfile2bin_wave_data_main_t::read_chunk(work_t& w)
 void cfg_outfile2bin_wave_data_main_t::scale(work_t& w)
 {
     const float m = std::fabs(w.largest) > std::fabs(w.smallest) ? std::fabs(w.largest) : std::fabs(w.smallest);
-    w.samples.clear();
-    w.samples.resize(w.wave_data_buffer.size(), 0);
-    if (m == 0.0f) {
-        return;
-    }
-    const float k = 32767.0f / m;
-    int16_t* out = w.samples.data();
-    const float* in = w.wave_data_buffer.data();
+    const float k = m == 0.0f ? 0.0f : 32767.0f / m;
+    // The samples take the place of the values they come from, as 16-bit
+    // little-endian words: sample i lies at byte 2i, below value i's 4i, so
+    // no value is overwritten before it is read.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(w.wave_data_buffer.data());
     const size_t n = w.wave_data_buffer.size();
     for (size_t i = 0; i < n; ++i) {
-        const float v = in[i];
+        float v;
+        std::memcpy(&v, bytes + 4 * i, sizeof v);
         // The largest magnitude is full scale whatever the rounding of k.
-        out[i] = std::fabs(v) == m ? static_cast<int16_t>(v > 0 ? 32767 : -32767) : static_cast<int16_t>(v * k);
+        int16_t s = m == 0.0f ? 0
+                    : std::fabs(v) == m ? static_cast<int16_t>(v > 0 ? 32767 : -32767)
+                                        : static_cast<int16_t>(v * k);
+        const uint16_t u = static_cast<uint16_t>(s);
+        bytes[2 * i] = static_cast<unsigned char>(u & 0xff);
+        bytes[2 * i + 1] = static_cast<unsigned char>(u >> 8);
     }
+    w.sample_bytes = bytes;
+    w.sample_count = n;
 }
 
 std::string cfg_outfile2bin_wave_data_main_t::get_outfile_file_name(const std::string& path)
@@ -534,15 +542,9 @@ int cfg_outfile2bin_wave_data_main_t::do_convert(const std::string& source, cons
     }
     std::string().swap(w.text);
     scale(w);
-    std::vector<float>().swap(w.wave_data_buffer);
 
     const std::string out = dest_dir + "/" + base + ".bin";
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    for (int16_t& s : w.samples) {
-        s = static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(s)));
-    }
-#endif
-    if (!atomic_file_write(plat_product_path(out), w.samples.data(), w.samples.size() * sizeof(int16_t))) {
+    if (!atomic_file_write(plat_product_path(out), w.sample_bytes, w.sample_count * 2)) {
         LOG(ERROR) << out << " cannot be written: " << strerror(errno);
         report_progress(0.9f, RESULT_INVALID_PARAM);
         return RESULT_INVALID_PARAM;

@@ -93,7 +93,6 @@ private:
     int read_chunk(work_t& w);
     int read_values(work_t& w);
     void scale(work_t& w);
-    int find_layout(work_t& w);
 };
 
 class cfg_csv2bin_wave_data_main_t : public cfg_outfile2bin_wave_data_main_t {

@@ -24,8 +24,9 @@ static_assert(sizeof(cfg_outfile2bin_request_t) == 208, "the request travels as 
 // Asks the Config task to convert source into dest_dir and load the wave
 // on the channel; returns at once, the outcome comes through the progress
 // callback. 1 when sent; -13 for a name longer than 100 characters ("file
-// name too long" reported), a bad channel or when the request could not be
-// sent.
+// name too long" reported) or when the request could not be sent. The
+// Config task refuses a channel other than 0 or 1 (logged, nothing
+// converted).
 int cfg_if_outfile2bin_request(int ch, const char* source_path, const char* dest_dir);
 // Hand the callbacks to the Config task and wait until stored; 1.
 int cfg_if_set_outfile2bin_progress_cb(cfg_outfile2bin_progress_cb_t cb);

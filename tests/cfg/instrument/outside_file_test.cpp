@@ -247,6 +247,40 @@ TEST_F(OutsideFile, OutputNamesAndAnUnwritableDestination)
     EXPECT_FALSE(exists(dir.file("missing_folder")));
 }
 
+TEST_F(OutsideFile, HeadersLongerThanTheSearchWindowOrTheFirstChunkAreReadOn)
+{
+    mkdir(dir.file("out").c_str(), 0755);
+    std::string title_lines;
+    for (int i = 0; i < 1996; ++i) {
+        title_lines += "no numbers here\n";
+    }
+    std::string comments;
+    while (comments.size() <= 10485760) {
+        comments += "# a comment line of the header, read on past the first chunk\n";
+    }
+    struct row_t {
+        const char* name;
+        std::string text;
+        int column;
+    };
+    const row_t rows[] = {
+        // The first run of eight data lines begins four lines before the
+        // end of the first window of lines.
+        {"late.csv", title_lines + lines("", ""), 0},
+        {"comments.csv", comments + lines("4,", ""), 1},
+        {"comments_keys.csv", comments + "Second,Volt\n" + lines("x,", ""), 1},
+    };
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_reports.clear();
+        std::string bin;
+        ASSERT_EQ(files.convert_file(src(r.name, r.text), dir.file("out"), bin), RESULT_OK);
+        EXPECT_EQ(samples_of(bin), kSamples);
+        ASSERT_GE(g_reports.size(), 3u);
+        EXPECT_EQ(g_reports[2], std::make_pair(0.1f, r.column));
+    }
+}
+
 TEST_F(OutsideFile, FileTypesByTheLastFourCharacters)
 {
     const std::pair<const char*, int> rows[] = {
