@@ -1,7 +1,8 @@
 // Conversion requests served by the running Config task: the wave loaded
 // on the channel with its side-car written and applied, the tracking slave
 // loaded first, an unwritable destination that loads nothing, and the
-// largest file with other requests waiting behind it.
+// largest file with other requests waiting behind it and its download
+// reported.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,14 @@ int record(float fraction, int value)
     std::lock_guard<std::mutex> guard(g_lock);
     g_reports.emplace_back(fraction, value);
     return 0;
+}
+
+std::vector<float> g_download;
+
+void record_download(float fraction, int)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_download.push_back(fraction);
 }
 
 std::pair<float, int> last_report()
@@ -197,6 +206,8 @@ TEST_F(OutsideFileLoad, TheLargestFileLeavesEveryWaitingRequestAnswered)
     }
     const std::string source = g_app + "usr/largest.dat";
     vek_test::write_file(source, text);
+    // The download of the converted wave reports its progress to the callback handed down.
+    ASSERT_EQ(cfg_if_set_bin2fpga_progress_cb(record_download), RESULT_OK);
     ASSERT_EQ(cfg_if_outfile2bin_request(0, source.c_str(), (g_app + "usr/usr").c_str()), RESULT_OK);
     // Requests from two other tasks while the Config task converts: each
     // waits and is answered in turn.
@@ -212,6 +223,11 @@ TEST_F(OutsideFileLoad, TheLargestFileLeavesEveryWaitingRequestAnswered)
     EXPECT_EQ(sim_fpga().wave_memory(0, 0).samples.size(), static_cast<size_t>(max));
     EXPECT_EQ(cfg_if_get_current_bswv(0), CFG_WAVE_ARB);
     EXPECT_EQ(get(cfg_if_get_bswv_frq, 1), 149);
+    ASSERT_EQ(cfg_if_set_bin2fpga_progress_cb(nullptr), RESULT_OK);
+    std::lock_guard<std::mutex> guard(g_lock);
+    ASSERT_FALSE(g_download.empty());
+    EXPECT_EQ(g_download.front(), 0.0f);
+    EXPECT_EQ(g_download.back(), 1.0f);
 }
 
 }  // namespace
