@@ -59,6 +59,9 @@ TEST_P(Startup, OrderlyStopCleansUpAndExitsZero)
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.wait_for_output("Creat Log", 20000)) << app.stderr_text();
     ASSERT_TRUE(app.wait_for_output(kLogSetUpDone, 20000));
+    // The VXI-11 task prints its start line on its own thread; a signal
+    // before it would put that line among the clean-up lines.
+    ASSERT_TRUE(app.wait_for_output("vxi11_main = ", 20000));
     ASSERT_TRUE(app.running());
 
     int sig = GetParam();
