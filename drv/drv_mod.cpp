@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
+#include <cstdio>
 
 #include <glog/logging.h>
 
@@ -28,18 +28,21 @@ namespace {
 // The configuration's type ids.
 enum { AM = 1, FM = 2, PM = 3, ASK = 4, FSK = 5, PSK = 6, DSB_AM = 7, PWM = 8 };
 
-// Marks one operation on the board's trace, with "k=v" arguments.
+// Marks one operation on the board's trace; the arguments are formatted
+// only when the board keeps a trace.
 class mod_op_t {
 public:
-    mod_op_t(const char* name, int ch, const std::string& args = std::string()) : io_(board_io())
+    mod_op_t(const char* name, int ch) : mod_op_t(name, ch, [] { return std::string(); }) {}
+    template <typename args_fn_t>
+    mod_op_t(const char* name, int ch, const args_fn_t& args) : io_(board_io()), traced_(io_.traces())
     {
-        if (io_.traces()) {
-            io_.op_begin(name, ch, args);
+        if (traced_) {
+            io_.op_begin(name, ch, args());
         }
     }
     ~mod_op_t()
     {
-        if (io_.traces()) {
+        if (traced_) {
             io_.op_end();
         }
     }
@@ -48,23 +51,34 @@ public:
 
 private:
     board_io_t& io_;
+    bool traced_;
 };
 
-// "k=v k=v" for the trace.
+// "k=v k=v" for the trace, numbers as a stream writes them.
 class args_t {
 public:
-    template <typename T>
-    args_t& operator()(const char* key, const T& value)
+    args_t& operator()(const char* key, int value) { return add(key, std::to_string(value)); }
+    args_t& operator()(const char* key, double value)
     {
-        out_ << (first_ ? "" : " ") << key << '=' << value;
-        first_ = false;
-        return *this;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        return add(key, text);
     }
-    operator std::string() const { return out_.str(); }
+    args_t& operator()(const char* key, const std::string& value) { return add(key, value); }
+    operator std::string() const { return out_; }
 
 private:
-    std::ostringstream out_;
-    bool first_ = true;
+    args_t& add(const char* key, const std::string& value)
+    {
+        if (!out_.empty()) {
+            out_ += ' ';
+        }
+        out_ += key;
+        out_ += '=';
+        out_ += value;
+        return *this;
+    }
+    std::string out_;
 };
 
 bool valid_ch(int ch) { return ch == 0 || ch == 1; }
@@ -167,7 +181,7 @@ int read_user_wave(const std::string& name, std::vector<int16_t>& out)
 
 int drv_if_t::set_mod_type(int ch, int type)
 {
-    mod_op_t op("set_mod_type", ch, args_t()("type", type));
+    mod_op_t op("set_mod_type", ch, [&]() -> std::string { return args_t()("type", type); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_type", ch);
     }
@@ -200,7 +214,7 @@ int drv_if_t::set_mod_type(int ch, int type)
 
 int drv_if_t::set_mod_source(int ch, int type, int source)
 {
-    mod_op_t op("set_mod_source", ch, args_t()("type", type)("source", source));
+    mod_op_t op("set_mod_source", ch, [&]() -> std::string { return args_t()("type", type)("source", source); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_source", ch);
     }
@@ -223,7 +237,7 @@ int drv_if_t::set_mod_source(int ch, int type, int source)
 
 int drv_if_t::set_mod_frequency(int ch, int type, double mod_hz, double carrier_hz)
 {
-    mod_op_t op("set_mod_frequency", ch, args_t()("type", type)("f", mod_hz)("carrier", carrier_hz));
+    mod_op_t op("set_mod_frequency", ch, [&]() -> std::string { return args_t()("type", type)("f", mod_hz)("carrier", carrier_hz); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_frequency", ch);
     }
@@ -237,7 +251,7 @@ int drv_if_t::set_mod_frequency(int ch, int type, double mod_hz, double carrier_
 
 int drv_if_t::set_mod_depth(int ch, int type, double value)
 {
-    mod_op_t op("set_mod_depth", ch, args_t()("type", type)("value", value));
+    mod_op_t op("set_mod_depth", ch, [&]() -> std::string { return args_t()("type", type)("value", value); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_depth", ch);
     }
@@ -269,7 +283,7 @@ int drv_if_t::set_mod_depth(int ch, int type, double value)
 
 int drv_if_t::set_fsk_hop_frequency(int ch, double hz)
 {
-    mod_op_t op("set_fsk_hop_frequency", ch, args_t()("f", hz));
+    mod_op_t op("set_fsk_hop_frequency", ch, [&]() -> std::string { return args_t()("f", hz); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_fsk_hop_frequency", ch);
     }
@@ -282,7 +296,7 @@ int drv_if_t::set_fsk_hop_frequency(int ch, double hz)
 
 int drv_if_t::set_psk_phase(int ch, double degrees)
 {
-    mod_op_t op("set_psk_phase", ch, args_t()("phase", degrees));
+    mod_op_t op("set_psk_phase", ch, [&]() -> std::string { return args_t()("phase", degrees); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_psk_phase", ch);
     }
@@ -296,7 +310,7 @@ int drv_if_t::set_psk_phase(int ch, double degrees)
 
 int drv_if_t::set_psk_polarity(int ch, int polarity)
 {
-    mod_op_t op("set_psk_polarity", ch, args_t()("polarity", polarity));
+    mod_op_t op("set_psk_polarity", ch, [&]() -> std::string { return args_t()("polarity", polarity); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_psk_polarity", ch);
     }
@@ -330,7 +344,7 @@ int drv_if_t::read_wave_file_data(const std::string& name, std::vector<int16_t>&
 
 int drv_if_t::load_mod_wave(int ch, const std::string& name)
 {
-    mod_op_t op("load_mod_wave", ch, args_t()("name", name));
+    mod_op_t op("load_mod_wave", ch, [&]() -> std::string { return args_t()("name", name); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::load_mod_wave", ch);
     }

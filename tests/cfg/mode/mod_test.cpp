@@ -311,6 +311,23 @@ TEST_F(Modulation, EachTypeProgramsTheDriverInItsOrder)
     EXPECT_EQ(sim_fpga().mod_state(0).psk_polarity, 1);
 }
 
+TEST_F(Modulation, AnExternalSourceTakesTheInputFromTheOtherChannel)
+{
+    ASSERT_EQ(cfg_if_set_wave_switch(1, CFG_WAVE_SWITCH_SWEEP), RESULT_OK);
+    in_config([] {
+        cfg_main_get_sweep(1)->set_source(1);
+        EXPECT_EQ(mod0()->set_source(1), RESULT_OK);
+        EXPECT_EQ(mod0()->get_source(), 1);
+        EXPECT_EQ(cfg_main_get_sweep(1)->get_source(), 0);
+        // Each type keeps its own source.
+        EXPECT_EQ(mod0()->set_type(CFG_MOD_FM), RESULT_OK);
+        EXPECT_EQ(mod0()->get_source(), 0);
+        EXPECT_EQ(mod0()->get_type_instance(CFG_MOD_AM)->get_source(), 1);
+    });
+    EXPECT_FALSE(sim_fpga().mod_state(0).external);
+    cfg_if_set_wave_switch(1, CFG_WAVE_SWITCH_NONE);
+}
+
 TEST_F(Modulation, PulseForcesPwmAndNoiseEndsModulation)
 {
     ASSERT_EQ(on(CFG_MOD_FM), RESULT_OK);
