@@ -9,7 +9,9 @@
 //   - floor: the raw driver downloads of the wave tables that the change
 //     wrote (their load strobes counted on the way to the board),
 //     and for the user shape the read of its file into memory.
-// The program prints the medians and their ratios; goals 2x and 1.5x.
+// The program prints the medians, their ratio and the median of the rounds'
+// ratios (each change against the floor measured right after it); goals 2x
+// and 1.5x.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -228,13 +230,19 @@ int main()
         }
         shape_floor.push_back(raw_downloads(shape_loads, table) + raw_read(app + "usr/usr/big.bin"));
     }
+    std::vector<double> fm_ratio, shape_ratio;  // each round against its own floor
+    for (size_t i = 0; i < fm_on.size(); ++i) {
+        fm_ratio.push_back(fm_on[i] / fm_floor[i]);
+        shape_ratio.push_back(shape[i] / shape_floor[i]);
+    }
     const double a = median(fm_on), af = median(fm_floor), b = median(shape), bf = median(shape_floor);
     std::printf("FM on (run mode to modulation), median of %d: %.1f us\n", kRounds, a);
-    std::printf("  floor: %d carrier + %d modulating table downloads: %.1f us; ratio %.2f (goal <= 2)\n",
-                fm_loads.carrier, fm_loads.modulating, af, a / af);
+    std::printf("  floor: %d carrier + %d modulating table downloads: %.1f us; ratio %.2f, of the rounds %.2f (goal <= 2)\n",
+                fm_loads.carrier, fm_loads.modulating, af, a / af, median(fm_ratio));
     std::printf("8388608-sample user wave as the modulating shape, median of %d: %.1f us\n", kRounds, b);
-    std::printf("  floor: read of its file + %d carrier + %d modulating table downloads: %.1f us; ratio %.2f (goal <= 1.5)\n",
-                shape_loads.carrier, shape_loads.modulating, bf, b / bf);
+    std::printf("  floor: read of its file + %d carrier + %d modulating table downloads: %.1f us; ratio %.2f, of the rounds %.2f "
+                "(goal <= 1.5)\n",
+                shape_loads.carrier, shape_loads.modulating, bf, b / bf, median(shape_ratio));
     std::error_code ec;
     std::filesystem::remove_all(app, ec);
     std::fflush(stdout);

@@ -354,10 +354,15 @@ int drv_if_t::load_mod_wave(int ch, const std::string& name)
         LOG(WARNING) << "modulating wave " << name << " not loaded (" << rc << "), the memory keeps its wave";
         return rc != RESULT_OK ? rc : RESULT_INVALID_PARAM;
     }
-    std::vector<int16_t> points(DRV_MOD_WAVE_POINTS);
     const uint64_t n = samples.size();
-    for (uint64_t i = 0; i < static_cast<uint64_t>(DRV_MOD_WAVE_POINTS); ++i) {
-        points[i] = samples[i * n / DRV_MOD_WAVE_POINTS];
+    std::vector<int16_t> points;
+    if (n == static_cast<uint64_t>(DRV_MOD_WAVE_POINTS)) {
+        points.swap(samples);  // lands unchanged
+    } else {
+        points.resize(DRV_MOD_WAVE_POINTS);
+        for (uint64_t i = 0; i < static_cast<uint64_t>(DRV_MOD_WAVE_POINTS); ++i) {
+            points[i] = samples[i * n / DRV_MOD_WAVE_POINTS];
+        }
     }
     fpga()->fpga_strobe_wave_load(ch, 1);
     return reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(points.data()), points.size() * 2);
