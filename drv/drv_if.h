@@ -163,6 +163,28 @@ public:
     int set_output_gate(int ch, int open);
     int set_polarity(int ch, int polarity);
 
+    // Modulation (drv_mod.cpp). Types are those of the configuration, 1 AM,
+    // 2 FM, 3 PM, 4 ASK, 5 FSK, 6 PSK, 7 DSB-AM, 8 PWM; 0 or any other value
+    // switches modulation off. Sources: 1 external, anything else internal.
+    int set_mod_type(int ch, int type);
+    int set_mod_source(int ch, int type, int source);
+    // The modulating (or key) frequency word, then the carrier word again.
+    int set_mod_frequency(int ch, int type, double mod_hz, double carrier_hz);
+    // The depth or deviation word in the type's unit (percent, hertz,
+    // degrees, seconds); DSB-AM writes full depth, ASK, FSK, PSK nothing.
+    int set_mod_depth(int ch, int type, double value);
+    int set_fsk_hop_frequency(int ch, double hz);
+    int set_psk_phase(int ch, double degrees);
+    int set_psk_polarity(int ch, int polarity);
+    // The samples of a built-in wave file name, or of a plain file name in
+    // the user-wave folder: 1; -13 for a name that is not plain or a file
+    // that cannot be read, -10 for a file above 8388608 samples (out is
+    // then empty).
+    int read_wave_file_data(const std::string& name, std::vector<int16_t>& out);
+    // The named wave, resampled to the modulating memory's points, into the
+    // channel's modulating memory: 1, or the failure, the memory kept.
+    int load_mod_wave(int ch, const std::string& name);
+
     double get_noise_band_max_amp(double bandwidth, double amplitude);
     void narrow_square_duty_range(double* min_duty, double* max_duty, double frequency);
 

@@ -92,3 +92,50 @@ inline const drv_ch_regs_t& drv_ch_regs(int ch)
 // Wave memories: samples travel as 16-bit little-endian words in DMA
 // transfers of at most this many bytes.
 constexpr int DRV_DMA_TRANSFER_BYTES = 4096;
+
+// --- Modulation -------------------------------------------------------------
+// Modulation control register (40 / 72).
+constexpr int DRV_REG_MOD_CTRL[2] = {40, 72};
+constexpr uint16_t DRV_MOD_CTRL_TYPE_MASK = 0x3Fu;  // bits 0-5, the type code below
+constexpr uint16_t DRV_MOD_TYPE_CODE_DSB_AM = 1;
+constexpr uint16_t DRV_MOD_TYPE_CODE_AM = 2;
+constexpr uint16_t DRV_MOD_TYPE_CODE_FM = 4;
+constexpr uint16_t DRV_MOD_TYPE_CODE_PM = 8;  // also PSK, with the PSK path bit
+constexpr uint16_t DRV_MOD_TYPE_CODE_FSK = 16;
+constexpr uint16_t DRV_MOD_TYPE_CODE_PWM = 32;
+constexpr uint16_t DRV_MOD_CTRL_ASK = 1u << 6;        // amplitude keying, type bits clear
+constexpr uint16_t DRV_MOD_CTRL_PSK_POLARITY = 1u << 7;
+constexpr uint16_t DRV_MOD_CTRL_ASK_KEY_SOURCE_MASK = 3u << 8;  // 0 external input, 2 internal key
+constexpr int DRV_MOD_CTRL_ASK_KEY_SOURCE_SHIFT = 8;
+constexpr uint16_t DRV_MOD_CTRL_ROUTING_MASK = 3u << 10;  // external input: 1 key input, 2 analogue input
+constexpr int DRV_MOD_CTRL_ROUTING_SHIFT = 10;
+constexpr uint16_t DRV_MOD_ROUTING_KEY = 1;      // ASK and FSK take the input as a key
+constexpr uint16_t DRV_MOD_ROUTING_ANALOGUE = 2; // the other types take it as the modulating signal
+constexpr uint16_t DRV_MOD_CTRL_PSK_PATH = 1u << 12;  // the PM words key the phase (PSK)
+constexpr uint16_t DRV_MOD_CTRL_EXTERNAL = 1u << 15;
+
+// Modulating-frequency DDS word (26, 28, 30 / 58, 60, 62): low 16, middle
+// 16, top 13 bits of a 45-bit accumulator increment. The modulating DDS runs
+// from the FPGA clock, on the FM path from a quarter of it.
+constexpr int DRV_REG_MOD_FRQ[2][3] = {{26, 28, 30}, {58, 60, 62}};
+constexpr int DRV_MOD_FRQ_WORD_BITS = 45;
+constexpr int DRV_MOD_FRQ_FM_CLOCK_DIVIDER = 4;
+
+// Depth or deviation word (224-226 / 232-234), 48 bits, low half first:
+// AM and DSB-AM depth 32768 per 100 %; FM deviation as a carrier DDS word;
+// PM deviation 65536 per 360 degrees; PWM width deviation in 1/256 ticks of
+// the FPGA clock.
+constexpr int DRV_REG_MOD_DEPTH[2][3] = {{224, 225, 226}, {232, 233, 234}};
+constexpr double DRV_MOD_AM_DEPTH_PER_100 = 32768.0;
+constexpr double DRV_MOD_PM_WORD_PER_TURN = 65536.0;
+constexpr double DRV_MOD_PWM_TICK_FRACTIONS = 256.0;
+// FSK hop frequency (227-229 / 235-237): a carrier DDS word.
+constexpr int DRV_REG_MOD_HOP[2][3] = {{227, 228, 229}, {235, 236, 237}};
+// PSK phase word (230, 231 / 238, 239): written by the PM-deviation routine
+// with half the phase while the PSK path is chosen.
+constexpr int DRV_REG_MOD_PSK_PHASE[2][2] = {{230, 231}, {238, 239}};
+
+// The modulating wave memory: 16384 points; a wave of n points is taken at
+// sample floor(i * n / 16384), so a wave of 16384 points lands unchanged.
+// Its samples are not rescaled to the DAC width.
+constexpr int DRV_MOD_WAVE_POINTS = 16384;

@@ -420,6 +420,7 @@ void sim_fpga_t::reset()
         last_output_[ch].clear();
         latched_[ch] = latched_t();
         wave_dirty_[ch] = true;
+        mod_wave_dirty_[ch] = true;
     }
     dump_enabled_ = true;
     dumped_registers_.clear();
@@ -548,6 +549,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     if (reg == DRV_REG_GLOBAL_CTRL && ((old ^ value) & coupling_bits)) {
         ++state_changes_;
     }
+    if (is_mod_register(reg) && old != value) {
+        ++state_changes_;  // state.txt shows the modulation
+    }
     if (reg == DRV_REG_RELAY_LATCH && !(old & DRV_RELAY_LATCH) && (value & DRV_RELAY_LATCH)) {
         relay_word_ = regs_[DRV_REG_RELAY_WORD];
         ++relay_latches_;
@@ -587,6 +591,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 dma_memory_ = m;
                 if (m == 0) {
                     wave_dirty_[ch] = true;
+                } else {
+                    mod_wave_dirty_[ch] = true;
+                    ++state_changes_;
                 }
             }
         }
@@ -686,6 +693,8 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
 #endif
     if (dma_memory_ == 0) {
         wave_dirty_[dma_ch_] = true;
+    } else {
+        mod_wave_dirty_[dma_ch_] = true;
     }
     return 1;
 }
@@ -968,6 +977,7 @@ void sim_fpga_t::dump_locked()
                << p << "inverted=" << (s.inverted ? 1 : 0) << "\n"
                << p << "points=" << latched_[ch].samples->size() << "\n";
         }
+        dump_mod_locked(dir, st);
         if (write_text_if_changed(state_file_, dir + "state.txt", st.str(), dumped_state_)) {
             dumped_state_changes_ = state_changes_;
         } else {

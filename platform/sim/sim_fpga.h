@@ -21,6 +21,9 @@
 //   ch<n>_wave.bin the channel's first wave memory, raw little-endian int16,
 //                  written a moment after the operation (wait_dumps)
 //   journal.log    the facade operations, "<name> ch=<n> <args>" per line
+//   and, per channel, "ch<n>.mod.<field>=<value>" in state.txt: the channel's
+//   modulation decoded from its registers as they are at the dump, and
+//   ch<n>_mod_wave.bin, its modulating wave memory (sim_fpga_mod.cpp)
 #pragma once
 
 #include <stdint.h>
@@ -71,6 +74,22 @@ struct sim_channel_state_t {
     bool output_on = false;
     bool inverted = false;
     std::vector<int16_t> samples;
+};
+
+// A channel's modulation, decoded from its registers and its modulating
+// wave memory.
+struct sim_mod_state_t {
+    std::string type;       // "off", "AM", "FM", "PM", "ASK", "FSK", "PSK", "DSB_AM", "PWM"
+    bool external = false;  // the external input modulates (keys)
+    int routing = 0;        // the external input's path: 0 none, 1 key input, 2 analogue input
+    int ask_key_source = 0; // 0 external input, 2 internal key
+    double frequency = 0;   // modulating or key frequency, Hz
+    double depth = 0;       // AM and DSB-AM percent, FM Hz, PM degrees, PWM seconds
+    double hop_frequency = 0;  // FSK, Hz
+    double psk_phase = 0;      // degrees between the two keyed phases
+    int psk_polarity = 0;
+    int wave_loads = 0;        // load strobes of the modulating memory since the reset
+    std::vector<int16_t> samples;  // the modulating memory
 };
 
 class sim_fpga_t : public board_io_t {
@@ -129,6 +148,8 @@ public:
     // since the reset, and the write seq of each pulse's set.
     int dds_reset_count(int ch) const;
     std::vector<uint64_t> dds_reset_seqs(int ch) const;
+    // The channel's modulation as the registers hold it now.
+    sim_mod_state_t mod_state(int ch) const;
     // The relay word last latched, and the number of latches.
     uint16_t relay_word() const;
     int relay_latches() const;
@@ -176,6 +197,11 @@ private:
     void take_pending_locked();
     static void copy_transfers(uint8_t* memory, const std::vector<pending_transfer_t>& transfers);
     latched_t decode_locked(int ch) const;
+    // Modulation (sim_fpga_mod.cpp): decoding, the state lines, the
+    // modulating memories' files, and whether a register is one of them.
+    sim_mod_state_t decode_mod_locked(int ch, bool with_samples) const;
+    void dump_mod_locked(const std::string& dir, std::ostream& state);
+    static bool is_mod_register(int reg);
     void dump_locked();
 
     struct kept_file_t {
@@ -253,6 +279,8 @@ private:
     latched_t latched_[2];
     bool wave_dirty_[2] = {true, true};
     bool dump_enabled_ = true;
+    bool mod_wave_dirty_[2] = {true, true};
+    kept_file_t mod_wave_files_[2];
     std::string dumped_registers_;  // path and text of the last write of each state file
     std::string dumped_state_;
     uint64_t state_changes_ = 0;         // changes of what state.txt shows

@@ -214,7 +214,8 @@ TEST_F(Vxi11Coupling, CouplingReachesTheOtherChannelAndRegisterTen)
     EXPECT_EQ(st["en_reset_dds"], "0");
     resets = std::atoi(st["ch0.dds_resets"].c_str());
     w("C1:BSWV FRQ,1600");
-    EXPECT_EQ(std::atoi(fpga_state(*dir)["ch0.dds_resets"].c_str()), resets);
+    // Only the re-check of CH1's modulation, which is off, restarts its phase.
+    EXPECT_EQ(std::atoi(fpga_state(*dir)["ch0.dds_resets"].c_str()), resets + 1);
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 }
 
