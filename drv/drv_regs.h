@@ -92,3 +92,11 @@ inline const drv_ch_regs_t& drv_ch_regs(int ch)
 // Wave memories: samples travel as 16-bit little-endian words in DMA
 // transfers of at most this many bytes.
 constexpr int DRV_DMA_TRANSFER_BYTES = 4096;
+
+// Sync output and wave combine: register 82's sync bits, register 86's
+// channel bits and the full scale of register 88 (scale 1.0).
+constexpr uint16_t DRV_ROUTING_SYNC_DISABLED = 1u << 1;
+constexpr uint16_t DRV_ROUTING_SYNC_CH = 1u << 3;
+constexpr uint16_t DRV_COMBINE_CH1 = 1u << 0;
+constexpr uint16_t DRV_COMBINE_CH2 = 1u << 1;
+constexpr double DRV_COMBINE_SCALE_FULL = 65535.0;
