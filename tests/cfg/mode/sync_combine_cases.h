@@ -324,6 +324,16 @@ TEST_F(SYNC_COMBINE_SUITE, CombineBitsAndScaleInTheFpga)
     ASSERT_EQ(cfg_if_set_current_bswv(0, CFG_WAVE_SINE), 1);
     ASSERT_EQ(cfg_if_set_current_bswv(1, CFG_WAVE_DC), 1);
     EXPECT_EQ(reg(DRV_REG_COMBINE_SCALE), 65535);
+    // Two silent channels give no ratio: the scale in force stays.
+    ASSERT_EQ(cfg_if_set_current_bswv(1, CFG_WAVE_SINE), 1);
+    const uint16_t scale = reg(DRV_REG_COMBINE_SCALE);
+    in_config([] {
+        cfg_main_get_bswv(0)->store_amp(0);
+        cfg_main_get_bswv(1)->store_amp(0);
+        cfg_main_get_wave_combine(0)->update();
+        return 1;
+    });
+    EXPECT_EQ(reg(DRV_REG_COMBINE_SCALE), scale);
     // Both off: the bits clear.
     ASSERT_EQ(cfg_if_set_wave_combine_switch(0, 0), RESULT_OK);
     ASSERT_EQ(cfg_if_set_wave_combine_switch(1, 0), RESULT_OK);
