@@ -13,6 +13,7 @@
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_regs.h"
 #include "drv/drv_scaling.h"
+#include "drv/drv_sync_combine.h"
 #include "drv/drv_version.h"
 #include "drv/drv_wave_data.h"
 #include "drv/drv_wave_manage.h"
@@ -573,4 +574,27 @@ int drv_ch_wave_state_set_run_mode(drv_ch_wave_state_t* table, int ch, const cfg
     }
     table[ch].run_mode = *mode;
     return RESULT_OK;
+}
+
+// --- sync output and wave combine ---------------------------------------------
+
+int drv_if_t::set_sync_output(int ch, int state)
+{
+    op_scope_t scope("set_sync_output", ch, [&] { return args_t()("state", state).str(); });
+    if (!valid_ch(ch)) {
+        return refuse_channel("drv_if_t::set_sync_output", ch);
+    }
+    return drv_write_sync_output(ch, state);
+}
+
+int drv_if_t::set_wave_combine(int ch, int on)
+{
+    op_scope_t scope("set_wave_combine", ch, [&] { return args_t()("on", on).str(); });
+    return drv_write_wave_combine(ch, on);
+}
+
+int drv_if_t::set_wave_combine_ratio(int ch, double scale)
+{
+    op_scope_t scope("set_wave_combine_ratio", ch, [&] { return args_t()("scale", scale).str(); });
+    return drv_write_wave_combine_ratio(scale);
 }

@@ -193,6 +193,15 @@ public:
     int get_fpga_version_mid();
     int get_fpga_version_high();
 
+    // Sync output and wave combine (register arithmetic in
+    // drv/drv_sync_combine.h): the sync output follows channel ch, enabled
+    // for state 1 (-13 for a channel other than 0 or 1); the channel's
+    // combine bit; the one combine scale of both channels, clamped into 0..1
+    // (the channel is not used).
+    int set_sync_output(int ch, int state);
+    int set_wave_combine(int ch, int on);
+    int set_wave_combine_ratio(int ch, double scale);
+
 private:
     drv_if_t() = default;
 };

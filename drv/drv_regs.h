@@ -139,3 +139,10 @@ constexpr int DRV_REG_MOD_PSK_PHASE[2][2] = {{230, 231}, {238, 239}};
 // sample floor(i * n / 16384), so a wave of 16384 points lands unchanged.
 // Its samples are not rescaled to the DAC width.
 constexpr int DRV_MOD_WAVE_POINTS = 16384;
+// Sync output and wave combine: register 82's sync bits, register 86's
+// channel bits and the full scale of register 88 (scale 1.0).
+constexpr uint16_t DRV_ROUTING_SYNC_DISABLED = 1u << 1;
+constexpr uint16_t DRV_ROUTING_SYNC_CH = 1u << 3;
+constexpr uint16_t DRV_COMBINE_CH1 = 1u << 0;
+constexpr uint16_t DRV_COMBINE_CH2 = 1u << 1;
+constexpr double DRV_COMBINE_SCALE_FULL = 65535.0;

@@ -353,6 +353,13 @@ int cfg_coupling_main_t::couple_value(int type, int ch, double* value)
     }
     int rc = cfg_range_clamp(hi, lo, value);
     double partner = ch == b ? (ratio ? *value * r : *value + d) : (ratio ? *value / r : *value - d);
+    if (type == CFG_COUPLING_AMP) {
+        // While combining, the two amplitudes' sum must fit ch's maximum.
+        cfg_wave_combine_main_t* combine = cfg_main_get_wave_combine(ch);
+        int sum_rc = ratio ? combine->check_coupled_amp_ratio(r, value, &partner)
+                           : combine->check_coupled_amp_dev(d, value, &partner);
+        rc = rc < 0 ? rc : sum_rc;
+    }
     set_value(ch == b ? mo : mb, type, partner);
     return rc;
 }

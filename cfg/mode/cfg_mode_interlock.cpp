@@ -190,7 +190,7 @@ int cfg_mode_interlock_t::on_wave_switch(int a)
     const int mode_b = run_mode_of(b);
     cfg_sync_main_t* sync = cfg_main_get_sync();
     const bool sync_on = sync->get_state() == 1;
-    const int sync_ch = sync->get_channel();
+    const int sync_ch = sync->get_ch();
     const bool track = tracking_on();
     const bool a_mod_ext = cfg_main_get_mod(a)->get_source() == kSourceExternal;
     const bool a_sweep_ext = cfg_main_get_sweep(a)->get_source() == kSourceExternal;

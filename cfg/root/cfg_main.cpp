@@ -81,6 +81,12 @@ void cfg_zev_main_t::apply_all()
     clock_source.apply();
     channels[0].apply();
     channels[1].apply();
+    // A combine switch loaded on reaches the FPGA with its scale.
+    for (cfg_wv_main_t& channel : channels) {
+        if (channel.get_wave_combine()->get_switch() == 1) {
+            channel.get_wave_combine()->update();
+        }
+    }
     frq_counter.apply();
     sync.apply();
     beeper_format.apply();

@@ -552,6 +552,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     if (is_mod_register(reg) && old != value) {
         ++state_changes_;  // state.txt shows the modulation
     }
+    if (sync_combine_reg(reg) && old != value) {
+        ++state_changes_;
+    }
     if (reg == DRV_REG_RELAY_LATCH && !(old & DRV_RELAY_LATCH) && (value & DRV_RELAY_LATCH)) {
         relay_word_ = regs_[DRV_REG_RELAY_WORD];
         ++relay_latches_;
@@ -907,6 +910,7 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     s.gate_open = !(ctrl & DRV_CH_CTRL_GATE_CLOSED);
     s.output_on = (regs_[DRV_REG_OUTPUT_CTRL] & r.output_switch_bit) != 0;
     s.inverted = (regs_[DRV_REG_POLARITY] & r.polarity_bit) != 0;
+    combine_locked(ch, out);
     return out;
 }
 
@@ -978,6 +982,7 @@ void sim_fpga_t::dump_locked()
                << p << "points=" << latched_[ch].samples->size() << "\n";
         }
         dump_mod_locked(dir, st);
+        st << sync_combine_text_locked();
         if (write_text_if_changed(state_file_, dir + "state.txt", st.str(), dumped_state_)) {
             dumped_state_changes_ = state_changes_;
         } else {

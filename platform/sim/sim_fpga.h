@@ -17,7 +17,9 @@
 //                  word last latched ("relay_word", decimal) and the number
 //                  of latches ("relay_latches") and, per channel,
 //                  "ch<n>.dds_resets" (phase-reset pulses since the reset)
-//                  and "ch<n>.<field>=<value>" of the latched channel state
+//                  and "ch<n>.<field>=<value>" of the latched channel state;
+//                  then, as the registers are now, "sync_enabled",
+//                  "sync_ch", "ch<n>.combine" and "combine_scale"
 //   ch<n>_wave.bin the channel's first wave memory, raw little-endian int16,
 //                  written a moment after the operation (wait_dumps)
 //   journal.log    the facade operations, "<name> ch=<n> <args>" per line
@@ -73,6 +75,11 @@ struct sim_channel_state_t {
     bool gate_open = false;
     bool output_on = false;
     bool inverted = false;
+    // Combining (its bit in register 86): the samples are the sum of both
+    // channels' first wave memories, CH1's weighted by the combine scale and
+    // CH2's by one minus it, over this channel's memory length (the other
+    // memory read at the same fraction of its period).
+    bool combine = false;
     std::vector<int16_t> samples;
 };
 
@@ -90,6 +97,12 @@ struct sim_mod_state_t {
     int psk_polarity = 0;
     int wave_loads = 0;        // load strobes of the modulating memory since the reset
     std::vector<int16_t> samples;  // the modulating memory
+};
+
+// The sync output's routing, decoded from register 82.
+struct sim_sync_output_t {
+    bool enabled = false;
+    int channel = 0;
 };
 
 class sim_fpga_t : public board_io_t {
@@ -153,6 +166,9 @@ public:
     // The relay word last latched, and the number of latches.
     uint16_t relay_word() const;
     int relay_latches() const;
+    // Sync routing and the combine scale (register 88 / 65535), as now.
+    sim_sync_output_t sync_output() const;
+    double combine_scale() const;
 
 private:
     // A DMA transfer grows the memory by exactly the bytes it brings, so the
@@ -203,6 +219,12 @@ private:
     void dump_mod_locked(const std::string& dir, std::ostream& state);
     static bool is_mod_register(int reg);
     void dump_locked();
+    // Sync and combine (sim_fpga_combine.cpp): whether a write to the
+    // register changes what state.txt shows, a combining channel's sum,
+    // and the state.txt lines.
+    static bool sync_combine_reg(int reg);
+    void combine_locked(int ch, latched_t& out) const;
+    std::string sync_combine_text_locked() const;
 
     struct kept_file_t {
         std::string path;

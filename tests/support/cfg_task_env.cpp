@@ -60,6 +60,17 @@ const std::string& start_config_task(const cfg_env_options& options)
     }
     dir = new temp_app_dir(true);  // kept: the tasks run until the end
     path = dir->path();
+    if (options.product_id != nullptr) {
+        const std::string info = path + "firmdata0/VEK_system_info.xml";
+        std::string text = read_file(info);
+        size_t open = text.find("<Product_Id>");
+        size_t close = text.find("</Product_Id>");
+        if (open != std::string::npos && close != std::string::npos) {
+            open += 12;
+            text.replace(open, close - open, options.product_id);
+            write_file(info, text);
+        }
+    }
     plat_set_app_dir(path);
     sim_fpga().reset();
     sim_fpga().set_version(static_cast<uint16_t>(options.fpga_version));

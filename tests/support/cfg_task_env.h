@@ -18,6 +18,8 @@ struct cfg_env_options {
     // Also start the "Config assistant", waiting with this function.
     bool with_assistant = false;
     void (*assistant_wait)(unsigned ms) = nullptr;
+    // The unit's product id (it chooses the series); null keeps the shipped one.
+    const char* product_id = nullptr;
 };
 
 // Starts, once per test program, in a temporary application directory with

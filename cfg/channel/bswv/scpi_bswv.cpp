@@ -8,6 +8,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/task/cfg_coupling_msg.h"
+#include "cfg/task/cfg_wave_combine_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
@@ -89,9 +90,12 @@ void scpi_str_toupper(char* text)
 
 int bswv_wvtp_square_allowed()
 {
-    // Wave combining is not part of this build's configuration: it is off on
-    // both channels, so a square wave is always allowed.
-    const int combine_on = 0;
+    // A square wave is refused while a channel combines on a series that
+    // cannot combine square waves.
+    int on[2] = {0, 0};
+    cfg_if_get_wave_combine_switch(0, &on[0]);
+    cfg_if_get_wave_combine_switch(1, &on[1]);
+    const int combine_on = (on[0] == 1 || on[1] == 1) ? 1 : 0;
     return (cfg_if_get_square_wave_combine_support(1) == 1 || combine_on == 0) ? 1 : 0;
 }
 

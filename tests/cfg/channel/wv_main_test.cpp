@@ -69,7 +69,7 @@ protected:
             cfg_main_get_burst(ch)->set_trig_out(2);
         }
         cfg_main_get_sync()->set_state(0);
-        cfg_main_get_sync()->set_channel(0);
+        cfg_main_get_sync()->set_ch(0);
         g_notices.clear();
         sim_fpga().clear_logs();
     }
@@ -359,10 +359,12 @@ TEST_F(Interlock, OwnTriggerOutputWinsOverOwnSourceAndOverTheOtherChannels)
 TEST_F(Interlock, TheSyncOutputGoesFirstAndChannelOneIsNotExamined)
 {
     wv(1)->set_wave_switch(CFG_WAVE_SWITCH_SWEEP);
-    cfg_main_get_sweep(1)->set_trig_out(1);
     for (int kind : {5, 7, 8, 9, 10}) {
         SCOPED_TRACE(kind);
+        // Switching the sync output on claims the connector: the trigger
+        // output comes after it.
         cfg_main_get_sync()->set_state(1);
+        cfg_main_get_sweep(1)->set_trig_out(1);
         g_notices.clear();
         switch (kind) {
         case 5: lock()->on_mod_source(0, 1); break;
@@ -405,11 +407,13 @@ TEST_F(Interlock, ARunModeChangeClearsTheOtherChannelWithoutANotice)
 
     // Run mode none with the sync output on channel 0: channel 1's burst
     // source and trigger output are cleared.
+    // (The sync output cannot be on while its channel sweeps.)
     wv(1)->set_wave_switch(CFG_WAVE_SWITCH_BURST);
+    wv(0)->set_wave_switch(CFG_WAVE_SWITCH_MOD);
+    cfg_main_get_sync()->set_ch(0);
+    ASSERT_EQ(cfg_main_get_sync()->set_state(1), 1);
     cfg_main_get_burst(1)->set_source(1);
     cfg_main_get_burst(1)->set_trig_out(0);
-    cfg_main_get_sync()->set_state(1);
-    cfg_main_get_sync()->set_channel(0);
     wv(0)->set_wave_switch(CFG_WAVE_SWITCH_NONE);
     EXPECT_EQ(cfg_main_get_burst(1)->get_source(), 0);
     EXPECT_EQ(cfg_main_get_burst(1)->get_trig_out(), 2);

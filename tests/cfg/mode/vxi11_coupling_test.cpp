@@ -22,39 +22,21 @@
 
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
 #include "vxi11.h"
 
 namespace {
 
+using vek_test::fpga_state;
 using vek_test::instrument_process;
+using vek_test::replace_after;
+using vek_test::start_serving;
 using vek_test::temp_app_dir;
 using vek_test::vxi11_client_t;
 
 const char* const kNoError = "+0, No error\n";
 const char* const kMenuLine = "Please register SCPI update window function!";
-
-int start_serving(instrument_process& proc)
-{
-    if (!proc.start() || !proc.wait_for_output("VXI-11 ", 20000) || !proc.wait_for_output("VXI-11 serving", 200)) {
-        return 0;
-    }
-    std::string err = proc.stderr_text();
-    size_t at = err.find("tcp port ");
-    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
-}
-
-std::map<std::string, std::string> fpga_state(const temp_app_dir& dir)
-{
-    std::map<std::string, std::string> fields;
-    for (const std::string& line : vek_test::split_lines(vek_test::read_file(dir.file("sim/fpga/state.txt")))) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) {
-            fields[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
-    return fields;
-}
 
 size_t count_of(const std::string& text, const std::string& what)
 {
@@ -63,28 +45,6 @@ size_t count_of(const std::string& text, const std::string& what)
         ++n;
     }
     return n;
-}
-
-// Replaces the first "<tag>...</tag>" after the anchors, found one after
-// the other, with the new content.
-bool replace_after(std::string& text, std::initializer_list<const char*> anchors, const std::string& tag,
-                   const std::string& content)
-{
-    size_t at = 0;
-    for (const char* anchor : anchors) {
-        at = text.find(anchor, at);
-        if (at == std::string::npos) {
-            return false;
-        }
-    }
-    size_t open = text.find("<" + tag + ">", at);
-    size_t close = text.find("</" + tag + ">", open);
-    if (open == std::string::npos || close == std::string::npos) {
-        return false;
-    }
-    open += tag.size() + 2;
-    text.replace(open, close - open, content);
-    return true;
 }
 
 class Vxi11Coupling : public ::testing::Test {

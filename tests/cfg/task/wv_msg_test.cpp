@@ -138,11 +138,12 @@ TEST_F(WvMessages, FrequencySetsStrobeWithTheCouplingBitAndTheOutputSwitchDoesNo
         EXPECT_EQ(std::vector<std::string>(ops.end() - 3, ops.end()), framed);
     }
     // The output switch reaches only its own channel; phase-locked, the
-    // change ends with CH1's phase-reset pulse.
+    // change ends with CH1's phase-reset pulse. The sync output, refreshed,
+    // names the channel it follows.
     sim_fpga().clear_logs();
     ASSERT_EQ(cfg_if_set_ch_switch(1, 1), RESULT_OK);
     for (const sim_fpga_op_t& op : sim_fpga().journal()) {
-        if (op.name != "drv_ch_dds_reset") {
+        if (op.name != "drv_ch_dds_reset" && op.name != "set_sync_output") {
             EXPECT_NE(op.ch, 0) << op.name << " " << op.args;
         }
     }

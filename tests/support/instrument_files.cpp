@@ -1,0 +1,49 @@
+#include "tests/support/instrument_files.h"
+
+#include <cstdlib>
+
+namespace vek_test {
+
+int start_serving(instrument_process& proc)
+{
+    if (!proc.start() || !proc.wait_for_output("VXI-11 ", 20000) || !proc.wait_for_output("VXI-11 serving", 200)) {
+        return 0;
+    }
+    std::string err = proc.stderr_text();
+    size_t at = err.find("tcp port ");
+    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
+}
+
+std::map<std::string, std::string> fpga_state(const temp_app_dir& dir)
+{
+    std::map<std::string, std::string> fields;
+    for (const std::string& line : split_lines(read_file(dir.file("sim/fpga/state.txt")))) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) {
+            fields[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    return fields;
+}
+
+bool replace_after(std::string& text, std::initializer_list<const char*> anchors, const std::string& tag,
+                   const std::string& content)
+{
+    size_t at = 0;
+    for (const char* anchor : anchors) {
+        at = text.find(anchor, at);
+        if (at == std::string::npos) {
+            return false;
+        }
+    }
+    size_t open = text.find("<" + tag + ">", at);
+    size_t close = text.find("</" + tag + ">", open);
+    if (open == std::string::npos || close == std::string::npos) {
+        return false;
+    }
+    open += tag.size() + 2;
+    text.replace(open, close - open, content);
+    return true;
+}
+
+}  // namespace vek_test
