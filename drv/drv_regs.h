@@ -92,3 +92,13 @@ inline const drv_ch_regs_t& drv_ch_regs(int ch)
 // Wave memories: samples travel as 16-bit little-endian words in DMA
 // transfers of at most this many bytes.
 constexpr int DRV_DMA_TRANSFER_BYTES = 4096;
+
+// Output overload protection: the tripped channel in register 31 and the
+// detection window, a pair of 16-bit limits per channel.
+constexpr uint16_t DRV_OVERLOAD_STATUS_CH1 = 1u << 4;
+constexpr uint16_t DRV_OVERLOAD_STATUS_CH2 = 1u << 2;
+constexpr int DRV_REG_OVERLOAD_WINDOW[2][2] = {{128, 130}, {136, 138}};  // low, high limit
+constexpr uint16_t DRV_OVERLOAD_WINDOW_WIDE[2] = {0x5DDD, 0xA222};
+constexpr uint16_t DRV_OVERLOAD_WINDOW_NARROW[2] = {0x2222, 0xDDDD};
+// The overload input's GPIO line.
+constexpr int DRV_OVERLOAD_GPIO = 117;
