@@ -2,7 +2,6 @@
 // access.
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 #include <glog/logging.h>
 

@@ -74,8 +74,7 @@ public:
         if (xy == nullptr) {
             return RESULT_NULL_POINTER;
         }
-        int rc = cfg_main_get_touch_adjust()->get_raw_coordinate(xy->x, xy->y);
-        return rc == RESULT_OK ? RESULT_OK : rc;
+        return cfg_main_get_touch_adjust()->get_raw_coordinate(xy->x, xy->y);
     }
 };
 

@@ -169,6 +169,17 @@ TEST_F(VoltageOverload, TheWindowsFollowTheRangeCodes)
     };
     // The range mask is the last coarse stage: 16 on the smaller series, 32 on the larger.
     int last = drv_get_series() == DRV_SERIES_MIREL ? 16 : 32;
+    drv_if_t& drv = drv_if_t::get_instance();
+    // At start-up: the codes of the power-on amplitudes (4 Vpp sines, no offset).
+    double extra = 1;
+    int power_on = drv.get_amp_range_code(4.0, 0.0, extra);
+    EXPECT_EQ(extra, 0.0);
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(drv.get_amp_range_code_of(ch), power_on);
+        EXPECT_EQ(sim_fpga().reg(DRV_REG_OVERLOAD_WINDOW[ch][0]), (power_on & last) ? 0x5DDD : 0x2222);
+    }
+    EXPECT_EQ(drv.get_dc_range_code(0, 5.0), drv_get_series() == DRV_SERIES_MIREL ? 28 : 60);
+    EXPECT_EQ(drv.get_dc_range_code(0, 0.5), drv_get_series() == DRV_SERIES_MIREL ? 12 : 28);
     const window_case cases[] = {{0, last | 12, 0x5DDD, 0xA222}, {0, 12, 0x2222, 0xDDDD}, {1, last, 0x5DDD, 0xA222},
                                  {1, 0, 0x2222, 0xDDDD}};
     for (const window_case& c : cases) {
