@@ -2,6 +2,7 @@
 // start of every task in its group.
 #include <glog/logging.h>
 
+#include "cfg/instrument/cfg_voltage_overload.h"
 #include "cfg/task/cfg_assistant.h"
 #include "cfg/task/cfg_task.h"
 #include "core/module.h"
@@ -31,7 +32,7 @@ void* idle_task(void*)
 
 mod_thread_fn const config_task = config_task_main;                     // "Config"
 mod_thread_fn const config_assistant_task = config_assistant_task_main;  // "Config assistant"
-mod_thread_fn const overload_task = idle_task;           // "Config_assistant_voltage_overload"
+mod_thread_fn const overload_task = voltage_overload_task_entry;  // "Config_assistant_voltage_overload"
 mod_thread_fn const ui_task = idle_task;                 // "ui_task"
 mod_thread_fn const touch_task = idle_task;              // "touch_task"
 mod_thread_fn const key_task = idle_task;                // "key"

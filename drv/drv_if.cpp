@@ -11,6 +11,7 @@
 #include "drv/drv_fpga.h"
 #include "drv/drv_hc595.h"
 #include "drv/drv_instance_manage.h"
+#include "drv/drv_overload.h"
 #include "drv/drv_regs.h"
 #include "drv/drv_scaling.h"
 #include "drv/drv_sync_combine.h"
@@ -143,6 +144,7 @@ int drv_if_t::init_hardware()
     }
     data->check_build_in_files();
     data->reset_channels();
+    drv_overload_open_input();
     if (result == RESULT_OK) {
         fpga->fpga_take_effect();
         LOG(INFO) << "hardware bring-up done, FPGA version 0x" << std::hex << fpga->fpga_get_version();

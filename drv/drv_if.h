@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,31 @@ public:
     int set_sync_output(int ch, int state);
     int set_wave_combine(int ch, int on);
     int set_wave_combine_ratio(int ch, double scale);
+    // Overload input, detection windows, chip self test and touch
+    // (drv/drv_overload.cpp).
+    // Blocks until the overload input (GPIO 117) reports: 1 for an edge, 0
+    // for the first event after the input was opened (discarded), 0 at once
+    // while the input is not open.
+    int wait_overload_event();
+    // 1 with the channel that tripped (register 31: bit 4 channel 0, else
+    // bit 2 channel 1); 0 with ch unchanged when neither bit is set.
+    int get_overload_channel(int& ch);
+    // The amplitude path's range code for an amplitude (V peak-to-peak) and
+    // offset (V), with the band's extra attenuation in dB (0 or negative).
+    int get_amp_range_code(double amplitude, double offset, double& extra_atten_db);
+    int get_dc_range_code(int ch, double level);
+    // Programs the channel's overload window for the range code and keeps
+    // the code: 1, or -13 for a channel other than 0 or 1.
+    int set_amp_range_code(int ch, int code);
+    int get_amp_range_code_of(int ch);
+    // Runs every registered chip's self check: map[name] is "pass" or
+    // "failed(<information>)"; 1 when all passed, -12 when one failed.
+    int self_test_chips(std::map<std::string, std::string>& result);
+    // The touch reader's settling delay after a pen-down (ms, initially
+    // 80), and the controller's raw 12-bit position.
+    void set_touch_settle_delay(int ms);
+    int get_touch_settle_delay();
+    int get_touch_raw(int& x, int& y);
 
 private:
     drv_if_t() = default;

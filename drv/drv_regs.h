@@ -146,3 +146,12 @@ constexpr uint16_t DRV_ROUTING_SYNC_CH = 1u << 3;
 constexpr uint16_t DRV_COMBINE_CH1 = 1u << 0;
 constexpr uint16_t DRV_COMBINE_CH2 = 1u << 1;
 constexpr double DRV_COMBINE_SCALE_FULL = 65535.0;
+// Output overload protection: the tripped channel in register 31 and the
+// detection window, a pair of 16-bit limits per channel.
+constexpr uint16_t DRV_OVERLOAD_STATUS_CH1 = 1u << 4;
+constexpr uint16_t DRV_OVERLOAD_STATUS_CH2 = 1u << 2;
+constexpr int DRV_REG_OVERLOAD_WINDOW[2][2] = {{128, 130}, {136, 138}};  // low, high limit
+constexpr uint16_t DRV_OVERLOAD_WINDOW_WIDE[2] = {0x5DDD, 0xA222};
+constexpr uint16_t DRV_OVERLOAD_WINDOW_NARROW[2] = {0x2222, 0xDDDD};
+// The overload input's GPIO line.
+constexpr int DRV_OVERLOAD_GPIO = 117;

@@ -1,4 +1,14 @@
-// Stand-in: the touch adjustment of the root; it holds nothing.
 #include "cfg/instrument/cfg_touch_adjust.h"
 
-void cfg_touch_adjust_register_messages(message_receive_t&) {}
+#include "core/result.h"
+#include "drv/drv_if.h"
+
+void cfg_touch_adjust_t::set_time(int ms) { drv_if_t::get_instance().set_touch_settle_delay(ms); }
+
+int cfg_touch_adjust_t::get_raw_coordinate(int* x, int* y)
+{
+    if (x == nullptr || y == nullptr) {
+        return RESULT_NULL_POINTER;
+    }
+    return drv_if_t::get_instance().get_touch_raw(*x, *y);
+}

@@ -6,6 +6,7 @@
 #include "cfg/channel/arb/scpi_arwv.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
+#include "cfg/instrument/scpi_voltprt.h"
 #include "cfg/mode/scpi_coupling.h"
 
 void scpi_register_all_commands()
@@ -21,6 +22,7 @@ void scpi_register_all_commands()
     scpi_invert_register();  // 18
     // 19-24: counter, reference clock, voltage protection, screen saver,
     // board test, ADC reset.
+    scpi_voltprt_register();  // 21
     scpi_coupling_register();  // 25
     // 26-27: DAC codes, calibration.
 }

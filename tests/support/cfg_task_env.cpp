@@ -9,6 +9,7 @@
 #include "cfg/task/cfg_assistant.h"
 #include "cfg/task/cfg_task.h"
 #include "core/module.h"
+#include "core/timer_main.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_fpga.h"
@@ -88,6 +89,9 @@ const std::string& start_config_task(const cfg_env_options& options)
     if (options.with_assistant) {
         mod_if_register(MOD_ID_CONFIG_ASSISTANT, 4, 1, "Config assistant", nullptr,
                         config_assistant_task_main, 0);
+    }
+    if (options.with_timer) {
+        mod_if_register(MOD_ID_TIMER, 4, 1, "Timer", nullptr, timer_task_thread, 0);
     }
     mod_if_create_ipc();
     message_set_id_wait_step_ms(5);  // the tasks register at once

@@ -20,11 +20,13 @@ struct cfg_env_options {
     void (*assistant_wait)(unsigned ms) = nullptr;
     // The unit's product id (it chooses the series); null keeps the shipped one.
     const char* product_id = nullptr;
+    // Also start the "Timer" task (14).
+    bool with_timer = false;
 };
 
 // Starts, once per test program, in a temporary application directory with
 // the shipped files: "dev_thread" (18), "Config" (4), the workers "ui_task"
-// (9) and "key" (11), and the assistant (5) when asked. Returns once the
+// (9) and "key" (11), and the assistant (5) and the Timer (14) when asked. Returns once the
 // Config task has finished its start-up. The test's main thread is module 1.
 const std::string& start_config_task(const cfg_env_options& options);
 

@@ -1,0 +1,180 @@
+// The beeper, the number format, the front-panel LEDs, the board test and
+// the touch adjustment through the running Config task, read back from
+// the front-panel stand-ins and the simulated chips: the sounds and their
+// silencing, the keys saved and reloaded (the buzzer follows at apply),
+// the run-mode LEDs of the current channel, save and restore around all
+// LEDs off, every chip's result in name order, and the touch reader's
+// delay and raw position.
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_settings_save.h"
+#include "cfg/instrument/cfg_board_test.h"
+#include "cfg/task/cfg_beeper_format_msg.h"
+#include "cfg/task/cfg_panel_msg.h"
+#include "cfg/task/cfg_wv_msg.h"
+#include "core/result.h"
+#include "dev/dev_if.h"
+#include "drv/drv_if.h"
+#include "drv/drv_panel.h"
+#include "platform/sim/sim_board_lines.h"
+#include "tests/support/app_dir.h"
+#include "tests/support/cfg_task_env.h"
+
+namespace {
+
+std::string g_app;
+
+class PanelSettings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { g_app = vek_test::start_config_task(vek_test::cfg_env_options{}); }
+    void SetUp() override
+    {
+        sim_chip_clear_faults();
+        ASSERT_EQ(cfg_if_set_beeper(1), RESULT_OK);
+    }
+};
+
+TEST_F(PanelSettings, TheConfigTaskAnswersItIsUp) { EXPECT_EQ(cfg_if_get_is_init_finished(), 1); }
+
+TEST_F(PanelSettings, ClicksAndTonesSoundOnlyWhileTheBeeperIsOn)
+{
+    drv_beeper_t* beeper = drv_beeper_get_instance();
+    int clicks = beeper->clicks();
+    int tones = beeper->tones();
+    EXPECT_EQ(cfg_if_set_beeping(0), RESULT_OK);
+    EXPECT_EQ(cfg_if_set_beeping(1), RESULT_OK);
+    EXPECT_EQ(beeper->clicks(), clicks + 1);
+    EXPECT_EQ(beeper->tones(), tones + 1);
+    ASSERT_EQ(cfg_if_set_beeper(0), RESULT_OK);
+    EXPECT_EQ(cfg_if_get_beeper(), 0);
+    EXPECT_EQ(beeper->enabled(), 0);
+    cfg_if_set_beeping(0);
+    cfg_if_set_beeping(2);
+    EXPECT_EQ(beeper->clicks(), clicks + 1);
+    EXPECT_EQ(beeper->tones(), tones + 1);
+    ASSERT_EQ(cfg_if_set_beeper(1), RESULT_OK);
+    EXPECT_EQ(beeper->enabled(), 1);
+    cfg_if_set_beeping(0);
+    EXPECT_EQ(beeper->clicks(), clicks + 2);
+    // The stand-in shows the same in its state file.
+    EXPECT_NE(vek_test::read_file(g_app + "sim/panel/state.txt").find("beeper.clicks=" + std::to_string(clicks + 2)),
+              std::string::npos);
+}
+
+TEST_F(PanelSettings, TheKeysAreSavedAndReloadedAndTheBuzzerFollowsTheLoad)
+{
+    struct format_case {
+        int beeper, point, separator;
+    };
+    const format_case cases[] = {{0, 0, 0}, {1, 1, 1}, {0, 1, 2}, {1, 0, 2}};
+    const std::string file = g_app + "usr/config/VEK_config.xml";
+    for (const format_case& c : cases) {
+        ASSERT_EQ(cfg_if_set_beeper(c.beeper), RESULT_OK);
+        ASSERT_EQ(cfg_if_set_number_format_point(c.point), RESULT_OK);
+        ASSERT_EQ(cfg_if_set_number_format_seperator(c.separator), RESULT_OK);
+        EXPECT_EQ(cfg_if_get_number_format_point(), c.point);
+        EXPECT_EQ(cfg_if_get_number_format_seperator(), c.separator);
+        ASSERT_GE(cfg_if_save(), 0);
+        cfg_if_get_beeper();  // served after the save
+        std::string text = vek_test::read_file(file);
+        EXPECT_NE(text.find("<beeper>\n    <switch>" + std::to_string(c.beeper) + "</switch>"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("<point>" + std::to_string(c.point) + "</point>"), std::string::npos);
+        EXPECT_NE(text.find("<seperator>" + std::to_string(c.separator) + "</seperator>"), std::string::npos);
+
+        // Other values, then the file again.
+        cfg_if_set_beeper(1 - c.beeper);
+        cfg_if_set_number_format_point(1 - c.point);
+        cfg_if_set_number_format_seperator((c.separator + 1) % 3);
+        cfg_if_inform_update("usr/config/VEK_config.xml");
+        EXPECT_EQ(cfg_if_get_beeper(), c.beeper);
+        EXPECT_EQ(cfg_if_get_number_format_point(), c.point);
+        EXPECT_EQ(cfg_if_get_number_format_seperator(), c.separator);
+        EXPECT_EQ(drv_beeper_get_instance()->enabled(), c.beeper);
+    }
+}
+
+TEST_F(PanelSettings, TheRunModeLedsShowTheCurrentChannelsMode)
+{
+    drv_led_t* led = drv_get_led();
+    struct mode_case {
+        int mode;
+        int mod, sweep, burst;
+    };
+    const mode_case cases[] = {{1, 0, 1, 0}, {0, 1, 0, 0}, {2, 0, 0, 1}, {3, 0, 0, 0}};
+    ASSERT_EQ(cfg_if_set_current_ch(0), RESULT_OK);
+    ASSERT_EQ(cfg_if_get_wave_switch(0), 3);
+    for (const mode_case& c : cases) {
+        cfg_if_set_wave_switch(1, c.mode);
+        ASSERT_EQ(cfg_if_set_current_ch(1), RESULT_OK);
+        EXPECT_EQ(led->get_led(6), c.mod) << c.mode;
+        EXPECT_EQ(led->get_led(8), c.sweep) << c.mode;
+        EXPECT_EQ(led->get_led(10), c.burst) << c.mode;
+        // Channel 1 runs no mode: all three dark.
+        ASSERT_EQ(cfg_if_set_current_ch(0), RESULT_OK);
+        EXPECT_EQ(led->get_led(6) + led->get_led(8) + led->get_led(10), 0) << c.mode;
+    }
+}
+
+TEST_F(PanelSettings, SaveAllOffRestoreBringsEveryLedBack)
+{
+    drv_led_t* led = drv_get_led();
+    ASSERT_EQ(cfg_if_set_led(7, 1), RESULT_OK);
+    ASSERT_EQ(cfg_if_set_led(14, 1), RESULT_OK);
+    ASSERT_EQ(cfg_if_set_led(15, 0), RESULT_OK);
+    EXPECT_EQ(cfg_if_set_led(3, 1), RESULT_OK);  // no such LED: nothing changes
+    EXPECT_EQ(led->get_led(3), -1);
+    ASSERT_EQ(cfg_if_save_led(), RESULT_OK);
+    ASSERT_EQ(cfg_if_set_led(DRV_LED_ALL, 0), RESULT_OK);
+    EXPECT_EQ(led->get_led(7), 0);
+    EXPECT_EQ(led->get_led(14), 0);
+    ASSERT_EQ(cfg_if_set_led(15, 1), RESULT_OK);
+    size_t calls = drv_panel_journal().size();
+    ASSERT_EQ(cfg_if_restore_led(), RESULT_OK);
+    EXPECT_EQ(led->get_led(7), 1);
+    EXPECT_EQ(led->get_led(14), 1);
+    EXPECT_EQ(led->get_led(15), 0);
+    for (size_t i = calls; i < drv_panel_journal().size(); ++i) {
+        EXPECT_EQ(drv_panel_journal()[i].find("set_led 16 "), std::string::npos);
+    }
+}
+
+TEST_F(PanelSettings, TheBoardTestReportsEveryChipInNameOrder)
+{
+    std::map<std::string, std::string> results;
+    EXPECT_EQ(cfg_if_board_test(&results), RESULT_OK);
+    const std::map<std::string, std::string> all_pass = {{"AD9122", "pass"}, {"ADF4360", "pass"}, {"FPGA", "pass"}};
+    EXPECT_EQ(results, all_pass);
+    EXPECT_EQ(cfg_board_test_selftest_cb(), 0);
+    EXPECT_EQ(dev_if_run_selftest(), 0);
+
+    sim_chip_set_fail("ADF4360", "no lock");
+    results.clear();
+    EXPECT_EQ(cfg_if_board_test(&results), RESULT_REFUSED);
+    const std::map<std::string, std::string> one_failed = {
+        {"AD9122", "pass"}, {"ADF4360", "failed(no lock)"}, {"FPGA", "pass"}};
+    EXPECT_EQ(results, one_failed);
+    EXPECT_EQ(dev_if_run_selftest(), 1);
+    EXPECT_EQ(cfg_if_board_test(nullptr), RESULT_REFUSED);
+}
+
+TEST_F(PanelSettings, TouchDelayAndRawPosition)
+{
+    EXPECT_EQ(drv_if_t::get_instance().get_touch_settle_delay(), 80);
+    ASSERT_EQ(cfg_if_set_touch_adjust_time(150), RESULT_OK);
+    EXPECT_EQ(drv_if_t::get_instance().get_touch_settle_delay(), 150);
+    ASSERT_EQ(cfg_if_set_touch_adjust_time(80), RESULT_OK);
+    EXPECT_EQ(drv_if_t::get_instance().get_touch_settle_delay(), 80);
+    sim_touch_set_raw(0x123, 0xFED);
+    int x = -1, y = -1;
+    EXPECT_EQ(cfg_if_get_touch_adjust_raw_coordinate(&x, &y), RESULT_OK);
+    EXPECT_EQ(x, 0x123);
+    EXPECT_EQ(y, 0xFED);
+    EXPECT_EQ(cfg_if_get_touch_adjust_raw_coordinate(nullptr, &y), RESULT_NULL_POINTER);
+}
+
+}  // namespace

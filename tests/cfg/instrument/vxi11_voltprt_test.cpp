@@ -1,0 +1,232 @@
+// The overload protection and the self-test on the built instrument over
+// VXI-11 with the team's rpcgen client: VOLTPRT set and query in either
+// case, the detection mask in the simulated FPGA's registers and the flag
+// in the system-information file, the flag across restarts, a Device
+// element without the flag, unknown words, "*TST?" as the simulated chips
+// are set, and SIGKILLs while the flag file is written. The port mapper is
+// machine-wide: these tests run under the "rpcbind" resource lock.
+#include <netinet/in.h>
+#include <rpc/pmap_clnt.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/lib_xml_common.h"
+#include "remote/vxi11_main.h"
+#include "tests/support/app_dir.h"
+#include "tests/support/vxi11_client.h"
+#include "vxi11.h"
+
+namespace {
+
+using vek_test::instrument_process;
+using vek_test::temp_app_dir;
+using vek_test::vxi11_client_t;
+
+const char* const kNoError = "+0, No error\n";
+const char kFlagFile[] = "usr/config/VEK_usr_system_info.xml";
+
+int start_serving(instrument_process& proc)
+{
+    if (!proc.start() || !proc.wait_for_output("VXI-11 ", 20000) || !proc.wait_for_output("VXI-11 serving", 200)) {
+        return 0;
+    }
+    std::string err = proc.stderr_text();
+    size_t at = err.find("tcp port ");
+    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
+}
+
+// Register 158's value as the simulated FPGA last wrote it down.
+unsigned output_ctrl(const temp_app_dir& dir)
+{
+    for (const std::string& line : vek_test::split_lines(vek_test::read_file(dir.file("sim/fpga/registers.txt")))) {
+        if (line.rfind("158 ", 0) == 0) {
+            return static_cast<unsigned>(std::strtoul(line.c_str() + 4, nullptr, 16));
+        }
+    }
+    return 0xFFFFFFFFu;
+}
+
+bool masked(const temp_app_dir& dir) { return (output_ctrl(dir) & (1u << 4)) != 0; }
+
+// Device/Voltage_overload_flag of the flag file, "(missing)" without it.
+std::string stored_flag(const temp_app_dir& dir)
+{
+    lib_xml_common_t xml(dir.file(kFlagFile), "");
+    std::string text = "(missing)";
+    xml.get_string("Device:Voltage_overload_flag:", text);
+    return text;
+}
+
+class Vxi11Voltprt : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        lock_fd = vek_test::lock_port_mapper();
+        ASSERT_GE(lock_fd, 0);
+        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
+    }
+    static void TearDownTestSuite() { vek_test::release_port_mapper(lock_fd); }
+
+    void SetUp() override
+    {
+        dir = std::make_unique<temp_app_dir>(true);
+        start();
+    }
+    void TearDown() override { stop(); }
+
+    void start()
+    {
+        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+            std::remove(dir->file("stdout.txt").c_str());
+            std::remove(dir->file("stderr.txt").c_str());
+            proc = std::make_unique<instrument_process>(*dir);
+            port = start_serving(*proc);
+            if (port == 0) {
+                proc->stop(SIGTERM);
+            }
+        }
+        ASSERT_NE(port, 0) << proc->stderr_text();
+        ASSERT_TRUE(client.connect("tcp", port));
+        ASSERT_EQ(client.open_link(), 0);
+    }
+
+    void stop()
+    {
+        client.close_link();
+        client.disconnect();
+        if (proc) {
+            int status = proc->stop(SIGTERM);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
+        }
+        proc.reset();
+        port = 0;
+    }
+
+    std::string q(const std::string& text) { return client.query(text); }
+    void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
+
+    std::unique_ptr<temp_app_dir> dir;
+    std::unique_ptr<instrument_process> proc;
+    int port = 0;
+    vxi11_client_t client;
+    static int lock_fd;
+};
+
+int Vxi11Voltprt::lock_fd = -1;
+
+TEST_F(Vxi11Voltprt, SetAndQueryInEitherCaseReachTheMaskAndTheFile)
+{
+    // A fresh unit starts protected and stores the flag.
+    EXPECT_EQ(q("VOLTPRT?"), "ON\n");
+    EXPECT_FALSE(masked(*dir));
+    struct voltprt_case {
+        const char* set;
+        const char* reply;
+        bool errors;  // -224 queued
+    };
+    // Each case starts from the state the one before left.
+    const voltprt_case cases[] = {
+        {"VOLTPRT OFF", "OFF\n", false}, {"voltprt on", "ON\n", false},   {"VoltPrt Off", "OFF\n", false},
+        {"VOLTPRT", "OFF\n", false},     {"VOLTPRT MAYBE", "OFF\n", true}, {"VOLTPRT 1", "OFF\n", true},
+        {"VOLTPRT OFF,ON", "ON\n", false},
+    };
+    for (const voltprt_case& c : cases) {
+        w(c.set);
+        EXPECT_EQ(q("VOLTPRT?"), c.reply) << c.set;
+        EXPECT_EQ(q("voltprt?"), c.reply) << c.set;
+        bool on = std::string(c.reply) == "ON\n";
+        EXPECT_EQ(masked(*dir), !on) << c.set;
+        EXPECT_EQ(stored_flag(*dir), on ? "1" : "0") << c.set;
+        if (c.errors) {
+            EXPECT_EQ(q("SYST:ERR?").rfind("-224,", 0), 0u) << c.set;
+        }
+        EXPECT_EQ(q("SYST:ERR?"), kNoError) << c.set;
+    }
+}
+
+TEST_F(Vxi11Voltprt, TheFlagSurvivesARestart)
+{
+    w("VOLTPRT OFF");
+    stop();
+    start();
+    EXPECT_EQ(q("VOLTPRT?"), "OFF\n");
+    EXPECT_TRUE(masked(*dir));
+    w("VOLTPRT ON");
+    stop();
+    start();
+    EXPECT_EQ(q("VOLTPRT?"), "ON\n");
+    EXPECT_FALSE(masked(*dir));
+}
+
+TEST_F(Vxi11Voltprt, ADeviceElementWithoutTheFlagStartsProtectedAndGainsIt)
+{
+    w("VOLTPRT OFF");
+    stop();
+    vek_test::write_file(dir->file(kFlagFile), "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>"
+                                               "Default</Power_On></Device></VEK_usr_system_info>\n");
+    ASSERT_EQ(stored_flag(*dir), "(missing)");
+    start();
+    EXPECT_EQ(q("VOLTPRT?"), "ON\n");
+    EXPECT_FALSE(masked(*dir));
+    EXPECT_NE(stored_flag(*dir), "(missing)");
+    EXPECT_NE(stored_flag(*dir), "0");
+}
+
+TEST_F(Vxi11Voltprt, SelfTestAnswersAsTheSimulatedChipsAreSet)
+{
+    EXPECT_EQ(q("*TST?"), "0\n");
+    vek_test::write_file(dir->file("sim/chips/AD9122.fail"), "FIFO level not aligned\n");
+    EXPECT_EQ(q("*TST?"), "1\n");
+    std::remove(dir->file("sim/chips/AD9122.fail").c_str());
+    vek_test::write_file(dir->file("sim/chips/FPGA.fail"), "version 0\n");
+    EXPECT_EQ(q("*TST?"), "1\n");
+    std::remove(dir->file("sim/chips/FPGA.fail").c_str());
+    EXPECT_EQ(q("*TST?"), "0\n");
+    EXPECT_EQ(q("SYST:ERR?"), kNoError);
+}
+
+TEST_F(Vxi11Voltprt, AKillWhileTheFlagIsWrittenLeavesTheFileWhole)
+{
+    std::string burst;
+    for (int i = 0; i < 100; ++i) {
+        burst += i % 2 == 0 ? "VOLTPRT OFF;:" : "VOLTPRT ON;:";
+    }
+    burst += "VOLTPRT OFF";
+    std::mt19937 random(35);
+    std::uniform_int_distribution<int> delay_ms(0, 150);
+    for (int round = 0; round < 6; ++round) {
+        if (round > 0) {
+            start();
+        }
+        std::thread sender([&] { client.write(burst); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+        int status = proc->stop(SIGKILL);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        sender.join();
+        client.close_link();
+        client.disconnect();
+        proc.reset();
+        port = 0;
+
+        xmlDocPtr doc = lib_xml_parse_file(dir->file(kFlagFile));
+        ASSERT_NE(doc, nullptr) << "round " << round << ":\n" << vek_test::read_file(dir->file(kFlagFile));
+        xmlFreeDoc(doc);
+        std::string flag = stored_flag(*dir);
+        EXPECT_TRUE(flag == "0" || flag == "1") << "round " << round << ": " << flag;
+    }
+    start();
+    EXPECT_EQ(q("VOLTPRT?"), stored_flag(*dir) == "0" ? "OFF\n" : "ON\n");
+}
+
+}  // namespace
