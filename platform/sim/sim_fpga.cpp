@@ -520,7 +520,7 @@ uint16_t sim_fpga_t::fpga_reg_read(int reg)
     if (!configured_ || reg < 0 || reg >= DRV_REG_COUNT) {
         return 0xFFFF;
     }
-    return sim_inputs_read(reg, regs_[reg], relay_word_);  // counter input and clock lock
+    return sim_inputs_read(regs_, reg, relay_word_);  // counter input and clock lock
 }
 
 int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)

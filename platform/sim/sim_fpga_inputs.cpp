@@ -23,6 +23,7 @@ double g_frequency = 0;
 double g_duty = 50;
 bool g_locks[2] = {true, false};
 int g_lock_source = -1;  // the reference of the last PLL reset
+bool g_measuring = false;  // restarted, the results not yet looked at
 std::string g_counter_text;  // the files as last applied
 std::string g_clock_text;
 
@@ -134,16 +135,26 @@ void sim_inputs_on_write(uint16_t* regs, int reg, uint16_t old, uint16_t relay_w
     std::lock_guard<std::mutex> guard(g_lock);
     const uint16_t now = regs[reg];
     if (reg == DRV_REG_COUNTER_RESTART && !(old & 1u) && (now & 1u)) {
-        follow_files_locked();
-        measure_locked(regs);
+        regs[DRV_REG_COUNTER_READY] = 0;
+        g_measuring = true;
     }
     if (reg == DRV_REG_CLOCK && !(old & DRV_CLOCK_PLL_RESET) && (now & DRV_CLOCK_PLL_RESET)) {
         g_lock_source = selected(relay_word);
     }
 }
 
-uint16_t sim_inputs_read(int reg, uint16_t value, uint16_t relay_word)
+uint16_t sim_inputs_read(uint16_t* regs, int reg, uint16_t relay_word)
 {
+    const uint16_t value = regs[reg];
+    if (reg >= DRV_REG_COUNTER_PERIODS_LOW && reg <= DRV_REG_COUNTER_PWIDTH_HIGH) {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_measuring) {
+            g_measuring = false;
+            follow_files_locked();
+            measure_locked(regs);
+        }
+        return regs[reg];
+    }
     if (reg != DRV_REG_CLOCK) {
         return value;
     }
@@ -163,6 +174,7 @@ void sim_inputs_reset()
     g_locks[0] = true;
     g_locks[1] = false;
     g_lock_source = -1;
+    g_measuring = false;
     g_counter_text.clear();
     g_clock_text.clear();
 }

@@ -2,7 +2,8 @@
 // frequency counter's input, and whether each reference makes the PLL lock.
 //
 // Counter: a restart (register 112 bit 0 written 0, then 1) clears the ready
-// bits of 118 and, with a signal at the input, measures it at once: the gate
+// bits of 118; the first read of a result register after it (the gate time
+// has passed) measures the signal at the input, if there is one: the gate
 // result (whole periods in a 1 s gate, 114/116), the reciprocal result (n
 // periods, at least one, and the 150 MHz ticks they take and their positive
 // width takes, 113/115, 120/122, 124/126), then both ready bits. A period
@@ -31,5 +32,5 @@ void sim_clock_set_lock(int source, bool locks);  // source 0 INT, 1 EXT
 // Hooks of the simulated FPGA, called under its lock: after a register
 // write, for the value a read gives, and at its reset.
 void sim_inputs_on_write(uint16_t* regs, int reg, uint16_t old, uint16_t relay_word);
-uint16_t sim_inputs_read(int reg, uint16_t value, uint16_t relay_word);
+uint16_t sim_inputs_read(uint16_t* regs, int reg, uint16_t relay_word);
 void sim_inputs_reset();
