@@ -52,71 +52,8 @@ std::string g_upload;  // the whole upload message
 
 // --- the instrument -----------------------------------------------------------
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Starts the built instrument in a fresh application directory; its
-// VXI-11 TCP port, 0 when it did not come up.
-int start_instrument()
-{
-    namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/vek_arb_bench_XXXXXX";
-    char* made = mkdtemp(tmpl);
-    if (made == nullptr) {
-        return 0;
-    }
-    g_app = std::string(made) + "/";
-    std::error_code ec;
-    const std::string app = exe_dir() + "/../app/";
-    for (const char* sub : {"config", "firmdata0"}) {
-        fs::copy(app + sub, g_app + sub, fs::copy_options::recursive, ec);
-    }
-    const std::string exe = g_app + "vek_awg";
-    if (link((app + "vek_awg").c_str(), exe.c_str()) != 0) {
-        fs::copy_file(app + "vek_awg", exe, ec);
-    }
-    g_instrument_pid = fork();
-    if (g_instrument_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (chdir(g_app.c_str()) != 0) {
-            _exit(127);
-        }
-        int out = open((g_app + "stdout.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        int err = open((g_app + "stderr.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 600; ++i) {
-        std::string err = read_file(g_app + "stderr.txt");
-        size_t at = err.find("VXI-11 serving");
-        if (at != std::string::npos) {
-            at = err.find("tcp port ", at);
-            if (at != std::string::npos) {
-                return std::atoi(err.c_str() + at + 9);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-}
-
-void stop_instrument()
-{
-    if (g_instrument_pid > 0) {
-        kill(g_instrument_pid, SIGTERM);
-        waitpid(g_instrument_pid, nullptr, 0);
-        g_instrument_pid = -1;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(g_app, ec);
-}
+int start_instrument() { return start_instrument_process("arb", &g_app, &g_instrument_pid); }
+void stop_instrument() { stop_instrument_process(g_app, &g_instrument_pid); }
 
 bool write_part(CLIENT* c, const char* data, size_t len, bool end)
 {

@@ -3,6 +3,7 @@
 // folder, and a core client with a link.
 #pragma once
 
+#include <fcntl.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
 #include <sys/prctl.h>
@@ -11,12 +12,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "remote/vxi11_main.h"
 #include "vxi11.h"
 
 namespace vxi11_bench {
@@ -144,6 +152,79 @@ inline CLIENT* connect_to(int port, int timeout_s = 30)
     return c;
 }
 
+
+// ---------------------------------------------------------------------------
+// The built instrument as a child process.
+
+inline std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts the built instrument in a fresh application directory
+// ("/tmp/vek_<tag>_bench_..."); its VXI-11 TCP port, 0 when it did not
+// come up. The folder and the child's pid go to app and pid.
+inline int start_instrument_process(const char* tag, std::string* app_dir, pid_t* pid)
+{
+    namespace fs = std::filesystem;
+    std::string name = std::string("/tmp/vek_") + tag + "_bench_XXXXXX";
+    std::vector<char> tmpl(name.begin(), name.end());
+    tmpl.push_back('\0');
+    char* made = mkdtemp(tmpl.data());
+    if (made == nullptr) {
+        return 0;
+    }
+    const std::string dir = std::string(made) + "/";
+    *app_dir = dir;
+    std::error_code ec;
+    const std::string app = exe_dir() + "/../app/";
+    for (const char* sub : {"config", "firmdata0"}) {
+        fs::copy(app + sub, dir + sub, fs::copy_options::recursive, ec);
+    }
+    const std::string exe = dir + "vek_awg";
+    if (link((app + "vek_awg").c_str(), exe.c_str()) != 0) {
+        fs::copy_file(app + "vek_awg", exe, ec);
+    }
+    *pid = fork();
+    if (*pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (chdir(dir.c_str()) != 0) {
+            _exit(127);
+        }
+        int out = open((dir + "stdout.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        int err = open((dir + "stderr.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 600; ++i) {
+        std::string err = read_file(dir + "stderr.txt");
+        size_t at = err.find("VXI-11 serving");
+        if (at != std::string::npos) {
+            at = err.find("tcp port ", at);
+            if (at != std::string::npos) {
+                return std::atoi(err.c_str() + at + 9);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+inline void stop_instrument_process(const std::string& app_dir, pid_t* pid)
+{
+    if (*pid > 0) {
+        kill(*pid, SIGTERM);
+        waitpid(*pid, nullptr, 0);
+        *pid = -1;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(app_dir, ec);
+}
 
 // Prints as usual and keeps each benchmark's median real time per iteration
 // (or its single run's time when run without repetitions).

@@ -57,6 +57,12 @@ public:
     // Strobes the load bit of a wave memory (0 first, 1 modulating): 0, then 1.
     void fpga_strobe_wave_load(int ch, int memory);
 
+    // Register 4, the reference clock (drv/drv_clock_source.cpp).
+    uint16_t fpga_get_clock_reg();
+    void fpga_set_clock_reg(uint16_t value);
+    // 1 when bit 4 (locked) is set; otherwise a console line and 0.
+    int fpga_is_clock_source_stable();
+
     // Output state remembered per channel, and the overload protection.
     int output_state(int ch) const { return output_state_[ch == 0 ? 0 : 1]; }
     void remember_output_state(int ch, int on) { output_state_[ch == 0 ? 0 : 1] = on; }

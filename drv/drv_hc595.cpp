@@ -30,6 +30,12 @@ int drv_hc595_t::get_switch(int n) const
     return (word_ & switch_bits_[n]) ? 1 : 0;
 }
 
+void drv_hc595_t::set_reference(int ext)
+{
+    word_ = ext == 1 ? static_cast<uint16_t>(word_ | reference_bit_) : static_cast<uint16_t>(word_ & ~reference_bit_);
+    shift_out();
+}
+
 void drv_hc595_t::shift_out()
 {
     drv_fpga_t* fpga = drv_get_fpga();
@@ -40,7 +46,7 @@ void drv_hc595_t::shift_out()
 
 drv_hc595_t* drv_get_hc595()
 {
-    static drv_hc595_t mirel(DRV_RELAY_MIREL_SWITCH);
-    static drv_hc595_t tovan(DRV_RELAY_TOVAN_SWITCH);
+    static drv_hc595_t mirel(DRV_RELAY_MIREL_SWITCH, DRV_RELAY_MIREL_REFERENCE);
+    static drv_hc595_t tovan(DRV_RELAY_TOVAN_SWITCH, DRV_RELAY_TOVAN_REFERENCE);
     return drv_get_series() == DRV_SERIES_TOVAN ? &tovan : &mirel;
 }

@@ -8,7 +8,10 @@
 
 class drv_hc595_t {
 public:
-    explicit drv_hc595_t(const uint16_t* switch_bits) : switch_bits_(switch_bits) {}
+    drv_hc595_t(const uint16_t* switch_bits, uint16_t reference_bit)
+        : switch_bits_(switch_bits), reference_bit_(reference_bit)
+    {
+    }
 
     // Sets (value 1) or clears (any other value) switch n of the word and
     // shifts the word out: 1, or -13 for a switch the series has not.
@@ -22,11 +25,15 @@ public:
     // Switch 1 and 2: the counter input's coupling (0 AC, 1 DC) and HFR relay.
     int set_counter_coupling(int dc) { return set_switch(1, dc); }
     int set_counter_hfr(int on) { return set_switch(2, on); }
+    // The reference relay: 1 external reference, any other value internal.
+    void set_reference(int ext);
+    int get_reference() const { return (word_ & reference_bit_) ? 1 : 0; }
 
 private:
     void shift_out();
 
     const uint16_t* switch_bits_;
+    uint16_t reference_bit_;
     uint16_t word_ = 0;
 };
 

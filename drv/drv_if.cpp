@@ -12,6 +12,7 @@
 #include "drv/drv_hc595.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_overload.h"
+#include "drv/drv_op_scope.h"
 #include "drv/drv_regs.h"
 #include "drv/drv_scaling.h"
 #include "drv/drv_sync_combine.h"
@@ -22,51 +23,8 @@
 
 namespace {
 
-// Marks one facade operation on the board's trace. The arguments are a
-// function that formats them, called only when the board keeps a trace.
-class op_scope_t {
-public:
-    op_scope_t(const char* name, int ch) : op_scope_t(name, ch, [] { return std::string(); }) {}
-    template <typename args_fn_t>
-    op_scope_t(const char* name, int ch, const args_fn_t& args) : io_(board_io()), traced_(io_.traces())
-    {
-        if (traced_) {
-            io_.op_begin(name, ch, args());
-        }
-    }
-    ~op_scope_t()
-    {
-        if (traced_) {
-            io_.op_end();
-        }
-    }
-    op_scope_t(const op_scope_t&) = delete;
-    op_scope_t& operator=(const op_scope_t&) = delete;
-
-private:
-    board_io_t& io_;
-    bool traced_;
-};
-
-// "k=v k=v ..." for the trace.
-class args_t {
-public:
-    template <typename T>
-    args_t& operator()(const char* key, const T& value)
-    {
-        if (!first_) {
-            out_ << ' ';
-        }
-        first_ = false;
-        out_ << key << '=' << value;
-        return *this;
-    }
-    std::string str() const { return out_.str(); }
-
-private:
-    std::ostringstream out_;
-    bool first_ = true;
-};
+using drv_trace::args_t;
+using drv_trace::op_scope_t;
 
 bool valid_ch(int ch)
 {
@@ -128,6 +86,7 @@ int drv_if_t::init_hardware()
     fpga->reset_state();
     drv_get_wave_manage()->reset_state();
     drv_get_hc595()->reset_state();
+    drv_clock_source_reset_state();
     drv_ch_wave_state_t* table = drv_get_ch_wave_state();
     for (int ch = 0; ch < 2; ++ch) {
         table[ch] = drv_ch_wave_state_t{CFG_WAVE_SWITCH_NONE, 0.0, 0.0};

@@ -227,6 +227,33 @@ public:
     void set_touch_settle_delay(int ms);
     int get_touch_settle_delay();
     int get_touch_raw(int& x, int& y);
+    // --- Frequency counter (drv/drv_frq_counter.cpp) ---
+    // Starts a new measurement: 1.
+    int restart_freq_counter();
+    // 1 when that result is ready, else 0.
+    int is_freq_counter_gate_ready();
+    int is_freq_counter_period_ready();
+    // The gate result in hertz: 1.
+    int get_freq_counter_gate_frequency(double* out);
+    // Period and positive width in seconds: 1; 0 (out unchanged) while no
+    // input period has been counted.
+    int get_freq_counter_period(double* out);
+    int get_freq_counter_pwidth(double* out);
+    // The level in volts through the series' line to the trigger DAC code,
+    // clamped to 16 bits: 1.
+    int set_freq_counter_trig_level(double volts);
+    // The raw code written, and read back where the series reads it: 1.
+    int set_freq_counter_trig_register(int code);
+    int get_freq_counter_trig_register(int* out);
+
+    // --- Reference clock (drv/drv_clock_source.cpp) ---
+    // Switches the reference (0 INT, 1 EXT) on the first call and on every
+    // change of the source asked for; otherwise answers 1 at once without
+    // calling back. A switch calls done (when not null) with its result
+    // before it returns it: 1 locked, -50 not locked. -13 for another source.
+    int set_clock_source(int source, void (*done)(int result));
+    // 1 while the PLL is locked, else 0 (with a console line).
+    int is_clock_source_stable();
 
 private:
     drv_if_t() = default;
@@ -235,6 +262,9 @@ private:
 // Selects a built-in or stored arbitrary wave for the channel without
 // writing the channel's output: 1, or -13.
 int drv_select_arb_wave(int ch, int index);
+
+// Power-on state of the reference switch: its next call switches.
+void drv_clock_source_reset_state();
 
 // Pulses the channel's DDS phase-reset bit (set, then cleared): 1, or -13.
 int drv_ch_dds_reset(int ch);

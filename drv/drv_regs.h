@@ -155,3 +155,37 @@ constexpr uint16_t DRV_OVERLOAD_WINDOW_WIDE[2] = {0x5DDD, 0xA222};
 constexpr uint16_t DRV_OVERLOAD_WINDOW_NARROW[2] = {0x2222, 0xDDDD};
 // The overload input's GPIO line.
 constexpr int DRV_OVERLOAD_GPIO = 117;
+// --- Frequency counter and reference clock ---------------------------------
+enum : int {
+    DRV_REG_COUNTER_RESTART = 112,       // bit 0: written 0, then 1, starts a measurement
+    DRV_REG_COUNTER_PERIODS_LOW = 113,   // input periods counted, low / high half (low 27 bits used)
+    DRV_REG_COUNTER_PERIODS_HIGH = 115,
+    DRV_REG_COUNTER_GATE_LOW = 114,      // gate result in hertz, signed 32 bits: low / high half
+    DRV_REG_COUNTER_GATE_HIGH = 116,
+    DRV_REG_COUNTER_READY = 118,
+    DRV_REG_COUNTER_TICKS_LOW = 120,     // 150 MHz ticks over the periods counted: low / high
+    DRV_REG_COUNTER_TICKS_HIGH = 122,
+    DRV_REG_COUNTER_PWIDTH_LOW = 124,    // 150 MHz ticks of the positive width over them: low / high
+    DRV_REG_COUNTER_PWIDTH_HIGH = 126,
+    DRV_REG_COUNTER_TRIG_LEVEL = 140,    // trigger-level DAC code
+    DRV_REG_COUNTER_TRIG_READ_MIREL = 51,  // where the smaller series reads the code back
+};
+
+// Register 118, counter ready.
+constexpr uint16_t DRV_COUNTER_GATE_READY = 1u << 0;
+constexpr uint16_t DRV_COUNTER_PERIOD_READY = 1u << 1;
+// Registers 113 / 115: the period count's width.
+constexpr uint32_t DRV_COUNTER_PERIODS_MASK = (1u << 27) - 1;
+
+// Register 4, reference clock.
+constexpr uint16_t DRV_CLOCK_PLL_RESET = 1u << 0;     // pulsed after a change of reference
+constexpr uint16_t DRV_CLOCK_REF_SELECT = 1u << 1;    // smaller series: 1 external reference
+constexpr uint16_t DRV_CLOCK_LOCKED = 1u << 4;        // read: the PLL has locked
+constexpr uint16_t DRV_CLOCK_EXT_SELECTED = 1u << 8;  // follows the stored source (1 EXT)
+
+// The reference relay in the relay word (set: external reference), both series.
+constexpr uint16_t DRV_RELAY_MIREL_REFERENCE = 1u << 13;
+constexpr uint16_t DRV_RELAY_TOVAN_REFERENCE = 1u << 13;
+
+// Register 158, output control: the two output switches.
+constexpr uint16_t DRV_OUTPUT_CTRL_SWITCHES = (1u << 0) | (1u << 1);

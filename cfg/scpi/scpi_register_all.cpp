@@ -6,6 +6,8 @@
 #include "cfg/channel/arb/scpi_arwv.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
+#include "cfg/instrument/scpi_fcnt.h"
+#include "cfg/instrument/scpi_rosc.h"
 #include "cfg/instrument/scpi_voltprt.h"
 #include "cfg/mode/scpi_coupling.h"
 
@@ -20,9 +22,10 @@ void scpi_register_all_commands()
     scpi_mode_register();    // 16
     scpi_output_register();  // 17
     scpi_invert_register();  // 18
-    // 19-24: counter, reference clock, voltage protection, screen saver,
-    // board test, ADC reset.
+    scpi_fcnt_register();     // 19
+    scpi_rosc_register();     // 20
     scpi_voltprt_register();  // 21
+    // 22-24: screen saver, board test, ADC reset.
     scpi_coupling_register();  // 25
     // 26-27: DAC codes, calibration.
 }

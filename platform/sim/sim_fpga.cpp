@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/plat.h"
+#include "platform/sim/sim_fpga_inputs.h"
 
 namespace {
 
@@ -426,6 +427,7 @@ void sim_fpga_t::reset()
     dumped_registers_.clear();
     dumped_state_.clear();
     virtual_ms_ = 0;
+    sim_inputs_reset();
 }
 
 void sim_fpga_t::set_version(uint16_t version)
@@ -519,7 +521,7 @@ uint16_t sim_fpga_t::fpga_reg_read(int reg)
     if (!configured_ || reg < 0 || reg >= DRV_REG_COUNT) {
         return 0xFFFF;
     }
-    return regs_[reg];
+    return sim_inputs_read(regs_, reg, relay_word_);  // counter input and clock lock
 }
 
 int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
@@ -601,6 +603,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
             }
         }
     }
+    sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
     return 1;
 }
 

@@ -58,7 +58,8 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
         "PRODuct",    "PROD",       "PRODuct?",  "PROD?",     "MODE",      "MODE?",   "C1:OUTPut", "C1:OUTP",
         "C2:OUTPut",  "C2:OUTP",    "C1:OUTPut?", "C1:OUTP?", "C2:OUTPut?", "C2:OUTP?", "C1:INVERT", "C1:INVERT?",
         "C1:INVT",    "C1:INVT?",   "C2:INVERT", "C2:INVERT?", "C2:INVT",  "C2:INVT?", "INVT",      "INVT?",
-        "INVERT",     "INVERT?",    "VOLTPRT",   "VOLTPRT?",  "COUPling",  "COUP",    "COUPling?", "COUP?",
+        "INVERT",     "INVERT?",    "FreqCouNTer", "FCNT",    "FreqCouNTer?", "FCNT?", "ROSC",   "ROSCILLATOR",
+        "ROSC?",      "ROSCILLATOR?", "VOLTPRT",  "VOLTPRT?", "COUPling", "COUP",     "COUPling?", "COUP?",
     };
     // A name without lower-case letters is its own short form.
     std::vector<std::string> from_prod = patterns_after(all, "PRODuct");
