@@ -141,8 +141,9 @@ private:
     message_envelope_t buffer_;
     int next_id_ = MESSAGE_FIRST_ID;
     int own_id_ = 0;
-    std::mutex sources_lock_;
-    std::vector<int> sources_;
+    // The accepted source modules, one bit per source id: added from any
+    // thread, read in every dispatch without a lock.
+    std::atomic<uint64_t> sources_[4] = {};
     std::map<int, deal_message_t*> handlers_;
 };
 
