@@ -379,8 +379,9 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
     }
     const char* text = static_cast<const char*>(message) + sizeof(long);
     if (text_size <= kSlotBytes) {
-        // Into the slot while the queue holds nothing else.
-        uint32_t s = q->state.load(std::memory_order_relaxed);
+        // Into the slot while the queue holds nothing else. The first try
+        // guesses that state, so that the line is fetched once, for writing.
+        uint32_t s = 0;
         while ((s & ~kSleepers) == 0) {
             if (q->state.compare_exchange_weak(s, s + kSlotClaimed, std::memory_order_acquire,
                                                std::memory_order_relaxed)) {
