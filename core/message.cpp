@@ -351,11 +351,11 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
         LOG(ERROR) << "synchronous send from a thread outside the module table refused";
         return MESSAGE_SYNC_BAD_ID;
     }
-    // Built on this call's stack: a sender object shared by several threads
-    // (a client function's static) never mixes two sends.
     // The reply count before the request: the receiver's reply moves it on.
     const uint32_t sent_count =
         mod_if_reply_word(source).load(std::memory_order_relaxed) & ~kReplyLowMask;
+    // Built on this call's stack: a sender object shared by several threads
+    // (a client function's static) never mixes two sends.
     message_sync_envelope_t envelope{};
     fill_header(&envelope, sizeof(void*), message_id);
     std::memcpy(envelope.payload, &record, sizeof(record));

@@ -1,7 +1,8 @@
 // Message framework between tasks. A message travels through the
 // destination module's queue as an envelope whose queue type is the message
 // id. A synchronous message carries a pointer to the sender's record and the
-// sender blocks on its own module's semaphore until the handler has run; an
+// sender waits until the handler has run (spinning while replies come
+// quickly, else asleep on its own module's semaphore); an
 // asynchronous message carries a copy of at most 10240 bytes and the sender
 // goes on. Each task that receives owns one message_receive_t and dispatches
 // to the deal_message_t handlers registered with it; message ids are handed

@@ -495,10 +495,11 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
             return -1;
         }
         if (!waiting) {
-            // Spin once for a change of the queue, then look again. A slot
-            // being written is no change yet: it is full a moment later.
+            // Spin once for a change from the state just looked at, then
+            // look again. A slot being written is no change yet: it is full
+            // a moment later.
             waiting.emplace();
-            s = q->state.load(std::memory_order_relaxed) & ~kSleepers;
+            s &= ~kSleepers;
             waiting->spin([&] {
                 const uint32_t now = q->state.load(std::memory_order_acquire) & ~kSleepers;
                 return now != s && (now & kSlotMask) != kSlotClaimed;
