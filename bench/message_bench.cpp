@@ -3,7 +3,10 @@
 // (two hand-overs between processors per round trip, as a synchronous
 // message has: request to the receiver, reply to the sender). A bare
 // mutex/condition-variable ping-pong, which sleeps at every hand-over, is
-// printed as a second line.
+// printed as a second line. Each pair of threads runs on the same two
+// processors, so that the floor and the round trip pay the same distance.
+#include <pthread.h>
+#include <sched.h>
 #include <sys/msg.h>
 
 #include <atomic>
@@ -35,9 +38,48 @@ public:
 ping_msg_t g_ping;
 message_id_holder_t g_ping_id{0};
 
+// The first two processors the process may run on, or -1 when it has one.
+struct processor_pair {
+    int main = -1;
+    int partner = -1;
+};
+
+const processor_pair& processors()
+{
+    static const processor_pair pair = [] {
+        processor_pair p;
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
+            return p;
+        }
+        for (int cpu = 0; cpu < CPU_SETSIZE && p.partner < 0; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                (p.main < 0 ? p.main : p.partner) = cpu;
+            }
+        }
+        if (p.partner < 0) {
+            p.main = -1;
+        }
+        return p;
+    }();
+    return pair;
+}
+
+void run_on(int cpu)
+{
+    if (cpu < 0) {
+        return;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+}
+
 // The "Config" task: receives and answers pings until the process ends.
 void* receiver_task(void*)
 {
+    run_on(processors().partner);
     message_receive_t receiver;
     receiver.add_source_module(MOD_ID_MAIN);
     receiver.set_module_id(MOD_ID_CONFIG);
@@ -70,6 +112,7 @@ void BM_SyncMessageRoundTrip(benchmark::State& state)
         state.SkipWithError("the benchmark thread is not the main module");
         return;
     }
+    run_on(processors().main);
     int id = message_wait_for_id(&g_ping_id);
     message_send_t sender(MOD_ID_CONFIG);
     ping_record record{0};
@@ -87,7 +130,9 @@ BENCHMARK(BM_SyncMessageRoundTrip)->UseRealTime();
 void BM_SpinPingPongFloor(benchmark::State& state)
 {
     std::atomic<int> turn{0};  // 1: the partner's move, 0: the main thread's, -1: stop
+    run_on(processors().main);
     std::thread partner([&] {
+        run_on(processors().partner);
         for (;;) {
             int t;
             while ((t = turn.load(std::memory_order_acquire)) == 0) {
@@ -117,7 +162,9 @@ void BM_CondVarPingPong(benchmark::State& state)
     std::condition_variable to_partner, to_main;
     int turn = 0;  // 1: the partner's move, 0: the main thread's
     bool stop = false;
+    run_on(processors().main);
     std::thread partner([&] {
+        run_on(processors().partner);
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
             to_partner.wait(guard, [&] { return turn == 1 || stop; });

@@ -14,6 +14,7 @@
 
 #include "core/module.h"
 #include "core/vek_os.h"
+#include "core/vek_spin.h"
 
 namespace {
 
@@ -35,6 +36,49 @@ startup_state& startup()
 {
     static startup_state* st = new startup_state;  // waited on until the process ends
     return *st;
+}
+
+// A module's reply word: the count of replies to its synchronous requests
+// from kReplyCountStep up, whether the sender sleeps on its semaphore, and
+// the cause of the last reply.
+constexpr uint32_t kReplyCauseMask = 0x7F;
+constexpr uint32_t kReplySleeping = 0x80;
+constexpr uint32_t kReplyLowMask = 0xFF;
+constexpr uint32_t kReplyCountStep = 0x100;
+
+struct reply_wait_kind;
+
+// Waits until the reply count moves on from sent_count and answers the
+// reply's cause. Spins while replies come quickly, then sleeps on the
+// module's semaphore; a sender woken by the exit stops there.
+uint32_t wait_for_reply(int source, uint32_t sent_count)
+{
+    std::atomic<uint32_t>& word = mod_if_reply_word(source);
+    auto replied = [&] {
+        return (word.load(std::memory_order_acquire) & ~kReplyLowMask) != sent_count;
+    };
+    if (!replied()) {
+        gos_spin_wait_t<reply_wait_kind> waiting;
+        if (!waiting.spin(replied)) {
+            uint32_t now = word.load(std::memory_order_acquire);
+            while ((now & ~kReplyLowMask) == sent_count) {
+                if (!(now & kReplySleeping) &&
+                    !word.compare_exchange_weak(now, now | kReplySleeping, std::memory_order_acquire)) {
+                    continue;  // the reply (or nothing) came between: look again
+                }
+                if (!mod_if_enter_ipc()) {
+                    mod_if_stop_thread();
+                }
+                gos_sem_wait(mod_if_get_sem(source));
+                mod_if_leave_ipc();
+                if (mod_if_ipc_closed()) {
+                    mod_if_stop_thread();  // woken by the exit: the reply may never have come
+                }
+                now = word.load(std::memory_order_acquire);
+            }
+        }
+    }
+    return word.load(std::memory_order_acquire) & kReplyCauseMask;
 }
 
 int mode_of(const message_envelope_t* envelope) { return envelope->mode >> 4; }
@@ -173,14 +217,15 @@ void message_receive_t::set_module_id(int id)
 
 void message_receive_t::add_source_module(int id)
 {
-    std::lock_guard<std::mutex> guard(sources_lock_);
-    sources_.push_back(id);
+    if (id >= 0 && id < 256) {  // a source id is one byte
+        sources_[id / 64].fetch_or(uint64_t{1} << (id % 64), std::memory_order_release);
+    }
 }
 
 bool message_receive_t::source_allowed(int id)
 {
-    std::lock_guard<std::mutex> guard(sources_lock_);
-    return std::find(sources_.begin(), sources_.end(), id) != sources_.end();
+    return id >= 0 && id < 256 &&
+           (sources_[id / 64].load(std::memory_order_acquire) >> (id % 64) & 1) != 0;
 }
 
 void message_receive_t::print_source_name()
@@ -207,12 +252,20 @@ int message_receive_t::receive_message_until(int flags, int type, const struct t
     if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
         int source = buffer_.source_id;
         if (source >= 1 && source <= MOD_ID_MAX) {
-            mod_if_reply_word(source).store(static_cast<uint32_t>(cause), std::memory_order_relaxed);
-            if (!mod_if_enter_ipc()) {
-                mod_if_stop_thread();
+            // The reply: a new count with the cause. The semaphore is posted
+            // only to a sender that went to sleep on it.
+            std::atomic<uint32_t>& word = mod_if_reply_word(source);
+            uint32_t count = word.load(std::memory_order_relaxed) & ~kReplyLowMask;
+            uint32_t before = word.exchange((count + kReplyCountStep) |
+                                                (static_cast<uint32_t>(cause) & kReplyCauseMask),
+                                            std::memory_order_acq_rel);
+            if (before & kReplySleeping) {
+                if (!mod_if_enter_ipc()) {
+                    mod_if_stop_thread();
+                }
+                gos_sem_post(mod_if_get_sem(source));
+                mod_if_leave_ipc();
             }
-            gos_sem_post(mod_if_get_sem(source));
-            mod_if_leave_ipc();
         }
     }
     return cause == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_REJECTED;
@@ -298,6 +351,9 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
         LOG(ERROR) << "synchronous send from a thread outside the module table refused";
         return MESSAGE_SYNC_BAD_ID;
     }
+    // The reply count before the request: the receiver's reply moves it on.
+    const uint32_t sent_count =
+        mod_if_reply_word(source).load(std::memory_order_relaxed) & ~kReplyLowMask;
     // Built on this call's stack: a sender object shared by several threads
     // (a client function's static) never mixes two sends.
     message_sync_envelope_t envelope{};
@@ -308,15 +364,7 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
     if (rc < 0) {
         return rc;  // no reply can come
     }
-    if (!mod_if_enter_ipc()) {
-        mod_if_stop_thread();
-    }
-    gos_sem_wait(mod_if_get_sem(source));
-    mod_if_leave_ipc();
-    if (mod_if_ipc_closed()) {
-        mod_if_stop_thread();  // woken by the exit: the reply may never have come
-    }
-    uint32_t reply = mod_if_reply_word(source).load(std::memory_order_relaxed);
+    uint32_t reply = wait_for_reply(source, sent_count);
     reply_word_.store(reply, std::memory_order_relaxed);
     return reply == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_SYNC_REJECTED;
 }

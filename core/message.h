@@ -1,7 +1,8 @@
 // Message framework between tasks. A message travels through the
 // destination module's queue as an envelope whose queue type is the message
 // id. A synchronous message carries a pointer to the sender's record and the
-// sender blocks on its own module's semaphore until the handler has run; an
+// sender waits until the handler has run (spinning while replies come
+// quickly, else asleep on its own module's semaphore); an
 // asynchronous message carries a copy of at most 10240 bytes and the sender
 // goes on. Each task that receives owns one message_receive_t and dispatches
 // to the deal_message_t handlers registered with it; message ids are handed
@@ -141,8 +142,9 @@ private:
     message_envelope_t buffer_;
     int next_id_ = MESSAGE_FIRST_ID;
     int own_id_ = 0;
-    std::mutex sources_lock_;
-    std::vector<int> sources_;
+    // The accepted source modules, one bit per source id: added from any
+    // thread, read in every dispatch without a lock.
+    std::atomic<uint64_t> sources_[4] = {};
     std::map<int, deal_message_t*> handlers_;
 };
 

@@ -79,8 +79,9 @@ bool mod_if_exiting();
 bool mod_if_ipc_closed();
 bool mod_if_enter_ipc();
 void mod_if_leave_ipc();
-// The reply word of the synchronous request module id waits for, written
-// by the receiver before it posts the module's semaphore.
+// The reply word of the synchronous request module id waits for: the
+// receiver writes the reply there, and posts the module's semaphore when
+// the sender sleeps on it (the word's layout is the message framework's).
 std::atomic<uint32_t>& mod_if_reply_word(int id);
 [[noreturn]] void mod_if_stop_thread();
 

@@ -2,6 +2,13 @@
 // queues, so they live in the process: one queue per key, with the System V
 // semantics the tasks rely on (the first long of a message is its type,
 // receive by type, IPC_NOWAIT, E2BIG for a receive buffer too small).
+//
+// A short message that finds its queue empty is handed over without the
+// queue's lock: it lies in a slot on the same cache line as the queue's
+// state word, so the whole hand-over moves one line between processors.
+// Every other message goes to the locked list behind the slot. The slot is
+// filled only while the list is empty, so it always holds the oldest
+// message and the queue order stays the order of sending.
 #include <errno.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
@@ -28,6 +35,19 @@ namespace {
 constexpr size_t kQueueMaxBytes = 4u << 20;
 constexpr size_t kQueueMaxMessages = 1024;
 
+// The queue's state word. Slot states: empty; claimed (a sender is writing
+// it); full; reading (a receiver owns it to look at it or take it).
+constexpr uint32_t kSlotEmpty = 0;
+constexpr uint32_t kSlotClaimed = 1;
+constexpr uint32_t kSlotFull = 2;
+constexpr uint32_t kSlotReading = 3;
+constexpr uint32_t kSlotMask = 3;
+constexpr uint32_t kRemoved = 4;    // the queue is gone
+constexpr uint32_t kSleepers = 8;   // a thread sleeps on the queue's condition
+constexpr uint32_t kListStep = 16;  // count of the messages in the list, from this bit up
+
+constexpr size_t kSlotBytes = 48;
+
 // One queued message; the short ones (a synchronous message's pointer
 // envelope) need no allocation of their own.
 struct queued_message {
@@ -47,16 +67,23 @@ struct queued_message {
 };
 
 struct queue {
-    std::mutex lock;
+    // The hand-over line. The slot's fields belong to whoever moved the
+    // slot to claimed or reading.
+    alignas(64) std::atomic<uint32_t> state{0};
+    std::atomic<uint32_t> slot_size{0};  // also read by senders checking the byte bound
+    long slot_type = 0;
+    char slot_text[kSlotBytes];
+
+    // The list, under the lock.
+    alignas(64) std::mutex lock;
     bool removed = false;
     size_t bytes = 0;
+    int sleepers = 0;
     std::deque<queued_message> messages;
     std::condition_variable changed;
-    // Queued messages, for a receiver spinning without the lock; updated
-    // once the lock is free, so that the receiver it brings in does not
-    // find the lock still held (a held lock puts it to sleep).
-    alignas(64) std::atomic<size_t> count{0};
 };
+static_assert(sizeof(std::atomic<uint32_t>) * 2 + sizeof(long) + kSlotBytes == 64,
+              "the hand-over fills one cache line");
 
 // Queues are never freed: a task may still be waiting on one that was
 // removed. The ids below kFastIds are also found without the registry's
@@ -103,6 +130,163 @@ long pick(const std::deque<queued_message>& messages, long type)
         }
     }
     return best;
+}
+
+bool type_matches(long wanted, long t)
+{
+    return wanted == 0 || t == wanted || (wanted < 0 && t <= -wanted);
+}
+
+// Wakes the sleepers after a change made without the lock. Taking the lock
+// first means a thread that saw no change before it slept is already
+// waiting on the condition.
+void wake(queue* q)
+{
+    { std::lock_guard<std::mutex> guard(q->lock); }
+    q->changed.notify_all();
+}
+
+// Copies a message out to a receive buffer: -1 with E2BIG when it does not
+// fit and may not be cut, otherwise the bytes copied.
+ssize_t copy_out(void* buffer, size_t text_size, int flags, long type, const char* text,
+                 size_t size)
+{
+    size_t n = size;
+    if (n > text_size) {
+        if (!(flags & MSG_NOERROR)) {
+            errno = E2BIG;
+            return -1;
+        }
+        n = text_size;
+    }
+    std::memcpy(buffer, &type, sizeof(long));
+    std::memcpy(static_cast<char*>(buffer) + sizeof(long), text, n);
+    return static_cast<ssize_t>(n);
+}
+
+// Ends the ownership of a slot a receiver looked at without taking it.
+void put_back(queue* q) { q->state.fetch_sub(kSlotReading - kSlotFull, std::memory_order_release); }
+
+// Takes the slot the caller owns (reading); answers whether sleepers must
+// hear of it (a sender may wait for room).
+bool release_taken(queue* q)
+{
+    uint32_t before = q->state.fetch_sub(kSlotReading - kSlotEmpty, std::memory_order_release);
+    return (before & kSleepers) != 0;
+}
+
+enum class take { done, nothing, retry };
+
+// A receive while the list is empty: only the slot can hold a message.
+take take_from_slot(queue* q, uint32_t s, void* buffer, size_t text_size, long type, int flags,
+                    ssize_t* result)
+{
+    if ((s & kSlotMask) != kSlotFull) {
+        return take::nothing;
+    }
+    if (!q->state.compare_exchange_weak(s, s + (kSlotReading - kSlotFull),
+                                        std::memory_order_acquire, std::memory_order_relaxed)) {
+        return take::retry;
+    }
+    if (!type_matches(type, q->slot_type)) {
+        put_back(q);
+        return take::nothing;
+    }
+    ssize_t n = copy_out(buffer, text_size, flags, q->slot_type, q->slot_text,
+                         q->slot_size.load(std::memory_order_relaxed));
+    if (n < 0) {
+        put_back(q);  // the message stays
+    } else if (release_taken(q)) {
+        wake(q);
+    }
+    *result = n;
+    return take::done;
+}
+
+// A receive under the lock, with the slot and the list in view.
+take take_locked(queue* q, void* buffer, size_t text_size, long type, int flags, ssize_t* result)
+{
+    uint32_t s = q->state.load(std::memory_order_acquire);
+    for (;;) {
+        if ((s & kSlotMask) == kSlotReading) {
+            return take::retry;  // another receiver looks at the slot for a moment
+        }
+        if ((s & kSlotMask) != kSlotFull ||
+            q->state.compare_exchange_weak(s, s + (kSlotReading - kSlotFull),
+                                           std::memory_order_acquire, std::memory_order_acquire)) {
+            break;
+        }
+    }
+    const bool slot_owned = (s & kSlotMask) == kSlotFull;
+    long index = pick(q->messages, type);
+    // The slot is older than every listed message: it wins a tie.
+    bool slot_chosen = slot_owned && type_matches(type, q->slot_type) &&
+                       (type >= 0 || index < 0 ||
+                        q->slot_type <= q->messages[static_cast<size_t>(index)].type);
+    if (slot_chosen) {
+        ssize_t n = copy_out(buffer, text_size, flags, q->slot_type, q->slot_text,
+                             q->slot_size.load(std::memory_order_relaxed));
+        if (n < 0) {
+            put_back(q);
+        } else if (release_taken(q)) {
+            q->changed.notify_all();
+        }
+        *result = n;
+        return take::done;
+    }
+    if (slot_owned) {
+        put_back(q);
+    }
+    if (index < 0) {
+        return take::nothing;
+    }
+    auto it = q->messages.begin() + index;
+    ssize_t n = copy_out(buffer, text_size, flags, it->type, it->data(), it->size);
+    if (n >= 0) {
+        q->bytes -= it->size;
+        if (index == 0) {
+            q->messages.pop_front();
+        } else {
+            q->messages.erase(it);
+        }
+        uint32_t before = q->state.fetch_sub(kListStep, std::memory_order_release);
+        if (before & kSleepers) {
+            q->changed.notify_all();
+        }
+    }
+    *result = n;
+    return take::done;
+}
+
+// Counts the caller as a sleeper before it looks a last time, so that a
+// change made without the lock after the count wakes it.
+void begin_sleep_locked(queue* q)
+{
+    if (q->sleepers++ == 0) {
+        q->state.fetch_or(kSleepers, std::memory_order_seq_cst);
+    }
+}
+
+void end_sleep_locked(queue* q)
+{
+    if (--q->sleepers == 0) {
+        q->state.fetch_and(~kSleepers, std::memory_order_relaxed);
+    }
+}
+
+// Sleeps on the queue's condition, counted as a sleeper; false when the
+// deadline passed.
+bool sleep_locked(queue* q, std::unique_lock<std::mutex>& guard,
+                  const std::optional<std::chrono::steady_clock::time_point>& until)
+{
+    bool in_time = true;
+    if (!until) {
+        q->changed.wait(guard);
+    } else {
+        in_time = q->changed.wait_until(guard, *until) == std::cv_status::no_timeout;
+    }
+    end_sleep_locked(q);
+    return in_time;
 }
 
 }  // namespace
@@ -166,8 +350,9 @@ int gos_msgq_destroy(int queue_id)
         q->removed = true;
         q->messages.clear();  // the queue itself stays, for threads still waiting on it
         q->bytes = 0;
+        // A message in the slot is never taken once the queue is marked.
+        q->state.fetch_or(kRemoved, std::memory_order_seq_cst);
     }
-    q->count.store(0, std::memory_order_release);
     q->changed.notify_all();
     return 0;
 }
@@ -193,14 +378,48 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
         return -1;
     }
     const char* text = static_cast<const char*>(message) + sizeof(long);
+    if (text_size <= kSlotBytes) {
+        // Into the slot while the queue holds nothing else. The first try
+        // guesses that state, so that the line is fetched once, for writing.
+        uint32_t s = 0;
+        while ((s & ~kSleepers) == 0) {
+            if (q->state.compare_exchange_weak(s, s + kSlotClaimed, std::memory_order_acquire,
+                                               std::memory_order_relaxed)) {
+                q->slot_type = type;
+                q->slot_size.store(static_cast<uint32_t>(text_size), std::memory_order_relaxed);
+                std::memcpy(q->slot_text, text, text_size);
+                uint32_t before =
+                    q->state.fetch_add(kSlotFull - kSlotClaimed, std::memory_order_seq_cst);
+                if (before & kRemoved) {
+                    errno = EIDRM;  // removed meanwhile: nobody takes it any more
+                    return -1;
+                }
+                if (before & kSleepers) {
+                    wake(q);
+                }
+                return 0;
+            }
+        }
+    }
     std::unique_lock<std::mutex> guard(q->lock);
-    while (!q->removed &&
-           (q->messages.size() >= kQueueMaxMessages || q->bytes + text_size > kQueueMaxBytes)) {
+    auto full = [&] {
+        const uint32_t s = q->state.load(std::memory_order_acquire);
+        const bool in_slot = (s & kSlotMask) != kSlotEmpty;
+        const size_t slot_bytes = in_slot ? q->slot_size.load(std::memory_order_relaxed) : 0;
+        return q->messages.size() + (in_slot ? 1 : 0) >= kQueueMaxMessages ||
+               q->bytes + slot_bytes + text_size > kQueueMaxBytes;
+    };
+    while (!q->removed && full()) {
         if (flags & IPC_NOWAIT) {
             errno = EAGAIN;
             return -1;
         }
-        q->changed.wait(guard);
+        begin_sleep_locked(q);
+        if (!q->removed && full()) {
+            sleep_locked(q, guard, std::nullopt);
+        } else {
+            end_sleep_locked(q);
+        }
     }
     if (q->removed) {
         errno = EIDRM;
@@ -208,10 +427,12 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
     }
     q->messages.emplace_back(type, text, text_size);
     q->bytes += text_size;
-    const size_t count = q->messages.size();
+    q->state.fetch_add(kListStep, std::memory_order_release);
+    const bool notify = q->sleepers > 0;
     guard.unlock();
-    q->count.store(count, std::memory_order_release);
-    q->changed.notify_all();
+    if (notify) {
+        q->changed.notify_all();
+    }
     return 0;
 }
 
@@ -238,55 +459,71 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::seconds(deadline->tv_sec) + std::chrono::nanoseconds(deadline->tv_nsec)));
     }
-    std::unique_lock<std::mutex> guard(q->lock);
     std::optional<gos_spin_wait_t<struct msgrcv_wait>> waiting;
-    long index = -1;
-    while (!q->removed && (index = pick(q->messages, type)) < 0) {
+    bool expired = false;
+    for (;;) {
+        uint32_t s = q->state.load(std::memory_order_acquire);
+        if (s & kRemoved) {
+            errno = EIDRM;
+            return -1;
+        }
+        ssize_t result = -1;
+        take got;
+        if (s < kListStep) {
+            got = take_from_slot(q, s, buffer, text_size, type, flags, &result);
+            if (got == take::retry) {
+                continue;  // the state changed under the look
+            }
+        } else {
+            std::unique_lock<std::mutex> guard(q->lock);
+            got = q->removed ? take::nothing : take_locked(q, buffer, text_size, type, flags, &result);
+            if (got == take::retry) {
+                guard.unlock();
+                gos_thread_yield();  // another receiver looks at the slot for a moment
+                continue;
+            }
+        }
+        if (got == take::done) {
+            return result;
+        }
         if (flags & IPC_NOWAIT) {
             errno = ENOMSG;
             return -1;
         }
-        if (!waiting) {
-            // Spin once without the lock, then look again under it: what came
-            // meanwhile was notified to nobody.
-            waiting.emplace();
-            guard.unlock();
-            waiting->spin([&] { return q->count.load(std::memory_order_acquire) != 0; });
-            guard.lock();
-            continue;
-        }
-        if (!until) {
-            q->changed.wait(guard);
-        } else if (q->changed.wait_until(guard, *until) == std::cv_status::timeout &&
-                   !q->removed && pick(q->messages, type) < 0) {
+        if (expired) {
             errno = ENOMSG;  // the deadline passed with nothing to take
             return -1;
         }
-    }
-    if (q->removed) {
-        errno = EIDRM;
-        return -1;
-    }
-    auto it = q->messages.begin() + index;
-    size_t n = it->size;
-    if (n > text_size) {
-        if (!(flags & MSG_NOERROR)) {
-            errno = E2BIG;
+        if (!waiting) {
+            // Spin once for a change from the state just looked at, then
+            // look again. A slot being written is no change yet: it is full
+            // a moment later.
+            waiting.emplace();
+            s &= ~kSleepers;
+            waiting->spin([&] {
+                const uint32_t now = q->state.load(std::memory_order_acquire) & ~kSleepers;
+                return now != s && (now & kSlotMask) != kSlotClaimed;
+            });
+            continue;
+        }
+        // The last look and the sleep, counted as a sleeper.
+        std::unique_lock<std::mutex> guard(q->lock);
+        begin_sleep_locked(q);
+        if (q->removed) {
+            end_sleep_locked(q);
+            errno = EIDRM;
             return -1;
         }
-        n = text_size;
+        got = take_locked(q, buffer, text_size, type, flags, &result);
+        if (got != take::nothing) {
+            end_sleep_locked(q);
+            if (got == take::done) {
+                return result;
+            }
+            guard.unlock();
+            gos_thread_yield();
+            continue;
+        }
+        expired = !sleep_locked(q, guard, until);
     }
-    std::memcpy(buffer, &it->type, sizeof(long));
-    std::memcpy(static_cast<char*>(buffer) + sizeof(long), it->data(), n);
-    q->bytes -= it->size;
-    if (index == 0) {
-        q->messages.pop_front();
-    } else {
-        q->messages.erase(it);
-    }
-    const size_t count = q->messages.size();
-    guard.unlock();
-    q->count.store(count, std::memory_order_release);
-    q->changed.notify_all();
-    return static_cast<ssize_t>(n);
 }

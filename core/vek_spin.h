@@ -65,11 +65,17 @@ public:
             return ready();
         }
         spun_ = true;
-        const auto until = std::chrono::steady_clock::now() + kGosSpinWindow;
+        // The clock only now and then, first after some looks: reading it
+        // costs more than a look, and most spins end before it is read.
+        std::chrono::steady_clock::time_point until{};
         for (unsigned i = 1; !ready(); ++i) {
-            // The clock only now and then: reading it costs more than a look.
-            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) {
-                return false;
+            if (i % 64 == 0) {
+                const auto now = std::chrono::steady_clock::now();
+                if (i == 64) {
+                    until = now + kGosSpinWindow;
+                } else if (now >= until) {
+                    return false;
+                }
             }
             gos_cpu_relax();
         }

@@ -289,6 +289,57 @@ TEST(GosMsgQueue, SystemVSemantics)
     EXPECT_EQ(gos_msgsnd(q, &m, 1, 0), -1);
 }
 
+// Short messages may be handed over beside the queue's list; with a
+// receiver taking them as they come, the order stays the order of sending
+// whatever the mix of short and long ones.
+TEST(GosMsgQueue, ShortAndLongMessagesKeepTheirOrder)
+{
+    int q = gos_msgget(IPC_PRIVATE, 0777);
+    ASSERT_GE(q, 0);
+    struct seq_msg {
+        long type;
+        unsigned seq;
+        char rest[96];
+    };
+    constexpr unsigned kCount = 20000;
+    auto size_of = [](unsigned seq) -> size_t { return (seq * 7919u) % 3 == 0 ? 96 : 4; };
+    std::thread sender([&] {
+        seq_msg m{};
+        for (unsigned i = 0; i < kCount; ++i) {
+            m.type = 1 + i % 2;
+            m.seq = i;
+            ASSERT_EQ(gos_msgsnd(q, &m, size_of(i), 0), 0);
+        }
+    });
+    seq_msg r{};
+    for (unsigned i = 0; i < kCount; ++i) {
+        ASSERT_EQ(gos_msgrcv(q, &r, sizeof(r) - sizeof(long), 0, 0),
+                  static_cast<ssize_t>(size_of(i)));
+        ASSERT_EQ(r.seq, i);
+        ASSERT_EQ(r.type, static_cast<long>(1 + i % 2));
+    }
+    sender.join();
+    EXPECT_EQ(gos_msgq_destroy(q), 0);
+}
+
+// A queue holds 1024 messages, however they were handed over.
+TEST(GosMsgQueue, HoldsAtMost1024Messages)
+{
+    int q = gos_msgget(IPC_PRIVATE, 0777);
+    ASSERT_GE(q, 0);
+    test_msg m{};
+    m.type = 1;
+    for (int i = 0; i < 1024; ++i) {
+        ASSERT_EQ(gos_msgsnd(q, &m, 1, IPC_NOWAIT), 0) << i;
+    }
+    EXPECT_EQ(gos_msgsnd(q, &m, 1, IPC_NOWAIT), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    test_msg r{};
+    EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), 0, 0), 1);
+    EXPECT_EQ(gos_msgsnd(q, &m, 1, IPC_NOWAIT), 0);
+    EXPECT_EQ(gos_msgq_destroy(q), 0);
+}
+
 TEST(GosMsgQueue, SameKeySameQueue)
 {
     key_t key = gos_ftok(".", 200);
