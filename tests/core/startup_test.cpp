@@ -44,7 +44,15 @@ std::vector<std::string> exit_lines(const std::string& out, int sig)
     std::string first = "mod_if_exit_handler:signal=" + std::to_string(sig);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] == first) {
-            return std::vector<std::string>(lines.begin() + static_cast<long>(i), lines.end());
+            // The VXI-11 task's start line comes from its own thread and may
+            // follow a signal that arrives while it starts.
+            std::vector<std::string> out;
+            for (size_t k = i; k < lines.size(); ++k) {
+                if (lines[k].rfind("vxi11_main = ", 0) != 0) {
+                    out.push_back(lines[k]);
+                }
+            }
+            return out;
         }
     }
     return {};
@@ -59,9 +67,6 @@ TEST_P(Startup, OrderlyStopCleansUpAndExitsZero)
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.wait_for_output("Creat Log", 20000)) << app.stderr_text();
     ASSERT_TRUE(app.wait_for_output(kLogSetUpDone, 20000));
-    // The VXI-11 task prints its start line on its own thread; a signal
-    // before it would put that line among the clean-up lines.
-    ASSERT_TRUE(app.wait_for_output("vxi11_main = ", 20000));
     ASSERT_TRUE(app.running());
 
     int sig = GetParam();

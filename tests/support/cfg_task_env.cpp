@@ -82,6 +82,9 @@ const std::string& start_config_task(const cfg_env_options& options)
     mod_if_clear_table();
     mod_if_init_main_record();
     dev_if_add_message_registrar(gpib_register_messages);  // as main.cpp does
+    // The SCPI task takes the command registrations that start-up sends; without it
+    // each registration would wait out its id before giving up.
+    mod_if_register(MOD_ID_SCPI, 1, 1, "SCPI", scpi_module_init, scpi_task_main, 0);
     mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_module_init, dev_thread_entry, 0);
     mod_if_register(MOD_ID_KEY, 1, 1, "key", nullptr, worker_body<MOD_ID_KEY>, 0);
     mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, config_task_main, 0);
