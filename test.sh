@@ -26,23 +26,18 @@ run_suite() {
 
 echo "== normal build =="
 vek_build "$VEK_ROOT/build" RelWithDebInfo
-run_suite "$VEK_ROOT/build"
 
-echo "== sanitizer build =="
-vek_build "$VEK_ROOT/build-asan" Debug -DVEK_SANITIZE=ON -DVEK_BENCH=OFF
-run_suite "$VEK_ROOT/build-asan"
-
-echo "== thread sanitizer build =="
-vek_build "$VEK_ROOT/build-tsan" RelWithDebInfo -DVEK_TSAN=ON -DVEK_BENCH=OFF
-run_suite "$VEK_ROOT/build-tsan"
-
-echo "== fuzz targets (bounded runs) =="
+# The suites spend most of their time in the whole-process tests, which take
+# the port mapper one at a time and leave the processors idle. So the
+# sanitizer builds, the fuzz build and the bounded fuzz runs go on behind the
+# suites, one after the other; each step leaves its log and its result.
+steps="$(mktemp -d)"
 fuzz_dir="$VEK_ROOT/build-fuzz"
-if CC=clang CXX=clang++ cmake -S "$VEK_ROOT" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-     -DVEK_FUZZ=ON -DVEK_TESTS=OFF -DVEK_BENCH=OFF >/dev/null &&
-   cmake --build "$fuzz_dir" -j "$VEK_JOBS" --target vek_fuzz_all; then
+fuzz_runs() {
+  local result=0
   for target in "$fuzz_dir"/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
+    local name work
     name="$(basename "$target" _fuzz)"
     work="$(mktemp -d)"
     [ -d "$VEK_ROOT/fuzz/corpus/$name" ] && cp -r "$VEK_ROOT/fuzz/corpus/$name/." "$work/"
@@ -50,13 +45,50 @@ if CC=clang CXX=clang++ cmake -S "$VEK_ROOT" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=R
     if ! "$target" -max_total_time="${VEK_FUZZ_SECONDS:-30}" -print_final_stats=1 "$work" \
          > "$fuzz_dir/$name.log" 2>&1; then
       tail -n 40 "$fuzz_dir/$name.log"
-      status=1
+      result=1
     fi
     rm -rf "$work"
   done
-else
-  status=1
-fi
+  return "$result"
+}
+step() {
+  local name="$1"; shift
+  if "$@" > "$steps/$name.log" 2>&1; then echo 0 > "$steps/$name.rc"; else echo 1 > "$steps/$name.rc"; fi
+}
+(
+  step asan vek_build "$VEK_ROOT/build-asan" Debug -DVEK_SANITIZE=ON -DVEK_BENCH=OFF
+  step tsan vek_build "$VEK_ROOT/build-tsan" RelWithDebInfo -DVEK_TSAN=ON -DVEK_BENCH=OFF
+  step fuzz_build env CC=clang CXX=clang++ bash -c 'cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVEK_FUZZ=ON -DVEK_TESTS=OFF -DVEK_BENCH=OFF >/dev/null && cmake --build "$2" -j "$3" --target vek_fuzz_all' \
+      _ "$VEK_ROOT" "$fuzz_dir" "$VEK_JOBS"
+  if [ "$(cat "$steps/fuzz_build.rc")" = 0 ]; then step fuzz fuzz_runs; else echo 1 > "$steps/fuzz.rc"; fi
+) &
+behind=$!
+
+# Waits for a step; on failure shows the end of its log. 0 when it passed.
+step_passed() {
+  while [ ! -f "$steps/$1.rc" ]; do sleep 1; done
+  if [ "$(cat "$steps/$1.rc")" != 0 ]; then
+    tail -n 60 "$steps/$1.log"
+    status=1
+    return 1
+  fi
+}
+
+run_suite "$VEK_ROOT/build"
+
+echo "== sanitizer build =="
+if step_passed asan; then run_suite "$VEK_ROOT/build-asan"; fi
+
+echo "== thread sanitizer build =="
+if step_passed tsan; then run_suite "$VEK_ROOT/build-tsan"; fi
+
+echo "== fuzz targets (bounded runs) =="
+step_passed fuzz_build || true
+step_passed fuzz || true
+[ -f "$steps/fuzz.log" ] && cat "$steps/fuzz.log"
+wait "$behind" || true
+rm -rf "$steps"
 
 if [ "$status" -eq 0 ]; then echo "all suites passed"; fi
 exit "$status"
