@@ -17,69 +17,20 @@
 #include "drv/drv_fpga.h"
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"
+#include "drv/drv_op_scope.h"
 #include "drv/drv_regs.h"
 #include "drv/drv_scaling.h"
 #include "drv/drv_wave_data.h"
 #include "platform/board_io.h"
 #include "platform/plat.h"
 
+using drv_trace::args_t;
+using drv_trace::op_scope_t;
+
 namespace {
 
 // The configuration's type ids.
 enum { AM = 1, FM = 2, PM = 3, ASK = 4, FSK = 5, PSK = 6, DSB_AM = 7, PWM = 8 };
-
-// Marks one operation on the board's trace; the arguments are formatted
-// only when the board keeps a trace.
-class mod_op_t {
-public:
-    mod_op_t(const char* name, int ch) : mod_op_t(name, ch, [] { return std::string(); }) {}
-    template <typename args_fn_t>
-    mod_op_t(const char* name, int ch, const args_fn_t& args) : io_(board_io()), traced_(io_.traces())
-    {
-        if (traced_) {
-            io_.op_begin(name, ch, args());
-        }
-    }
-    ~mod_op_t()
-    {
-        if (traced_) {
-            io_.op_end();
-        }
-    }
-    mod_op_t(const mod_op_t&) = delete;
-    mod_op_t& operator=(const mod_op_t&) = delete;
-
-private:
-    board_io_t& io_;
-    bool traced_;
-};
-
-// "k=v k=v" for the trace, numbers as a stream writes them.
-class args_t {
-public:
-    args_t& operator()(const char* key, int value) { return add(key, std::to_string(value)); }
-    args_t& operator()(const char* key, double value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", value);
-        return add(key, text);
-    }
-    args_t& operator()(const char* key, const std::string& value) { return add(key, value); }
-    operator std::string() const { return out_; }
-
-private:
-    args_t& add(const char* key, const std::string& value)
-    {
-        if (!out_.empty()) {
-            out_ += ' ';
-        }
-        out_ += key;
-        out_ += '=';
-        out_ += value;
-        return *this;
-    }
-    std::string out_;
-};
 
 bool valid_ch(int ch) { return ch == 0 || ch == 1; }
 
@@ -181,7 +132,7 @@ int read_user_wave(const std::string& name, std::vector<int16_t>& out)
 
 int drv_if_t::set_mod_type(int ch, int type)
 {
-    mod_op_t op("set_mod_type", ch, [&]() -> std::string { return args_t()("type", type); });
+    op_scope_t op("set_mod_type", ch, [&]() -> std::string { return args_t()("type", type).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_type", ch);
     }
@@ -214,7 +165,7 @@ int drv_if_t::set_mod_type(int ch, int type)
 
 int drv_if_t::set_mod_source(int ch, int type, int source)
 {
-    mod_op_t op("set_mod_source", ch, [&]() -> std::string { return args_t()("type", type)("source", source); });
+    op_scope_t op("set_mod_source", ch, [&]() -> std::string { return args_t()("type", type)("source", source).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_source", ch);
     }
@@ -237,7 +188,7 @@ int drv_if_t::set_mod_source(int ch, int type, int source)
 
 int drv_if_t::set_mod_frequency(int ch, int type, double mod_hz, double carrier_hz)
 {
-    mod_op_t op("set_mod_frequency", ch, [&]() -> std::string { return args_t()("type", type)("f", mod_hz)("carrier", carrier_hz); });
+    op_scope_t op("set_mod_frequency", ch, [&]() -> std::string { return args_t()("type", type)("f", mod_hz)("carrier", carrier_hz).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_frequency", ch);
     }
@@ -251,7 +202,7 @@ int drv_if_t::set_mod_frequency(int ch, int type, double mod_hz, double carrier_
 
 int drv_if_t::set_mod_depth(int ch, int type, double value)
 {
-    mod_op_t op("set_mod_depth", ch, [&]() -> std::string { return args_t()("type", type)("value", value); });
+    op_scope_t op("set_mod_depth", ch, [&]() -> std::string { return args_t()("type", type)("value", value).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_mod_depth", ch);
     }
@@ -283,7 +234,7 @@ int drv_if_t::set_mod_depth(int ch, int type, double value)
 
 int drv_if_t::set_fsk_hop_frequency(int ch, double hz)
 {
-    mod_op_t op("set_fsk_hop_frequency", ch, [&]() -> std::string { return args_t()("f", hz); });
+    op_scope_t op("set_fsk_hop_frequency", ch, [&]() -> std::string { return args_t()("f", hz).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_fsk_hop_frequency", ch);
     }
@@ -296,7 +247,7 @@ int drv_if_t::set_fsk_hop_frequency(int ch, double hz)
 
 int drv_if_t::set_psk_phase(int ch, double degrees)
 {
-    mod_op_t op("set_psk_phase", ch, [&]() -> std::string { return args_t()("phase", degrees); });
+    op_scope_t op("set_psk_phase", ch, [&]() -> std::string { return args_t()("phase", degrees).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_psk_phase", ch);
     }
@@ -310,7 +261,7 @@ int drv_if_t::set_psk_phase(int ch, double degrees)
 
 int drv_if_t::set_psk_polarity(int ch, int polarity)
 {
-    mod_op_t op("set_psk_polarity", ch, [&]() -> std::string { return args_t()("polarity", polarity); });
+    op_scope_t op("set_psk_polarity", ch, [&]() -> std::string { return args_t()("polarity", polarity).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::set_psk_polarity", ch);
     }
@@ -344,7 +295,7 @@ int drv_if_t::read_wave_file_data(const std::string& name, std::vector<int16_t>&
 
 int drv_if_t::load_mod_wave(int ch, const std::string& name)
 {
-    mod_op_t op("load_mod_wave", ch, [&]() -> std::string { return args_t()("name", name); });
+    op_scope_t op("load_mod_wave", ch, [&]() -> std::string { return args_t()("name", name).str(); });
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::load_mod_wave", ch);
     }

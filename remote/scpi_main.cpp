@@ -444,8 +444,8 @@ int scpi_if_register_remote_callback(scpi_remote_callback_t callback)
     }
     scpi_remote_request_t req{callback};
     message_send_t sender(MOD_ID_SCPI);
-    sender.send_sync(message_id, &req, sizeof(req));
-    return 1;
+    // A send the SCPI task rejected installed nothing.
+    return sender.send_sync(message_id, &req, sizeof(req)) == 0 ? 1 : 0;
 }
 
 int scpi_if_queue_error(int code)

@@ -32,14 +32,6 @@ void not_ready(const char* reading)
     std::fflush(stdout);
 }
 
-// Six decimals, as "%Lf" writes a long double.
-std::string fixed_text(double value)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "%Lf", static_cast<long double>(value));
-    return text;
-}
-
 // A loaded value outside its domain: the value in force stays, and the
 // settings file gets it back after the load.
 void refuse_loaded(const std::string& path, const std::string& key)
@@ -286,8 +278,8 @@ void cfg_frq_counter_main_t::save(const std::string& path)
 {
     cfg_lib_xml_t xml(path, "");
     xml.set_node_and_content(switch_key_, std::to_string(switch_));
-    xml.set_node_and_content(refer_freq_key_, fixed_text(refer_freq_.value));
-    xml.set_node_and_content(trig_level_key_, fixed_text(trig_level_.value));
+    xml.set_node_and_content(refer_freq_key_, cfg_lib_xml_fixed_text(refer_freq_.value));
+    xml.set_node_and_content(trig_level_key_, cfg_lib_xml_fixed_text(trig_level_.value));
     xml.set_node_and_content(mode_key_, std::to_string(coupling_));
     xml.set_node_and_content(hfr_key_, std::to_string(hfr_));
 }

@@ -10,14 +10,6 @@ const char* const kTypeKeys[] = {"source:", "arb_wave:", "mod_wave:", "frq:", "d
                                  "key:",    "jump:",     "phase:",    "polarity:"};
 static_assert(sizeof kTypeKeys / sizeof kTypeKeys[0] == cfg_mod_xml_t::KEY_COUNT - 1, "one word per type key");
 
-// Six decimals, as "%Lf" writes a long double: 0.00019 gives 0.000190.
-std::string six_decimals(double value)
-{
-    char text[400];
-    std::snprintf(text, sizeof text, "%Lf", static_cast<long double>(value));
-    return text;
-}
-
 }  // namespace
 
 void cfg_mod_xml_t::init(int ch, const std::string& type_name)
@@ -42,7 +34,7 @@ void cfg_mod_xml_t::save_string(const std::string& path, key_t k, const std::str
 
 void cfg_mod_xml_t::save_unit_value(const std::string& path, key_t k, const unit_value_t& value)
 {
-    cfg_lib_xml_t(path, "").set_node_and_content(keys[k], six_decimals(value.value));
+    cfg_lib_xml_t(path, "").set_node_and_content(keys[k], cfg_lib_xml_fixed_text(value.value));
 }
 
 int cfg_mod_xml_t::load_int(const std::string& path, key_t k, int* out)

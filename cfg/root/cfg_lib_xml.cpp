@@ -1,6 +1,7 @@
 #include "cfg/root/cfg_lib_xml.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "cfg/root/cfg_settings_save.h"
 
@@ -86,4 +87,12 @@ bool cfg_lib_xml_end_load()
 {
     g_loading = false;
     return g_repair_due.exchange(false);
+}
+
+std::string cfg_lib_xml_fixed_text(double value)
+{
+    // Wide enough for the largest double in full.
+    char text[400];
+    std::snprintf(text, sizeof text, "%Lf", static_cast<long double>(value));
+    return text;
 }

@@ -32,3 +32,7 @@ void cfg_lib_xml_set_save_all_fn(cfg_lib_xml_save_all_fn fn);
 // answers whether one is (the caller then saves all, from the values held).
 void cfg_lib_xml_begin_load();
 bool cfg_lib_xml_end_load();
+
+// A number's text in the settings files: six decimals, as "%Lf" writes a
+// long double (0.00019 gives 0.000190).
+std::string cfg_lib_xml_fixed_text(double value);

@@ -294,6 +294,13 @@ TEST_F(ScpiTask, RemoteCallbackSeesTheFlagOfEachCommand)
     int rc = -1;
     run_in_task(MOD_ID_CONFIG, [&] { rc = scpi_if_register_remote_callback(nullptr); });
     EXPECT_EQ(rc, 0);
+    // The front panel is not one of the SCPI task's sources: its registration
+    // is rejected, installs nothing and answers 0.
+    run_in_task(MOD_ID_UI, [&] { rc = scpi_if_register_remote_callback(note_flag); });
+    EXPECT_EQ(rc, 0);
+    g_remote_flags.clear();
+    exec("*CLS");
+    EXPECT_TRUE(g_remote_flags.empty());
     run_in_task(MOD_ID_CONFIG, [&] { rc = scpi_if_register_remote_callback(note_flag); });
     EXPECT_EQ(rc, 1);
     g_remote_flags.clear();

@@ -20,6 +20,7 @@
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
+#include "tests/support/vxi11_instrument.h"
 #include "vxi11.h"
 
 namespace {
@@ -27,16 +28,6 @@ namespace {
 using vek_test::instrument_process;
 using vek_test::temp_app_dir;
 using vek_test::vxi11_client_t;
-
-int start_serving(instrument_process& proc)
-{
-    if (!proc.start() || !proc.wait_for_output("VXI-11 ", 20000) || !proc.wait_for_output("VXI-11 serving", 200)) {
-        return 0;
-    }
-    std::string err = proc.stderr_text();
-    size_t at = err.find("tcp port ");
-    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
-}
 
 // The token after "key," in an answer ("" when there is none).
 std::string field(const std::string& answer, const std::string& key)
@@ -63,48 +54,11 @@ long resident_kib(pid_t pid)
     return 0;
 }
 
-class Vxi11BadInput : public ::testing::Test {
+class Vxi11BadInput : public vek_test::vxi11_instrument_test<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-    }
+    void SetUp() override { start(); }
+    void TearDown() override { stop(); }
 
-    static void TearDownTestSuite()
-    {
-        vek_test::release_port_mapper(lock_fd);
-    }
-
-    void SetUp() override
-    {
-        dir = std::make_unique<temp_app_dir>(true);
-        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-            std::remove(dir->file("stdout.txt").c_str());
-            std::remove(dir->file("stderr.txt").c_str());
-            proc = std::make_unique<instrument_process>(*dir);
-            port = start_serving(*proc);
-            if (port == 0) {
-                proc->stop(SIGTERM);
-            }
-        }
-        ASSERT_NE(port, 0) << proc->stderr_text();
-        ASSERT_TRUE(client.connect("tcp", port));
-        ASSERT_EQ(client.open_link(), 0);
-    }
-
-    void TearDown() override
-    {
-        client.close_link();
-        client.disconnect();
-        if (proc) {
-            int status = proc->stop(SIGTERM);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
-        }
-    }
-
-    std::string q(const std::string& text) { return client.query(text); }
     // A long message in pieces below the link's limit, END on the last.
     void send(const std::string& text)
     {
@@ -120,15 +74,7 @@ protected:
         std::string e = q("SYST:ERR?");
         return e.substr(0, e.find(','));
     }
-
-    std::unique_ptr<temp_app_dir> dir;
-    std::unique_ptr<instrument_process> proc;
-    int port = 0;
-    vxi11_client_t client;
-    static int lock_fd;
 };
-
-int Vxi11BadInput::lock_fd = -1;
 
 TEST_F(Vxi11BadInput, NumberFormsLeaveTheirValueAndError)
 {

@@ -22,6 +22,7 @@
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
+#include "tests/support/vxi11_instrument.h"
 #include "vxi11.h"
 
 namespace {
@@ -30,33 +31,10 @@ using vek_test::instrument_process;
 using vek_test::temp_app_dir;
 using vek_test::vxi11_client_t;
 
-// The instrument started in its folder with VXI-11 serving; its TCP port.
-int start_serving(instrument_process& proc)
-{
-    if (!proc.start() || !proc.wait_for_output("VXI-11 ", 20000) || !proc.wait_for_output("VXI-11 serving", 200)) {
-        return 0;
-    }
-    std::string err = proc.stderr_text();
-    size_t at = err.find("tcp port ");
-    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
-}
-
-// The "ch<n>.<field>" values of the FPGA state dump.
-std::map<std::string, std::string> fpga_state(const temp_app_dir& dir)
-{
-    std::map<std::string, std::string> fields;
-    for (const std::string& line : vek_test::split_lines(vek_test::read_file(dir.file("sim/fpga/state.txt")))) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) {
-            fields[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
-    return fields;
-}
 
 double fpga_number(const temp_app_dir& dir, const std::string& key)
 {
-    return std::atof(fpga_state(dir)[key].c_str());
+    return std::atof(vek_test::fpga_state(dir)[key].c_str());
 }
 
 // Runs "lxi scpi" against the local instrument; its standard output.
@@ -65,55 +43,11 @@ std::string run_lxi(const std::string& command)
     return vek_test::run_lxi({"scpi", "-a", "127.0.0.1", "-t", "5", command});
 }
 
-class Vxi11Bswv : public ::testing::Test {
+class Vxi11Bswv : public vek_test::vxi11_instrument_test<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-    }
-
-    static void TearDownTestSuite()
-    {
-        vek_test::release_port_mapper(lock_fd);
-    }
-
     void SetUp() override { start(); }
 
     void TearDown() override { stop(); }
-
-    void start()
-    {
-        if (!dir) {
-            dir = std::make_unique<temp_app_dir>(true);
-        }
-        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-            // The output of an earlier start must not answer the waits.
-            std::remove(dir->file("stdout.txt").c_str());
-            std::remove(dir->file("stderr.txt").c_str());
-            proc = std::make_unique<instrument_process>(*dir);
-            port = start_serving(*proc);
-            if (port == 0) {
-                proc->stop(SIGTERM);
-            }
-        }
-        ASSERT_NE(port, 0) << proc->stderr_text();
-        ASSERT_TRUE(client.connect("tcp", port));
-        ASSERT_EQ(client.open_link(), 0);
-    }
-
-    void stop()
-    {
-        client.close_link();
-        client.disconnect();
-        if (proc) {
-            int status = proc->stop(SIGTERM);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
-        }
-        proc.reset();
-        port = 0;
-    }
 
     // Points the port mapper at this instrument for a tool that looks it up.
     void claim_port_mapper()
@@ -126,18 +60,8 @@ protected:
         pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_UDP, udp);
     }
 
-    std::string q(const std::string& text) { return client.query(text); }
-    void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     double fpga(const std::string& key) { return fpga_number(*dir, key); }
-
-    std::unique_ptr<temp_app_dir> dir;
-    std::unique_ptr<instrument_process> proc;
-    int port = 0;
-    vxi11_client_t client;
-    static int lock_fd;
 };
-
-int Vxi11Bswv::lock_fd = -1;
 
 // Every key of every wave type, set in one command and read back in full.
 TEST_F(Vxi11Bswv, EveryKeyOfEveryWaveTypeSetsAndAnswers)

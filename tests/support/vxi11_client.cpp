@@ -138,6 +138,9 @@ void vxi11_client_t::disconnect()
 
 int vxi11_client_t::open_link(long* lid)
 {
+    if (client_ == nullptr) {
+        return -1;  // never connected, or disconnected
+    }
     Create_LinkParms parms{};
     char device[] = "inst0";
     parms.device = device;
@@ -157,6 +160,9 @@ int vxi11_client_t::open_link(long* lid)
 
 int vxi11_client_t::close_link()
 {
+    if (client_ == nullptr) {
+        return -1;  // never connected, or disconnected
+    }
     Device_Link link = lid_;
     Device_Error* r = destroy_link_1(&link, client_);
     return r == nullptr ? -1 : static_cast<int>(r->error);
@@ -164,6 +170,9 @@ int vxi11_client_t::close_link()
 
 int vxi11_client_t::write(const std::string& data, bool end)
 {
+    if (client_ == nullptr) {
+        return -1;  // never connected, or disconnected
+    }
     Device_WriteParms parms{};
     parms.lid = lid_;
     parms.io_timeout = 10000;
@@ -179,6 +188,9 @@ int vxi11_client_t::write(const std::string& data, bool end)
 
 int vxi11_client_t::read(std::string& data, unsigned long request_size, long* reason)
 {
+    if (client_ == nullptr) {
+        return -1;  // never connected, or disconnected
+    }
     Device_ReadParms parms{};
     parms.lid = lid_;
     parms.requestSize = request_size;
@@ -198,6 +210,9 @@ int vxi11_client_t::read(std::string& data, unsigned long request_size, long* re
 
 int vxi11_client_t::clear()
 {
+    if (client_ == nullptr) {
+        return -1;  // never connected, or disconnected
+    }
     Device_GenericParms parms{};
     parms.lid = lid_;
     Device_Error* r = device_clear_1(&parms, client_);

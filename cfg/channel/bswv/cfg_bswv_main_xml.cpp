@@ -29,14 +29,6 @@ const char* const kItemPaths[] = {
 };
 static_assert(sizeof kItemPaths / sizeof kItemPaths[0] == cfg_bswv_xml_t::ITEM_COUNT, "one path per item");
 
-// Six decimals, as "%Lf" writes a long double.
-std::string fixed_text(double value)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "%Lf", static_cast<long double>(value));
-    return text;
-}
-
 int read_double(const std::string& path, const std::string& key, double* out)
 {
     double v = 0;
@@ -136,7 +128,7 @@ const cfg_harmonic_keys_t* cfg_bswv_xml_t::harmonic_keys(int order) const
 
 void cfg_bswv_xml_t::save_fixed(const std::string& path, item_t item, double value)
 {
-    cfg_lib_xml_t(path, "").set_node_and_content(keys[item], fixed_text(value));
+    cfg_lib_xml_t(path, "").set_node_and_content(keys[item], cfg_lib_xml_fixed_text(value));
 }
 
 // Nine significant digits.
@@ -389,7 +381,7 @@ int cfg_bswv_xml_t::load_harmonic_order(const std::string& path, int* out)
 void cfg_bswv_xml_t::save_harmonic_amp(const std::string& path, int order, double value)
 {
     if (const cfg_harmonic_keys_t* k = harmonic_keys(order)) {
-        cfg_lib_xml_t(path, "").set_node_and_content(k->amp, fixed_text(value));
+        cfg_lib_xml_t(path, "").set_node_and_content(k->amp, cfg_lib_xml_fixed_text(value));
     }
 }
 
@@ -402,7 +394,7 @@ int cfg_bswv_xml_t::load_harmonic_amp(const std::string& path, int order, double
 void cfg_bswv_xml_t::save_harmonic_dbc(const std::string& path, int order, double value)
 {
     if (const cfg_harmonic_keys_t* k = harmonic_keys(order)) {
-        cfg_lib_xml_t(path, "").set_node_and_content(k->dbc, fixed_text(value));
+        cfg_lib_xml_t(path, "").set_node_and_content(k->dbc, cfg_lib_xml_fixed_text(value));
     }
 }
 
@@ -415,7 +407,7 @@ int cfg_bswv_xml_t::load_harmonic_dbc(const std::string& path, int order, double
 void cfg_bswv_xml_t::save_harmonic_phase(const std::string& path, int order, double value)
 {
     if (const cfg_harmonic_keys_t* k = harmonic_keys(order)) {
-        cfg_lib_xml_t(path, "").set_node_and_content(k->phase, fixed_text(value));
+        cfg_lib_xml_t(path, "").set_node_and_content(k->phase, cfg_lib_xml_fixed_text(value));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
+#include "tests/support/vxi11_instrument.h"
 #include "vxi11.h"
 
 namespace {
@@ -34,16 +35,6 @@ using vek_test::temp_app_dir;
 using vek_test::vxi11_client_t;
 
 const char* const kNoError = "+0, No error\n";
-
-int start_serving(instrument_process& proc)
-{
-    if (!proc.start() || !proc.wait_for_output("VXI-11 ", 20000) || !proc.wait_for_output("VXI-11 serving", 200)) {
-        return 0;
-    }
-    std::string err = proc.stderr_text();
-    size_t at = err.find("tcp port ");
-    return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
-}
 
 std::map<std::string, std::string> fields_of(const std::string& text, char sep)
 {
@@ -76,49 +67,10 @@ constexpr unsigned kHfrRelay = 1u << 7;
 constexpr unsigned kReferenceRelay = 1u << 13;
 constexpr unsigned kExtSelected = 1u << 8;
 
-class Vxi11CounterClock : public ::testing::Test {
+class Vxi11CounterClock : public vek_test::vxi11_instrument_test<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-    }
-    static void TearDownTestSuite() { vek_test::release_port_mapper(lock_fd); }
-
     void SetUp() override { start(); }
     void TearDown() override { stop(); }
-
-    void start()
-    {
-        if (!dir) {
-            dir = std::make_unique<temp_app_dir>(true);
-        }
-        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-            std::remove(dir->file("stdout.txt").c_str());
-            std::remove(dir->file("stderr.txt").c_str());
-            proc = std::make_unique<instrument_process>(*dir);
-            port = start_serving(*proc);
-            if (port == 0) {
-                proc->stop(SIGTERM);
-            }
-        }
-        ASSERT_NE(port, 0) << proc->stderr_text();
-        ASSERT_TRUE(client.connect("tcp", port));
-        ASSERT_EQ(client.open_link(), 0);
-    }
-
-    void stop()
-    {
-        client.close_link();
-        client.disconnect();
-        if (proc) {
-            int status = proc->stop(SIGTERM);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
-        }
-        proc.reset();
-        port = 0;
-    }
 
     void input(const std::string& file, const std::string& text)
     {
@@ -126,8 +78,6 @@ protected:
         vek_test::write_file(sim + "/" + file, text);
     }
 
-    std::string q(const std::string& text) { return client.query(text); }
-    void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     // Asks until the answer is the one expected (the counter and the lock
     // watch step every 500 ms, after 7 s from the start); the last answer.
     std::string q_until(const std::string& text, const std::string& expected, int seconds = 20)
@@ -142,15 +92,7 @@ protected:
         }
         return got;
     }
-
-    std::unique_ptr<temp_app_dir> dir;
-    std::unique_ptr<instrument_process> proc;
-    int port = 0;
-    vxi11_client_t client;
-    static int lock_fd;
 };
-
-int Vxi11CounterClock::lock_fd = -1;
 
 TEST_F(Vxi11CounterClock, FcntSetsAndAnswersEveryKey)
 {

@@ -24,6 +24,7 @@
 #include "tests/support/app_dir.h"
 #include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
+#include "tests/support/vxi11_instrument.h"
 #include "vxi11.h"
 
 namespace {
@@ -44,16 +45,8 @@ double field(const std::string& reply, const std::string& key)
     return at == std::string::npos ? -1e9 : std::atof(reply.c_str() + at + key.size() + 2);
 }
 
-class Vxi11SyncCombine : public ::testing::TestWithParam<int> {
+class Vxi11SyncCombine : public vek_test::vxi11_instrument_test<::testing::TestWithParam<int>> {
 protected:
-    static void SetUpTestSuite()
-    {
-        lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-    }
-    static void TearDownTestSuite() { vek_test::release_port_mapper(lock_fd); }
-
     // The unit of the series.
     void SetUp() override
     {
@@ -64,35 +57,6 @@ protected:
         vek_test::write_file(info, text);
     }
     void TearDown() override { stop(); }
-
-    void start()
-    {
-        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-            std::remove(dir->file("stdout.txt").c_str());
-            std::remove(dir->file("stderr.txt").c_str());
-            proc = std::make_unique<instrument_process>(*dir);
-            port = vek_test::start_serving(*proc);
-            if (port == 0) {
-                proc->stop(SIGTERM);
-            }
-        }
-        ASSERT_NE(port, 0) << proc->stderr_text();
-        ASSERT_TRUE(client.connect("tcp", port));
-        ASSERT_EQ(client.open_link(), 0);
-    }
-
-    void stop()
-    {
-        if (!proc) {
-            return;
-        }
-        client.close_link();
-        client.disconnect();
-        int status = proc->stop(SIGTERM);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
-        proc.reset();
-        port = 0;
-    }
 
     // Starts, makes the changes, waits for the autosave and stops; then
     // edits the saved settings file.
@@ -112,18 +76,8 @@ protected:
     }
 
     std::string settings() const { return dir->file("usr/config/VEK_config.xml"); }
-    std::string q(const std::string& text) { return client.query(text); }
-    void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     bool tovan() const { return GetParam() == DRV_SERIES_TOVAN; }
-
-    std::unique_ptr<temp_app_dir> dir;
-    std::unique_ptr<instrument_process> proc;
-    int port = 0;
-    vxi11_client_t client;
-    static int lock_fd;
 };
-
-int Vxi11SyncCombine::lock_fd = -1;
 
 TEST_P(Vxi11SyncCombine, SavedSyncAndCombineShowAtOnceAndHoldOverVxi11)
 {
