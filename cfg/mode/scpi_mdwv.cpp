@@ -129,12 +129,12 @@ mdwv_text_t parse(scpi_context_t* ctx, const std::string& text)
     mdwv_text_t parsed;
     std::vector<std::string> tokens = scpi_keys::split_list(text);
     if (!tokens.empty()) {
-        // The last token loses its blanks, CR and LF.
+        // The first field and the last token lose their blanks, CR and LF.
+        tokens.front() = stripped(tokens.front());
         tokens.back() = stripped(tokens.back());
     }
     size_t i = 0;
-    if (!tokens.empty() && id_of(kTypeWords, stripped(tokens[0])) > 0) {
-        tokens[0] = stripped(tokens[0]);
+    if (!tokens.empty() && id_of(kTypeWords, tokens[0]) > 0) {
         parsed.type_word = tokens[0];
         i = 1;
     }
