@@ -360,5 +360,3 @@ int cfg_mod_main_t::get_pwm_deviation_width(unit_value_t* out)
     *out = pwm.get_deviation();
     return RESULT_OK;
 }
-
-void cfg_mod_register_messages(message_receive_t&) {}

@@ -101,5 +101,6 @@ private:
     cfg_mod_xml_t xml;
 };
 
-// Registers nothing with the Config task's receiver.
+// Registers the modulation's messages with the Config task's receiver, in
+// their fixed order (cfg/task/cfg_mod_msg.cpp).
 void cfg_mod_register_messages(message_receive_t& receiver);

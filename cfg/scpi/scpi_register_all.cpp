@@ -10,11 +10,13 @@
 #include "cfg/instrument/scpi_rosc.h"
 #include "cfg/instrument/scpi_voltprt.h"
 #include "cfg/mode/scpi_coupling.h"
+#include "cfg/mode/scpi_mdwv.h"
 
 void scpi_register_all_commands()
 {
     scpi_bswv_register();  // 1
-    // 2-4: modulation, sweep and burst waves.
+    scpi_mdwv_register();  // 2
+    // 3-4: sweep and burst waves.
     scpi_arwv_register();  // 5
     scpi_prod_register();  // 6
     // 7-15: parameter copy, sync, number format, language, system

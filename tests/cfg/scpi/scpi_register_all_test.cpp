@@ -53,6 +53,15 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
     std::vector<std::string> from_bswv = patterns_after(all, "FIRST:TEST?");
     ASSERT_GE(from_bswv.size(), bswv.size());
     EXPECT_EQ(std::vector<std::string>(from_bswv.begin(), from_bswv.begin() + static_cast<long>(bswv.size())), bswv);
+    // The modulation command follows the basic waves.
+    const std::vector<std::string> mdwv = {
+        "C1:MoDulateWaVe",  "C1:MDWV",  "C2:MoDulateWaVe",  "C2:MDWV",
+        "C1:MoDulateWaVe?", "C1:MDWV?", "C2:MoDulateWaVe?", "C2:MDWV?",
+    };
+    ASSERT_GE(from_bswv.size(), bswv.size() + mdwv.size());
+    EXPECT_EQ(std::vector<std::string>(from_bswv.begin() + static_cast<long>(bswv.size()),
+                                       from_bswv.begin() + static_cast<long>(bswv.size() + mdwv.size())),
+              mdwv);
 
     const std::vector<std::string> tail = {
         "PRODuct",    "PROD",       "PRODuct?",  "PROD?",     "MODE",      "MODE?",   "C1:OUTPut", "C1:OUTP",
