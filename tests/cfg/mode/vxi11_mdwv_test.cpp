@@ -26,6 +26,7 @@
 #include "tests/support/app_dir.h"
 #include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
+#include "tests/support/vxi11_instrument.h"
 #include "vxi11.h"
 
 namespace {
@@ -51,68 +52,23 @@ size_t count_of(const std::string& text, const std::string& what)
     return n;
 }
 
-class Vxi11Mdwv : public ::testing::Test {
+class Vxi11Mdwv : public vek_test::vxi11_instrument_test<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-    }
-
-    static void TearDownTestSuite()
-    {
-        vek_test::release_port_mapper(lock_fd);
-    }
-
     void SetUp() override { start(); }
     void TearDown() override { stop(); }
 
     void start()
     {
-        if (!dir) {
-            dir = std::make_unique<temp_app_dir>(true);
+        vxi11_instrument_test::start();
+        if (HasFatalFailure()) {
+            return;
         }
-        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-            std::remove(dir->file("stdout.txt").c_str());
-            std::remove(dir->file("stderr.txt").c_str());
-            proc = std::make_unique<instrument_process>(*dir);
-            port = start_serving(*proc);
-            if (port == 0) {
-                proc->stop(SIGTERM);
-            }
-        }
-        ASSERT_NE(port, 0) << proc->stderr_text();
-        ASSERT_TRUE(client.connect("tcp", port));
-        ASSERT_EQ(client.open_link(), 0);
         // The modulation reaches the FPGA while the output is on.
         w("C1:OUTP ON;:C2:OUTP ON");
     }
 
-    void stop()
-    {
-        client.close_link();
-        client.disconnect();
-        if (proc) {
-            int status = proc->stop(SIGTERM);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
-        }
-        proc.reset();
-        port = 0;
-    }
-
-    std::string q(const std::string& text) { return client.query(text); }
-    void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     size_t menu_updates() { return count_of(proc->stdout_text() + proc->stderr_text(), kMenuLine); }
-
-    std::unique_ptr<temp_app_dir> dir;
-    std::unique_ptr<instrument_process> proc;
-    int port = 0;
-    vxi11_client_t client;
-    static int lock_fd;
 };
-
-int Vxi11Mdwv::lock_fd = -1;
 
 // The modulation the simulated FPGA holds for the channel: "type source".
 std::string fpga_mod(const temp_app_dir& dir, int ch)
