@@ -204,10 +204,14 @@ TEST_F(Vxi11System, SettingsCommandsSetAnswerAndReachTheirStores)
 
 TEST_F(Vxi11System, LanguageAndPowerOnChoiceSurviveARestart)
 {
-    start();
     // No language stored yet: the customisation's default fills it.
-    EXPECT_EQ(q("LAGG?"), "LAGG EN\n");
-    EXPECT_NE(system_info().find("<Sys_language>English</Sys_language>"), std::string::npos);
+    const std::string glemma = dir->file("firmdata0/VEK_glemma_config_info.xml");
+    std::string text = vek_test::read_file(glemma);
+    ASSERT_TRUE(vek_test::replace_after(text, {"<device>"}, "Default_Language", "Russian"));
+    vek_test::write_file(glemma, text);
+    start();
+    EXPECT_EQ(q("LAGG?"), "LAGG RU\n");
+    EXPECT_NE(system_info().find("<Sys_language>Russian</Sys_language>"), std::string::npos);
     w("LAGG CH;:SCFG LAST");
     stop();
     start();
