@@ -96,6 +96,20 @@ void dev_if_use_default_settings_file(void (*fn)(const char* path));
 // defaults file exists.
 int dev_if_get_power_on_file(char* buffer);
 
+// The system language, Device/Sys_language of the user system information.
+enum {
+    DEV_LANGUAGE_ENGLISH = 0,
+    DEV_LANGUAGE_CHINESE = 1,
+    DEV_LANGUAGE_RUSSIAN = 2,
+};
+// Stores "English", "Chinese" or "Russian" and flushes the file: 1, or 0
+// for another code or a failed save.
+int dev_if_set_language(int language);
+// Reads the stored language ("English" 0, "Chinese" 1, "Russian" 2, any
+// other text 0); an empty value is first filled from the customisation's
+// default language ("English" without one). 1, or 0 without the service.
+int dev_if_get_language(int* language);
+
 // The self-test "*TST?" runs: registered once, run in the caller's task.
 int dev_if_register_selftest(int (*fn)());
 int dev_if_run_selftest();
@@ -140,4 +154,5 @@ std::string dev_sys_get_product_id();
 void dev_system_init();
 void dev_system_register_messages(message_receive_t& receiver);
 void dev_power_on_register_messages(message_receive_t& receiver);
+void dev_language_register_messages(message_receive_t& receiver);
 void dev_upgrade_register_messages(message_receive_t& receiver);

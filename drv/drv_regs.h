@@ -189,3 +189,24 @@ constexpr uint16_t DRV_RELAY_TOVAN_REFERENCE = 1u << 13;
 
 // Register 158, output control: the two output switches.
 constexpr uint16_t DRV_OUTPUT_CTRL_SWITCHES = (1u << 0) | (1u << 1);
+// --- The DAC's serial port (AD9122 behind the FPGA) --------------------------
+// A write to the command register runs one serial transfer: bits 0-6 name
+// the chip register, bit 15 makes it a read. A write sends the low byte of
+// the data register; a read leaves the chip register's byte in the read
+// register.
+enum : int {
+    DRV_REG_DAC_SPI_CMD = 250,
+    DRV_REG_DAC_SPI_DATA = 251,
+    DRV_REG_DAC_SPI_READ = 252,
+};
+constexpr uint16_t DRV_DAC_SPI_READ = 1u << 15;
+constexpr uint16_t DRV_DAC_SPI_ADDR_MASK = 0x7F;
+// AD9122 registers: the software reset (0x00 bit 5), the FIFO's soft-align
+// request (0x18 bit 1) and its level (0x19, a thermometer code that reads
+// 0x0F when the FIFO is half full: aligned).
+constexpr int AD9122_REG_COMM = 0x00;
+constexpr uint8_t AD9122_SOFT_RESET = 1u << 5;
+constexpr int AD9122_REG_FIFO_STATUS1 = 0x18;
+constexpr uint8_t AD9122_FIFO_SOFT_ALIGN = 1u << 1;
+constexpr int AD9122_REG_FIFO_LEVEL = 0x19;
+constexpr uint8_t AD9122_FIFO_ALIGNED = 0x0F;

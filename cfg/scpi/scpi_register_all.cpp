@@ -8,6 +8,8 @@
 #include "cfg/channel/scpi_outp.h"
 #include "cfg/instrument/scpi_fcnt.h"
 #include "cfg/instrument/scpi_rosc.h"
+#include "cfg/instrument/scpi_system.h"
+#include "cfg/instrument/scpi_vkey.h"
 #include "cfg/instrument/scpi_voltprt.h"
 #include "cfg/mode/scpi_coupling.h"
 #include "cfg/mode/scpi_mdwv.h"
@@ -19,15 +21,24 @@ void scpi_register_all_commands()
     // 3-4: sweep and burst waves.
     scpi_arwv_register();  // 5
     scpi_prod_register();  // 6
-    // 7-15: parameter copy, sync, number format, language, system
-    // configuration, buzzer, virtual keys, sample rate, combine.
+    scpi_pacp_register();   // 7
+    scpi_sync_register();   // 8
+    scpi_nbfm_register();   // 9
+    scpi_lagg_register();   // 10
+    scpi_scfg_register();   // 11
+    scpi_buzz_register();   // 12
+    scpi_vkey_register();   // 13
+    scpi_srate_register();  // 14
+    // 15: combine.
     scpi_mode_register();    // 16
     scpi_output_register();  // 17
     scpi_invert_register();  // 18
     scpi_fcnt_register();     // 19
     scpi_rosc_register();     // 20
     scpi_voltprt_register();  // 21
-    // 22-24: screen saver, board test, ADC reset.
+    scpi_scsv_register();        // 22
+    scpi_board_test_register();  // 23
+    scpi_resetadc_register();    // 24
     scpi_coupling_register();  // 25
     // 26-27: DAC codes, calibration.
 }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/plat.h"
+#include "platform/sim/sim_ad9122.h"
 #include "platform/sim/sim_fpga_inputs.h"
 
 namespace {
@@ -428,6 +429,7 @@ void sim_fpga_t::reset()
     dumped_state_.clear();
     virtual_ms_ = 0;
     sim_inputs_reset();
+    sim_ad9122_reset();
 }
 
 void sim_fpga_t::set_version(uint16_t version)
@@ -604,6 +606,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
         }
     }
     sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
+    sim_ad9122_on_write(regs_, reg);                     // the DAC's serial port
     return 1;
 }
 

@@ -64,11 +64,21 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
               mdwv);
 
     const std::vector<std::string> tail = {
-        "PRODuct",    "PROD",       "PRODuct?",  "PROD?",     "MODE",      "MODE?",   "C1:OUTPut", "C1:OUTP",
+        "PRODuct",    "PROD",       "PRODuct?",  "PROD?",
+        "PAraCoPy",   "PACP",       "C1:SYNC",   "C2:SYNC",   "C1:SYNC?",  "C2:SYNC?",
+        "NumBerForMat", "NBFM",     "NumBerForMat?", "NBFM?", "NumBer_ForMat", "NumBer_ForMat?",
+        "LAnGuaGe",   "LAGG",       "LAnGuaGe?", "LAGG?",
+        "SystemConFiG", "SCFG",     "SystemConFiG?", "SCFG?", "Sys_CFG",  "Sys_CFG?",
+        "BUZZer",     "BUZZ",       "BUZZer?",   "BUZZ?",     "VirtualKEY", "VKEY",
+        "C1:SampleRATE", "C1:SRATE", "C2:SampleRATE", "C2:SRATE", "C1:SampleRATE?", "C1:SRATE?",
+        "C2:SampleRATE?", "C2:SRATE?",
+        "MODE",      "MODE?",   "C1:OUTPut", "C1:OUTP",
         "C2:OUTPut",  "C2:OUTP",    "C1:OUTPut?", "C1:OUTP?", "C2:OUTPut?", "C2:OUTP?", "C1:INVERT", "C1:INVERT?",
         "C1:INVT",    "C1:INVT?",   "C2:INVERT", "C2:INVERT?", "C2:INVT",  "C2:INVT?", "INVT",      "INVT?",
         "INVERT",     "INVERT?",    "FreqCouNTer", "FCNT",    "FreqCouNTer?", "FCNT?", "ROSC",   "ROSCILLATOR",
-        "ROSC?",      "ROSCILLATOR?", "VOLTPRT",  "VOLTPRT?", "COUPling", "COUP",     "COUPling?", "COUP?",
+        "ROSC?",      "ROSCILLATOR?", "VOLTPRT",  "VOLTPRT?",
+        "SCSV",       "SCREEN_SAVE", "SCSV?",    "SCREEN_SAVE?", "BOARD_TEST?", "RESETADC",
+        "COUPling", "COUP",     "COUPling?", "COUP?",
     };
     // A name without lower-case letters is its own short form.
     std::vector<std::string> from_prod = patterns_after(all, "PRODuct");
