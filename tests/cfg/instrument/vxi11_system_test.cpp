@@ -7,11 +7,6 @@
 // presses as the key recorder saw them; the language and the power-on
 // choice across a restart. The port mapper is machine-wide: these tests
 // run under the "rpcbind" resource lock.
-#include <netinet/in.h>
-#include <rpc/pmap_clnt.h>
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -20,17 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "remote/vxi11_main.h"
-#include "tests/support/app_dir.h"
 #include "tests/support/instrument_files.h"
-#include "tests/support/vxi11_client.h"
-#include "vxi11.h"
+#include "tests/support/vxi11_instrument.h"
 
 namespace {
 
-using vek_test::instrument_process;
 using vek_test::temp_app_dir;
-using vek_test::vxi11_client_t;
 
 const char* const kNoError = "+0, No error\n";
 const char kUserSystemInfo[] = "usr/config/VEK_usr_system_info.xml";
@@ -47,16 +37,8 @@ std::map<std::string, std::string> fields_of(const std::string& text)
     return fields;
 }
 
-class Vxi11System : public ::testing::Test {
+class Vxi11System : public vek_test::vxi11_instrument_test<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-    }
-    static void TearDownTestSuite() { vek_test::release_port_mapper(lock_fd); }
-
     void SetUp() override { dir = std::make_unique<temp_app_dir>(true); }
     void TearDown() override { stop(); }
 
@@ -69,37 +51,6 @@ protected:
         vek_test::write_file(info, text);
     }
 
-    void start()
-    {
-        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-            std::remove(dir->file("stdout.txt").c_str());
-            std::remove(dir->file("stderr.txt").c_str());
-            proc = std::make_unique<instrument_process>(*dir);
-            port = vek_test::start_serving(*proc);
-            if (port == 0) {
-                proc->stop(SIGTERM);
-            }
-        }
-        ASSERT_NE(port, 0) << proc->stderr_text();
-        ASSERT_TRUE(client.connect("tcp", port));
-        ASSERT_EQ(client.open_link(), 0);
-    }
-
-    void stop()
-    {
-        if (!proc) {
-            return;
-        }
-        client.close_link();
-        client.disconnect();
-        int status = proc->stop(SIGTERM);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << proc->stderr_text();
-        proc.reset();
-        port = 0;
-    }
-
-    std::string q(const std::string& text) { return client.query(text); }
-    void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     // The next queued error's code, 0 for none.
     int error_code()
     {
@@ -111,14 +62,7 @@ protected:
     std::string keys() { return vek_test::read_file(dir->file("sim/panel/keys.log")); }
     std::string system_info() { return vek_test::read_file(dir->file(kUserSystemInfo)); }
 
-    std::unique_ptr<temp_app_dir> dir;
-    std::unique_ptr<instrument_process> proc;
-    int port = 0;
-    vxi11_client_t client;
-    static int lock_fd;
 };
-
-int Vxi11System::lock_fd = -1;
 
 TEST_F(Vxi11System, SettingsCommandsSetAnswerAndReachTheirStores)
 {
