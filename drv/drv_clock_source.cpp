@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/result.h"
+#include "drv/drv_ad9122.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_hc595.h"
 #include "drv/drv_if.h"
@@ -70,6 +71,11 @@ public:
         fpga->reg_set_bits(DRV_REG_OUTPUT_CTRL, DRV_OUTPUT_CTRL_SWITCHES, false);
         drv_get_hc595()->set_reference(source);
         int result = relock();
+        if (result == RESULT_OK) {
+            // The DAC's clock came back on the new reference: its FIFO is
+            // realigned before the outputs return.
+            ad9122_get_instance().reset();
+        }
         report(done, result);
         fpga->reg_set_bits(DRV_REG_OUTPUT_CTRL, outputs, true);
         return result;

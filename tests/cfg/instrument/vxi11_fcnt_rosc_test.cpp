@@ -174,8 +174,11 @@ TEST_F(Vxi11CounterClock, RoscSwitchesFallsBackAndWatchesTheLock)
     EXPECT_EQ(relay_word(*dir) & kReferenceRelay, 0u);
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 
+    // On lock the DAC's FIFO is realigned by a reset.
     input("clock.txt", "int=1\next=1\n");
+    std::remove(dir->file("sim/chips/ad9122.log").c_str());
     EXPECT_EQ(q("rosc ext;:ROSC?"), "ROSC EXT\n");
+    EXPECT_EQ(vek_test::split_lines(vek_test::read_file(dir->file("sim/chips/ad9122.log"))).front(), "0x00 0x20");
     EXPECT_EQ(fpga_reg(*dir, 4) & kExtSelected, kExtSelected);
     EXPECT_EQ(relay_word(*dir) & kReferenceRelay, kReferenceRelay);
     EXPECT_EQ(q("ROSCILLATOR?"), "ROSC EXT\n");
