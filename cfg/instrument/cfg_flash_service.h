@@ -45,6 +45,21 @@ int cfg_if_flash_write(cfg_flash_data_t* data);
 int cfg_if_flash_read(cfg_flash_data_t* data);
 int cfg_if_flash_clear(cfg_flash_data_t* data);
 
+// Whether the service commands may write and clear the calibration blocks
+// (0 and 1, addresses 0x00000 to 0x1FFFF): Device/Flash_Service_Unlock of
+// "usr/config/VEK_usr_system_info.xml" is "1". Anything else, or a missing
+// element, keeps them locked. Read anew at every call.
+bool cfg_flash_service_unlocked();
+// The first address after the calibration blocks.
+constexpr int CFG_FLASH_CALI_END = 0x20000;
+
+// Console lines of the flash service: an information or warning line with
+// the function's name and the source line, and a dump of bytes under
+// "<name>[0 ~ <n-1>]={", ten "[i]=v," items a line, then "}".
+void cfg_flash_info(const char* func, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void cfg_flash_warn(const char* func, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void cfg_flash_dump(const char* name, const uint8_t* bytes, int count);
+
 // Writes a 1024-byte pattern of the low 8 bits of value over the whole
 // block, piece by piece through the messages, reading each piece back: 1
 // when every byte compares equal, 0 otherwise (also for an id above 7). Runs
