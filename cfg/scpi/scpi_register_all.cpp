@@ -7,6 +7,7 @@
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
 #include "cfg/instrument/scpi_fcnt.h"
+#include "cfg/instrument/scpi_flash.h"
 #include "cfg/instrument/scpi_rosc.h"
 #include "cfg/instrument/scpi_voltprt.h"
 #include "cfg/mode/scpi_coupling.h"
@@ -30,4 +31,5 @@ void scpi_register_all_commands()
     // 22-24: screen saver, board test, ADC reset.
     scpi_coupling_register();  // 25
     // 26-27: DAC codes, calibration.
+    scpi_flash_register();  // 27: the flash service commands, with the calibration commands
 }

@@ -69,6 +69,8 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
         "C1:INVT",    "C1:INVT?",   "C2:INVERT", "C2:INVERT?", "C2:INVT",  "C2:INVT?", "INVT",      "INVT?",
         "INVERT",     "INVERT?",    "FreqCouNTer", "FCNT",    "FreqCouNTer?", "FCNT?", "ROSC",   "ROSCILLATOR",
         "ROSC?",      "ROSCILLATOR?", "VOLTPRT",  "VOLTPRT?", "COUPling", "COUP",     "COUPling?", "COUP?",
+        "WriteFLASH", "WFLASH", "ReadFLASH", "RFLASH", "ClearFLASH", "CFLASH", "WriteFLASHBLocK", "WFLASHBLK",
+        "ReadFLASHBLocK", "RFLASHBLK", "WriteReadFLASHBLocK", "WRFLASHBLK",
     };
     // A name without lower-case letters is its own short form.
     std::vector<std::string> from_prod = patterns_after(all, "PRODuct");
