@@ -63,6 +63,26 @@ public:
     // 1 when bit 4 (locked) is set; otherwise a console line and 0.
     int fpga_is_clock_source_stable();
 
+    // The serial flash behind the FPGA (drv/drv_flash.cpp). The largest
+    // read and program pieces, in bytes.
+    struct flash_attr_t {
+        int max_read_bytes;
+        int max_write_bytes;
+    };
+    flash_attr_t fpga_get_flash_attr();
+    // Erases block 0 to 7 to 0xFF, waiting 500 ms per busy status reading:
+    // 1, or 0 for another id (no erase) or when still busy after 11 waits.
+    int fpga_clear_flash_sector(int block_id);
+    // 1 with address = block x 65536 for blocks 0 to 7; else 0, address kept.
+    int fpga_get_flash_block_addr(int block_id, int& address);
+    // 1 with the block holding start and the number of blocks covering
+    // [start, start + length), a part block counting whole; 0 when start
+    // lies outside the flash.
+    int fpga_get_flash_block_range(int start, int length, int& first, int& count);
+    // One piece of at most the attribute size inside the flash: 1, or 0.
+    int fpga_program_flash_piece(int address, const uint8_t* data, int count);
+    int fpga_read_flash_piece(int address, uint8_t* data, int count);
+
     // Output state remembered per channel, and the overload protection.
     int output_state(int ch) const { return output_state_[ch == 0 ? 0 : 1]; }
     void remember_output_state(int ch, int on) { output_state_[ch == 0 ? 0 : 1] = on; }

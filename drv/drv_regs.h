@@ -210,3 +210,30 @@ constexpr int AD9122_REG_FIFO_STATUS1 = 0x18;
 constexpr uint8_t AD9122_FIFO_SOFT_ALIGN = 1u << 1;
 constexpr int AD9122_REG_FIFO_LEVEL = 0x19;
 constexpr uint8_t AD9122_FIFO_ALIGNED = 0x0F;
+// --- Serial flash behind the FPGA (raw flash service, calibration records) ---
+// 512 KiB in eight blocks of 64 KiB. Writing 1 to a block's erase register
+// (15, 17, ... 29 for blocks 0 to 7) starts its erase; the status register's
+// busy bit stays set until the erase is done. A program or read command
+// moves one piece of at most the attribute registers' size at the address
+// of registers 162/163: a program takes the bytes written to the data port
+// since the command register was cleared; a read fills the data port, which
+// then answers them in order. The data port carries two bytes per word, the
+// lower address in the low byte.
+enum : int {
+    DRV_REG_FLASH_ERASE_FIRST = 15,  // block b: 15 + 2b
+    DRV_REG_FLASH_CMD = 160,         // 0 clears the command and the data port
+    DRV_REG_FLASH_STATUS = 161,
+    DRV_REG_FLASH_ADDR_LOW = 162,
+    DRV_REG_FLASH_ADDR_HIGH = 163,
+    DRV_REG_FLASH_COUNT = 164,       // bytes of the piece
+    DRV_REG_FLASH_DATA = 165,
+    DRV_REG_FLASH_MAX_READ = 166,    // read: the largest read piece, bytes
+    DRV_REG_FLASH_MAX_WRITE = 167,   // read: the largest program piece, bytes
+};
+constexpr uint16_t DRV_FLASH_CMD_PROGRAM = 1;
+constexpr uint16_t DRV_FLASH_CMD_READ = 2;
+constexpr uint16_t DRV_FLASH_STATUS_BUSY = 1u << 0;
+constexpr int DRV_FLASH_SIZE = 512 * 1024;
+constexpr int DRV_FLASH_BLOCK_SIZE = 64 * 1024;
+constexpr int DRV_FLASH_BLOCKS = 8;
+constexpr int DRV_FLASH_PIECE_BYTES = 256;

@@ -7,6 +7,7 @@
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
 #include "cfg/instrument/scpi_fcnt.h"
+#include "cfg/instrument/scpi_flash.h"
 #include "cfg/instrument/scpi_rosc.h"
 #include "cfg/instrument/scpi_system.h"
 #include "cfg/instrument/scpi_vkey.h"
@@ -41,4 +42,5 @@ void scpi_register_all_commands()
     scpi_resetadc_register();    // 24
     scpi_coupling_register();  // 25
     // 26-27: DAC codes, calibration.
+    scpi_flash_register();  // 27: the flash service commands, with the calibration commands
 }

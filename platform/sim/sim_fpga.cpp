@@ -21,6 +21,7 @@
 #include "platform/plat.h"
 #include "platform/sim/sim_ad9122.h"
 #include "platform/sim/sim_fpga_inputs.h"
+#include "platform/sim/sim_flash.h"
 
 namespace {
 
@@ -523,6 +524,10 @@ uint16_t sim_fpga_t::fpga_reg_read(int reg)
     if (!configured_ || reg < 0 || reg >= DRV_REG_COUNT) {
         return 0xFFFF;
     }
+    uint16_t flash_value = 0;
+    if (sim_flash_read(reg, &flash_value)) {
+        return flash_value;  // the serial flash behind the FPGA
+    }
     return sim_inputs_read(regs_, reg, relay_word_);  // counter input and clock lock
 }
 
@@ -607,6 +612,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     }
     sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
     sim_ad9122_on_write(regs_, reg);                     // the DAC's serial port
+    sim_flash_on_write(reg, value);                     // the serial flash behind the FPGA
     return 1;
 }
 

@@ -79,6 +79,8 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
         "ROSC?",      "ROSCILLATOR?", "VOLTPRT",  "VOLTPRT?",
         "SCSV",       "SCREEN_SAVE", "SCSV?",    "SCREEN_SAVE?", "BOARD_TEST?", "RESETADC",
         "COUPling", "COUP",     "COUPling?", "COUP?",
+        "WriteFLASH", "WFLASH", "ReadFLASH", "RFLASH", "ClearFLASH", "CFLASH", "WriteFLASHBLocK", "WFLASHBLK",
+        "ReadFLASHBLocK", "RFLASHBLK", "WriteReadFLASHBLocK", "WRFLASHBLK",
     };
     // A name without lower-case letters is its own short form.
     std::vector<std::string> from_prod = patterns_after(all, "PRODuct");
