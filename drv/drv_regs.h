@@ -189,3 +189,39 @@ constexpr uint16_t DRV_RELAY_TOVAN_REFERENCE = 1u << 13;
 
 // Register 158, output control: the two output switches.
 constexpr uint16_t DRV_OUTPUT_CTRL_SWITCHES = (1u << 0) | (1u << 1);
+// --- Burst ------------------------------------------------------------------
+// The run-mode field of the channel control register (bits 6-7), latched by
+// a 0-1-0 strobe of bit 8: 0 continuous, 1 N-cycle burst, 2 gated burst,
+// 3 infinite burst. The trigger-source field (bits 4-5) holds the codes
+// below. The burst rate travels in the modulating-frequency word, the
+// built-in sine in the modulating memory.
+constexpr int DRV_BURST_RUN_MODE_SHIFT = 6;
+constexpr uint16_t DRV_BURST_RUN_CONTINUOUS = 0;
+constexpr uint16_t DRV_BURST_RUN_NCYCLE = 1;
+constexpr uint16_t DRV_BURST_RUN_GATED = 2;
+constexpr uint16_t DRV_BURST_RUN_INFINITE = 3;
+constexpr int DRV_BURST_TRIGGER_SOURCE_SHIFT = 4;
+constexpr uint16_t DRV_BURST_TRIGGER_CODE_EXT = 0;
+constexpr uint16_t DRV_BURST_TRIGGER_CODE_MAN = 1;
+constexpr uint16_t DRV_BURST_TRIGGER_CODE_INT = 2;
+// Start address in the carrier's table (16384 points per turn) and the
+// register cleared beside it.
+constexpr int DRV_REG_BURST_START_ADDR[2] = {22, 54};
+constexpr int DRV_REG_BURST_START_CLEAR[2] = {57, 59};
+constexpr int DRV_BURST_START_POINTS = 16384;
+constexpr uint16_t DRV_BURST_START_ADDR_MASK = 0x3FFF;
+// Cycle count, 32 bits: low and high half.
+constexpr int DRV_REG_BURST_CYCLES[2][2] = {{46, 42}, {78, 74}};
+// Trigger delay beyond the fixed minimum, signed 32-bit ticks of the
+// 150 MHz FPGA clock: low and high half.
+constexpr int DRV_REG_BURST_DELAY[2][2] = {{160, 162}, {176, 178}};
+// Register 82: the unit's one trigger output (bit 0 set: off; bit 2: the
+// channel it follows) and bit 4, cleared by the internal and external
+// trigger sources.
+constexpr uint16_t DRV_ROUTING_BURST_TRIG_OUT_OFF = 1u << 0;
+constexpr uint16_t DRV_ROUTING_BURST_TRIG_OUT_CH = 1u << 2;
+constexpr uint16_t DRV_ROUTING_BURST_TRIGGER_BIT4 = 1u << 4;
+// Register 84, manual trigger: written 0, then the code (bit 0 channel 1,
+// bit 1 channel 2).
+constexpr uint16_t DRV_MANUAL_TRIGGER_CH1 = 1u << 0;
+constexpr uint16_t DRV_MANUAL_TRIGGER_CH2 = 1u << 1;

@@ -9,6 +9,7 @@
 #include "cfg/instrument/scpi_fcnt.h"
 #include "cfg/instrument/scpi_rosc.h"
 #include "cfg/instrument/scpi_voltprt.h"
+#include "cfg/mode/scpi_btwv.h"
 #include "cfg/mode/scpi_coupling.h"
 #include "cfg/mode/scpi_mdwv.h"
 
@@ -16,7 +17,8 @@ void scpi_register_all_commands()
 {
     scpi_bswv_register();  // 1
     scpi_mdwv_register();  // 2
-    // 3-4: sweep and burst waves.
+    // 3: sweep waves.
+    scpi_btwv_register();  // 4
     scpi_arwv_register();  // 5
     scpi_prod_register();  // 6
     // 7-15: parameter copy, sync, number format, language, system

@@ -428,6 +428,9 @@ void sim_fpga_t::reset()
     dumped_state_.clear();
     virtual_ms_ = 0;
     sim_inputs_reset();
+    for (int ch = 0; ch < 2; ++ch) {
+        burst_run_mode_[ch] = burst_latches_[ch] = burst_triggers_[ch] = 0;
+    }
 }
 
 void sim_fpga_t::set_version(uint16_t version)
@@ -602,6 +605,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 }
             }
         }
+    }
+    if (burst_on_write_locked(reg, old, value)) {
+        ++state_changes_;
     }
     sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
     return 1;
@@ -986,6 +992,7 @@ void sim_fpga_t::dump_locked()
         }
         dump_mod_locked(dir, st);
         st << sync_combine_text_locked();
+        st << burst_text_locked();
         if (write_text_if_changed(state_file_, dir + "state.txt", st.str(), dumped_state_)) {
             dumped_state_changes_ = state_changes_;
         } else {
