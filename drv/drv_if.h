@@ -186,6 +186,32 @@ public:
     // channel's modulating memory: 1, or the failure, the memory kept.
     int load_mod_wave(int ch, const std::string& name);
 
+    // Burst (drv/drv_burst.cpp), all on the channel control register unless
+    // said otherwise; -13 for a channel other than 0 or 1.
+    // 0: continuous run mode; 1: the built-in sine into the modulating
+    // memory; other values do nothing.
+    int set_burst_state(int ch, int on);
+    // The burst rate 1/period into the modulating-frequency word, then the
+    // carrier word again; a period of 0 or less writes nothing.
+    int set_burst_period(int ch, double period_s, double carrier_hz);
+    // Both channels' start addresses; on the smaller series a channel that
+    // outputs a pulse starts at 359.999999 degrees.
+    int set_burst_start_phase(double phase_ch0, double phase_ch1);
+    // Gated (non-zero) or N-cycle run mode; N-cycle also sets bit 9.
+    int set_burst_ncycles_gated(int ch, int gated);
+    // 0 internal, 1 external, 2 manual.
+    int set_burst_trigger_source(int ch, int source);
+    // 0 rising, 1 falling, 2 off.
+    int set_burst_trig_out(int ch, int mode);
+    // Seconds beyond the fixed minimum, saturated into the register.
+    int set_burst_delay(int ch, double delay_s);
+    // -1: infinite run mode; otherwise the 32-bit count.
+    int set_burst_cycles(int ch, int cycles);
+    int set_burst_polarity(int ch, int polarity);
+    int set_burst_edge(int ch, int edge);
+    int burst_manual_trigger(int ch);
+    int burst_manual_trigger_both();
+
     double get_noise_band_max_amp(double bandwidth, double amplitude);
     void narrow_square_duty_range(double* min_duty, double* max_duty, double frequency);
 
@@ -272,3 +298,5 @@ int drv_ch_dds_reset(int ch);
 // The two-channel wave-state table (two records, channel 0 first).
 drv_ch_wave_state_t* drv_get_ch_wave_state();
 int drv_ch_wave_state_set_run_mode(drv_ch_wave_state_t* table, int ch, const cfg_wave_switch_t* mode);
+// Stores the burst rate (Hz, 1/period) in the channel's record: 1.
+int drv_ch_wave_state_set_burst_frq(drv_ch_wave_state_t* table, int ch, const double* rate);

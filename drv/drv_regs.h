@@ -215,20 +215,20 @@ constexpr uint8_t AD9122_FIFO_ALIGNED = 0x0F;
 // (15, 17, ... 29 for blocks 0 to 7) starts its erase; the status register's
 // busy bit stays set until the erase is done. A program or read command
 // moves one piece of at most the attribute registers' size at the address
-// of registers 162/163: a program takes the bytes written to the data port
+// of registers 186/187: a program takes the bytes written to the data port
 // since the command register was cleared; a read fills the data port, which
 // then answers them in order. The data port carries two bytes per word, the
 // lower address in the low byte.
 enum : int {
     DRV_REG_FLASH_ERASE_FIRST = 15,  // block b: 15 + 2b
-    DRV_REG_FLASH_CMD = 160,         // 0 clears the command and the data port
-    DRV_REG_FLASH_STATUS = 161,
-    DRV_REG_FLASH_ADDR_LOW = 162,
-    DRV_REG_FLASH_ADDR_HIGH = 163,
-    DRV_REG_FLASH_COUNT = 164,       // bytes of the piece
-    DRV_REG_FLASH_DATA = 165,
-    DRV_REG_FLASH_MAX_READ = 166,    // read: the largest read piece, bytes
-    DRV_REG_FLASH_MAX_WRITE = 167,   // read: the largest program piece, bytes
+    DRV_REG_FLASH_CMD = 184,         // 0 clears the command and the data port
+    DRV_REG_FLASH_STATUS = 185,
+    DRV_REG_FLASH_ADDR_LOW = 186,
+    DRV_REG_FLASH_ADDR_HIGH = 187,
+    DRV_REG_FLASH_COUNT = 188,       // bytes of the piece
+    DRV_REG_FLASH_DATA = 189,
+    DRV_REG_FLASH_MAX_READ = 190,    // read: the largest read piece, bytes
+    DRV_REG_FLASH_MAX_WRITE = 191,   // read: the largest program piece, bytes
 };
 constexpr uint16_t DRV_FLASH_CMD_PROGRAM = 1;
 constexpr uint16_t DRV_FLASH_CMD_READ = 2;
@@ -237,3 +237,39 @@ constexpr int DRV_FLASH_SIZE = 512 * 1024;
 constexpr int DRV_FLASH_BLOCK_SIZE = 64 * 1024;
 constexpr int DRV_FLASH_BLOCKS = 8;
 constexpr int DRV_FLASH_PIECE_BYTES = 256;
+// --- Burst ------------------------------------------------------------------
+// The run-mode field of the channel control register (bits 6-7), latched by
+// a 0-1-0 strobe of bit 8: 0 continuous, 1 N-cycle burst, 2 gated burst,
+// 3 infinite burst. The trigger-source field (bits 4-5) holds the codes
+// below. The burst rate travels in the modulating-frequency word, the
+// built-in sine in the modulating memory.
+constexpr int DRV_BURST_RUN_MODE_SHIFT = 6;
+constexpr uint16_t DRV_BURST_RUN_CONTINUOUS = 0;
+constexpr uint16_t DRV_BURST_RUN_NCYCLE = 1;
+constexpr uint16_t DRV_BURST_RUN_GATED = 2;
+constexpr uint16_t DRV_BURST_RUN_INFINITE = 3;
+constexpr int DRV_BURST_TRIGGER_SOURCE_SHIFT = 4;
+constexpr uint16_t DRV_BURST_TRIGGER_CODE_EXT = 0;
+constexpr uint16_t DRV_BURST_TRIGGER_CODE_MAN = 1;
+constexpr uint16_t DRV_BURST_TRIGGER_CODE_INT = 2;
+// Start address in the carrier's table (16384 points per turn) and the
+// register cleared beside it.
+constexpr int DRV_REG_BURST_START_ADDR[2] = {22, 54};
+constexpr int DRV_REG_BURST_START_CLEAR[2] = {57, 59};
+constexpr int DRV_BURST_START_POINTS = 16384;
+constexpr uint16_t DRV_BURST_START_ADDR_MASK = 0x3FFF;
+// Cycle count, 32 bits: low and high half.
+constexpr int DRV_REG_BURST_CYCLES[2][2] = {{46, 42}, {78, 74}};
+// Trigger delay beyond the fixed minimum, signed 32-bit ticks of the
+// 150 MHz FPGA clock: low and high half.
+constexpr int DRV_REG_BURST_DELAY[2][2] = {{160, 162}, {176, 178}};
+// Register 82: the unit's one trigger output (bit 0 set: off; bit 2: the
+// channel it follows) and bit 4, cleared by the internal and external
+// trigger sources.
+constexpr uint16_t DRV_ROUTING_BURST_TRIG_OUT_OFF = 1u << 0;
+constexpr uint16_t DRV_ROUTING_BURST_TRIG_OUT_CH = 1u << 2;
+constexpr uint16_t DRV_ROUTING_BURST_TRIGGER_BIT4 = 1u << 4;
+// Register 84, manual trigger: written 0, then the code (bit 0 channel 1,
+// bit 1 channel 2).
+constexpr uint16_t DRV_MANUAL_TRIGGER_CH1 = 1u << 0;
+constexpr uint16_t DRV_MANUAL_TRIGGER_CH2 = 1u << 1;

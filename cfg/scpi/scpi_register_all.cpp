@@ -12,6 +12,7 @@
 #include "cfg/instrument/scpi_system.h"
 #include "cfg/instrument/scpi_vkey.h"
 #include "cfg/instrument/scpi_voltprt.h"
+#include "cfg/mode/scpi_btwv.h"
 #include "cfg/mode/scpi_coupling.h"
 #include "cfg/mode/scpi_mdwv.h"
 
@@ -19,7 +20,8 @@ void scpi_register_all_commands()
 {
     scpi_bswv_register();  // 1
     scpi_mdwv_register();  // 2
-    // 3-4: sweep and burst waves.
+    // 3: sweep waves.
+    scpi_btwv_register();  // 4
     scpi_arwv_register();  // 5
     scpi_prod_register();  // 6
     scpi_pacp_register();   // 7

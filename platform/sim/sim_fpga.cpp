@@ -431,6 +431,9 @@ void sim_fpga_t::reset()
     virtual_ms_ = 0;
     sim_inputs_reset();
     sim_ad9122_reset();
+    for (int ch = 0; ch < 2; ++ch) {
+        burst_run_mode_[ch] = burst_latches_[ch] = burst_triggers_[ch] = 0;
+    }
 }
 
 void sim_fpga_t::set_version(uint16_t version)
@@ -609,6 +612,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 }
             }
         }
+    }
+    if (burst_on_write_locked(reg, old, value)) {
+        ++state_changes_;
     }
     sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
     sim_ad9122_on_write(regs_, reg);                     // the DAC's serial port
@@ -995,6 +1001,7 @@ void sim_fpga_t::dump_locked()
         }
         dump_mod_locked(dir, st);
         st << sync_combine_text_locked();
+        st << burst_text_locked();
         if (write_text_if_changed(state_file_, dir + "state.txt", st.str(), dumped_state_)) {
             dumped_state_changes_ = state_changes_;
         } else {

@@ -26,6 +26,8 @@
 //   and, per channel, "ch<n>.mod.<field>=<value>" in state.txt: the channel's
 //   modulation decoded from its registers as they are at the dump, and
 //   ch<n>_mod_wave.bin, its modulating wave memory (sim_fpga_mod.cpp)
+//   and, per channel, "ch<n>.burst.<field>=<value>": the burst as the board
+//   reads it (sim_fpga_burst.cpp)
 #pragma once
 
 #include <stdint.h>
@@ -99,6 +101,22 @@ struct sim_mod_state_t {
     std::vector<int16_t> samples;  // the modulating memory
 };
 
+// A channel's burst, read from its registers as the board reads them.
+struct sim_burst_state_t {
+    int run_mode = 0;         // latched by the bit-8 strobe: 0 continuous, 1 N-cycle, 2 gated, 3 infinite
+    int run_latches = 0;      // strobes since the reset
+    std::string trigger_source;  // "INT", "EXT", "MAN" or "none"
+    bool edge_bit = false;    // bit 9: rising edge, positive polarity, N-cycle
+    uint32_t cycles = 0;
+    int32_t delay_ticks = 0;  // ticks of the 150 MHz clock
+    double delay = 0;         // seconds
+    int start_address = 0;    // of 16384 points per turn
+    double start_phase = 0;   // degrees
+    double rate = 0;          // bursts per second, from the modulating-frequency word
+    bool trig_out = false;    // the unit's trigger output is on and follows this channel
+    int manual_triggers = 0;  // manual strobes that fired this channel
+};
+
 // The sync output's routing, decoded from register 82.
 struct sim_sync_output_t {
     bool enabled = false;
@@ -169,6 +187,8 @@ public:
     // Sync routing and the combine scale (register 88 / 65535), as now.
     sim_sync_output_t sync_output() const;
     double combine_scale() const;
+    // The channel's burst as the registers hold it now.
+    sim_burst_state_t burst_state(int ch) const;
 
 private:
     // A DMA transfer grows the memory by exactly the bytes it brings, so the
@@ -225,6 +245,14 @@ private:
     static bool sync_combine_reg(int reg);
     void combine_locked(int ch, latched_t& out) const;
     std::string sync_combine_text_locked() const;
+    // Burst (sim_fpga_burst.cpp): the run-mode latch and manual strobes a
+    // write makes (true when state.txt changes), decoding, the state lines.
+    bool burst_on_write_locked(int reg, uint16_t old, uint16_t value);
+    sim_burst_state_t decode_burst_locked(int ch) const;
+    std::string burst_text_locked() const;
+    int burst_run_mode_[2] = {0, 0};
+    int burst_latches_[2] = {0, 0};
+    int burst_triggers_[2] = {0, 0};
 
     struct kept_file_t {
         std::string path;

@@ -407,13 +407,18 @@ TEST_F(Interlock, ARunModeChangeClearsTheOtherChannelWithoutANotice)
 
     // Run mode none with the sync output on channel 0: channel 1's burst
     // source and trigger output are cleared.
-    // (The sync output cannot be on while its channel sweeps.)
+    // (The sync output cannot be on while its channel sweeps.) The burst's
+    // own setters would take the connectors from the sync output, so the
+    // conflicting burst settings come from a recalled settings file.
     wv(1)->set_wave_switch(CFG_WAVE_SWITCH_BURST);
     wv(0)->set_wave_switch(CFG_WAVE_SWITCH_MOD);
     cfg_main_get_sync()->set_ch(0);
     ASSERT_EQ(cfg_main_get_sync()->set_state(1), 1);
-    cfg_main_get_burst(1)->set_source(1);
-    cfg_main_get_burst(1)->set_trig_out(0);
+    const std::string recalled = "usr/config/wv_burst_recalled.xml";
+    cfg_lib_xml_t(recalled, "").set_node_and_content("ch_1:burst:source:", "1");
+    cfg_lib_xml_t(recalled, "").set_node_and_content("ch_1:burst:trig_out:", "0");
+    cfg_main_get_burst(1)->load(recalled);
+    ASSERT_EQ(cfg_main_get_burst(1)->get_source(), 1);
     wv(0)->set_wave_switch(CFG_WAVE_SWITCH_NONE);
     EXPECT_EQ(cfg_main_get_burst(1)->get_source(), 0);
     EXPECT_EQ(cfg_main_get_burst(1)->get_trig_out(), 2);

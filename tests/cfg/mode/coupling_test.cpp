@@ -314,12 +314,14 @@ TEST_F(Coupling, RegisterTenAndPhaseResetsInEachState)
 
     // Locked: en_reset_dds stays set; a bracketed change ends with CH1's
     // pulse, a frequency commit pulses CH1 inside the take effect. The
-    // channel's modulation, off, also restarts its phase at each re-check
-    // of the carrier (once per frequency change, twice per wave change).
+    // channel's modulation and burst, both off, also restart its phase at
+    // each re-check of the carrier (once per frequency change, twice per
+    // wave change).
+    const int off_modes = 2;
     EXPECT_TRUE(global_bit(DRV_GLOBAL_EN_RESET_DDS));
-    EXPECT_EQ(pulses_during(wave_change), (std::vector<int>{1 + 2, 0}));
+    EXPECT_EQ(pulses_during(wave_change), (std::vector<int>{1 + 2 * off_modes, 0}));
     sim_fpga().clear_logs();
-    EXPECT_EQ(pulses_during(frq_change), (std::vector<int>{1 + 1, 0}));
+    EXPECT_EQ(pulses_during(frq_change), (std::vector<int>{1 + off_modes, 0}));
     std::vector<uint64_t> effects = sim_fpga().take_effect_seqs();
     std::vector<uint64_t> resets = sim_fpga().dds_reset_seqs(0);
     ASSERT_FALSE(effects.empty());
@@ -331,18 +333,18 @@ TEST_F(Coupling, RegisterTenAndPhaseResetsInEachState)
     ASSERT_EQ(cfg_if_set_coupling_switch(FRQ, 1), RESULT_OK);
     EXPECT_TRUE(global_bit(DRV_GLOBAL_SPECIAL_COUPLING));
     EXPECT_FALSE(global_bit(DRV_GLOBAL_EN_RESET_DDS));
-    EXPECT_EQ(pulses_during([] { cfg_if_set_current_bswv(0, CFG_WAVE_RAMP); }), (std::vector<int>{2 + 2, 2 + 1}));
+    EXPECT_EQ(pulses_during([] { cfg_if_set_current_bswv(0, CFG_WAVE_RAMP); }), (std::vector<int>{2 + 2 * off_modes, 2 + off_modes}));
     EXPECT_FALSE(global_bit(DRV_GLOBAL_EN_RESET_DDS));
     ASSERT_EQ(cfg_if_set_coupling_switch(FRQ, 0), RESULT_OK);
     EXPECT_FALSE(global_bit(DRV_GLOBAL_SPECIAL_COUPLING));
 
-    // Independent: cleared at once, then only the modulation's re-checks pulse.
+    // Independent: cleared at once, then only the off modes' re-checks pulse.
     EXPECT_EQ(pulses_during([] { cfg_if_set_channel_mode(CFG_CHANNEL_MODE_INDEPENDENT); }), (std::vector<int>{1, 1}));
     EXPECT_FALSE(global_bit(DRV_GLOBAL_EN_RESET_DDS));
     EXPECT_EQ(cfg_if_get_channel_mode(), CFG_CHANNEL_MODE_INDEPENDENT);
     EXPECT_EQ(cfg_if_get_enable_reset_dds(), CFG_CHANNEL_MODE_INDEPENDENT);
-    EXPECT_EQ(pulses_during(wave_change), (std::vector<int>{2, 0}));
-    EXPECT_EQ(pulses_during(frq_change), (std::vector<int>{1, 0}));
+    EXPECT_EQ(pulses_during(wave_change), (std::vector<int>{2 * off_modes, 0}));
+    EXPECT_EQ(pulses_during(frq_change), (std::vector<int>{off_modes, 0}));
     // The DDS-reset message writes the bit alone; 2 does nothing.
     EXPECT_EQ(cfg_if_set_enable_reset_dds(2), RESULT_OK);
     EXPECT_FALSE(global_bit(DRV_GLOBAL_EN_RESET_DDS));

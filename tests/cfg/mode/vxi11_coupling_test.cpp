@@ -122,8 +122,9 @@ TEST_F(Vxi11Coupling, CouplingReachesTheOtherChannelAndRegisterTen)
     EXPECT_EQ(st["en_reset_dds"], "0");
     resets = std::atoi(st["ch0.dds_resets"].c_str());
     w("C1:BSWV FRQ,1600");
-    // Only the re-check of CH1's modulation, which is off, restarts its phase.
-    EXPECT_EQ(std::atoi(fpga_state(*dir)["ch0.dds_resets"].c_str()), resets + 1);
+    // Only the re-checks of CH1's modulation and burst, both off, restart its phase.
+    const int off_modes = 2;
+    EXPECT_EQ(std::atoi(fpga_state(*dir)["ch0.dds_resets"].c_str()), resets + off_modes);
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 }
 

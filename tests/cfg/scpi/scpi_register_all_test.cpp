@@ -91,6 +91,16 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
     ASSERT_GE(arwv, 0);
     EXPECT_GT(arwv, index_of(all, "C2:BaSic_WaVe?"));
     EXPECT_LT(arwv, index_of(all, "PRODuct"));
+    // The burst command follows the modulation and comes before the arbitrary waves.
+    const std::vector<std::string> btwv = {
+        "C1:BursTWaVe",  "C1:BTWV",  "C2:BursTWaVe",  "C2:BTWV",
+        "C1:BursTWaVe?", "C1:BTWV?", "C2:BursTWaVe?", "C2:BTWV?",
+    };
+    std::vector<std::string> from_btwv = patterns_after(all, "C1:BursTWaVe");
+    ASSERT_GE(from_btwv.size(), btwv.size());
+    EXPECT_EQ(std::vector<std::string>(from_btwv.begin(), from_btwv.begin() + static_cast<long>(btwv.size())), btwv);
+    EXPECT_GT(index_of(all, "C1:BursTWaVe"), index_of(all, "C2:MDWV?"));
+    EXPECT_LT(index_of(all, "C2:BTWV?"), arwv);
 }
 
 }  // namespace
