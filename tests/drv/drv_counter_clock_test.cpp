@@ -144,7 +144,9 @@ TEST_P(drv_series_fixture, ClockSwitchLocksOrNotAndCallsBackOnlyWhenItSwitches)
     // The larger series opens the outputs while it switches.
     EXPECT_EQ(g_outputs_in_callback, is_mirel() ? DRV_OUTPUT_CTRL_SWITCHES : 0);
     EXPECT_EQ(sim_fpga().reg(DRV_REG_OUTPUT_CTRL) & DRV_OUTPUT_CTRL_SWITCHES, DRV_OUTPUT_CTRL_SWITCHES);
-    EXPECT_NEAR(sim_fpga().virtual_time_ms() - t0, 40, 1e-9);  // 20 ms settling per switch
+    // 20 ms settling per switch; the larger series resets its DAC (10 ms)
+    // after the switch that locked.
+    EXPECT_NEAR(sim_fpga().virtual_time_ms() - t0, is_mirel() ? 40 : 50, 1e-9);
 
     // A reference that locks; then it goes away.
     sim_clock_set_lock(1, true);
