@@ -79,7 +79,7 @@ bool atomic_file_write_with(const std::string& path, const std::function<bool(in
         return false;
     }
     // The mode first, so the flush before the rename covers it too.
-    bool ok = ::fchmod(fd, options.mode) == 0 && write(fd) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, options.mode) == 0 && write(fd) && (!options.sync_file || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || plat_rename(tmp.c_str(), path.c_str()) != 0) {
         int saved = errno;  // the caller may report why

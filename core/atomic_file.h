@@ -14,6 +14,10 @@
 
 struct atomic_file_options_t {
     mode_t mode = 0644;
+    // Flushes the file before the rename, so its bytes survive a power cut.
+    // A file that only readers of the running process look at may skip it:
+    // the rename alone keeps every reader on the old or the new text.
+    bool sync_file = true;
     // Flushes the folder after the rename, so the new name survives a power cut.
     bool sync_dir = false;
     // When set, receives the stat of the file once it is in place.

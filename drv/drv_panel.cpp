@@ -1,9 +1,13 @@
 // Stand-in: the front-panel drivers; every call is recorded (drv_panel.h).
 #include "drv/drv_panel.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sstream>
 
 #include "core/atomic_file.h"
+#include "platform/board_io.h"
 #include "platform/plat.h"
 
 namespace {
@@ -16,7 +20,19 @@ struct panel_t {
     std::vector<std::string> journal;
     int backlight = 1;
     int backlight_switches = 0;
+    std::string written_state;  // the folder, a line end and the text its state.txt holds
+    std::string journal_dir;    // the folder whose journal.log holds the ring and appended_lines more
+    size_t appended_lines = 0;
 };
+
+// The panel's files are read by whoever watches the running process; they
+// need no flush to disk, and most calls leave the state as it was.
+atomic_file_options_t unflushed()
+{
+    atomic_file_options_t options;
+    options.sync_file = false;
+    return options;
+}
 
 panel_t& panel()
 {
@@ -44,6 +60,11 @@ void dump(const std::string& call)
     if (p.journal.size() > kJournalSize) {
         p.journal.erase(p.journal.begin(), p.journal.begin() + (p.journal.size() - kJournalSize));
     }
+    // The files are a trace for whoever watches the process; a board that
+    // keeps no trace (the instrument's) gets none.
+    if (!board_io().traces()) {
+        return;
+    }
     std::string dir = plat_sim_root() + "panel/";
     if (!plat_make_dirs(dir)) {
         return;
@@ -60,12 +81,33 @@ void dump(const std::string& call)
           << "backlight=" << p.backlight << '\n'
           << "backlight.switches=" << p.backlight_switches << '\n';
     std::string text = state.str();
-    atomic_file_write(dir + "state.txt", text.data(), text.size());
+    std::string written = dir + '\n' + text;
+    if (written != p.written_state && atomic_file_write(dir + "state.txt", text.data(), text.size(), unflushed())) {
+        p.written_state = written;
+    }
+    // One line is appended per call; once the file holds a ring's worth
+    // beyond the ring, it is rewritten with the ring alone, so it stays
+    // bounded without being rewritten on every call.
+    if (p.journal_dir == dir && p.appended_lines < kJournalSize) {
+        std::string line = call + "\n";
+        int fd = ::open((dir + "journal.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            bool ok = plat_write_all(fd, line.data(), line.size());
+            ::close(fd);
+            if (ok) {
+                ++p.appended_lines;
+                return;
+            }
+        }
+    }
     std::string journal;
     for (const std::string& j : p.journal) {
         journal += j + "\n";
     }
-    atomic_file_write(dir + "journal.log", journal.data(), journal.size());
+    if (atomic_file_write(dir + "journal.log", journal.data(), journal.size(), unflushed())) {
+        p.journal_dir = dir;
+        p.appended_lines = 0;
+    }
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // front-panel drivers are built. They keep the owner's names and
 // operations; every call is recorded, in process and in the files under
 // "<sim root>panel/" ("state.txt": the LED states, the saved set, the
-// buzzer and the backlight; "journal.log": one line per call), so tests of
-// the whole process read what the panel would show.
+// buzzer and the backlight; "journal.log": one line per call) while the
+// board keeps a trace, so tests of the whole process read what the panel
+// would show.
 #pragma once
 
 #include <map>
