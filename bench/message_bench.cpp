@@ -22,7 +22,12 @@
 
 namespace {
 
-struct ping_record {
+// The caller's record, on a cache line of its own: the handler writes it,
+// and beside the sender's stack frame (which the sender uses while it
+// waits) that write would move a second line there and back on every round
+// trip. That is the cost of the payload the handler writes, not of the
+// hand-over, and the floor moves no payload.
+struct alignas(64) ping_record {
     int value;
 };
 
@@ -30,7 +35,7 @@ class ping_msg_t : public deal_message_t {
 public:
     int deal_message(message_envelope_t* envelope) override
     {
-        static_cast<ping_record*>(get_payload(envelope))->value += 1;
+        *static_cast<int*>(get_payload(envelope)) += 1;  // the record's value
         return 0;
     }
 };
@@ -117,13 +122,38 @@ void BM_SyncMessageRoundTrip(benchmark::State& state)
     message_send_t sender(MOD_ID_CONFIG);
     ping_record record{0};
     for (auto _ : state) {
-        sender.send_sync(id, &record, sizeof(record));
+        sender.send_sync(id, &record.value, sizeof(record.value));
     }
     if (record.value != static_cast<int>(state.iterations())) {
         state.SkipWithError("a reply was missing");
     }
 }
 BENCHMARK(BM_SyncMessageRoundTrip)->UseRealTime();
+
+// For comparison: the record on the line of the sender object, which the
+// sender reads and writes on every send, so that the handler's write moves
+// that line too.
+void BM_SyncMessageRoundTripRecordBesideSender(benchmark::State& state)
+{
+    start_tasks_once();
+    if (mod_if_current_id() != MOD_ID_MAIN) {
+        state.SkipWithError("the benchmark thread is not the main module");
+        return;
+    }
+    run_on(processors().main);
+    int id = message_wait_for_id(&g_ping_id);
+    struct alignas(64) sender_and_record {
+        message_send_t sender{MOD_ID_CONFIG};
+        int value = 0;
+    } both;
+    for (auto _ : state) {
+        both.sender.send_sync(id, &both.value, sizeof(both.value));
+    }
+    if (both.value != static_cast<int>(state.iterations())) {
+        state.SkipWithError("a reply was missing");
+    }
+}
+BENCHMARK(BM_SyncMessageRoundTripRecordBesideSender)->UseRealTime();
 
 // Floor: the same two hand-overs with nothing else around them, each side
 // spinning on the shared word.

@@ -241,7 +241,9 @@ int message_receive_t::receive_message(int flags, int type)
 int message_receive_t::receive_message_until(int flags, int type, const struct timespec* deadline)
 {
     int queue = mod_if_get_msgq(mod_if_current_id());
-    ssize_t n = gos_msgrcv_until(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags, deadline);
+    bool held = false;
+    ssize_t n =
+        gos_msgrcv_until(queue, &buffer_, sizeof(buffer_) - kTypeWord, type, flags, deadline, &held);
     if (n < 0) {
         if (mod_if_ipc_closed()) {
             mod_if_stop_thread();  // the process is ending: its queue is gone
@@ -249,7 +251,10 @@ int message_receive_t::receive_message_until(int flags, int type, const struct t
         return static_cast<int>(n);
     }
     int cause = dispatch_message(kTypeWord + static_cast<size_t>(n));
-    if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
+    if (held) {
+        // The request waits for its answer on the queue's hand-over line.
+        gos_msg_answer(queue, static_cast<unsigned>(cause));
+    } else if (mode_of(&buffer_) == MESSAGE_MODE_SYNC) {
         int source = buffer_.source_id;
         if (source >= 1 && source <= MOD_ID_MAX) {
             // The reply: a new count with the cause. The semaphore is posted
@@ -322,7 +327,7 @@ void message_send_t::fill_header(message_sync_envelope_t* envelope, unsigned pay
     envelope->payload_length = static_cast<uint16_t>(payload_length);
 }
 
-int message_send_t::send_message(unsigned char* frame, int mode, size_t total) const
+int message_send_t::send_message(unsigned char* frame, int mode, size_t total, int flags) const
 {
     frame[kModeOffset] = static_cast<unsigned char>((frame[kModeOffset] & 0x0F) | (mode << 4));
     uint16_t id;
@@ -330,7 +335,7 @@ int message_send_t::send_message(unsigned char* frame, int mode, size_t total) c
     long type = id;
     std::memcpy(frame, &type, sizeof(type));
     int queue = mod_if_get_msgq(destination_);
-    int rc = gos_msgsnd(queue, frame, total - kTypeWord, 0);
+    int rc = gos_msgsnd(queue, frame, total - kTypeWord, flags);
     if (rc < 0) {
         if (mod_if_ipc_closed()) {
             mod_if_stop_thread();  // the process is ending: no request goes any more
@@ -360,11 +365,24 @@ int message_send_t::send_sync(int message_id, void* record, int /*size*/)
     fill_header(&envelope, sizeof(void*), message_id);
     std::memcpy(envelope.payload, &record, sizeof(record));
     int rc = send_message(reinterpret_cast<unsigned char*>(&envelope), MESSAGE_MODE_SYNC,
-                          sizeof(envelope));
+                          sizeof(envelope), GOS_MSG_HOLD);
     if (rc < 0) {
         return rc;  // no reply can come
     }
-    uint32_t reply = wait_for_reply(source, sent_count);
+    uint32_t reply;
+    if (rc == 1) {
+        // Held in the destination queue's slot: the answer comes there.
+        int answer = gos_msg_wait_answer(mod_if_get_msgq(destination_));
+        if (answer < 0) {
+            if (mod_if_ipc_closed()) {
+                mod_if_stop_thread();  // the process is ending: the answer never comes
+            }
+            return answer;
+        }
+        reply = static_cast<uint32_t>(answer);
+    } else {
+        reply = wait_for_reply(source, sent_count);
+    }
     reply_word_.store(reply, std::memory_order_relaxed);
     return reply == MESSAGE_REPLY_HANDLED ? 0 : MESSAGE_SYNC_REJECTED;
 }
@@ -390,7 +408,7 @@ int message_send_t::send_async(int message_id, const void* payload, unsigned siz
     fill_header(&header, size, message_id);
     std::memcpy(frame, &header, MESSAGE_HEADER_SIZE);
     gos_memcpy(frame + MESSAGE_HEADER_SIZE, payload, size);
-    send_message(frame, MESSAGE_MODE_ASYNC, total);
+    send_message(frame, MESSAGE_MODE_ASYNC, total, 0);
     gos_free(frame);
     return 0;
 }

@@ -1,8 +1,11 @@
 // Message framework between tasks. A message travels through the
 // destination module's queue as an envelope whose queue type is the message
 // id. A synchronous message carries a pointer to the sender's record and the
-// sender waits until the handler has run (spinning while replies come
-// quickly, else asleep on its own module's semaphore); an
+// sender waits until the handler has run, spinning while replies come
+// quickly, else asleep: a request that found the queue empty waits in the
+// queue's hand-over slot, where the receiver writes its answer (one cache
+// line there and back), any other on its module's reply word and
+// semaphore; an
 // asynchronous message carries a copy of at most 10240 bytes and the sender
 // goes on. Each task that receives owns one message_receive_t and dispatches
 // to the deal_message_t handlers registered with it; message ids are handed
@@ -157,7 +160,8 @@ public:
     // has handled (or rejected) it; the size is not used. 0 when the handler
     // ran; MESSAGE_SYNC_REJECTED when the receiver dropped it (the reply
     // word tells why); -14 for a negative id or a caller outside the module
-    // table; the negative queue result when the message could not be queued.
+    // table; the negative queue result when the message could not be queued
+    // or its queue went away before the answer.
     int send_sync(int message_id, void* record, int size);
     // Sends a copy of the payload and goes on. -13 for a negative id,
     // MESSAGE_ASYNC_TOO_BIG (nothing sent) for more than MESSAGE_MAX_PAYLOAD
@@ -172,7 +176,7 @@ public:
 private:
     void fill_header(message_sync_envelope_t* envelope, unsigned payload_length,
                      int message_id) const;
-    int send_message(unsigned char* frame, int mode, size_t total) const;
+    int send_message(unsigned char* frame, int mode, size_t total, int flags) const;
 
     std::atomic<uint32_t> reply_word_{MESSAGE_REPLY_HANDLED};
     int destination_;

@@ -9,6 +9,11 @@
 // Every other message goes to the locked list behind the slot. The slot is
 // filled only while the list is empty, so it always holds the oldest
 // message and the queue order stays the order of sending.
+//
+// A request sent with GOS_MSG_HOLD keeps the slot after the receiver took
+// it: the receiver writes its answer into the state word and the sender
+// frees the slot once it has read it, so a whole request and answer move
+// the one line there and back. Meanwhile other messages queue in the list.
 #include <errno.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
@@ -36,15 +41,23 @@ constexpr size_t kQueueMaxBytes = 4u << 20;
 constexpr size_t kQueueMaxMessages = 1024;
 
 // The queue's state word. Slot states: empty; claimed (a sender is writing
-// it); full; reading (a receiver owns it to look at it or take it).
+// it); full; reading (a receiver owns it to look at it or take it);
+// handling (a held request was taken, its answer is to come); answered
+// (the answer waits for the held request's sender). Only claimed, full and
+// reading hold a message.
 constexpr uint32_t kSlotEmpty = 0;
 constexpr uint32_t kSlotClaimed = 1;
 constexpr uint32_t kSlotFull = 2;
 constexpr uint32_t kSlotReading = 3;
-constexpr uint32_t kSlotMask = 3;
-constexpr uint32_t kRemoved = 4;    // the queue is gone
-constexpr uint32_t kSleepers = 8;   // a thread sleeps on the queue's condition
-constexpr uint32_t kListStep = 16;  // count of the messages in the list, from this bit up
+constexpr uint32_t kSlotHandling = 4;
+constexpr uint32_t kSlotAnswered = 5;
+constexpr uint32_t kSlotMask = 7;
+constexpr uint32_t kRemoved = 8;     // the queue is gone
+constexpr uint32_t kSleepers = 16;   // a thread sleeps on the queue's condition
+constexpr uint32_t kHeld = 32;       // the slot's message is a held request
+constexpr uint32_t kAnswerShift = 6;  // the answer of a held request, 7 bits
+constexpr uint32_t kAnswerMask = 0x7Fu << kAnswerShift;
+constexpr uint32_t kListStep = 1u << 13;  // count of the messages in the list, from this bit up
 
 constexpr size_t kSlotBytes = 48;
 
@@ -164,22 +177,50 @@ ssize_t copy_out(void* buffer, size_t text_size, int flags, long type, const cha
     return static_cast<ssize_t>(n);
 }
 
+bool holds_message(uint32_t s)
+{
+    const uint32_t slot = s & kSlotMask;
+    return slot >= kSlotClaimed && slot <= kSlotReading;
+}
+
 // Ends the ownership of a slot a receiver looked at without taking it.
 void put_back(queue* q) { q->state.fetch_sub(kSlotReading - kSlotFull, std::memory_order_release); }
 
-// Takes the slot the caller owns (reading); answers whether sleepers must
-// hear of it (a sender may wait for room).
-bool release_taken(queue* q)
+// Writes the answer of the held request taken from the slot; answers
+// whether sleepers must hear of it (its sender may sleep).
+bool answer_held(queue* q, unsigned answer)
 {
-    uint32_t before = q->state.fetch_sub(kSlotReading - kSlotEmpty, std::memory_order_release);
+    const uint32_t add = (kSlotAnswered - kSlotHandling) | ((answer & 0x7Fu) << kAnswerShift);
+    uint32_t before = q->state.fetch_add(add, std::memory_order_acq_rel);
     return (before & kSleepers) != 0;
+}
+
+// Takes the slot the caller owns (reading), whose state was s: emptied, or
+// kept for the answer of a held request (answered at once when the taker
+// cannot answer it). Answers whether sleepers must hear of it (a sender
+// may wait for room or for its answer).
+bool release_taken(queue* q, uint32_t s, bool* held)
+{
+    if (!(s & kHeld)) {
+        if (held) {
+            *held = false;
+        }
+        uint32_t before = q->state.fetch_sub(kSlotReading - kSlotEmpty, std::memory_order_release);
+        return (before & kSleepers) != 0;
+    }
+    uint32_t before = q->state.fetch_add(kSlotHandling - kSlotReading, std::memory_order_release);
+    if (held) {
+        *held = true;
+        return (before & kSleepers) != 0;
+    }
+    return answer_held(q, GOS_MSG_UNANSWERED) || (before & kSleepers) != 0;
 }
 
 enum class take { done, nothing, retry };
 
 // A receive while the list is empty: only the slot can hold a message.
 take take_from_slot(queue* q, uint32_t s, void* buffer, size_t text_size, long type, int flags,
-                    ssize_t* result)
+                    ssize_t* result, bool* held)
 {
     if ((s & kSlotMask) != kSlotFull) {
         return take::nothing;
@@ -196,7 +237,7 @@ take take_from_slot(queue* q, uint32_t s, void* buffer, size_t text_size, long t
                          q->slot_size.load(std::memory_order_relaxed));
     if (n < 0) {
         put_back(q);  // the message stays
-    } else if (release_taken(q)) {
+    } else if (release_taken(q, s, held)) {
         wake(q);
     }
     *result = n;
@@ -204,7 +245,8 @@ take take_from_slot(queue* q, uint32_t s, void* buffer, size_t text_size, long t
 }
 
 // A receive under the lock, with the slot and the list in view.
-take take_locked(queue* q, void* buffer, size_t text_size, long type, int flags, ssize_t* result)
+take take_locked(queue* q, void* buffer, size_t text_size, long type, int flags, ssize_t* result,
+                 bool* held)
 {
     uint32_t s = q->state.load(std::memory_order_acquire);
     for (;;) {
@@ -228,7 +270,7 @@ take take_locked(queue* q, void* buffer, size_t text_size, long type, int flags,
                              q->slot_size.load(std::memory_order_relaxed));
         if (n < 0) {
             put_back(q);
-        } else if (release_taken(q)) {
+        } else if (release_taken(q, s + (kSlotReading - kSlotFull), held)) {
             q->changed.notify_all();
         }
         *result = n;
@@ -243,6 +285,9 @@ take take_locked(queue* q, void* buffer, size_t text_size, long type, int flags,
     auto it = q->messages.begin() + index;
     ssize_t n = copy_out(buffer, text_size, flags, it->type, it->data(), it->size);
     if (n >= 0) {
+        if (held) {
+            *held = false;  // a listed message is never held
+        }
         q->bytes -= it->size;
         if (index == 0) {
             q->messages.pop_front();
@@ -256,6 +301,13 @@ take take_locked(queue* q, void* buffer, size_t text_size, long type, int flags,
     }
     *result = n;
     return take::done;
+}
+
+// What of a state word a waiting receiver watches: removal, the list's
+// count, and whether the slot holds a message ready to take.
+uint32_t takeable_view(uint32_t s)
+{
+    return (s & ~(kListStep - 1)) | (s & kRemoved) | ((s & kSlotMask) == kSlotFull ? 1 : 0);
 }
 
 // Counts the caller as a sleeper before it looks a last time, so that a
@@ -378,12 +430,14 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
         return -1;
     }
     const char* text = static_cast<const char*>(message) + sizeof(long);
+    const bool hold = (flags & GOS_MSG_HOLD) != 0;
     if (text_size <= kSlotBytes) {
         // Into the slot while the queue holds nothing else. The first try
         // guesses that state, so that the line is fetched once, for writing.
+        const uint32_t claim = kSlotClaimed | (hold ? kHeld : 0);
         uint32_t s = 0;
         while ((s & ~kSleepers) == 0) {
-            if (q->state.compare_exchange_weak(s, s + kSlotClaimed, std::memory_order_acquire,
+            if (q->state.compare_exchange_weak(s, s + claim, std::memory_order_acquire,
                                                std::memory_order_relaxed)) {
                 q->slot_type = type;
                 q->slot_size.store(static_cast<uint32_t>(text_size), std::memory_order_relaxed);
@@ -397,14 +451,14 @@ int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
                 if (before & kSleepers) {
                     wake(q);
                 }
-                return 0;
+                return hold ? 1 : 0;
             }
         }
     }
     std::unique_lock<std::mutex> guard(q->lock);
     auto full = [&] {
         const uint32_t s = q->state.load(std::memory_order_acquire);
-        const bool in_slot = (s & kSlotMask) != kSlotEmpty;
+        const bool in_slot = holds_message(s);
         const size_t slot_bytes = in_slot ? q->slot_size.load(std::memory_order_relaxed) : 0;
         return q->messages.size() + (in_slot ? 1 : 0) >= kQueueMaxMessages ||
                q->bytes + slot_bytes + text_size > kQueueMaxBytes;
@@ -444,6 +498,12 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
 ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,
                          const struct timespec* deadline)
 {
+    return gos_msgrcv_until(queue_id, buffer, text_size, type, flags, deadline, nullptr);
+}
+
+ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,
+                         const struct timespec* deadline, bool* held)
+{
     if (buffer == nullptr) {
         LOG(FATAL) << "the pointer is NULL";
     }
@@ -470,13 +530,14 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
         ssize_t result = -1;
         take got;
         if (s < kListStep) {
-            got = take_from_slot(q, s, buffer, text_size, type, flags, &result);
+            got = take_from_slot(q, s, buffer, text_size, type, flags, &result, held);
             if (got == take::retry) {
                 continue;  // the state changed under the look
             }
         } else {
             std::unique_lock<std::mutex> guard(q->lock);
-            got = q->removed ? take::nothing : take_locked(q, buffer, text_size, type, flags, &result);
+            got = q->removed ? take::nothing
+                             : take_locked(q, buffer, text_size, type, flags, &result, held);
             if (got == take::retry) {
                 guard.unlock();
                 gos_thread_yield();  // another receiver looks at the slot for a moment
@@ -495,14 +556,14 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
             return -1;
         }
         if (!waiting) {
-            // Spin once for a change from the state just looked at, then
-            // look again. A slot being written is no change yet: it is full
-            // a moment later.
+            // Spin once for a change from the state just looked at that may
+            // bring a message, then look again: a slot being written is no
+            // change yet (it is full a moment later), nor is a held
+            // request's slot being answered or freed.
             waiting.emplace();
-            s &= ~kSleepers;
+            const uint32_t seen = takeable_view(s);
             waiting->spin([&] {
-                const uint32_t now = q->state.load(std::memory_order_acquire) & ~kSleepers;
-                return now != s && (now & kSlotMask) != kSlotClaimed;
+                return takeable_view(q->state.load(std::memory_order_acquire)) != seen;
             });
             continue;
         }
@@ -514,7 +575,7 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
             errno = EIDRM;
             return -1;
         }
-        got = take_locked(q, buffer, text_size, type, flags, &result);
+        got = take_locked(q, buffer, text_size, type, flags, &result, held);
         if (got != take::nothing) {
             end_sleep_locked(q);
             if (got == take::done) {
@@ -526,4 +587,53 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
         }
         expired = !sleep_locked(q, guard, until);
     }
+}
+
+int gos_msg_answer(int queue_id, unsigned answer)
+{
+    queue* q = find_queue(queue_id);
+    if (!q || (q->state.load(std::memory_order_relaxed) & kSlotMask) != kSlotHandling) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (answer_held(q, answer)) {
+        wake(q);
+    }
+    return 0;
+}
+
+struct answer_wait;
+
+int gos_msg_wait_answer(int queue_id)
+{
+    queue* q = find_queue(queue_id);
+    if (!q) {
+        errno = EINVAL;
+        return -1;
+    }
+    auto answered = [q] {
+        return (q->state.load(std::memory_order_acquire) & kSlotMask) == kSlotAnswered;
+    };
+    if (!answered()) {
+        gos_spin_wait_t<answer_wait> waiting;
+        if (!waiting.spin([&] {
+                return answered() || (q->state.load(std::memory_order_relaxed) & kRemoved);
+            })) {
+            // Asleep, counted as a sleeper: the answer wakes sleepers.
+            std::unique_lock<std::mutex> guard(q->lock);
+            begin_sleep_locked(q);
+            while (!answered() && !q->removed) {
+                q->changed.wait(guard);
+            }
+            end_sleep_locked(q);
+        }
+    }
+    const uint32_t s = q->state.load(std::memory_order_acquire);
+    if ((s & kSlotMask) != kSlotAnswered) {
+        errno = EIDRM;  // removed with the request unanswered
+        return -1;
+    }
+    // Frees the slot for the next sender.
+    q->state.fetch_and(~(kSlotMask | kHeld | kAnswerMask), std::memory_order_acq_rel);
+    return static_cast<int>((s & kAnswerMask) >> kAnswerShift);
 }

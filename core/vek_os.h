@@ -59,6 +59,27 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
 // no deadline) with -1 and ENOMSG when nothing came.
 ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,
                          const struct timespec* deadline);
+// A request that waits for its answer on the queue itself. gos_msgsnd with
+// GOS_MSG_HOLD answers 1 when the message went into the queue's hand-over
+// slot, which then stays held until the receiver answers it
+// (gos_msg_answer) and the sender has taken that answer
+// (gos_msg_wait_answer): request and answer travel on one cache line. It
+// answers 0 when the message was queued behind others (no answer comes on
+// the queue). The receive below tells through *held whether the message
+// taken is such a request; a receive without it answers one at once with
+// GOS_MSG_UNANSWERED.
+enum {
+    GOS_MSG_HOLD = 1 << 24,
+    GOS_MSG_UNANSWERED = 0x7F,  // answers are 0 to 0x7F
+};
+ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,
+                         const struct timespec* deadline, bool* held);
+// Answers the held request taken from the queue; 0, or -1 when none is held.
+int gos_msg_answer(int queue_id, unsigned answer);
+// Waits (spinning briefly, then asleep on the queue) for the answer to the
+// caller's held request, frees the slot and returns the answer; -1 with
+// EIDRM when the queue was removed before the answer came.
+int gos_msg_wait_answer(int queue_id);
 int gos_sem_init(sem_t* sem, unsigned value);
 int gos_sem_post(sem_t* sem);
 int gos_sem_wait(sem_t* sem);

@@ -343,6 +343,69 @@ TEST_F(MessageTasks, CopiedPayloadsAreBoundedAndLengthChecked)
     EXPECT_TRUE(scpi.taken(steps.size() + 1) == std::vector<int>(steps.size() + 1, 0));
 }
 
+// Counts in the sender's record.
+class count_msg_t : public deal_message_t {
+public:
+    int deal_message(message_envelope_t* envelope) override
+    {
+        ++*static_cast<int*>(get_payload(envelope));
+        return 0;
+    }
+};
+
+// Several tasks asking one receiver at once, so that requests meet in the
+// queue's hand-over slot and in its list: each request is handled once and
+// answered to its own sender, accepted and refused ones alike.
+TEST_F(MessageTasks, ConcurrentSendersEachGetTheirOwnAnswers)
+{
+    count_msg_t handler;
+    message_id_holder_t id{0};
+    receiver_plan config;
+    config.sources = {MOD_ID_UI, MOD_ID_DEV, MOD_ID_SCPI};
+    config.handlers = {{&handler, &id}};
+    add_receiver(MOD_ID_CONFIG, "Config", &config);
+
+    constexpr int kRequests = 3000;
+    struct sender_result {
+        int count = 0;
+        int wrong = 0;  // answers that did not match the request
+    };
+    sender_result results[3];
+    std::promise<void> done[3];
+    const int senders[3] = {MOD_ID_UI, MOD_ID_DEV, MOD_ID_SCPI};
+    for (int k = 0; k < 3; ++k) {
+        add_job(senders[k], "sender", [&, k] {
+            message_send_t sender(MOD_ID_CONFIG);
+            const int good = message_wait_for_id(&id);
+            for (int i = 0; i < kRequests; ++i) {
+                // Every fifth request has no handler and is refused.
+                const bool refused = i % 5 == 4;
+                const int before = results[k].count;
+                int rc = sender.send_sync(refused ? 999 : good, &results[k].count, 0);
+                const int expected_count = refused ? before : before + 1;
+                if (rc != (refused ? MESSAGE_SYNC_REJECTED : 0) ||
+                    results[k].count != expected_count ||
+                    sender.get_reply_word() !=
+                        static_cast<uint32_t>(refused ? MESSAGE_REPLY_BAD_ID : MESSAGE_REPLY_HANDLED)) {
+                    ++results[k].wrong;
+                }
+            }
+            done[k].set_value();
+        });
+    }
+    log_capture log;
+    {
+        running_tasks tasks;
+        for (auto& d : done) {
+            d.get_future().wait();
+        }
+    }
+    for (const sender_result& r : results) {
+        EXPECT_EQ(r.wrong, 0);
+        EXPECT_EQ(r.count, kRequests - kRequests / 5);
+    }
+}
+
 // Refused messages: each is logged and dropped, the receiver answers 13,
 // and a synchronous sender is released with the rejection: send_sync answers
 // MESSAGE_SYNC_REJECTED, the reply word names the cause, and the record

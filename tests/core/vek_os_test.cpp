@@ -322,6 +322,40 @@ TEST(GosMsgQueue, ShortAndLongMessagesKeepTheirOrder)
     EXPECT_EQ(gos_msgq_destroy(q), 0);
 }
 
+// A request sent with GOS_MSG_HOLD keeps the slot until its sender has the
+// receiver's answer; what is sent meanwhile queues behind it, and a receive
+// that cannot answer answers GOS_MSG_UNANSWERED.
+TEST(GosMsgQueue, HeldRequestsAreAnsweredInTheirSlot)
+{
+    int q = gos_msgget(IPC_PRIVATE, 0777);
+    ASSERT_GE(q, 0);
+    test_msg m{};
+    test_msg r{};
+    bool held = false;
+    m.type = 4;
+    ASSERT_EQ(gos_msgsnd(q, &m, 2, GOS_MSG_HOLD), 1);
+    EXPECT_EQ(gos_msg_answer(q, 9), -1);  // not taken yet
+    ASSERT_EQ(gos_msgrcv_until(q, &r, sizeof(r.text), 0, 0, nullptr, &held), 2);
+    EXPECT_TRUE(held);
+    m.type = 5;
+    EXPECT_EQ(gos_msgsnd(q, &m, 2, GOS_MSG_HOLD), 0);  // the slot is still held: queued
+    m.type = 6;
+    EXPECT_EQ(gos_msgsnd(q, &m, 2, 0), 0);
+    EXPECT_EQ(gos_msgrcv_until(q, &r, sizeof(r.text), 0, 0, nullptr, &held), 2);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(r.type, 5);
+    EXPECT_EQ(gos_msg_answer(q, 42), 0);
+    EXPECT_EQ(gos_msg_wait_answer(q), 42);
+    EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), 0, IPC_NOWAIT), 2);
+    EXPECT_EQ(r.type, 6);
+
+    m.type = 7;
+    ASSERT_EQ(gos_msgsnd(q, &m, 2, GOS_MSG_HOLD), 1);  // the slot is free again
+    EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), 0, 0), 2);
+    EXPECT_EQ(gos_msg_wait_answer(q), GOS_MSG_UNANSWERED);
+    EXPECT_EQ(gos_msgq_destroy(q), 0);
+}
+
 // A queue holds 1024 messages, however they were handed over.
 TEST(GosMsgQueue, HoldsAtMost1024Messages)
 {
