@@ -154,4 +154,20 @@ double raw_downloads(const loads_t& n, const std::vector<int16_t>& carrier, cons
     return since(t0);
 }
 
+// n samples i * step, the modulating table of the floors (step 4) and the
+// large user wave (step 1, also written to the file when a path is given).
+[[maybe_unused]] std::vector<int16_t> ramp_table(size_t n, int step, const std::string& path = std::string())
+{
+    std::vector<int16_t> t(n);
+    for (size_t i = 0; i < n; ++i) {
+        t[i] = static_cast<int16_t>(i * step);
+    }
+    if (!path.empty()) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(t.data(), 2, t.size(), f);
+        std::fclose(f);
+    }
+    return t;
+}
+
 }  // namespace

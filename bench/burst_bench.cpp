@@ -84,17 +84,8 @@ int main()
     // wave's for the arbitrary carrier.
     std::vector<int16_t> sine;
     drv_get_wave_data()->get_wave_data(0, &sine, 0.0f);
-    std::vector<int16_t> modulating(DRV_MOD_WAVE_POINTS);
-    for (size_t i = 0; i < modulating.size(); ++i) {
-        modulating[i] = static_cast<int16_t>(i * 4);
-    }
-    std::vector<int16_t> big(kUserSamples);
-    for (size_t i = 0; i < big.size(); ++i) {
-        big[i] = static_cast<int16_t>(i);
-    }
-    FILE* f = std::fopen((app + "usr/usr/big.bin").c_str(), "wb");
-    std::fwrite(big.data(), 2, big.size(), f);
-    std::fclose(f);
+    const std::vector<int16_t> modulating = ramp_table(DRV_MOD_WAVE_POINTS, 4);
+    const std::vector<int16_t> big = ramp_table(kUserSamples, 1, app + "usr/usr/big.bin");
 
     cfg_if_set_current_bswv(0, CFG_WAVE_SINE);
     cfg_if_set_bswv_frq(0, 1000, UNIT_CODE_BASE);

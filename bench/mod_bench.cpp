@@ -50,19 +50,8 @@ int main()
         return 1;
     }
     board_io_install(&g_board);
-    std::vector<int16_t> table(DRV_MOD_WAVE_POINTS);
-    for (size_t i = 0; i < table.size(); ++i) {
-        table[i] = static_cast<int16_t>(i * 4);
-    }
-    {
-        std::vector<int16_t> big(kUserSamples);
-        for (size_t i = 0; i < big.size(); ++i) {
-            big[i] = static_cast<int16_t>(i);
-        }
-        FILE* f = std::fopen((app + "usr/usr/big.bin").c_str(), "wb");
-        std::fwrite(big.data(), 2, big.size(), f);
-        std::fclose(f);
-    }
+    const std::vector<int16_t> table = ramp_table(DRV_MOD_WAVE_POINTS, 4);
+    ramp_table(kUserSamples, 1, app + "usr/usr/big.bin");
     cfg_if_set_current_bswv(0, 0);
     cfg_if_set_bswv_frq(0, 1000, 14);
     cfg_if_set_ch_switch(0, 1);
