@@ -40,10 +40,8 @@ constexpr int kInt = 0;
 constexpr int kExt = 1;
 constexpr int kMan = 2;
 
-struct word_t {
-    const char* word;
-    int id;
-};
+using scpi_keys::id_of;
+using scpi_keys::word_t;
 
 const word_t kStateWords[] = {{"OFF", 0}, {"ON", 1}};
 const word_t kSourceWords[] = {{"INT", kInt}, {"EXT", kExt}, {"MAN", kMan}};
@@ -57,28 +55,6 @@ const char* const kValueKeys[] = {"STATE", "PRD",  "STPS",  "TRSR", "TRMD",    "
                                   "GATE_NCYC", "PLRT", "WVTP", "FRQ", "AMP", "AMPVRMS", "AMPDBM", "OFST",
                                   "PHSE",  "SYM",  "DUTY",  "WIDTH", "RISE",   "FALL",    "DLY",    "STDEV",
                                   "MEAN"};
-
-template <size_t N>
-int id_of(const word_t (&table)[N], const std::string& word)
-{
-    for (const word_t& w : table) {
-        if (word == w.word) {
-            return w.id;
-        }
-    }
-    return -1;
-}
-
-template <size_t N>
-const char* word_of(const word_t (&table)[N], int id)
-{
-    for (const word_t& w : table) {
-        if (w.id == id) {
-            return w.word;
-        }
-    }
-    return "";
-}
 
 bool takes_value(const std::string& key)
 {
@@ -296,23 +272,10 @@ void edge_set_cmd(scpi_context_t* ctx, int ch, const std::string& v)
     }
 }
 
-// The parameter text to the command's own ';', upper-cased.
-std::string read_text(scpi_context_t* ctx)
-{
-    std::string text;
-    if (ctx->param_ptr != nullptr) {
-        text.assign(ctx->param_ptr, ctx->param_len);
-        ctx->param_ptr += ctx->param_len;
-    }
-    ctx->param_len = 0;
-    scpi_string_to_upper(text);
-    return text;
-}
-
 int btwv_set(scpi_context_t* ctx, int ch)
 {
     cfg_if_set_current_ch(ch);
-    const std::string text = read_text(ctx);
+    const std::string text = scpi_keys::read_text(ctx);
     std::printf("cmd_parameters = %s\n", text.c_str());
     const btwv_text_t t = parse(ctx, text);
     using step_t = void (*)(scpi_context_t*, int, const std::string&);
@@ -343,6 +306,14 @@ int btwv_set(scpi_context_t* ctx, int ch)
 
 void add_item(scpi_context_t* ctx, const std::string& item) { scpi_result_string(ctx, item.c_str()); }
 
+// "KEY,WORD" of an enumerated setting; the key alone for a value without a word.
+template <size_t N>
+void add_word(scpi_context_t* ctx, const char* key, const word_t (&table)[N], int id)
+{
+    const char* word = scpi_keys::word_of(table, id);
+    add_item(ctx, std::string(key) + "," + (word != nullptr ? word : ""));
+}
+
 int btwv_query(scpi_context_t* ctx, int ch)
 {
     add_item(ctx, ch == 0 ? "C1:BTWV STATE" : "C2:BTWV STATE");
@@ -366,10 +337,10 @@ int btwv_query(scpi_context_t* ctx, int ch)
         add_item(ctx, parser.float_to_string(static_cast<float>(cfg_if_get_burst_start_phase(ch).value)));
     }
     if (b.trig_source_valid()) {
-        add_item(ctx, std::string("TRSR,") + word_of(kSourceWords, b.source));
+        add_word(ctx, "TRSR", kSourceWords, b.source);
     }
     if (b.trig_mode_valid()) {
-        add_item(ctx, std::string("TRMD,") + word_of(kTrigOutWords, cfg_if_get_burst_trig_out(ch)));
+        add_word(ctx, "TRMD", kTrigOutWords, cfg_if_get_burst_trig_out(ch));
     }
     if (b.cycles_valid()) {
         if (cfg_if_get_burst_cycles_mode(ch) == 1) {
@@ -388,7 +359,7 @@ int btwv_query(scpi_context_t* ctx, int ch)
     if (b.edge_valid()) {
         const int edge = cfg_if_get_burst_ext_trigger_edge(ch);
         if (edge == 0 || edge == 1) {
-            add_item(ctx, std::string("EDGE,") + word_of(kEdgeWords, edge));
+            add_word(ctx, "EDGE", kEdgeWords, edge);
         }
     }
     if (b.gate_ncycle_valid()) {
@@ -397,7 +368,7 @@ int btwv_query(scpi_context_t* ctx, int ch)
         debug_line(__LINE__, "burst_gate_Ncycle_get_cmd");
     }
     if (b.polarity_valid()) {
-        add_item(ctx, std::string("PLRT,") + word_of(kPolarityWords, cfg_if_get_burst_polarity(ch)));
+        add_word(ctx, "PLRT", kPolarityWords, cfg_if_get_burst_polarity(ch));
     } else {
         debug_line(__LINE__, "burst_polarity_get_cmd");
     }
@@ -423,17 +394,5 @@ int scpi_ch2_btwvq(scpi_context_t* ctx) { return btwv_query(ctx, CFG_CH2); }
 void scpi_btwv_register()
 {
     const char* name = "BursTWaVe";
-    std::string pattern;
-    if (scpi_lib_make_c1_name(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch1_btwv);
-    }
-    if (scpi_lib_make_c2_name(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch2_btwv);
-    }
-    if (scpi_lib_make_c1_query(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch1_btwvq);
-    }
-    if (scpi_lib_make_c2_query(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch2_btwvq);
-    }
+    scpi_keys::register_channel_command(name, scpi_ch1_btwv, scpi_ch2_btwv, scpi_ch1_btwvq, scpi_ch2_btwvq);
 }

@@ -38,10 +38,9 @@ constexpr int kArbModeSampex = 1;
 constexpr int kSourceInt = 0;
 constexpr int kSourceExt = 1;
 
-struct word_t {
-    const char* word;
-    int id;
-};
+using scpi_keys::id_of;
+using scpi_keys::word_of;
+using scpi_keys::word_t;
 
 const word_t kTypeWords[] = {{"AM", CFG_MOD_AM},   {"FM", CFG_MOD_FM},   {"PM", CFG_MOD_PM},
                              {"ASK", CFG_MOD_ASK}, {"FSK", CFG_MOD_FSK}, {"PSK", CFG_MOD_PSK},
@@ -58,28 +57,6 @@ const word_t kStateWords[] = {{"OFF", 0}, {"ON", 1}};
 const char* const kKnownKeys[] = {"STATE", "MDSP", "SRC",  "FRQ",  "DEVI", "KFRQ",  "PLRT",  "HFRQ",
                                   "DEPTH", "WVTP", "AMP",  "AMPVRMS", "AMPDBM", "OFST", "PHSE", "SYM",
                                   "DUTY",  "WIDTH", "RISE", "FALL", "DLY",  "STDEV", "MEAN"};
-
-template <size_t N>
-int id_of(const word_t (&table)[N], const std::string& word)
-{
-    for (const word_t& w : table) {
-        if (word == w.word) {
-            return w.id;
-        }
-    }
-    return -1;
-}
-
-template <size_t N>
-const char* word_of(const word_t (&table)[N], int id)
-{
-    for (const word_t& w : table) {
-        if (w.id == id) {
-            return w.word;
-        }
-    }
-    return nullptr;
-}
 
 bool known_key(const std::string& word)
 {
@@ -334,23 +311,10 @@ void mod_type_set_cmd(scpi_context_t* ctx, int ch, const mdwv_text_t& t)
     deep_set_cmd(ctx, ch, t);
 }
 
-// The parameter text to the command's own ';', upper-cased, blanks kept.
-std::string read_text(scpi_context_t* ctx)
-{
-    std::string text;
-    if (ctx->param_ptr != nullptr) {
-        text.assign(ctx->param_ptr, ctx->param_len);
-        ctx->param_ptr += ctx->param_len;
-    }
-    ctx->param_len = 0;
-    scpi_string_to_upper(text);
-    return text;
-}
-
 int mdwv_set(scpi_context_t* ctx, int ch)
 {
     cfg_if_set_current_ch(ch);
-    std::string text = read_text(ctx);
+    std::string text = scpi_keys::read_text(ctx);
     mdwv_text_t parsed = parse(ctx, text);
     state_set_cmd(ctx, ch, parsed);
     if (cfg_if_get_wave_switch(ch) == kRunModeModulation) {
@@ -461,17 +425,5 @@ int scpi_ch2_mdwvq(scpi_context_t* ctx) { return mdwv_query(ctx, CFG_CH2); }
 void scpi_mdwv_register()
 {
     const char* name = "MoDulateWaVe";
-    std::string pattern;
-    if (scpi_lib_make_c1_name(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch1_mdwv);
-    }
-    if (scpi_lib_make_c2_name(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch2_mdwv);
-    }
-    if (scpi_lib_make_c1_query(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch1_mdwvq);
-    }
-    if (scpi_lib_make_c2_query(name, pattern) == 1) {
-        scpi_lib_register_scpi_command(pattern.c_str(), scpi_ch2_mdwvq);
-    }
+    scpi_keys::register_channel_command(name, scpi_ch1_mdwv, scpi_ch2_mdwv, scpi_ch1_mdwvq, scpi_ch2_mdwvq);
 }

@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "remote/scpi_lib.h"
 #include "remote/scpi_param_parser.h"
+#include "remote/scpi_parser.h"
 #include "remote/scpi_status.h"
 #include "remote/scpi_units.h"
 
@@ -109,6 +111,36 @@ int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, i
     }
     on = word == "ON" ? 1 : 0;
     return 1;
+}
+
+std::string read_text(scpi_context_t* ctx)
+{
+    std::string text;
+    if (ctx->param_ptr != nullptr) {
+        text.assign(ctx->param_ptr, ctx->param_len);
+        ctx->param_ptr += ctx->param_len;
+    }
+    ctx->param_len = 0;
+    scpi_string_to_upper(text);
+    return text;
+}
+
+void register_channel_command(const char* name, int (*ch1)(scpi_context_t*), int (*ch2)(scpi_context_t*),
+                              int (*ch1_query)(scpi_context_t*), int (*ch2_query)(scpi_context_t*))
+{
+    std::string pattern;
+    if (scpi_lib_make_c1_name(name, pattern) == 1) {
+        scpi_lib_register_scpi_command(pattern.c_str(), ch1);
+    }
+    if (scpi_lib_make_c2_name(name, pattern) == 1) {
+        scpi_lib_register_scpi_command(pattern.c_str(), ch2);
+    }
+    if (scpi_lib_make_c1_query(name, pattern) == 1) {
+        scpi_lib_register_scpi_command(pattern.c_str(), ch1_query);
+    }
+    if (scpi_lib_make_c2_query(name, pattern) == 1) {
+        scpi_lib_register_scpi_command(pattern.c_str(), ch2_query);
+    }
 }
 
 }  // namespace scpi_keys

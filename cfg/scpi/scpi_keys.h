@@ -32,4 +32,40 @@ int read_number(scpi_context_t* ctx, const std::string& list, const char* key, i
 // no value; -224 queued and 0 for another word.
 int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on);
 
+// The channel-mode commands (MDWV, BTWV, ...): their parameter text to the
+// command's own ';', upper-cased with its blanks kept, marked consumed.
+std::string read_text(scpi_context_t* ctx);
+
+// A value word of an enumerated key and its id.
+struct word_t {
+    const char* word;
+    int id;
+};
+// The id of the word, or -1.
+template <size_t N>
+int id_of(const word_t (&table)[N], const std::string& word)
+{
+    for (const word_t& w : table) {
+        if (word == w.word) {
+            return w.id;
+        }
+    }
+    return -1;
+}
+// The word of the id, or null.
+template <size_t N>
+const char* word_of(const word_t (&table)[N], int id)
+{
+    for (const word_t& w : table) {
+        if (w.id == id) {
+            return w.word;
+        }
+    }
+    return nullptr;
+}
+
+// Registers "C1:<name>", "C2:<name>" and their queries with their short forms.
+void register_channel_command(const char* name, int (*ch1)(scpi_context_t*), int (*ch2)(scpi_context_t*),
+                              int (*ch1_query)(scpi_context_t*), int (*ch2_query)(scpi_context_t*));
+
 }  // namespace scpi_keys

@@ -9,6 +9,7 @@
 #include "cfg/mode/cfg_coupling_main.h"
 #include "cfg/mode/cfg_mod_main.h"
 #include "cfg/root/cfg_main.h"
+#include "cfg/task/cfg_mode_msg.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -24,24 +25,8 @@ class cfg_mod_msg_t : public cfg_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
-            return RESULT_INVALID_PARAM;
-        }
-        cfg_coupling_main_t* coupling = cfg_main_get_coupling();
-        const bool master = coupling->is_track_master(r->channel) == 1;
-        const bool bracket = brackets();
-        if (bracket) {
-            coupling->change_begin();
-        }
-        if (master) {
-            set(coupling->get_other_mod(r->channel), r->value);
-        }
-        int rc = set(cfg_main_get_mod(r->channel), r->value);
-        drv_if_t::get_instance().take_effect();
-        if (bracket) {
-            coupling->change_end();
-        }
-        return rc;
+        return cfg_mode_msg_set(r, brackets(), cfg_main_get_mod, &cfg_coupling_main_t::get_other_mod,
+                                [&](cfg_mod_main_t* m) { return set(m, r->value); });
     }
 
     int deal_get_message(cfg_request_t* r) override

@@ -46,4 +46,15 @@ bool replace_after(std::string& text, std::initializer_list<const char*> anchors
     return true;
 }
 
+bool set_product_id(const temp_app_dir& dir, const std::string& id)
+{
+    const std::string info = dir.file("firmdata0/VEK_system_info.xml");
+    std::string text = read_file(info);
+    if (!replace_after(text, {"<device>"}, "Product_Id", id)) {
+        return false;
+    }
+    write_file(info, text);
+    return true;
+}
+
 }  // namespace vek_test

@@ -19,4 +19,8 @@ std::map<std::string, std::string> fpga_state(const temp_app_dir& dir);
 bool replace_after(std::string& text, std::initializer_list<const char*> anchors, const std::string& tag,
                    const std::string& content);
 
+// Gives the unit in the directory that product id (it chooses the series):
+// false when the system-information file has no product id.
+bool set_product_id(const temp_app_dir& dir, const std::string& id);
+
 }  // namespace vek_test

@@ -22,7 +22,6 @@
 namespace {
 
 using vek_test::fpga_state;
-using vek_test::replace_after;
 using vek_test::temp_app_dir;
 
 const char* const kNoError = "+0, No error\n";
@@ -34,10 +33,7 @@ protected:
     void SetUp() override
     {
         dir = std::make_unique<temp_app_dir>(true);
-        const std::string info = dir->file("firmdata0/VEK_system_info.xml");
-        std::string text = vek_test::read_file(info);
-        ASSERT_TRUE(replace_after(text, {"<device>"}, "Product_Id", drv_test::product_id(GetParam())));
-        vek_test::write_file(info, text);
+        ASSERT_TRUE(vek_test::set_product_id(*dir, drv_test::product_id(GetParam())));
         start();
         // The trigger output reaches the FPGA while the output is on.
         w("C1:OUTP ON;:C2:OUTP ON");
