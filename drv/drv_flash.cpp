@@ -36,6 +36,31 @@ std::string flash_args(int address, int count)
     return args_t()("addr", address)("count", count).str();
 }
 
+// Clears the command and the data port and sets the piece's address and
+// size; false for a piece the data port cannot carry or outside the flash.
+bool begin_piece(drv_fpga_t& fpga, int address, const uint8_t* data, int count)
+{
+    if (!data || count <= 0 || count > DRV_FLASH_PIECE_BYTES || !inside_flash(address, count)) {
+        return false;
+    }
+    fpga.reg_write(DRV_REG_FLASH_CMD, 0);
+    fpga.reg_write(DRV_REG_FLASH_ADDR_LOW, static_cast<uint16_t>(address & 0xFFFF));
+    fpga.reg_write(DRV_REG_FLASH_ADDR_HIGH, static_cast<uint16_t>(address >> 16));
+    fpga.reg_write(DRV_REG_FLASH_COUNT, static_cast<uint16_t>(count));
+    return true;
+}
+
+// The FPGA object for a transfer of count bytes at address, or null (with
+// the warning for a null buffer) when the request is refused.
+drv_fpga_t* transfer_fpga(const char* op, int address, int count, const void* buffer)
+{
+    if (!buffer) {
+        std::printf("\033[33m[WARNNING]:\033[0m%s():line=%d:p_src = %p\n", op, __LINE__, buffer);
+        return nullptr;
+    }
+    return inside_flash(address, count) ? drv_get_fpga() : nullptr;
+}
+
 }  // namespace
 
 drv_fpga_t::flash_attr_t drv_fpga_t::fpga_get_flash_attr()
@@ -89,13 +114,9 @@ int drv_fpga_t::fpga_get_flash_block_range(int start, int length, int& first, in
 
 int drv_fpga_t::fpga_program_flash_piece(int address, const uint8_t* data, int count)
 {
-    if (!data || count <= 0 || count > DRV_FLASH_PIECE_BYTES || !inside_flash(address, count)) {
+    if (!begin_piece(*this, address, data, count)) {
         return 0;
     }
-    reg_write(DRV_REG_FLASH_CMD, 0);
-    reg_write(DRV_REG_FLASH_ADDR_LOW, static_cast<uint16_t>(address & 0xFFFF));
-    reg_write(DRV_REG_FLASH_ADDR_HIGH, static_cast<uint16_t>(address >> 16));
-    reg_write(DRV_REG_FLASH_COUNT, static_cast<uint16_t>(count));
     for (int i = 0; i < count; i += 2) {
         const uint8_t high = i + 1 < count ? data[i + 1] : 0xFF;
         reg_write(DRV_REG_FLASH_DATA, static_cast<uint16_t>(data[i] | (high << 8)));
@@ -105,13 +126,9 @@ int drv_fpga_t::fpga_program_flash_piece(int address, const uint8_t* data, int c
 
 int drv_fpga_t::fpga_read_flash_piece(int address, uint8_t* data, int count)
 {
-    if (!data || count <= 0 || count > DRV_FLASH_PIECE_BYTES || !inside_flash(address, count)) {
+    if (!begin_piece(*this, address, data, count)) {
         return 0;
     }
-    reg_write(DRV_REG_FLASH_CMD, 0);
-    reg_write(DRV_REG_FLASH_ADDR_LOW, static_cast<uint16_t>(address & 0xFFFF));
-    reg_write(DRV_REG_FLASH_ADDR_HIGH, static_cast<uint16_t>(address >> 16));
-    reg_write(DRV_REG_FLASH_COUNT, static_cast<uint16_t>(count));
     if (reg_write(DRV_REG_FLASH_CMD, DRV_FLASH_CMD_READ) < 0) {
         return 0;
     }
@@ -128,13 +145,8 @@ int drv_fpga_t::fpga_read_flash_piece(int address, uint8_t* data, int count)
 int drv_write_flash(int address, int count, const uint8_t* buffer)
 {
     op_scope_t op("drv_write_flash", -1, [&] { return flash_args(address, count); });
-    drv_fpga_t* fpga = drv_get_fpga();
-    if (!buffer) {
-        std::printf("\033[33m[WARNNING]:\033[0m%s():line=%d:p_src = %p\n", "drv_write_flash", __LINE__,
-                    static_cast<const void*>(buffer));
-        return 0;
-    }
-    if (!fpga || !inside_flash(address, count)) {
+    drv_fpga_t* fpga = transfer_fpga("drv_write_flash", address, count, buffer);
+    if (!fpga) {
         return 0;
     }
     const drv_fpga_t::flash_attr_t attr = fpga->fpga_get_flash_attr();
@@ -157,13 +169,8 @@ int drv_write_flash(int address, int count, const uint8_t* buffer)
 int drv_read_flash(int address, int count, uint8_t* buffer)
 {
     op_scope_t op("drv_read_flash", -1, [&] { return flash_args(address, count); });
-    drv_fpga_t* fpga = drv_get_fpga();
-    if (!buffer) {
-        std::printf("\033[33m[WARNNING]:\033[0m%s():line=%d:p_src = %p\n", "drv_read_flash", __LINE__,
-                    static_cast<const void*>(buffer));
-        return 0;
-    }
-    if (!fpga || !inside_flash(address, count)) {
+    drv_fpga_t* fpga = transfer_fpga("drv_read_flash", address, count, buffer);
+    if (!fpga) {
         return 0;
     }
     const int size = fpga->fpga_get_flash_attr().max_read_bytes;

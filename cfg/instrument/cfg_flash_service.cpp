@@ -123,11 +123,11 @@ bool cfg_flash_service_unlocked()
     return on;
 }
 
-int cfg_if_write_read_flash_block(int block_id, int value)
+int cfg_flash_block_test(const char* name, const char* dump_name, int block_id, int value, cfg_flash_access_fn write,
+                         cfg_flash_access_fn read)
 {
-    static const char* const kName = "cfg_if_write_read_flash_block";
     std::vector<uint8_t> pattern(kPatternBytes, static_cast<uint8_t>(value & 0xFF));
-    cfg_flash_dump("data", pattern.data(), kPatternBytes);
+    cfg_flash_dump(dump_name, pattern.data(), kPatternBytes);
     drv_fpga_t* fpga = drv_get_fpga();
     int start = 0;
     if (!fpga || !fpga->fpga_get_flash_block_addr(block_id, start)) {
@@ -140,17 +140,23 @@ int cfg_if_write_read_flash_block(int block_id, int value)
     int address = start;
     for (int i = 0; i < kPieces; ++i) {
         address = start + i * kPatternBytes;
-        cfg_flash_data_t write{address, kPatternBytes, 0, pattern.data()};
-        cfg_flash_data_t read{address, kPatternBytes, 0, back.data()};
-        const bool moved = cfg_if_flash_write(&write) == 1 && cfg_if_flash_read(&read) == 1;
+        cfg_flash_data_t w{address, kPatternBytes, 0, pattern.data()};
+        cfg_flash_data_t r{address, kPatternBytes, 0, back.data()};
+        const bool moved = write(&w) == 1 && read(&r) == 1;
         if (!moved || back != pattern) {
-            cfg_flash_warn(kName, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
+            cfg_flash_warn(name, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
             cfg_flash_dump("read_data", back.data(), kPatternBytes);
             return 0;
         }
-        cfg_flash_info(kName, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
+        cfg_flash_info(name, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
         std::fill(back.begin(), back.end(), 0);
     }
     std::printf("@@[End]address = %d = 0x%x\n", address + kPatternBytes - 1, address + kPatternBytes - 1);
     return 1;
+}
+
+int cfg_if_write_read_flash_block(int block_id, int value)
+{
+    return cfg_flash_block_test("cfg_if_write_read_flash_block", "data", block_id, value, cfg_if_flash_write,
+                                cfg_if_flash_read);
 }

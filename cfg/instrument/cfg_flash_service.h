@@ -65,3 +65,8 @@ void cfg_flash_dump(const char* name, const uint8_t* bytes, int count);
 // when every byte compares equal, 0 otherwise (also for an id above 7). Runs
 // in any task but the Config task.
 int cfg_if_write_read_flash_block(int block_id, int value);
+// The same block test over any pair of write and read functions; name and
+// dump_name label its console lines.
+using cfg_flash_access_fn = int (*)(cfg_flash_data_t* data);
+int cfg_flash_block_test(const char* name, const char* dump_name, int block_id, int value, cfg_flash_access_fn write,
+                         cfg_flash_access_fn read);

@@ -35,7 +35,9 @@ enum class sim_flash_stop_t {
                    // sim_flash_reset_faults: the image stays as at the stop
 };
 
-// Busy status readings before an erase completes (default 1).
+// Busy status readings before an erase completes (default 1). The driver
+// waits 500 ms after each and gives up after the eleventh wait, so up to 10
+// still complete.
 void sim_flash_set_busy_polls(int polls);
 // Bit b of the mask: erases of block b never complete (the status stays busy).
 void sim_flash_set_erase_fail_mask(uint8_t blocks);

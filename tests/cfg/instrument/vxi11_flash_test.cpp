@@ -182,6 +182,17 @@ TEST_F(Vxi11Flash, TheCalibrationBlocksChangeOnlyWhileTheServiceUnlockIsOn)
     EXPECT_EQ(img[kBlock], before[kBlock]);  // block 1 untouched
 }
 
+TEST_F(Vxi11Flash, AClearThatDoesNotCompleteIsRefused)
+{
+    const std::vector<uint8_t> before = image();
+    vek_test::write_file(dir->file("sim/flash/faults.txt"), "fail_erase_blocks=8\n");  // block 3
+    expect_refused("CFLASH BLOCK,3");
+    EXPECT_EQ(image(), before);
+    w("CFLASH BLOCK,4");
+    EXPECT_EQ(q("SYST:ERR?"), kNoError);
+    EXPECT_EQ(image()[4 * kBlock], 0xFF);
+}
+
 TEST_F(Vxi11Flash, TheImageSurvivesARestart)
 {
     w("CFLASH BLOCK,7;:WFLASH ADDR,458752,VALUE,165");
