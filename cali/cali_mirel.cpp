@@ -288,13 +288,7 @@ void cali_data_mirel_t::cali_set_frq_data(uint8_t ch, uint8_t sheet, uint16_t i,
 
 void cali_data_mirel_t::cali_get_frq_data(uint8_t ch, uint8_t sheet, uint16_t i, double* freq, double* compensate)
 {
-    cali_frq_point_t p = get(record_.data.cali_frq_data[ch][sheet][i]);
-    if (freq) {
-        *freq = p.freq;
-    }
-    if (compensate) {
-        *compensate = p.compensate;
-    }
+    get_frq_point(record_.data.cali_frq_data[ch][sheet][i], freq, compensate);
 }
 
 void cali_data_mirel_t::cali_set_low_freq_response(uint8_t ch, uint8_t state, uint8_t i, double v)

@@ -36,6 +36,17 @@ void cali_series_t::reset_common()
     progress_.store(0.0f);
 }
 
+void cali_series_t::get_frq_point(const cali_frq_point_t& point, double* freq, double* compensate) const
+{
+    cali_frq_point_t p = get(point);
+    if (freq) {
+        *freq = p.freq;
+    }
+    if (compensate) {
+        *compensate = p.compensate;
+    }
+}
+
 double cali_series_t::fb_volts(int raw, double delta, double pos_slope, double neg_slope) const
 {
     return (raw - delta) / (raw <= delta ? pos_slope : neg_slope);

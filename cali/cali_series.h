@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cali/cali.h"
+#include "cali/cali_lookup.h"
 #include "cali/cali_record.h"
 
 class cali_series_t : public cali_t {
@@ -56,6 +57,9 @@ protected:
     bool save_record(const char* who, uint32_t image_len, uint32_t offset, uint32_t record_len,
                      const void* payload, bool show_header);
 
+    // One frequency-response point read whole under the lock; either out
+    // pointer may be null.
+    void get_frq_point(const cali_frq_point_t& point, double* freq, double* compensate) const;
     // One field read or written under the lock.
     template <class T>
     T get(const T& field) const

@@ -61,33 +61,24 @@ void drv_set_ch_dac_delta(drv_fpga_t* fpga, int ch, int delta)
     fpga->reg_write(DRV_REG_DAC_DELTA[ch == 0 ? 0 : 1], static_cast<uint16_t>(delta));
 }
 
-void drv_hc595_t::set_sine_path(int ch, int on)
+void drv_hc595_t::set_path(int index, int on)
 {
     if (path_bits_ != nullptr) {
-        uint16_t bit = path_bits_[(ch == 0 ? 0 : 2)];
+        uint16_t bit = path_bits_[index];
         word_ = on == 1 ? static_cast<uint16_t>(word_ | bit) : static_cast<uint16_t>(word_ & ~bit);
         shift_out();
     }
 }
 
-void drv_hc595_t::get_sine_path(int ch, int& out) const
+int drv_hc595_t::get_path(int index) const
 {
-    out = path_bits_ != nullptr && (word_ & path_bits_[ch == 0 ? 0 : 2]) ? 1 : 0;
+    return path_bits_ != nullptr && (word_ & path_bits_[index]) ? 1 : 0;
 }
 
-void drv_hc595_t::set_square_path(int ch, int on)
-{
-    if (path_bits_ != nullptr) {
-        uint16_t bit = path_bits_[(ch == 0 ? 1 : 3)];
-        word_ = on == 1 ? static_cast<uint16_t>(word_ | bit) : static_cast<uint16_t>(word_ & ~bit);
-        shift_out();
-    }
-}
-
-void drv_hc595_t::get_square_path(int ch, int& out) const
-{
-    out = path_bits_ != nullptr && (word_ & path_bits_[ch == 0 ? 1 : 3]) ? 1 : 0;
-}
+void drv_hc595_t::set_sine_path(int ch, int on) { set_path(ch == 0 ? 0 : 2, on); }
+void drv_hc595_t::get_sine_path(int ch, int& out) const { out = get_path(ch == 0 ? 0 : 2); }
+void drv_hc595_t::set_square_path(int ch, int on) { set_path(ch == 0 ? 1 : 3, on); }
+void drv_hc595_t::get_square_path(int ch, int& out) const { out = get_path(ch == 0 ? 1 : 3); }
 
 int drv_if_t::write_time_base_dac(int code)
 {

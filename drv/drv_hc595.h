@@ -41,6 +41,9 @@ public:
 
 private:
     void shift_out();
+    // The path relay at index of path_bits_.
+    void set_path(int index, int on);
+    int get_path(int index) const;
 
     const uint16_t* switch_bits_;
     uint16_t reference_bit_;
