@@ -2,6 +2,7 @@
 // start of every task in its group.
 #include <glog/logging.h>
 
+#include "cali/cali.h"
 #include "cfg/instrument/cfg_voltage_overload.h"
 #include "cfg/task/cfg_assistant.h"
 #include "cfg/task/cfg_task.h"
@@ -83,6 +84,8 @@ int main()
     // device services through its hooks.
     dev_if_add_message_registrar(gpib_register_messages);
     dev_install_scpi_hooks();
+    // The drivers load the calibration data at the end of their bring-up.
+    cali_install_driver_hooks();
     mod_if_start_all();
     return 0;
 }

@@ -22,3 +22,34 @@ drv_counter_line_t drv_cali_get_counter_line()
     }
     return line;
 }
+
+namespace {
+
+std::atomic<const drv_cali_hooks_t*> g_hooks{nullptr};
+
+}  // namespace
+
+void drv_cali_set_hooks(const drv_cali_hooks_t* hooks)
+{
+    g_hooks = hooks;
+}
+
+void drv_cali_init()
+{
+    const drv_cali_hooks_t* hooks = g_hooks.load();
+    if (hooks != nullptr && hooks->cali_init != nullptr) {
+        hooks->cali_init();
+    }
+}
+
+int drv_cali_load_time_base_dac_code(int* code)
+{
+    const drv_cali_hooks_t* hooks = g_hooks.load();
+    return hooks != nullptr && hooks->load_time_base_dac_code != nullptr ? hooks->load_time_base_dac_code(code) : 0;
+}
+
+int drv_cali_save_time_base_dac_code(int code)
+{
+    const drv_cali_hooks_t* hooks = g_hooks.load();
+    return hooks != nullptr && hooks->save_time_base_dac_code != nullptr ? hooks->save_time_base_dac_code(code) : 0;
+}

@@ -1,6 +1,6 @@
-// What the drivers read of the calibration data. The calibration object
-// lives above the drivers; it hands them its readers here at start-up.
-// Until one is installed the drivers use the uncalibrated values.
+// What the drivers call of the calibration. The calibration library lives
+// above the drivers; it hands them its operations here at start-up. Until
+// they are installed the drivers use the uncalibrated values.
 #pragma once
 
 // The frequency counter's trigger line of the larger series: the trigger
@@ -24,3 +24,18 @@ void drv_cali_set_counter_line_reader(drv_counter_line_reader_t reader);
 // The installed reader's line, or the uncalibrated line when there is none
 // or it fails.
 drv_counter_line_t drv_cali_get_counter_line();
+
+// The rest of what the drivers call of the calibration: the data load at
+// the end of the hardware bring-up, and the time-base trim code in flash.
+struct drv_cali_hooks_t {
+    void (*cali_init)();
+    int (*load_time_base_dac_code)(int* code);  // 1 when a stored code was read
+    int (*save_time_base_dac_code)(int code);   // 1 when the code was stored
+};
+// Null removes them.
+void drv_cali_set_hooks(const drv_cali_hooks_t* hooks);
+// The installed load; nothing without one.
+void drv_cali_init();
+// The installed time-base code load and save; 0 without them.
+int drv_cali_load_time_base_dac_code(int* code);
+int drv_cali_save_time_base_dac_code(int code);

@@ -83,6 +83,18 @@ public:
     int fpga_program_flash_piece(int address, const uint8_t* data, int count);
     int fpga_read_flash_piece(int address, uint8_t* data, int count);
 
+    // Calibration hardware (drv/drv_cali_paths.cpp). The feedback-ADC word
+    // once the converter reports ready (register 98 bit 15): 0 up to the
+    // series' full scale, or -1 when it is not ready within 100 ms.
+    int read_fb_adc();
+    virtual int get_fb_adc_bits() const = 0;
+    // The channel's square comparator level (smaller series); nothing on
+    // the larger series.
+    virtual void set_square_duty_level(int ch, double level);
+    // The reference-oscillator trim DAC (larger series); nothing on the
+    // smaller series.
+    virtual void set_time_base_dac(int code);
+
     // Output state remembered per channel, and the overload protection.
     int output_state(int ch) const { return output_state_[ch == 0 ? 0 : 1]; }
     void remember_output_state(int ch, int on) { output_state_[ch == 0 ? 0 : 1] = on; }
@@ -99,11 +111,15 @@ private:
 class drv_fpga_mirel_t : public drv_fpga_t {
 public:
     int get_dac_bits() const override { return 14; }
+    int get_fb_adc_bits() const override { return 12; }
+    void set_square_duty_level(int ch, double level) override;
 };
 
 class drv_fpga_tovan_t : public drv_fpga_t {
 public:
     int get_dac_bits() const override { return 16; }
+    int get_fb_adc_bits() const override { return 14; }
+    void set_time_base_dac(int code) override;
 };
 
 // Output state of a channel: remembers it, sets the output gate and the

@@ -46,7 +46,7 @@ void drv_hc595_t::shift_out()
 
 drv_hc595_t* drv_get_hc595()
 {
-    static drv_hc595_t mirel(DRV_RELAY_MIREL_SWITCH, DRV_RELAY_MIREL_REFERENCE);
+    static drv_hc595_t mirel(DRV_RELAY_MIREL_SWITCH, DRV_RELAY_MIREL_REFERENCE, DRV_RELAY_MIREL_PATHS);
     static drv_hc595_t tovan(DRV_RELAY_TOVAN_SWITCH, DRV_RELAY_TOVAN_REFERENCE);
     return drv_get_series() == DRV_SERIES_TOVAN ? &tovan : &mirel;
 }

@@ -8,8 +8,10 @@
 
 class drv_hc595_t {
 public:
-    drv_hc595_t(const uint16_t* switch_bits, uint16_t reference_bit)
-        : switch_bits_(switch_bits), reference_bit_(reference_bit)
+    // path_bits: the sine and square path relays, {sine, square} of
+    // channel 1 then of channel 2; null for a series without them.
+    drv_hc595_t(const uint16_t* switch_bits, uint16_t reference_bit, const uint16_t* path_bits = nullptr)
+        : switch_bits_(switch_bits), reference_bit_(reference_bit), path_bits_(path_bits)
     {
     }
 
@@ -29,11 +31,23 @@ public:
     void set_reference(int ext);
     int get_reference() const { return (word_ & reference_bit_) ? 1 : 0; }
 
+    // The channel's sine and square path relays (drv/drv_cali_paths.cpp),
+    // 1 on: nothing on a series without them. The getters give the relay's
+    // state, 0 on such a series.
+    void set_sine_path(int ch, int on);
+    void get_sine_path(int ch, int& out) const;
+    void set_square_path(int ch, int on);
+    void get_square_path(int ch, int& out) const;
+
 private:
     void shift_out();
+    // The path relay at index of path_bits_.
+    void set_path(int index, int on);
+    int get_path(int index) const;
 
     const uint16_t* switch_bits_;
     uint16_t reference_bit_;
+    const uint16_t* path_bits_;
     uint16_t word_ = 0;
 };
 

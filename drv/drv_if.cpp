@@ -8,6 +8,7 @@
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "platform/board_io.h"
+#include "drv/drv_cali_if.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_hc595.h"
 #include "drv/drv_instance_manage.h"
@@ -108,6 +109,8 @@ int drv_if_t::init_hardware()
         fpga->fpga_take_effect();
         LOG(INFO) << "hardware bring-up done, FPGA version 0x" << std::hex << fpga->fpga_get_version();
     }
+    // Last: the calibration data of the series, loaded over their defaults.
+    drv_cali_init();
     return result;
 }
 

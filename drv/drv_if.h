@@ -281,6 +281,13 @@ public:
     // 1 while the PLL is locked, else 0 (with a console line).
     int is_clock_source_stable();
 
+    // The reference-oscillator trim (drv/drv_cali_paths.cpp): the trim DAC
+    // on the larger series (nothing on the smaller), 1; the code stored in
+    // and read from its calibration record, 1 when done.
+    int write_time_base_dac(int code);
+    int save_time_base_dac_code(int code);
+    int load_time_base_dac_code(int* code);
+
 private:
     drv_if_t() = default;
 };

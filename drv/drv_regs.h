@@ -273,3 +273,17 @@ constexpr uint16_t DRV_ROUTING_BURST_TRIGGER_BIT4 = 1u << 4;
 // bit 1 channel 2).
 constexpr uint16_t DRV_MANUAL_TRIGGER_CH1 = 1u << 0;
 constexpr uint16_t DRV_MANUAL_TRIGGER_CH2 = 1u << 1;
+// --- Calibration hardware ----------------------------------------------------
+// Feedback ADC: bit 15 set while a conversion is ready; the word in the low
+// bits (12 on the smaller series, 14 on the larger).
+constexpr int DRV_REG_FB_ADC = 98;
+constexpr uint16_t DRV_FB_ADC_READY = 1u << 15;
+// Wave-DAC offset correction, signed, per channel.
+constexpr int DRV_REG_DAC_DELTA[2] = {44, 76};
+// Smaller series: the square comparator level, level x 10922, signed.
+constexpr int DRV_REG_SQUARE_LEVEL[2] = {49, 51};
+// Larger series: the reference-oscillator trim DAC.
+constexpr int DRV_REG_TIME_BASE_DAC = 144;
+// Smaller series: the sine and square path relays of the relay word,
+// {sine, square} of channel 1, then of channel 2.
+constexpr uint16_t DRV_RELAY_MIREL_PATHS[4] = {0x100, 0x200, 0x01, 0x02};

@@ -70,7 +70,6 @@ void startup()
     drv_set_device_info_writer(write_device_info);
     cfg_build_in_wave_gen_install();
     drv_instance_manage_t::get_instance().select_series(dev_sys_get_product_id());
-    cali_if_t::get_instance().install_driver_readers();
     drv_if_t::get_instance().init_hardware();
     // The limits of the series found: its limit file becomes the one in use
     // before anything reads a limit.

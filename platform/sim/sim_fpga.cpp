@@ -20,6 +20,7 @@
 
 #include "platform/plat.h"
 #include "platform/sim/sim_ad9122.h"
+#include "platform/sim/sim_fpga_cali.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "platform/sim/sim_flash.h"
 
@@ -434,6 +435,7 @@ void sim_fpga_t::reset()
     for (int ch = 0; ch < 2; ++ch) {
         burst_run_mode_[ch] = burst_latches_[ch] = burst_triggers_[ch] = 0;
     }
+    sim_fb_adc_reset();
 }
 
 void sim_fpga_t::set_version(uint16_t version)
@@ -530,6 +532,9 @@ uint16_t sim_fpga_t::fpga_reg_read(int reg)
     uint16_t flash_value = 0;
     if (sim_flash_read(reg, &flash_value)) {
         return flash_value;  // the serial flash behind the FPGA
+    }
+    if (reg == DRV_REG_FB_ADC) {
+        return sim_fb_adc_read();  // feedback ADC
     }
     return sim_inputs_read(regs_, reg, relay_word_);  // counter input and clock lock
 }
