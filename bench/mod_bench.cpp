@@ -15,141 +15,35 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/cfg_bench_common.h"
 #include "cfg/mode/cfg_mod_main.h"
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_msg.h"
-#include "cfg/task/cfg_task.h"
 #include "cfg/task/cfg_wv_msg.h"
-#include "core/module.h"
-#include "core/result.h"
-#include "dev/dev_if.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
-#include "drv/drv_regs.h"
 #include "drv/drv_wave_data.h"
-#include "platform/plat.h"
-#include "platform/board_io.h"
-#include "remote/gpib.h"
-#include "remote/scpi_main.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using cfg_bench::clock_type;
+using cfg_bench::in_config;
+using cfg_bench::loads_t;
+using cfg_bench::median;
+using cfg_bench::since;
 
 constexpr size_t kUserSamples = 8388608;
 constexpr int kRounds = 41;
 
-// Runs a job in the Config task.
-CFG_MSG_ID_DEFINE(bench_mod_job_msg)
-class bench_mod_job_msg_t : public cfg_msg_t {
-public:
-    int deal_set_message(cfg_request_t* r) override
-    {
-        (*r->value.get_ptr<std::function<void()>>())();
-        return RESULT_OK;
-    }
-} g_job;
-
-void register_bench_messages(message_receive_t& receiver)
-{
-    cfg_register_message(receiver, g_job, bench_mod_job_msg_store_id);
-}
-
-void in_config(std::function<void()> job) { cfg_if_set_ptr(bench_mod_job_msg_wait_id, &job, CFG_CH1); }
-
-std::string exe_dir()
-{
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    buffer[n > 0 ? n : 0] = '\0';
-    return std::filesystem::path(n > 0 ? buffer : ".").parent_path().string();
-}
-
-bool start(std::string& app)
-{
-    namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/vek_mod_bench_XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
-        return false;
-    }
-    app = std::string(tmpl) + "/";
-    std::error_code ec;
-    for (const char* sub : {"config", "firmdata0"}) {
-        fs::copy(exe_dir() + "/../app/" + sub, app + sub, fs::copy_options::recursive, ec);
-    }
-    fs::create_directories(app + "usr/usr", ec);
-    plat_set_app_dir(app);
-    cfg_task_set_extra_registrar(register_bench_messages);
-    mod_if_clear_table();
-    mod_if_init_main_record();
-    dev_if_add_message_registrar(gpib_register_messages);
-    mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_module_init, dev_thread_entry, 0);
-    mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, config_task_main, 0);
-    mod_if_create_ipc();
-    message_set_id_wait_step_ms(5);
-    mod_if_start_groups();
-    return scpi_if_wait_startup_done(20000);
-}
-
-double since(clock_type::time_point t0)
-{
-    return std::chrono::duration<double, std::micro>(clock_type::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-struct loads_t {
-    int carrier = 0;
-    int modulating = 0;
-};
-
-// The default board, without its trace; counts the wave memories' load
-// strobes of channel 1.
-class counting_board_t : public board_io_t {
-public:
-    int fpga_config_begin() override { return io().fpga_config_begin(); }
-    int fpga_config_write(const uint8_t* data, size_t size) override { return io().fpga_config_write(data, size); }
-    int fpga_config_end() override { return io().fpga_config_end(); }
-    uint16_t fpga_reg_read(int reg) override { return io().fpga_reg_read(reg); }
-    int fpga_reg_write(int reg, uint16_t value) override
-    {
-        if (reg == drv_ch_regs(0).ctrl) {
-            uint16_t rising = static_cast<uint16_t>(value & ~io().fpga_reg_read(reg));
-            counted.carrier += (rising & DRV_CH_CTRL_WAVE_LOAD) ? 1 : 0;
-            counted.modulating += (rising & DRV_CH_CTRL_MOD_WAVE_LOAD) ? 1 : 0;
-        }
-        return io().fpga_reg_write(reg, value);
-    }
-    int fpga_block_write(const uint8_t* data, size_t size) override { return io().fpga_block_write(data, size); }
-    void fpga_block_stream_begin() override { io().fpga_block_stream_begin(); }
-    void fpga_block_stream_end() override { io().fpga_block_stream_end(); }
-    void delay_ms(double ms) override { io().delay_ms(ms); }
-
-    loads_t counted;
-
-private:
-    static board_io_t& io() { return board_io_default(); }
-} g_board;
+cfg_bench::counting_board_t g_board;
 
 loads_t loads() { return g_board.counted; }
 
-loads_t loads_since(const loads_t& before)
-{
-    loads_t now = loads();
-    return loads_t{now.carrier - before.carrier, now.modulating - before.modulating};
-}
+loads_t loads_since(const loads_t& before) { return g_board.since_then(before); }
 
 // The raw downloads of that many tables of the standard length.
 double raw_downloads(const loads_t& n, const std::vector<int16_t>& table)
@@ -181,7 +75,7 @@ double raw_read(const std::string& path)
 int main()
 {
     std::string app;
-    if (!start(app)) {
+    if (!cfg_bench::start("vek_mod_bench_", app)) {
         std::fprintf(stderr, "the Config task did not start\n");
         return 1;
     }

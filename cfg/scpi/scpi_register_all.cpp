@@ -11,12 +11,14 @@
 #include "cfg/instrument/scpi_voltprt.h"
 #include "cfg/mode/scpi_coupling.h"
 #include "cfg/mode/scpi_mdwv.h"
+#include "cfg/mode/scpi_swwv.h"
 
 void scpi_register_all_commands()
 {
     scpi_bswv_register();  // 1
     scpi_mdwv_register();  // 2
-    // 3-4: sweep and burst waves.
+    scpi_swwv_register();  // 3
+    // 4: burst wave.
     scpi_arwv_register();  // 5
     scpi_prod_register();  // 6
     // 7-15: parameter copy, sync, number format, language, system
