@@ -211,6 +211,24 @@ public:
     int set_burst_edge(int ch, int edge);
     int burst_manual_trigger(int ch);
     int burst_manual_trigger_both();
+    // Sweep (drv/drv_sweep.cpp), on the FM path. All answer 1, or -13 for a
+    // channel other than 0 or 1. State 1 sets the FM type code, 0 clears it,
+    // the trigger enable and this channel's trigger output and sets a
+    // manual or external hardware source back to internal. A time of 0 s or
+    // less (or not a number) writes nothing. Sources 0 INT, 1 EXT, 2 MAN;
+    // edges 0 RISE, 1 FALL; modes 0 LINE, 1 LOG; directions 0 UP, 1 DOWN.
+    int set_sweep_state(int ch, int state);
+    int set_sweep_time(int ch, double seconds);
+    int set_sweep_frq(int ch, double centre_hz, double span_hz, double phase);
+    int set_sweep_source(int ch, int source);
+    int set_sweep_edge(int ch, int edge);
+    // An off request changes nothing while the other channel holds the output.
+    int set_sweep_trig_out(int ch, int on);
+    // The 4096-point profile into the channel's profile table; a LOG profile
+    // is flat when stop <= start or start <= 0.
+    int set_sweep_mode(int ch, int mode, int direction, double start_hz, double stop_hz);
+    int sweep_manual_trigger(int ch);
+    int sweep_manual_trigger_both();
 
     double get_noise_band_max_amp(double bandwidth, double amplitude);
     void narrow_square_duty_range(double* min_duty, double* max_duty, double frequency);

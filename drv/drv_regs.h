@@ -287,3 +287,25 @@ constexpr int DRV_REG_TIME_BASE_DAC = 144;
 // Smaller series: the sine and square path relays of the relay word,
 // {sine, square} of channel 1, then of channel 2.
 constexpr uint16_t DRV_RELAY_MIREL_PATHS[4] = {0x100, 0x200, 0x01, 0x02};
+// --- Sweep ------------------------------------------------------------------
+// The sweep runs on the FM path (type code 4 in 40 / 72): its rate is the
+// modulating-frequency word, half its span the FM deviation word. Its
+// profile is a table of 4096 int16 points, not rescaled to the DAC width:
+// while the profile bit of the channel control register is set, the first
+// memory's load strobe (bit 1) and the DMA after it fill the profile table,
+// and the carrier's wave table stays as it is.
+constexpr int DRV_SWEEP_PROFILE_POINTS = 4096;
+constexpr uint16_t DRV_CH_CTRL_SWEEP_PROFILE = 1u << 14;
+// Trigger source codes in bits 4-5 of the channel control register.
+constexpr int DRV_SWEEP_TRIGGER_SOURCE_SHIFT = 4;
+constexpr uint16_t DRV_SWEEP_TRIGGER_CODE_EXT = 0;
+constexpr uint16_t DRV_SWEEP_TRIGGER_CODE_MAN = 1;
+constexpr uint16_t DRV_SWEEP_TRIGGER_CODE_INT = 2;
+// Register 82: the single trigger output (bit 0 set = disabled, bit 2 the
+// channel that holds it) and the external input's path (bit 4).
+constexpr uint16_t DRV_SWEEP_TRIG_OUT_DISABLED = 1u << 0;
+constexpr uint16_t DRV_SWEEP_TRIG_OUT_CH = 1u << 2;
+constexpr uint16_t DRV_SWEEP_EXT_INPUT_PATH = 1u << 4;
+// Register 84, manual trigger: 0, then the code (1 channel 1, 2 channel 2,
+// 3 both; the smaller series always 1 for one channel).
+constexpr uint16_t DRV_SWEEP_MANUAL_TRIGGER_BOTH = 3;

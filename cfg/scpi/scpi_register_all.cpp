@@ -15,12 +15,13 @@
 #include "cfg/mode/scpi_btwv.h"
 #include "cfg/mode/scpi_coupling.h"
 #include "cfg/mode/scpi_mdwv.h"
+#include "cfg/mode/scpi_swwv.h"
 
 void scpi_register_all_commands()
 {
     scpi_bswv_register();  // 1
     scpi_mdwv_register();  // 2
-    // 3: sweep waves.
+    scpi_swwv_register();  // 3
     scpi_btwv_register();  // 4
     scpi_arwv_register();  // 5
     scpi_prod_register();  // 6

@@ -425,6 +425,8 @@ void sim_fpga_t::reset()
         latched_[ch] = latched_t();
         wave_dirty_[ch] = true;
         mod_wave_dirty_[ch] = true;
+        manual_triggers_[ch] = 0;
+        profile_dirty_[ch] = true;
     }
     dump_enabled_ = true;
     dumped_registers_.clear();
@@ -586,8 +588,10 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
             ++state_changes_;
         }
         const uint16_t loads[2] = {DRV_CH_CTRL_WAVE_LOAD, DRV_CH_CTRL_MOD_WAVE_LOAD};
-        for (int m = 0; m < 2; ++m) {
-            if (!(old & loads[m]) && (value & loads[m])) {
+        for (int load = 0; load < 2; ++load) {
+            if (!(old & loads[load]) && (value & loads[load])) {
+                // The first memory's strobe fills the sweep profile while its bit is set.
+                const int m = (load == 0 && (value & DRV_CH_CTRL_SWEEP_PROFILE)) ? 2 : load;
                 // A rising load bit starts a new download into that memory.
                 // The memory it replaces stays as the spare of the next
                 // download once no latched state shows it any more, so a
@@ -612,7 +616,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 if (m == 0) {
                     wave_dirty_[ch] = true;
                 } else {
-                    mod_wave_dirty_[ch] = true;
+                    (m == 1 ? mod_wave_dirty_ : profile_dirty_)[ch] = true;
                     ++state_changes_;
                 }
             }
@@ -621,6 +625,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     if (burst_on_write_locked(reg, old, value)) {
         ++state_changes_;
     }
+    sweep_on_write_locked(reg, old, value);
     sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
     sim_ad9122_on_write(regs_, reg);                     // the DAC's serial port
     sim_flash_on_write(reg, value);                     // the serial flash behind the FPGA
@@ -720,7 +725,7 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
     if (dma_memory_ == 0) {
         wave_dirty_[dma_ch_] = true;
     } else {
-        mod_wave_dirty_[dma_ch_] = true;
+        (dma_memory_ == 1 ? mod_wave_dirty_ : profile_dirty_)[dma_ch_] = true;
     }
     return 1;
 }
@@ -823,7 +828,7 @@ sim_wave_memory_t sim_fpga_t::wave_memory(int ch, int memory) const
 {
     std::unique_lock<std::mutex> guard = enter();
     sim_wave_memory_t out;
-    if (!valid_ch(ch) || memory < 0 || memory > 1) {
+    if (!valid_ch(ch) || memory < 0 || memory > 2) {
         return out;
     }
     const memory_t& m = memories_[ch][memory];
@@ -1005,6 +1010,7 @@ void sim_fpga_t::dump_locked()
                << p << "points=" << latched_[ch].samples->size() << "\n";
         }
         dump_mod_locked(dir, st);
+        dump_sweep_locked(dir, st);
         st << sync_combine_text_locked();
         st << burst_text_locked();
         if (write_text_if_changed(state_file_, dir + "state.txt", st.str(), dumped_state_)) {

@@ -28,6 +28,10 @@
 //   ch<n>_mod_wave.bin, its modulating wave memory (sim_fpga_mod.cpp)
 //   and, per channel, "ch<n>.burst.<field>=<value>": the burst as the board
 //   reads it (sim_fpga_burst.cpp)
+//   and, per channel, "ch<n>.sweep.<field>=<value>": the sweep decoded
+//   from the registers as they are at the dump, with the manual-trigger
+//   strobes counted since the reset, and ch<n>_sweep_profile.bin, the
+//   profile table (sim_fpga_sweep.cpp)
 #pragma once
 
 #include <stdint.h>
@@ -117,6 +121,23 @@ struct sim_burst_state_t {
     int manual_triggers = 0;  // manual strobes that fired this channel
 };
 
+// A channel's sweep, decoded from its registers and its profile table.
+struct sim_sweep_state_t {
+    bool on = false;          // the FM path is selected (the sweep's type code)
+    double rate = 0;          // sweeps per second (Hz), from the modulating word
+    double centre = 0;        // carrier frequency, Hz
+    double span = 0;          // twice the FM deviation, Hz
+    std::string source;       // "INT", "EXT", "MAN" from the trigger source code
+    bool trigger_enable = false;
+    std::string edge;         // "RISE" (bit 9 set) or "FALL"
+    bool trig_out_enabled = false;  // register 82: the trigger output on
+    int trig_out_ch = 0;            // and the channel that holds it
+    bool ext_input_path = false;    // register 82 bit 4
+    int manual_triggers = 0;  // strobes of register 84 that reached this channel
+    int profile_loads = 0;    // load strobes of the profile table since the reset
+    std::vector<int16_t> profile;
+};
+
 // The sync output's routing, decoded from register 82.
 struct sim_sync_output_t {
     bool enabled = false;
@@ -169,7 +190,7 @@ public:
     void clear_logs();                   // write log and journal
     int take_effect_count() const;
     std::vector<uint64_t> take_effect_seqs() const;  // write seq of each pulse's set
-    sim_wave_memory_t wave_memory(int ch, int memory) const;  // memory 0 first, 1 modulating
+    sim_wave_memory_t wave_memory(int ch, int memory) const;  // memory 0 first, 1 modulating, 2 sweep profile
     // Latched at the last take effect.
     sim_channel_state_t channel_state(int ch) const;
     // Decoded from the registers as they are now.
@@ -181,6 +202,9 @@ public:
     std::vector<uint64_t> dds_reset_seqs(int ch) const;
     // The channel's modulation as the registers hold it now.
     sim_mod_state_t mod_state(int ch) const;
+    // The channel's sweep as the registers hold it now (memory 2 of
+    // wave_memory is its profile table).
+    sim_sweep_state_t sweep_state(int ch) const;
     // The relay word last latched, and the number of latches.
     uint16_t relay_word() const;
     int relay_latches() const;
@@ -238,6 +262,11 @@ private:
     sim_mod_state_t decode_mod_locked(int ch, bool with_samples) const;
     void dump_mod_locked(const std::string& dir, std::ostream& state);
     static bool is_mod_register(int reg);
+    // Sweep (sim_fpga_sweep.cpp): the manual-trigger strobes, the state
+    // lines and the profile tables' files.
+    void sweep_on_write_locked(int reg, uint16_t old, uint16_t value);
+    sim_sweep_state_t decode_sweep_locked(int ch, bool with_samples) const;
+    void dump_sweep_locked(const std::string& dir, std::ostream& state);
     void dump_locked();
     // Sync and combine (sim_fpga_combine.cpp): whether a write to the
     // register changes what state.txt shows, a combining channel's sum,
@@ -318,7 +347,7 @@ private:
     std::vector<uint64_t> dds_resets_[2];
     uint16_t relay_word_ = 0;
     int relay_latches_ = 0;
-    memory_t memories_[2][2];
+    memory_t memories_[2][3];  // per channel: first, modulating, sweep profile
     int dma_ch_ = -1;
     int dma_memory_ = 0;
     bool streaming_ = false;
@@ -331,6 +360,9 @@ private:
     bool dump_enabled_ = true;
     bool mod_wave_dirty_[2] = {true, true};
     kept_file_t mod_wave_files_[2];
+    int manual_triggers_[2] = {0, 0};
+    bool profile_dirty_[2] = {true, true};
+    kept_file_t profile_files_[2];
     std::string dumped_registers_;  // path and text of the last write of each state file
     std::string dumped_state_;
     uint64_t state_changes_ = 0;         // changes of what state.txt shows

@@ -359,12 +359,18 @@ TEST_F(Interlock, OwnTriggerOutputWinsOverOwnSourceAndOverTheOtherChannels)
 TEST_F(Interlock, TheSyncOutputGoesFirstAndChannelOneIsNotExamined)
 {
     wv(1)->set_wave_switch(CFG_WAVE_SWITCH_SWEEP);
+    // Both on at once, as a settings file can leave them: a load claims nothing.
+    const std::string both_on = "usr/config/trig_out_on.xml";
+    vek_test::write_file(g_app + both_on,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vek_config><ch_1><sweep>"
+                         "<trig_out>1</trig_out></sweep></ch_1></vek_config>\n");
     for (int kind : {5, 7, 8, 9, 10}) {
         SCOPED_TRACE(kind);
         // Switching the sync output on claims the connector: the trigger
         // output comes after it.
         cfg_main_get_sync()->set_state(1);
-        cfg_main_get_sweep(1)->set_trig_out(1);
+        cfg_main_get_sweep(1)->load(both_on);
+        ASSERT_EQ(cfg_main_get_sweep(1)->get_trig_out(), 1);
         g_notices.clear();
         switch (kind) {
         case 5: lock()->on_mod_source(0, 1); break;

@@ -22,27 +22,17 @@
 #include "drv/drv_if.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/cfg_job.h"
 #include "tests/support/cfg_task_env.h"
 
 namespace {
 
-// Runs a job in the Config task.
-CFG_MSG_ID_DEFINE(test_mod_job_msg)
-class test_mod_job_msg_t : public cfg_msg_t {
-public:
-    int deal_set_message(cfg_request_t* r) override
-    {
-        (*r->value.get_ptr<std::function<void()>>())();
-        return RESULT_OK;
-    }
-} g_job;
+using vek_test::in_config;
 
 void register_test_messages(message_receive_t& receiver)
 {
-    cfg_register_message(receiver, g_job, test_mod_job_msg_store_id);
+    vek_test::register_cfg_job(receiver);
 }
-
-void in_config(std::function<void()> job) { ASSERT_EQ(cfg_if_set_ptr(test_mod_job_msg_wait_id, &job, CFG_CH1), 1); }
 
 cfg_mod_main_t* mod0() { return cfg_main_get_mod(0); }
 unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }

@@ -62,6 +62,16 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
     EXPECT_EQ(std::vector<std::string>(from_bswv.begin() + static_cast<long>(bswv.size()),
                                        from_bswv.begin() + static_cast<long>(bswv.size() + mdwv.size())),
               mdwv);
+    // The sweep command follows the modulation.
+    const std::vector<std::string> swwv = {
+        "C1:SWeepWaVe",  "C1:SWWV",  "C2:SWeepWaVe",  "C2:SWWV",
+        "C1:SWeepWaVe?", "C1:SWWV?", "C2:SWeepWaVe?", "C2:SWWV?",
+    };
+    const size_t swwv_at = bswv.size() + mdwv.size();
+    ASSERT_GE(from_bswv.size(), swwv_at + swwv.size());
+    EXPECT_EQ(std::vector<std::string>(from_bswv.begin() + static_cast<long>(swwv_at),
+                                       from_bswv.begin() + static_cast<long>(swwv_at + swwv.size())),
+              swwv);
 
     const std::vector<std::string> tail = {
         "PRODuct",    "PROD",       "PRODuct?",  "PROD?",

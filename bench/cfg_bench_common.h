@@ -1,0 +1,140 @@
+// Shared parts of the benchmarks that run the Config task in this process
+// over the simulated FPGA: starting the device and Config tasks in a fresh
+// application directory, a job message that runs code in the Config task,
+// the timing helpers, and a board without trace (as the instrument's, so the
+// simulation writes no state files) that counts channel 1's table loads.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cfg/task/cfg_msg.h"
+#include "cfg/task/cfg_task.h"
+#include "core/module.h"
+#include "core/result.h"
+#include "dev/dev_if.h"
+#include "drv/drv_regs.h"
+#include "platform/board_io.h"
+#include "platform/plat.h"
+#include "remote/gpib.h"
+#include "remote/scpi_main.h"
+
+namespace cfg_bench {
+
+using clock_type = std::chrono::steady_clock;
+
+// Runs a job in the Config task.
+CFG_MSG_ID_DEFINE(bench_job_msg)
+class bench_job_msg_t : public cfg_msg_t {
+public:
+    int deal_set_message(cfg_request_t* r) override
+    {
+        (*r->value.get_ptr<std::function<void()>>())();
+        return RESULT_OK;
+    }
+};
+
+inline void register_bench_messages(message_receive_t& receiver)
+{
+    static bench_job_msg_t job;
+    cfg_register_message(receiver, job, bench_job_msg_store_id);
+}
+
+inline void in_config(std::function<void()> job) { cfg_if_set_ptr(bench_job_msg_wait_id, &job, CFG_CH1); }
+
+inline std::string exe_dir()
+{
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    buffer[n > 0 ? n : 0] = '\0';
+    return std::filesystem::path(n > 0 ? buffer : ".").parent_path().string();
+}
+
+// The device and Config tasks in a new folder "/tmp/<prefix>XXXXXX/" with
+// the shipped files: true once the Config task has finished its start-up.
+inline bool start(const char* prefix, std::string& app)
+{
+    namespace fs = std::filesystem;
+    std::string tmpl = std::string("/tmp/") + prefix + "XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) {
+        return false;
+    }
+    app = tmpl + "/";
+    std::error_code ec;
+    for (const char* sub : {"config", "firmdata0"}) {
+        fs::copy(exe_dir() + "/../app/" + sub, app + sub, fs::copy_options::recursive, ec);
+    }
+    fs::create_directories(app + "usr/usr", ec);
+    plat_set_app_dir(app);
+    cfg_task_set_extra_registrar(register_bench_messages);
+    mod_if_clear_table();
+    mod_if_init_main_record();
+    dev_if_add_message_registrar(gpib_register_messages);
+    mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_module_init, dev_thread_entry, 0);
+    mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, config_task_main, 0);
+    mod_if_create_ipc();
+    message_set_id_wait_step_ms(5);
+    mod_if_start_groups();
+    return scpi_if_wait_startup_done(20000);
+}
+
+inline double since(clock_type::time_point t0)
+{
+    return std::chrono::duration<double, std::micro>(clock_type::now() - t0).count();
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Load strobes of channel 1's tables.
+struct loads_t {
+    int carrier = 0;
+    int modulating = 0;
+    int profile = 0;  // the first memory's strobe while the sweep-profile bit is set
+};
+
+// The default board, without its trace; counts channel 1's load strobes.
+class counting_board_t : public board_io_t {
+public:
+    int fpga_config_begin() override { return io().fpga_config_begin(); }
+    int fpga_config_write(const uint8_t* data, size_t size) override { return io().fpga_config_write(data, size); }
+    int fpga_config_end() override { return io().fpga_config_end(); }
+    uint16_t fpga_reg_read(int reg) override { return io().fpga_reg_read(reg); }
+    int fpga_reg_write(int reg, uint16_t value) override
+    {
+        if (reg == drv_ch_regs(0).ctrl) {
+            uint16_t rising = static_cast<uint16_t>(value & ~io().fpga_reg_read(reg));
+            const bool profile = (value & DRV_CH_CTRL_SWEEP_PROFILE) != 0;
+            counted.carrier += ((rising & DRV_CH_CTRL_WAVE_LOAD) && !profile) ? 1 : 0;
+            counted.profile += ((rising & DRV_CH_CTRL_WAVE_LOAD) && profile) ? 1 : 0;
+            counted.modulating += (rising & DRV_CH_CTRL_MOD_WAVE_LOAD) ? 1 : 0;
+        }
+        return io().fpga_reg_write(reg, value);
+    }
+    int fpga_block_write(const uint8_t* data, size_t size) override { return io().fpga_block_write(data, size); }
+    void fpga_block_stream_begin() override { io().fpga_block_stream_begin(); }
+    void fpga_block_stream_end() override { io().fpga_block_stream_end(); }
+    void delay_ms(double ms) override { io().delay_ms(ms); }
+
+    loads_t counted;
+
+    loads_t since_then(const loads_t& before) const
+    {
+        return loads_t{counted.carrier - before.carrier, counted.modulating - before.modulating,
+                       counted.profile - before.profile};
+    }
+
+private:
+    static board_io_t& io() { return board_io_default(); }
+};
+
+}  // namespace cfg_bench
