@@ -2,8 +2,9 @@
 // Config task and the device task in this process over the simulated FPGA,
 // seen through a board that keeps no trace (as the instrument's), so the
 // simulation writes no state files; a job run inside the Config task; the
-// load strobes of channel 1's wave memories counted on the way to the
-// board, and the raw downloads of that many tables as the floor.
+// load strobes of channel 1's wave memories and sweep profile counted on
+// the way to the board, and the raw downloads of that many tables as the
+// floor.
 #pragma once
 
 #include <unistd.h>
@@ -100,6 +101,7 @@ double median(std::vector<double> v)
 struct loads_t {
     int carrier = 0;
     int modulating = 0;
+    int profile = 0;  // the first memory's strobe while the sweep-profile bit is set
 };
 
 // The default board, without its trace; counts the wave memories' load
@@ -114,7 +116,9 @@ public:
     {
         if (reg == drv_ch_regs(0).ctrl) {
             uint16_t rising = static_cast<uint16_t>(value & ~io().fpga_reg_read(reg));
-            counted.carrier += (rising & DRV_CH_CTRL_WAVE_LOAD) ? 1 : 0;
+            const bool profile = (value & DRV_CH_CTRL_SWEEP_PROFILE) != 0;
+            counted.carrier += ((rising & DRV_CH_CTRL_WAVE_LOAD) && !profile) ? 1 : 0;
+            counted.profile += ((rising & DRV_CH_CTRL_WAVE_LOAD) && profile) ? 1 : 0;
             counted.modulating += (rising & DRV_CH_CTRL_MOD_WAVE_LOAD) ? 1 : 0;
         }
         return io().fpga_reg_write(reg, value);
@@ -135,11 +139,11 @@ loads_t loads() { return g_board.counted; }
 loads_t loads_since(const loads_t& before)
 {
     loads_t now = loads();
-    return loads_t{now.carrier - before.carrier, now.modulating - before.modulating};
+    return loads_t{now.carrier - before.carrier, now.modulating - before.modulating, now.profile - before.profile};
 }
 
 // The raw downloads of that many carrier and modulating tables.
-double raw_downloads(const loads_t& n, const std::vector<int16_t>& carrier, const std::vector<int16_t>& modulating)
+[[maybe_unused]] double raw_downloads(const loads_t& n, const std::vector<int16_t>& carrier, const std::vector<int16_t>& modulating)
 {
     drv_samples_t samples = drv_samples_t::view(carrier);
     auto t0 = clock_type::now();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/cfg_bench_common.h"
+#include "bench/bench_cfg_common.h"
 #include "cfg/task/cfg_sweep_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "drv/drv_fpga.h"
@@ -26,18 +26,11 @@
 
 namespace {
 
-using cfg_bench::clock_type;
-using cfg_bench::loads_t;
-using cfg_bench::median;
-using cfg_bench::since;
-
 constexpr int kRounds = 201;
-
-cfg_bench::counting_board_t g_board;
 
 // The raw downloads of the tables counted: carrier tables of the standard
 // length, profiles of the sweep's length into the profile table.
-double raw_downloads(const loads_t& n, const std::vector<int16_t>& carrier, const std::vector<int16_t>& profile)
+double raw_profile_downloads(const loads_t& n, const std::vector<int16_t>& carrier, const std::vector<int16_t>& profile)
 {
     drv_samples_t samples = drv_samples_t::view(carrier);
     drv_fpga_t* fpga = drv_get_fpga();
@@ -60,7 +53,7 @@ double raw_downloads(const loads_t& n, const std::vector<int16_t>& carrier, cons
 int main()
 {
     std::string app;
-    if (!cfg_bench::start("vek_sweep_bench_", app)) {
+    if (!start(app, "vek_sweep_bench")) {
         std::fprintf(stderr, "the Config task did not start\n");
         return 1;
     }
@@ -86,16 +79,16 @@ int main()
     loads_t written;
     for (int round = 0; round < kRounds; ++round) {
         stop.value += round % 2 == 0 ? 1 : -1;
-        loads_t before = g_board.counted;
+        loads_t before = loads();
         auto t0 = clock_type::now();
         int rc = cfg_if_set_sweep_stop_frq(0, &stop);
         step.push_back(since(t0));
-        written = g_board.since_then(before);
+        written = loads_since(before);
         if (rc != RESULT_OK || written.profile == 0) {
             std::fprintf(stderr, "the stop was not taken (%d, %d profiles)\n", rc, written.profile);
             return 1;
         }
-        floor.push_back(raw_downloads(written, carrier, profile));
+        floor.push_back(raw_profile_downloads(written, carrier, profile));
     }
     std::vector<double> ratio;  // each round against its own floor
     for (size_t i = 0; i < step.size(); ++i) {

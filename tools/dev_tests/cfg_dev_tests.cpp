@@ -14,6 +14,7 @@
 #include "cfg/task/cfg_mod_msg.h"
 #include "cfg/task/cfg_outside_file_msg.h"
 #include "cfg/task/cfg_panel_msg.h"
+#include "cfg/task/cfg_sweep_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "core/result.h"
 #include "core/unit_value.h"
@@ -285,6 +286,15 @@ int cfg_test_modwv_am(int ch)
     cfg_if_get_mod_deviation(ch, &got);
     std::printf("cfg_test_modwv_am::setting_deep = %f\ncfg_test_modwv_am::getting_deep = %f\n", depth, got);
     return got == depth ? 1 : 0;
+}
+
+int cfg_test_sweepwv()
+{
+    const unit_value_t first = cfg_if_get_sweep_center_frq(CFG_CH1);
+    std::printf("cfg_test_sweepwv::1data.data = %f\n", first.value);
+    const unit_value_t second = cfg_if_get_sweep_center_frq(CFG_CH2);
+    std::printf("cfg_test_sweepwv::2data.data = %f\n", second.value);
+    return first.value > 0 && second.value > 0 ? 1 : 0;
 }
 
 int cfg_test_csv(const std::string& folder)

@@ -43,6 +43,8 @@ int cfg_test_bswv_arb_current_wave(int ch);
 int cfg_test_bswv_arb_sample_rate(int ch);
 int cfg_test_modwv();
 int cfg_test_modwv_am(int ch);
+// Reads the sweep centre frequency of both channels: 1 when both are above 0.
+int cfg_test_sweepwv();
 // Asks for the conversion of folder + "LUM00001.CSV" into folder (a path
 // ending in '/') for channel 0: 1 when the request was sent.
 int cfg_test_csv(const std::string& folder);

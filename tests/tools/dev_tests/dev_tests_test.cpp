@@ -44,6 +44,7 @@ TEST_F(DevTests, EveryTestHoldsOnAHealthyInstrument)
         {"measure_stats", [] { return cfg_test_measure_stats(5); }},
         {"regex", cfg_test_regex},
         {"modwv", cfg_test_modwv},
+        {"sweepwv", cfg_test_sweepwv},
         {"drv_main", drv_test_run},
         {"drv_ramp", [] { return drv_test_ramp(2); }},
         {"drv_dc", drv_test_dc},
