@@ -44,11 +44,13 @@ std::vector<std::string> exit_lines(const std::string& out, int sig)
     std::string first = "mod_if_exit_handler:signal=" + std::to_string(sig);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] == first) {
-            // The VXI-11 task's start line comes from its own thread and may
-            // follow a signal that arrives while it starts.
-            std::vector<std::string> out;
-            for (size_t k = i; k < lines.size(); ++k) {
-                if (lines[k].rfind("vxi11_main = ", 0) != 0) {
+            // Only the clean-up's own lines: tasks that are still starting
+            // (the VXI-11 task's start line, the drivers' bring-up with its
+            // calibration load) may print from their threads after a signal
+            // that arrives early.
+            std::vector<std::string> out{lines[i]};
+            for (size_t k = i + 1; k < lines.size(); ++k) {
+                if (lines[k].rfind("Clean Up", 0) == 0) {
                     out.push_back(lines[k]);
                 }
             }

@@ -69,6 +69,15 @@ protected:
 
     std::string q(const std::string& text) { return client.query(text); }
     void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
+    // The next count queued errors have this code, and then the queue is
+    // empty; what names the case in a failure.
+    void expect_errors(const std::string& what, int code, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(q("SYST:ERR?").rfind(std::to_string(code) + ",", 0), 0u) << what;
+        }
+        EXPECT_EQ(q("SYST:ERR?"), "+0, No error\n") << what;
+    }
 
     std::unique_ptr<temp_app_dir> dir;
     std::unique_ptr<instrument_process> proc;

@@ -52,13 +52,6 @@ protected:
         size_t carr = r.find(",CARR,");
         return carr == std::string::npos ? r : r.substr(0, carr);
     }
-    void expect_errors(int count, const std::string& context)
-    {
-        for (int i = 0; i < count; ++i) {
-            EXPECT_EQ(q("SYST:ERR?").rfind("-224,", 0), 0u) << context;
-        }
-        EXPECT_EQ(q("SYST:ERR?"), kNoError) << context;
-    }
 };
 
 TEST_P(Vxi11Btwv, DefaultsAndTheThreeKindsOfBurst)
@@ -130,7 +123,7 @@ TEST_P(Vxi11Btwv, SilentClampsCarriersAndWords)
     // Unknown words queue -224 and leave their key; the other keys apply.
     const std::string before = items(0);
     w("C1:BTWV TRSR,FOO,BOGUS,1,GATE_NCYC,BOTH,TIME,4");
-    expect_errors(3, "unknown words");
+    expect_errors("unknown words", -224, 3);
     EXPECT_EQ(items(0), "C1:BTWV STATE,ON,PRD,0.00400099S,STPS,90,TRSR,INT,TRMD,OFF,TIME,4,DLAY,0.002S,GATE_NCYC,NCYC");
     w("C1:BTWV STATE,YES;:C1:BTWV PRD,5V");
     EXPECT_EQ(q("SYST:ERR?").rfind("-224,", 0), 0u);

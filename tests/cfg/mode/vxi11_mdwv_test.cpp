@@ -241,10 +241,7 @@ TEST_F(Vxi11Mdwv, CaseSuffixesUnknownWordsAndCompoundMessages)
     };
     for (const error_case& e : errors) {
         w(e.set);
-        for (int i = 0; i < e.count; ++i) {
-            EXPECT_EQ(q("SYST:ERR?").rfind(std::to_string(e.code) + ",", 0), 0u) << e.set;
-        }
-        EXPECT_EQ(q("SYST:ERR?"), kNoError) << e.set;
+        expect_errors(e.set, e.code, e.count);
         EXPECT_EQ(q("C1:MDWV?"), c1) << e.set;
     }
     // A known key that does not apply now stays silent.

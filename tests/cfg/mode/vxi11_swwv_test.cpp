@@ -52,13 +52,6 @@ protected:
         }
         return out;
     }
-    void expect_errors(const std::string& what, int code, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            EXPECT_EQ(q("SYST:ERR?").rfind(std::to_string(code) + ",", 0), 0u) << what;
-        }
-        EXPECT_EQ(q("SYST:ERR?"), kNoError) << what;
-    }
 };
 
 struct swwv_case {

@@ -87,8 +87,12 @@ TEST_F(DevTests, EveryTestHoldsOnAHealthyInstrument)
 
 TEST_F(DevTests, TheConversionFolderIsAParameter)
 {
-    const std::string folder = vek_test::temp_app_dir(false).path();
-    EXPECT_EQ(cfg_test_csv(folder), 1);
+    vek_test::temp_app_dir dir(false);
+    EXPECT_EQ(cfg_test_csv(dir.path()), 1);
+    // The request is served in turn by the Config task: a request that
+    // waits for its answer returns once the conversion has run, before the
+    // folder goes away (and before the process ends).
+    cfg_if_get_current_ch();
 }
 
 TEST_F(DevTests, TheSoakLoopsRunBoundedAndNeverTouchTheCalibrationBlocks)
