@@ -176,16 +176,16 @@ int drv_if_t::set_burst_trigger_source(int ch, int source)
     if (int rc = check_channel("drv_if_t::set_burst_trigger_source", ch)) {
         return rc;
     }
-    static const uint16_t codes[3] = {DRV_BURST_TRIGGER_CODE_INT, DRV_BURST_TRIGGER_CODE_EXT,
-                                      DRV_BURST_TRIGGER_CODE_MAN};
+    static const uint16_t codes[3] = {DRV_TRIGGER_CODE_INT, DRV_TRIGGER_CODE_EXT,
+                                      DRV_TRIGGER_CODE_MAN};
     if (source < 0 || source > 2) {
         return RESULT_INVALID_PARAM;
     }
     const uint16_t v = fpga()->reg_read(ctrl(ch));
     fpga()->reg_write(ctrl(ch), static_cast<uint16_t>((v & ~DRV_CH_CTRL_TRIGGER_SOURCE_MASK) |
-                                                      (codes[source] << DRV_BURST_TRIGGER_SOURCE_SHIFT)));
+                                                      (codes[source] << DRV_TRIGGER_SOURCE_SHIFT)));
     if (source != 2) {
-        fpga()->reg_set_bits(DRV_REG_ROUTING, DRV_ROUTING_BURST_TRIGGER_BIT4, false);
+        fpga()->reg_set_bits(DRV_REG_ROUTING, DRV_ROUTING_EXT_INPUT_PATH, false);
     }
     if (source == 1) {
         drv_get_hc595()->set_switch(0, 0);  // the shared input to the digital trigger path
@@ -204,15 +204,15 @@ int drv_if_t::set_burst_trig_out(int ch, int mode)
         return RESULT_OK;
     }
     uint16_t routing = fpga()->reg_read(DRV_REG_ROUTING);
-    const bool owned = ((routing & DRV_ROUTING_BURST_TRIG_OUT_CH) != 0) == (ch == 1);
+    const bool owned = ((routing & DRV_ROUTING_TRIG_OUT_CH) != 0) == (ch == 1);
     if (mode != 2) {
-        routing = static_cast<uint16_t>(routing & ~DRV_ROUTING_BURST_TRIG_OUT_OFF);
-        routing = ch == 1 ? static_cast<uint16_t>(routing | DRV_ROUTING_BURST_TRIG_OUT_CH)
-                          : static_cast<uint16_t>(routing & ~DRV_ROUTING_BURST_TRIG_OUT_CH);
+        routing = static_cast<uint16_t>(routing & ~DRV_ROUTING_TRIG_OUT_OFF);
+        routing = ch == 1 ? static_cast<uint16_t>(routing | DRV_ROUTING_TRIG_OUT_CH)
+                          : static_cast<uint16_t>(routing & ~DRV_ROUTING_TRIG_OUT_CH);
         fpga()->reg_write(DRV_REG_ROUTING, routing);
-    } else if (owned || (routing & DRV_ROUTING_BURST_TRIG_OUT_OFF)) {
+    } else if (owned || (routing & DRV_ROUTING_TRIG_OUT_OFF)) {
         // The other channel's output stays as it is.
-        fpga()->reg_write(DRV_REG_ROUTING, static_cast<uint16_t>(routing | DRV_ROUTING_BURST_TRIG_OUT_OFF));
+        fpga()->reg_write(DRV_REG_ROUTING, static_cast<uint16_t>(routing | DRV_ROUTING_TRIG_OUT_OFF));
     }
     fpga()->reg_set_bits(ctrl(ch), DRV_CH_CTRL_EDGE, mode != 1);
     return RESULT_OK;

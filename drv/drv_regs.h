@@ -237,21 +237,35 @@ constexpr int DRV_FLASH_SIZE = 512 * 1024;
 constexpr int DRV_FLASH_BLOCK_SIZE = 64 * 1024;
 constexpr int DRV_FLASH_BLOCKS = 8;
 constexpr int DRV_FLASH_PIECE_BYTES = 256;
+// --- Triggers (sweep and burst) --------------------------------------------
+// Trigger source codes in bits 4-5 of the channel control register.
+constexpr int DRV_TRIGGER_SOURCE_SHIFT = 4;
+constexpr uint16_t DRV_TRIGGER_CODE_EXT = 0;
+constexpr uint16_t DRV_TRIGGER_CODE_MAN = 1;
+constexpr uint16_t DRV_TRIGGER_CODE_INT = 2;
+// Register 82: the unit's one trigger output (bit 0 set: off; bit 2: the
+// channel that holds it) and the external input's path (bit 4), cleared by
+// the internal and external trigger sources.
+constexpr uint16_t DRV_ROUTING_TRIG_OUT_OFF = 1u << 0;
+constexpr uint16_t DRV_ROUTING_TRIG_OUT_CH = 1u << 2;
+constexpr uint16_t DRV_ROUTING_EXT_INPUT_PATH = 1u << 4;
+// Register 84, manual trigger: written 0, then the code (bit 0 channel 1,
+// bit 1 channel 2, both for both; the smaller series always 1 for its one
+// channel).
+constexpr uint16_t DRV_MANUAL_TRIGGER_CH1 = 1u << 0;
+constexpr uint16_t DRV_MANUAL_TRIGGER_CH2 = 1u << 1;
+constexpr uint16_t DRV_MANUAL_TRIGGER_BOTH = DRV_MANUAL_TRIGGER_CH1 | DRV_MANUAL_TRIGGER_CH2;
 // --- Burst ------------------------------------------------------------------
 // The run-mode field of the channel control register (bits 6-7), latched by
 // a 0-1-0 strobe of bit 8: 0 continuous, 1 N-cycle burst, 2 gated burst,
-// 3 infinite burst. The trigger-source field (bits 4-5) holds the codes
-// below. The burst rate travels in the modulating-frequency word, the
-// built-in sine in the modulating memory.
+// 3 infinite burst. The trigger-source field holds the codes above. The
+// burst rate travels in the modulating-frequency word, the built-in sine in
+// the modulating memory.
 constexpr int DRV_BURST_RUN_MODE_SHIFT = 6;
 constexpr uint16_t DRV_BURST_RUN_CONTINUOUS = 0;
 constexpr uint16_t DRV_BURST_RUN_NCYCLE = 1;
 constexpr uint16_t DRV_BURST_RUN_GATED = 2;
 constexpr uint16_t DRV_BURST_RUN_INFINITE = 3;
-constexpr int DRV_BURST_TRIGGER_SOURCE_SHIFT = 4;
-constexpr uint16_t DRV_BURST_TRIGGER_CODE_EXT = 0;
-constexpr uint16_t DRV_BURST_TRIGGER_CODE_MAN = 1;
-constexpr uint16_t DRV_BURST_TRIGGER_CODE_INT = 2;
 // Start address in the carrier's table (16384 points per turn) and the
 // register cleared beside it.
 constexpr int DRV_REG_BURST_START_ADDR[2] = {22, 54};
@@ -263,16 +277,6 @@ constexpr int DRV_REG_BURST_CYCLES[2][2] = {{46, 42}, {78, 74}};
 // Trigger delay beyond the fixed minimum, signed 32-bit ticks of the
 // 150 MHz FPGA clock: low and high half.
 constexpr int DRV_REG_BURST_DELAY[2][2] = {{160, 162}, {176, 178}};
-// Register 82: the unit's one trigger output (bit 0 set: off; bit 2: the
-// channel it follows) and bit 4, cleared by the internal and external
-// trigger sources.
-constexpr uint16_t DRV_ROUTING_BURST_TRIG_OUT_OFF = 1u << 0;
-constexpr uint16_t DRV_ROUTING_BURST_TRIG_OUT_CH = 1u << 2;
-constexpr uint16_t DRV_ROUTING_BURST_TRIGGER_BIT4 = 1u << 4;
-// Register 84, manual trigger: written 0, then the code (bit 0 channel 1,
-// bit 1 channel 2).
-constexpr uint16_t DRV_MANUAL_TRIGGER_CH1 = 1u << 0;
-constexpr uint16_t DRV_MANUAL_TRIGGER_CH2 = 1u << 1;
 // --- Calibration hardware ----------------------------------------------------
 // Feedback ADC: bit 15 set while a conversion is ready; the word in the low
 // bits (12 on the smaller series, 14 on the larger).
@@ -296,16 +300,3 @@ constexpr uint16_t DRV_RELAY_MIREL_PATHS[4] = {0x100, 0x200, 0x01, 0x02};
 // and the carrier's wave table stays as it is.
 constexpr int DRV_SWEEP_PROFILE_POINTS = 4096;
 constexpr uint16_t DRV_CH_CTRL_SWEEP_PROFILE = 1u << 14;
-// Trigger source codes in bits 4-5 of the channel control register.
-constexpr int DRV_SWEEP_TRIGGER_SOURCE_SHIFT = 4;
-constexpr uint16_t DRV_SWEEP_TRIGGER_CODE_EXT = 0;
-constexpr uint16_t DRV_SWEEP_TRIGGER_CODE_MAN = 1;
-constexpr uint16_t DRV_SWEEP_TRIGGER_CODE_INT = 2;
-// Register 82: the single trigger output (bit 0 set = disabled, bit 2 the
-// channel that holds it) and the external input's path (bit 4).
-constexpr uint16_t DRV_SWEEP_TRIG_OUT_DISABLED = 1u << 0;
-constexpr uint16_t DRV_SWEEP_TRIG_OUT_CH = 1u << 2;
-constexpr uint16_t DRV_SWEEP_EXT_INPUT_PATH = 1u << 4;
-// Register 84, manual trigger: 0, then the code (1 channel 1, 2 channel 2,
-// 3 both; the smaller series always 1 for one channel).
-constexpr uint16_t DRV_SWEEP_MANUAL_TRIGGER_BOTH = 3;

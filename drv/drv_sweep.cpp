@@ -47,21 +47,21 @@ bool refused_channel(const char* op, int ch)
 uint16_t source_code(int source)
 {
     switch (source) {
-    case SOURCE_MAN: return DRV_SWEEP_TRIGGER_CODE_MAN;
-    case SOURCE_INT: return DRV_SWEEP_TRIGGER_CODE_INT;
-    default: return DRV_SWEEP_TRIGGER_CODE_EXT;
+    case SOURCE_MAN: return DRV_TRIGGER_CODE_MAN;
+    case SOURCE_INT: return DRV_TRIGGER_CODE_INT;
+    default: return DRV_TRIGGER_CODE_EXT;
     }
 }
 
 uint16_t hardware_source(int ch)
 {
     return static_cast<uint16_t>((fpga()->reg_read(drv_ch_regs(ch).ctrl) & DRV_CH_CTRL_TRIGGER_SOURCE_MASK) >>
-                                 DRV_SWEEP_TRIGGER_SOURCE_SHIFT);
+                                 DRV_TRIGGER_SOURCE_SHIFT);
 }
 
 bool holds_trig_out(int ch)
 {
-    const bool ch2 = (fpga()->reg_read(DRV_REG_ROUTING) & DRV_SWEEP_TRIG_OUT_CH) != 0;
+    const bool ch2 = (fpga()->reg_read(DRV_REG_ROUTING) & DRV_ROUTING_TRIG_OUT_CH) != 0;
     return ch2 == (ch == 1);
 }
 
@@ -119,7 +119,7 @@ int drv_if_t::set_sweep_state(int ch, int state)
         fpga()->reg_set_bits(drv_ch_regs(ch).ctrl, DRV_CH_CTRL_TRIGGER_ENABLE, false);
         set_sweep_trig_out(ch, 0);
         const uint16_t code = hardware_source(ch);
-        if (code == DRV_SWEEP_TRIGGER_CODE_EXT || code == DRV_SWEEP_TRIGGER_CODE_MAN) {
+        if (code == DRV_TRIGGER_CODE_EXT || code == DRV_TRIGGER_CODE_MAN) {
             set_sweep_source(ch, SOURCE_INT);
         }
     }
@@ -168,7 +168,7 @@ int drv_if_t::set_sweep_source(int ch, int source)
             set_sweep_trig_out(ch, 0);
         }
         drv_get_hc595()->set_switch(0, 0);
-        fpga()->reg_set_bits(DRV_REG_ROUTING, DRV_SWEEP_EXT_INPUT_PATH, false);
+        fpga()->reg_set_bits(DRV_REG_ROUTING, DRV_ROUTING_EXT_INPUT_PATH, false);
     } else if (source == SOURCE_MAN) {
         fpga()->reg_set_bits(ctrl, DRV_CH_CTRL_TRIGGER_ENABLE, true);
     } else if (source == SOURCE_INT) {
@@ -176,7 +176,7 @@ int drv_if_t::set_sweep_source(int ch, int source)
     }
     uint16_t v = fpga()->reg_read(ctrl);
     v = static_cast<uint16_t>((v & ~DRV_CH_CTRL_TRIGGER_SOURCE_MASK) |
-                              (source_code(source) << DRV_SWEEP_TRIGGER_SOURCE_SHIFT));
+                              (source_code(source) << DRV_TRIGGER_SOURCE_SHIFT));
     fpga()->reg_write(ctrl, v);
     fpga()->reg_set_bits(DRV_REG_MOD_CTRL[ch], DRV_MOD_CTRL_EXTERNAL, false);
     return RESULT_OK;
@@ -202,10 +202,10 @@ int drv_if_t::set_sweep_trig_out(int ch, int on)
         return RESULT_OK;
     }
     const uint16_t routing = fpga()->reg_read(DRV_REG_ROUTING);
-    const bool disabled = (routing & DRV_SWEEP_TRIG_OUT_DISABLED) != 0;
+    const bool disabled = (routing & DRV_ROUTING_TRIG_OUT_OFF) != 0;
     if (on == 1 || disabled || holds_trig_out(ch)) {
-        uint16_t v = static_cast<uint16_t>(ch == 1 ? (routing | DRV_SWEEP_TRIG_OUT_CH) : (routing & ~DRV_SWEEP_TRIG_OUT_CH));
-        v = static_cast<uint16_t>(on == 1 ? (v & ~DRV_SWEEP_TRIG_OUT_DISABLED) : (v | DRV_SWEEP_TRIG_OUT_DISABLED));
+        uint16_t v = static_cast<uint16_t>(ch == 1 ? (routing | DRV_ROUTING_TRIG_OUT_CH) : (routing & ~DRV_ROUTING_TRIG_OUT_CH));
+        v = static_cast<uint16_t>(on == 1 ? (v & ~DRV_ROUTING_TRIG_OUT_OFF) : (v | DRV_ROUTING_TRIG_OUT_OFF));
         fpga()->reg_write(DRV_REG_ROUTING, v);
     }
     return RESULT_OK;
@@ -279,6 +279,6 @@ int drv_if_t::sweep_manual_trigger_both()
 {
     op_scope_t op("sweep_manual_trigger_both", -1);
     fpga()->reg_write(DRV_REG_MANUAL_TRIGGER, 0);
-    fpga()->reg_write(DRV_REG_MANUAL_TRIGGER, DRV_SWEEP_MANUAL_TRIGGER_BOTH);
+    fpga()->reg_write(DRV_REG_MANUAL_TRIGGER, DRV_MANUAL_TRIGGER_BOTH);
     return RESULT_OK;
 }

@@ -435,7 +435,7 @@ void sim_fpga_t::reset()
     sim_inputs_reset();
     sim_ad9122_reset();
     for (int ch = 0; ch < 2; ++ch) {
-        burst_run_mode_[ch] = burst_latches_[ch] = burst_triggers_[ch] = 0;
+        burst_run_mode_[ch] = burst_latches_[ch] = 0;
     }
     sim_fb_adc_reset();
 }

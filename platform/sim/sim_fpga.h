@@ -281,7 +281,6 @@ private:
     std::string burst_text_locked() const;
     int burst_run_mode_[2] = {0, 0};
     int burst_latches_[2] = {0, 0};
-    int burst_triggers_[2] = {0, 0};
 
     struct kept_file_t {
         std::string path;

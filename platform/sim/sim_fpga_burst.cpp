@@ -53,16 +53,7 @@ bool sim_fpga_t::burst_on_write_locked(int reg, uint16_t old, uint16_t value)
             changed = true;
         }
     }
-    // A manual trigger: the register goes from 0 to the code of the channels it fires.
-    if (reg == DRV_REG_MANUAL_TRIGGER && old == 0 && value != 0) {
-        if (value & DRV_MANUAL_TRIGGER_CH1) {
-            ++burst_triggers_[0];
-        }
-        if (value & DRV_MANUAL_TRIGGER_CH2) {
-            ++burst_triggers_[1];
-        }
-        changed = true;
-    }
+    // Manual triggers are counted with the sweep's (sim_fpga_sweep.cpp).
     return changed;
 }
 
@@ -72,10 +63,10 @@ sim_burst_state_t sim_fpga_t::decode_burst_locked(int ch) const
     const uint16_t ctrl = regs_[drv_ch_regs(ch).ctrl];
     s.run_mode = burst_run_mode_[ch];
     s.run_latches = burst_latches_[ch];
-    switch ((ctrl & DRV_CH_CTRL_TRIGGER_SOURCE_MASK) >> 4) {
-    case 0: s.trigger_source = "EXT"; break;
-    case 1: s.trigger_source = "MAN"; break;
-    case 2: s.trigger_source = "INT"; break;
+    switch ((ctrl & DRV_CH_CTRL_TRIGGER_SOURCE_MASK) >> DRV_TRIGGER_SOURCE_SHIFT) {
+    case DRV_TRIGGER_CODE_EXT: s.trigger_source = "EXT"; break;
+    case DRV_TRIGGER_CODE_MAN: s.trigger_source = "MAN"; break;
+    case DRV_TRIGGER_CODE_INT: s.trigger_source = "INT"; break;
     default: s.trigger_source = "none"; break;
     }
     s.edge_bit = (ctrl & DRV_CH_CTRL_EDGE) != 0;
@@ -90,8 +81,8 @@ sim_burst_state_t sim_fpga_t::decode_burst_locked(int ch) const
     }
     s.rate = rate_word * kClockHz / std::ldexp(1.0, kRateAccumulatorBits);
     const uint16_t routing = regs_[DRV_REG_ROUTING];
-    s.trig_out = !(routing & DRV_ROUTING_BURST_TRIG_OUT_OFF) && ((routing & DRV_ROUTING_BURST_TRIG_OUT_CH) != 0) == (ch == 1);
-    s.manual_triggers = burst_triggers_[ch];
+    s.trig_out = !(routing & DRV_ROUTING_TRIG_OUT_OFF) && ((routing & DRV_ROUTING_TRIG_OUT_CH) != 0) == (ch == 1);
+    s.manual_triggers = manual_triggers_[ch];
     return s;
 }
 

@@ -28,10 +28,10 @@ uint64_t word_of(const uint16_t* regs, const int* at, int count)
 
 const char* source_name(uint16_t ctrl)
 {
-    switch ((ctrl & DRV_CH_CTRL_TRIGGER_SOURCE_MASK) >> DRV_SWEEP_TRIGGER_SOURCE_SHIFT) {
-    case DRV_SWEEP_TRIGGER_CODE_EXT: return "EXT";
-    case DRV_SWEEP_TRIGGER_CODE_MAN: return "MAN";
-    case DRV_SWEEP_TRIGGER_CODE_INT: return "INT";
+    switch ((ctrl & DRV_CH_CTRL_TRIGGER_SOURCE_MASK) >> DRV_TRIGGER_SOURCE_SHIFT) {
+    case DRV_TRIGGER_CODE_EXT: return "EXT";
+    case DRV_TRIGGER_CODE_MAN: return "MAN";
+    case DRV_TRIGGER_CODE_INT: return "INT";
     default: return "?";
     }
 }
@@ -41,7 +41,8 @@ const char* source_name(uint16_t ctrl)
 void sim_fpga_t::sweep_on_write_locked(int reg, uint16_t old, uint16_t value)
 {
     if (reg == DRV_REG_MANUAL_TRIGGER) {
-        // A strobe is 0, then the code: bit 0 reaches channel 1, bit 1 channel 2.
+        // A strobe is 0, then the code: bit 0 reaches channel 1, bit 1
+        // channel 2. The count serves the sweep's and the burst's state.
         if (old == 0 && value != 0) {
             for (int ch = 0; ch < 2; ++ch) {
                 if (value & (1u << ch)) {
@@ -70,9 +71,9 @@ sim_sweep_state_t sim_fpga_t::decode_sweep_locked(int ch, bool with_samples) con
     s.source = source_name(ctrl);
     s.trigger_enable = (ctrl & DRV_CH_CTRL_TRIGGER_ENABLE) != 0;
     s.edge = (ctrl & DRV_CH_CTRL_EDGE) ? "RISE" : "FALL";
-    s.trig_out_enabled = !(routing & DRV_SWEEP_TRIG_OUT_DISABLED);
-    s.trig_out_ch = (routing & DRV_SWEEP_TRIG_OUT_CH) ? 1 : 0;
-    s.ext_input_path = (routing & DRV_SWEEP_EXT_INPUT_PATH) != 0;
+    s.trig_out_enabled = !(routing & DRV_ROUTING_TRIG_OUT_OFF);
+    s.trig_out_ch = (routing & DRV_ROUTING_TRIG_OUT_CH) ? 1 : 0;
+    s.ext_input_path = (routing & DRV_ROUTING_EXT_INPUT_PATH) != 0;
     s.manual_triggers = manual_triggers_[ch];
     const memory_t& m = memories_[ch][2];
     s.profile_loads = m.loads;

@@ -47,15 +47,15 @@ TEST_P(Burst, RunModesTriggerSourcesAndBitNine)
     }
     const uint16_t relay_switch0 = mirel() ? DRV_RELAY_MIREL_SWITCH[0] : DRV_RELAY_TOVAN_SWITCH[0];
     drv_get_hc595()->set_switch(0, 1);
-    sim_fpga().poke(DRV_REG_ROUTING, DRV_ROUTING_BURST_TRIGGER_BIT4);
+    sim_fpga().poke(DRV_REG_ROUTING, DRV_ROUTING_EXT_INPUT_PATH);
     sim_fpga().poke(DRV_REG_MOD_CTRL[0], DRV_MOD_CTRL_EXTERNAL);
     drv().set_burst_trigger_source(0, 2);
     EXPECT_EQ(burst(0).trigger_source, "MAN");
-    EXPECT_TRUE(sim_fpga().reg(DRV_REG_ROUTING) & DRV_ROUTING_BURST_TRIGGER_BIT4);
+    EXPECT_TRUE(sim_fpga().reg(DRV_REG_ROUTING) & DRV_ROUTING_EXT_INPUT_PATH);
     EXPECT_FALSE(sim_fpga().reg(DRV_REG_MOD_CTRL[0]) & DRV_MOD_CTRL_EXTERNAL);
     drv().set_burst_trigger_source(0, 0);
     EXPECT_EQ(burst(0).trigger_source, "INT");
-    EXPECT_FALSE(sim_fpga().reg(DRV_REG_ROUTING) & DRV_ROUTING_BURST_TRIGGER_BIT4);
+    EXPECT_FALSE(sim_fpga().reg(DRV_REG_ROUTING) & DRV_ROUTING_EXT_INPUT_PATH);
     EXPECT_EQ(sim_fpga().relay_word() & relay_switch0, relay_switch0);
     drv().set_burst_trigger_source(0, 1);
     EXPECT_EQ(burst(0).trigger_source, "EXT");
@@ -79,7 +79,7 @@ TEST_P(Burst, TheOneTriggerOutputGoesToTheChannelThatTakesIt)
     EXPECT_TRUE(burst(1).trig_out);
     drv().set_burst_trig_out(1, 2);
     EXPECT_FALSE(burst(1).trig_out);
-    EXPECT_TRUE(sim_fpga().reg(DRV_REG_ROUTING) & DRV_ROUTING_BURST_TRIG_OUT_OFF);
+    EXPECT_TRUE(sim_fpga().reg(DRV_REG_ROUTING) & DRV_ROUTING_TRIG_OUT_OFF);
 }
 
 TEST_P(Burst, WordsOfDelayCountRateAndStart)

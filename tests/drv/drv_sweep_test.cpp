@@ -71,7 +71,7 @@ TEST_P(Sweep, EachSourceHasItsCodeEnableAndRouting)
     const uint16_t switch0 = GetParam() == DRV_SERIES_MIREL ? DRV_RELAY_MIREL_SWITCH[0] : DRV_RELAY_TOVAN_SWITCH[0];
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        sim_fpga().poke(DRV_REG_ROUTING, DRV_SWEEP_EXT_INPUT_PATH);
+        sim_fpga().poke(DRV_REG_ROUTING, DRV_ROUTING_EXT_INPUT_PATH);
         drv().set_mod_source(0, 1, 1);  // the modulation's external bit goes
         ASSERT_EQ(drv().set_sweep_source(0, c.source), RESULT_OK);
         sim_sweep_state_t s = sweep(0);
@@ -174,7 +174,7 @@ TEST_P(Sweep, ManualTriggersReachTheirChannels)
     const bool tovan = GetParam() == DRV_SERIES_TOVAN;
     EXPECT_EQ(sweep(0).manual_triggers, tovan ? 2 : 3);
     EXPECT_EQ(sweep(1).manual_triggers, tovan ? 2 : 1);
-    EXPECT_EQ(sim_fpga().reg(DRV_REG_MANUAL_TRIGGER), DRV_SWEEP_MANUAL_TRIGGER_BOTH);
+    EXPECT_EQ(sim_fpga().reg(DRV_REG_MANUAL_TRIGGER), DRV_MANUAL_TRIGGER_BOTH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, Sweep, ::testing::Values(DRV_SERIES_TOVAN, DRV_SERIES_MIREL), drv_test::series_name);

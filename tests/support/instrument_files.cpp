@@ -57,4 +57,13 @@ bool set_product_id(const temp_app_dir& dir, const std::string& id)
     return true;
 }
 
+size_t count_of(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace vek_test

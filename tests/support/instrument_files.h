@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -22,5 +23,8 @@ bool replace_after(std::string& text, std::initializer_list<const char*> anchors
 // Gives the unit in the directory that product id (it chooses the series):
 // false when the system-information file has no product id.
 bool set_product_id(const temp_app_dir& dir, const std::string& id);
+
+// How often what stands in text (without overlaps).
+size_t count_of(const std::string& text, const std::string& what);
 
 }  // namespace vek_test

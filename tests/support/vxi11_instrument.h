@@ -67,6 +67,13 @@ protected:
         port = 0;
     }
 
+    // The menu-code updates the instrument has printed so far: the update
+    // hook stays unregistered until the front panel exists.
+    size_t menu_updates()
+    {
+        return count_of(proc->stdout_text() + proc->stderr_text(), "Please register SCPI update window function!");
+    }
+
     std::string q(const std::string& text) { return client.query(text); }
     void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     // The next count queued errors have this code, and then the queue is

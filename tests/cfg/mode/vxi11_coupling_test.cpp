@@ -37,23 +37,11 @@ using vek_test::temp_app_dir;
 using vek_test::vxi11_client_t;
 
 const char* const kNoError = "+0, No error\n";
-const char* const kMenuLine = "Please register SCPI update window function!";
-
-size_t count_of(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
-}
 
 class Vxi11Coupling : public vek_test::vxi11_instrument_test<> {
 protected:
     void SetUp() override { start(); }
     void TearDown() override { stop(); }
-
-    size_t menu_updates() { return count_of(proc->stdout_text() + proc->stderr_text(), kMenuLine); }
 };
 
 TEST_F(Vxi11Coupling, EveryKeySetsAndAnswersWithItsPrecedence)
@@ -89,7 +77,7 @@ TEST_F(Vxi11Coupling, EveryKeySetsAndAnswersWithItsPrecedence)
         }
         EXPECT_EQ(q("SYST:ERR?"), kNoError) << c.set;
         // One menu update per COUP set command.
-        size_t sets = *c.set == '\0' ? 0 : count_of(c.set, ";") + 1;
+        size_t sets = *c.set == '\0' ? 0 : vek_test::count_of(c.set, ";") + 1;
         EXPECT_EQ(menu_updates(), before + sets) << c.set;
     }
 }

@@ -41,17 +41,6 @@ using vek_test::vxi11_client_t;
 const char* const kNoError = "+0, No error\n";
 #define SINE_CARRIER ",CARR,WVTP,SINE,FRQ,1000HZ,AMP,4V,AMPVRMS,1.414Vrms,OFST,0V,PHSE,0\n"
 
-const char* const kMenuLine = "Please register SCPI update window function!";
-
-size_t count_of(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
-}
-
 class Vxi11Mdwv : public vek_test::vxi11_instrument_test<> {
 protected:
     void SetUp() override { start(); }
@@ -66,8 +55,6 @@ protected:
         // The modulation reaches the FPGA while the output is on.
         w("C1:OUTP ON;:C2:OUTP ON");
     }
-
-    size_t menu_updates() { return count_of(proc->stdout_text() + proc->stderr_text(), kMenuLine); }
 };
 
 // The modulation the simulated FPGA holds for the channel: "type source".
