@@ -107,7 +107,7 @@ int drv_amp_t::classify_route_change(int ch, double amplitude, double offset) co
     drv_amp_setting_t setting;
     const int next = get_route(amplitude, offset, setting);
     const int now = get_ch_route(ch);
-    if (next & ~now) {
+    if (dc_path_[ch == 0 ? 0 : 1] || (next & ~now)) {
         return 1;
     }
     return (now & ~next) ? 0 : 2;
@@ -168,6 +168,7 @@ void drv_set_route_relays(drv_hc595_t* relays, int ch, int route)
         // The route's stages; the DC path is released.
         const uint16_t mask = static_cast<uint16_t>(amp->all_stage_bits(ch) | amp->dc_path_bit(ch));
         relays->set_masked(mask, amp->route_bits(ch, route));
+        amp->set_dc_path_flag(ch, false);
     }
 }
 
@@ -179,6 +180,7 @@ int drv_amp_t::set_dc_output(drv_fpga_t* fpga, int ch, double volts)
         return RESULT_FAIL;
     }
     drv_get_hc595()->set_masked(static_cast<uint16_t>(all_stage_bits(ch) | dc_path_bit(ch)), dc_path_bit(ch));
+    set_dc_path_flag(ch, true);
     drv_set_offset_word(fpga, ch, drv_amp_setting_t());
     return set_offset(ch, 0, volts);
 }

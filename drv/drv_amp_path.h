@@ -72,7 +72,8 @@ public:
     int get_ch_route(int ch) const { return ch_route_[ch == 0 ? 0 : 1]; }
     void set_ch_route(int ch, int route) { ch_route_[ch == 0 ? 0 : 1] = route; }
     // 1 when the new route puts a stage in, 0 when it only takes stages
-    // out, 2 when its stages are those of the channel's route.
+    // out, 2 when its stages are those of the channel's route. While the
+    // channel is on its DC path, any route is 1: its relays go first.
     int classify_route_change(int ch, double amplitude, double offset) const;
 
     virtual int stage_count() const = 0;
@@ -116,8 +117,13 @@ public:
     // writes its words from address 0: 1, or 0 when it could not be built.
     int load_freq_resp_table(int ch, int sheet = 0);
 
-    // Power-on state: no route remembered.
-    void reset_state() { ch_route_[0] = ch_route_[1] = 0; }
+    // Power-on state: no route remembered, no DC path.
+    void reset_state()
+    {
+        ch_route_[0] = ch_route_[1] = 0;
+        dc_path_[0] = dc_path_[1] = false;
+    }
+    void set_dc_path_flag(int ch, bool on) { dc_path_[ch == 0 ? 0 : 1] = on; }
 
 protected:
     // The level the series' amplitude source must give, and setting it.
@@ -125,6 +131,7 @@ protected:
 
 private:
     int ch_route_[2] = {0, 0};
+    bool dc_path_[2] = {false, false};
 };
 
 class drv_amp_mirel_t : public drv_amp_t {

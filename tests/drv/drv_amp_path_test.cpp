@@ -133,8 +133,11 @@ TEST_P(amp_path, DcOutputTakesTheDcPathAndTheAdder)
     EXPECT_EQ(sim_fpga().reg(158) & (1u << 3), 0u);
     ASSERT_EQ(amp->set_dc_zero(drv_get_fpga(), 1), 1);
     EXPECT_EQ(reg_s(134), 101);
-    // A route releases the DC path.
+    // Leaving the DC path, any route's relays go first; they release it.
+    amp->set_ch_route(1, 0);
+    EXPECT_EQ(amp->classify_route_change(1, 0.05, 0.0), 1);
     drv_set_route_relays(drv_get_hc595(), 1, mask(1));
+    EXPECT_EQ(amp->classify_route_change(1, 0.05, 0.0), 2);
     EXPECT_FALSE(sim_relay_dc_path(sim_fpga().relay_word(), drv_get_series(), 1));
 }
 
