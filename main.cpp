@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "cali/cali.h"
+#include "cali/cali_if.h"
 #include "cfg/instrument/cfg_voltage_overload.h"
 #include "cfg/task/cfg_assistant.h"
 #include "cfg/task/cfg_task.h"
@@ -86,6 +87,7 @@ int main()
     dev_install_scpi_hooks();
     // The drivers load the calibration data at the end of their bring-up.
     cali_install_driver_hooks();
+    cfg_task_set_cali_registrar(cali_if_register_all);
     mod_if_start_all();
     return 0;
 }

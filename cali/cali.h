@@ -151,6 +151,7 @@ bool cali_get_time_base_cali_dac_code_from_flash(int* code);
 bool cali_set_time_base_cali_dac_code_to_dac(int code);
 
 // Hands the drivers the calibration interface they call: the data load at
-// the end of the bring-up, the time-base code and the counter line. Run
+// the end of the bring-up, the time-base code, the counter line and the
+// amplitude path's values and frequency-response table. Run
 // once before the tasks start.
 void cali_install_driver_hooks();

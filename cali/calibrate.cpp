@@ -4,6 +4,7 @@
 
 #include "cali/cali.h"
 #include "cali/cali_log.h"
+#include "cali/cali_output.h"
 #include "drv/drv_cali_if.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
@@ -98,4 +99,5 @@ void cali_install_driver_hooks()
 {
     drv_cali_set_hooks(&kHooks);
     drv_cali_set_counter_line_reader(hook_counter_line);
+    drv_amp_set_cali_reader(cali_amp_reader());
 }

@@ -95,6 +95,20 @@ public:
     // smaller series.
     virtual void set_time_base_dac(int code);
 
+    // Amplitude path (drv/drv_amp_path.cpp). The control DAC's code for a
+    // voltage: 0 outside -3 ... 3 V and for negative voltages, else the
+    // truncated V x 10922.333. The channel's control DAC by voltage or code
+    // (41 / 43): 1, or 0 for another channel. The multiplier control (37 /
+    // 39 := V x 32767 / 3, signed) for -1 ... 1 V: 1; otherwise a console
+    // line, nothing written and 0. The wave-RAM flag of the channel control
+    // register set or cleared.
+    static uint16_t ctl_volt_to_code(double volt);
+    int set_ctl_dac_volt(int ch, double volt);
+    int set_ctl_dac_code(int ch, uint16_t code);
+    int set_multiplier_ctrl_volt(int ch, double volt);
+    void fpga_set_wave_ram_flag(int ch);
+    void fpga_clear_wave_ram_flag(int ch);
+
     // Output state remembered per channel, and the overload protection.
     int output_state(int ch) const { return output_state_[ch == 0 ? 0 : 1]; }
     void remember_output_state(int ch, int on) { output_state_[ch == 0 ? 0 : 1] = on; }

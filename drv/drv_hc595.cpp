@@ -36,6 +36,12 @@ void drv_hc595_t::set_reference(int ext)
     shift_out();
 }
 
+void drv_hc595_t::set_masked(uint16_t mask, uint16_t bits)
+{
+    word_ = static_cast<uint16_t>((word_ & ~mask) | (bits & mask));
+    shift_out();
+}
+
 void drv_hc595_t::shift_out()
 {
     drv_fpga_t* fpga = drv_get_fpga();

@@ -19,6 +19,9 @@ public:
     // shifts the word out: 1, or -13 for a switch the series has not.
     int set_switch(int n, int value);
     int get_switch(int n) const;
+    // The bits of mask set as in bits, shifted out (the amplitude path's
+    // stage and DC relays).
+    void set_masked(uint16_t mask, uint16_t bits);
     // The word last shifted out.
     uint16_t get_word() const { return word_; }
     // Power-on state: every relay released (word 0), nothing shifted.

@@ -8,6 +8,7 @@
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "platform/board_io.h"
+#include "drv/drv_amp_path.h"
 #include "drv/drv_cali_if.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_hc595.h"
@@ -87,6 +88,7 @@ int drv_if_t::init_hardware()
     fpga->reset_state();
     drv_get_wave_manage()->reset_state();
     drv_get_hc595()->reset_state();
+    drv_get_amp()->reset_state();
     drv_clock_source_reset_state();
     drv_ch_wave_state_t* table = drv_get_ch_wave_state();
     for (int ch = 0; ch < 2; ++ch) {

@@ -300,3 +300,39 @@ constexpr uint16_t DRV_RELAY_MIREL_PATHS[4] = {0x100, 0x200, 0x01, 0x02};
 // and the carrier's wave table stays as it is.
 constexpr int DRV_SWEEP_PROFILE_POINTS = 4096;
 constexpr uint16_t DRV_CH_CTRL_SWEEP_PROFILE = 1u << 14;
+// --- Amplitude path and calibration outputs -----------------------------------
+// Multiplier control, signed: volt x 32767 / 3 (the driver takes -1 ... 1 V).
+constexpr int DRV_REG_MULTIPLIER[2] = {37, 39};
+// Control DAC code.
+constexpr int DRV_REG_CTL_DAC[2] = {41, 43};
+// Offset-adder DAC code, signed.
+constexpr int DRV_REG_ADDER_DAC[2] = {132, 134};
+// Extra digital attenuation: the channel's bit in register 158 switches it
+// in, the word says how much (1: -10 dB, 2: -20 dB).
+constexpr uint16_t DRV_OUTPUT_CTRL_EXTRA_ATTEN[2] = {1u << 2, 1u << 3};
+constexpr int DRV_REG_EXTRA_ATTEN_WORD[2] = {47, 79};
+constexpr uint16_t DRV_EXTRA_ATTEN_10DB = 1;
+constexpr uint16_t DRV_EXTRA_ATTEN_20DB = 2;
+// Frequency-response table: any write to the address register sets the
+// channel's table address back to 0; each write to the table register
+// stores one word and moves the address on.
+constexpr int DRV_REG_FREQ_RESP_TABLE[2] = {104, 91};
+constexpr int DRV_REG_FREQ_RESP_ADDR_RESET[2] = {105, 92};
+constexpr int DRV_FREQ_RESP_TABLE_WORDS = 410;
+// The 74HC4051 in front of the feedback ADC: bits 0-2 the input, bit 3
+// enables it.
+constexpr int DRV_REG_HC4051 = 100;
+constexpr uint16_t DRV_HC4051_INPUT_MASK = 0x7;
+constexpr uint16_t DRV_HC4051_ENABLE = 1u << 3;
+// Coarse amplitude stages in the relay word, stage 1 first. The smaller
+// series puts channel 2's stages at masks 8, 4, 16 of the low byte and
+// channel 1's at the same masks of the high byte; the larger series has
+// four stages, channel 1 at 4, 8, 16, 32 and channel 2 at those masks x 64.
+constexpr int DRV_MIREL_STAGES = 3;
+constexpr int DRV_TOVAN_STAGES = 4;
+constexpr uint16_t DRV_RELAY_MIREL_STAGES[2][DRV_MIREL_STAGES] = {{8u << 8, 4u << 8, 16u << 8}, {8, 4, 16}};
+constexpr uint16_t DRV_RELAY_TOVAN_STAGES[2][DRV_TOVAN_STAGES] = {{4, 8, 16, 32}, {4u << 6, 8u << 6, 16u << 6, 32u << 6}};
+// The DC path relay of each channel (set: the output takes the adder's DC
+// level alone), in the relay word.
+constexpr uint16_t DRV_RELAY_MIREL_DC_PATH[2] = {1u << 7, 1u << 5};
+constexpr uint16_t DRV_RELAY_TOVAN_DC_PATH[2] = {1u << 0, 1u << 6};

@@ -8,7 +8,6 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/arb/cfg_build_in_wave_gen.h"
-#include "cfg/instrument/cali_if.h"
 #include "cfg/instrument/cfg_beeper_format.h"
 #include "cfg/instrument/cfg_board_test.h"
 #include "cfg/instrument/cfg_clock_source_main.h"
@@ -47,6 +46,7 @@
 namespace {
 
 std::atomic<void (*)(message_receive_t&)> g_extra_registrar{nullptr};
+std::atomic<void (*)(message_receive_t&)> g_cali_registrar{nullptr};
 
 // Senders the Config task accepts. Modules 2 and 7 have no task.
 const int kConfigSources[] = {
@@ -86,6 +86,11 @@ void cfg_task_set_extra_registrar(void (*registrar)(message_receive_t& receiver)
     g_extra_registrar = registrar;
 }
 
+void cfg_task_set_cali_registrar(void (*registrar)(message_receive_t& receiver))
+{
+    g_cali_registrar = registrar;
+}
+
 void cfg_register_all_messages(message_receive_t& r)
 {
     cfg_info_register_messages(r);
@@ -112,8 +117,11 @@ void cfg_register_all_messages(message_receive_t& r)
     cfg_freq_counter_update_register_messages(r);
     cfg_flash_service_register_messages(r);
     cfg_bin_info_register_messages(r);
-    cali_if_t::get_instance().register_progress_messages(&r);
-    cali_if_t::get_instance().register_messages(&r);
+    // The calibration's messages, progress first: the calibration library
+    // lives above the configuration and installs its registrar.
+    if (auto cali = g_cali_registrar.load()) {
+        cali(r);
+    }
 }
 
 void* config_task_main(void*)

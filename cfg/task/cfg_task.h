@@ -16,3 +16,6 @@ void cfg_register_all_messages(message_receive_t& receiver);
 // One more registrar, run after the configuration groups; tests register
 // their own message classes with it. None unless set before the task starts.
 void cfg_task_set_extra_registrar(void (*registrar)(message_receive_t& receiver));
+// The calibration's registrar, run where the Config task registers its
+// own calibration messages (after the configuration's groups).
+void cfg_task_set_cali_registrar(void (*registrar)(message_receive_t& receiver));

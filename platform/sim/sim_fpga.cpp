@@ -20,6 +20,7 @@
 
 #include "platform/plat.h"
 #include "platform/sim/sim_ad9122.h"
+#include "platform/sim/sim_fpga_amp.h"
 #include "platform/sim/sim_fpga_cali.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "platform/sim/sim_flash.h"
@@ -438,6 +439,7 @@ void sim_fpga_t::reset()
         burst_run_mode_[ch] = burst_latches_[ch] = 0;
     }
     sim_fb_adc_reset();
+    sim_amp_reset();
 }
 
 void sim_fpga_t::set_version(uint16_t version)
@@ -629,6 +631,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
     sim_ad9122_on_write(regs_, reg);                     // the DAC's serial port
     sim_flash_on_write(reg, value);                     // the serial flash behind the FPGA
+    sim_amp_on_write(reg, value);                       // frequency-response table, multiplexer
     return 1;
 }
 

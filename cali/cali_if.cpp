@@ -1,0 +1,369 @@
+#include "cali/cali_if.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include <glog/logging.h>
+
+#include "cali/cali.h"
+#include "cali/cali_mirel.h"
+#include "cali/cali_output.h"
+#include "cali/cali_tovan.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/instrument/cfg_voltage_overload.h"
+#include "cfg/root/cfg_main.h"
+#include "core/err_lib_error.h"
+#include "core/module.h"
+#include "drv/drv_amp_path.h"
+#include "drv/drv_fpga.h"
+#include "drv/drv_if.h"
+#include "drv/drv_instance_manage.h"
+
+namespace {
+
+// What a synchronous post hands the handler: the record (when the message
+// has one) and the place of the result, which the sender reads once the
+// handler has run.
+struct sync_record_t {
+    cali_msg_data_t data;
+    int step;
+    int result;
+};
+
+bool valid_ch(int ch) { return ch == 0 || ch == 1; }
+
+// One message class: its id holder, the payload it expects and its work.
+class cali_msg_t : public deal_message_t {
+public:
+    explicit cali_msg_t(int expected) { set_expected_length(expected); }
+    message_id_holder_t holder{0};
+    int register_with(message_receive_t* receiver)
+    {
+        const int id = receiver->register_message(this);
+        holder.store(id);
+        return id;
+    }
+
+protected:
+    ~cali_msg_t() = default;
+};
+
+// The synchronous messages: the handler's result goes back in the record.
+class cali_sync_msg_t : public cali_msg_t {
+public:
+    using work_t = int (*)(const sync_record_t& record);
+    explicit cali_sync_msg_t(work_t work) : cali_msg_t(static_cast<int>(sizeof(void*))), work_(work) {}
+    int deal_message(message_envelope_t* envelope) override
+    {
+        auto* record = static_cast<sync_record_t*>(get_payload(envelope));
+        if (record == nullptr) {
+            return 0;
+        }
+        record->result = work_(*record);
+        return record->result;
+    }
+
+private:
+    work_t work_;
+};
+
+int take_effect_after(int result)
+{
+    drv_if_t::get_instance().take_effect();
+    return result;
+}
+
+int do_save(const sync_record_t&) { return cali_get_cali_data()->save_cali_data() ? 1 : 0; }
+int do_clear(const sync_record_t&) { return cali_clear_calibration_data() ? 1 : 0; }
+int do_feedback(const sync_record_t& r) { return cali_get_cali_data()->cali_fb_step(r.step) ? 1 : 0; }
+
+int do_dc_output(const sync_record_t& r)
+{
+    if (!valid_ch(r.data.ch)) {
+        LOG(WARNING) << "cali_dc_output_msg_t: channel " << r.data.ch << " refused";
+        return 0;
+    }
+    drv_amp_t* amp = drv_get_amp();
+    amp->set_dc_zero(drv_get_fpga(), r.data.ch);
+    return amp->set_dc_output(drv_get_fpga(), r.data.ch, r.data.offset) == 1 ? 1 : 0;
+}
+
+int do_freq_output(const sync_record_t& r)
+{
+    if (!valid_ch(r.data.ch)) {
+        return 0;
+    }
+    cali_freq_output(r.data.ch, r.data.frq, r.data.ampl, r.data.offset);
+    return take_effect_after(1);
+}
+
+int do_freq_output_compensate(const sync_record_t& r)
+{
+    if (!valid_ch(r.data.ch)) {
+        return 0;
+    }
+    cali_freq_output_ampl_compensate(r.data.ch, r.data.ampl, r.data.offset, r.data.comp);
+    return take_effect_after(1);
+}
+
+bool tovan() { return drv_get_series() == DRV_SERIES_TOVAN; }
+
+// The sheet as 8 bits and the index as index_bits bits lie inside the
+// series' table: the only writes that stay inside its arrays.
+bool point_in_table(const sync_record_t& r, int sheets, int points, int index_bits, const char* who)
+{
+    const int sheet = r.data.sheet & 0xFF;
+    const int index = r.data.index & ((1 << index_bits) - 1);
+    if (valid_ch(r.data.ch) && sheet < sheets && index < points) {
+        return true;
+    }
+    LOG(WARNING) << who << ": point outside the series' table refused";
+    return false;
+}
+
+int do_high_freq_resp_comp(const sync_record_t& r)
+{
+    if (!point_in_table(r, tovan() ? CALI_TOVAN_SHEETS : CALI_MIREL_SHEETS,
+                        tovan() ? CALI_TOVAN_FRQ_SLOTS : CALI_MIREL_FRQ_POINTS, 16, "cali_high_freq_resp_comp_msg_t")) {
+        return 0;
+    }
+    cali_get_cali_data()->cali_set_frq_data(static_cast<uint8_t>(r.data.ch), static_cast<uint8_t>(r.data.sheet),
+                                            static_cast<uint16_t>(r.data.index), r.data.frq, r.data.comp);
+    return take_effect_after(1);
+}
+
+int do_low_freq_resp_comp(const sync_record_t& r)
+{
+    if (!point_in_table(r, tovan() ? CALI_TOVAN_SHEETS : CALI_MIREL_LOW_STATES,
+                        tovan() ? CALI_TOVAN_LOW_POINTS : CALI_MIREL_LOW_POINTS, 8, "cali_low_freq_resp_comp_msg_t")) {
+        return 0;
+    }
+    cali_get_cali_data()->cali_set_low_freq_response(static_cast<uint8_t>(r.data.ch), static_cast<uint8_t>(r.data.sheet),
+                                                     static_cast<uint8_t>(r.data.index), r.data.comp);
+    return take_effect_after(1);
+}
+
+int do_duty_output(const sync_record_t& r)
+{
+    if (!valid_ch(r.data.ch)) {
+        return 0;
+    }
+    const uint8_t ch = static_cast<uint8_t>(r.data.ch);
+    if (r.data.wave == 1) {
+        cali_get_cali_data()->cali_square_duty_output(ch, r.data.duty);
+    } else if (r.data.wave == 3) {
+        cali_get_cali_data()->cali_pulse_duty_output(ch, r.data.duty);
+    } else {
+        std::printf("\33[31mError[module:\33[0m%s\33[31m func:\33[0m%s\33[31m line:\33[0m%05d\33[31m]:: \33[0m "
+                    "wave=%d error!\n",
+                    err_lib_current_module_name(), "deal_message", 122, r.data.wave);
+        std::fflush(stdout);
+        return 0;
+    }
+    return 1;
+}
+
+// The self calibration inside its bracket: protection and both outputs
+// off, and back to what they were.
+class cali_self_adjust_t : public cali_msg_t {
+public:
+    cali_self_adjust_t() : cali_msg_t(0) {}
+    int deal_message(message_envelope_t*) override
+    {
+        const int protection = cfg_voltage_overload_get_switch_flag();
+        cfg_voltage_overload_set_switch_flag(0);
+        int outputs[2] = {0, 0};
+        for (int ch = 0; ch < 2; ++ch) {
+            cfg_wv_main_t* wv = cfg_main_get_channel(ch);
+            outputs[ch] = wv->get_ch_switch();
+            wv->set_ch_switch(0);
+        }
+        cali_get_cali_data()->self_cali();
+        for (int ch = 0; ch < 2; ++ch) {
+            cfg_main_get_channel(ch)->set_ch_switch(outputs[ch]);
+        }
+        cfg_voltage_overload_set_switch_flag(protection);
+        return 1;
+    }
+};
+
+class cali_progress_bar_t : public cali_msg_t {
+public:
+    cali_progress_bar_t() : cali_msg_t(static_cast<int>(sizeof(cali_progress_funcs_t))) {}
+    int deal_message(message_envelope_t* envelope) override
+    {
+        const auto* funcs = static_cast<const cali_progress_funcs_t*>(get_payload(envelope));
+        if (funcs == nullptr) {
+            return 0;
+        }
+        cali_save_progress_bar_percent_func(funcs->percent);
+        cali_save_progress_bar_info_func(funcs->info);
+        cali_save_get_progress_bar_begin_info_func(funcs->begin_info);
+        cali_save_get_progress_bar_finish_info_func(funcs->finish_info);
+        return 1;
+    }
+};
+
+cali_self_adjust_t& self_adjust_msg() { static cali_self_adjust_t m; return m; }
+cali_sync_msg_t& save_msg() { static cali_sync_msg_t m(do_save); return m; }
+cali_sync_msg_t& clear_msg() { static cali_sync_msg_t m(do_clear); return m; }
+cali_sync_msg_t& feedback_msg() { static cali_sync_msg_t m(do_feedback); return m; }
+cali_sync_msg_t& dc_output_msg() { static cali_sync_msg_t m(do_dc_output); return m; }
+cali_sync_msg_t& freq_output_msg() { static cali_sync_msg_t m(do_freq_output); return m; }
+cali_sync_msg_t& freq_output_compensate_msg() { static cali_sync_msg_t m(do_freq_output_compensate); return m; }
+cali_sync_msg_t& high_freq_resp_comp_msg() { static cali_sync_msg_t m(do_high_freq_resp_comp); return m; }
+cali_sync_msg_t& low_freq_resp_comp_msg() { static cali_sync_msg_t m(do_low_freq_resp_comp); return m; }
+cali_sync_msg_t& duty_output_msg() { static cali_sync_msg_t m(do_duty_output); return m; }
+cali_progress_bar_t& progress_bar_msg() { static cali_progress_bar_t m; return m; }
+
+int post_sync(cali_msg_t& msg, sync_record_t& record)
+{
+    const int id = message_wait_for_id(&msg.holder);
+    if (id <= 0) {
+        return 0;
+    }
+    record.result = 0;
+    message_send_t sender(MOD_ID_CONFIG);
+    return sender.send_sync(id, &record, static_cast<int>(sizeof(record))) == 0 ? record.result : 0;
+}
+
+int post_record(cali_msg_t& msg, const cali_msg_data_t& data)
+{
+    sync_record_t record{};
+    record.data = data;
+    return post_sync(msg, record);
+}
+
+int post_async(cali_msg_t& msg, const void* payload, unsigned size)
+{
+    const int id = message_wait_for_id(&msg.holder);
+    if (id <= 0) {
+        return 0;
+    }
+    message_send_t sender(MOD_ID_CONFIG);
+    return sender.send_async(id, payload, size) == 0 ? 1 : 0;
+}
+
+std::atomic<int (*)(unsigned)> g_percent{nullptr};
+std::atomic<int (*)(const char*)> g_info{nullptr};
+std::atomic<int (*)(const char*)> g_begin_info{nullptr};
+std::atomic<int (*)(const char*)> g_finish_info{nullptr};
+
+template <class F>
+int save_func(std::atomic<F>& slot, F func, const char* name)
+{
+    if (func == nullptr) {
+        std::printf("[ERROR]:%s(NULL).\n", name);
+        std::fflush(stdout);
+        return 0;
+    }
+    slot.store(func);
+    return 1;
+}
+
+}  // namespace
+
+cali_if_t& cali_if_t::get_instance()
+{
+    static cali_if_t instance;
+    return instance;
+}
+
+int cali_if_t::register_messages(message_receive_t* receiver)
+{
+    cali_msg_t* const order[] = {
+        &self_adjust_msg(),    &save_msg(),         &clear_msg(),
+        &feedback_msg(),       &dc_output_msg(),    &freq_output_msg(),
+        &freq_output_compensate_msg(), &high_freq_resp_comp_msg(), &low_freq_resp_comp_msg(),
+        &duty_output_msg(),
+    };
+    for (cali_msg_t* m : order) {
+        m->register_with(receiver);
+    }
+    return 1;
+}
+
+int cali_if_t::register_progress_bar_message(message_receive_t* receiver)
+{
+    progress_bar_msg().register_with(receiver);
+    return 1;
+}
+
+int cali_if_t::post_self_adjust()
+{
+    static const char none = 0;  // the message carries no payload
+    return post_async(self_adjust_msg(), &none, 0);
+}
+int cali_if_t::post_save_cali_data()
+{
+    sync_record_t r{};
+    return post_sync(save_msg(), r);
+}
+int cali_if_t::post_clear_cali_data()
+{
+    sync_record_t r{};
+    return post_sync(clear_msg(), r);
+}
+int cali_if_t::post_feedback_step(int step)
+{
+    sync_record_t r{};
+    r.step = step;
+    return post_sync(feedback_msg(), r);
+}
+int cali_if_t::post_dc_output(cali_msg_data_t data) { return post_record(dc_output_msg(), data); }
+int cali_if_t::post_freq_output(cali_msg_data_t data) { return post_record(freq_output_msg(), data); }
+int cali_if_t::post_freq_output_compensate(cali_msg_data_t data)
+{
+    return post_record(freq_output_compensate_msg(), data);
+}
+int cali_if_t::post_high_freq_resp_comp(cali_msg_data_t data) { return post_record(high_freq_resp_comp_msg(), data); }
+int cali_if_t::post_low_freq_resp_comp(cali_msg_data_t data) { return post_record(low_freq_resp_comp_msg(), data); }
+int cali_if_t::post_duty_output(cali_msg_data_t data) { return post_record(duty_output_msg(), data); }
+int cali_if_t::post_progress_bar_funcs(const cali_progress_funcs_t& funcs)
+{
+    return post_async(progress_bar_msg(), &funcs, sizeof(funcs));
+}
+
+void cali_if_register_all(message_receive_t& receiver)
+{
+    cali_if_t& c = cali_if_t::get_instance();
+    c.register_progress_bar_message(&receiver);
+    c.register_messages(&receiver);
+}
+
+int cali_update_progress_bar_percent(unsigned percent)
+{
+    int (*f)(unsigned) = g_percent.load();
+    if (f == nullptr) {
+        std::printf("[WARNING]:%s()line=%d:Please register the progress bar function to update UI!\n",
+                    "cali_update_progress_bar_percent", 108);
+        std::fflush(stdout);
+        return 0;
+    }
+    return f(percent);
+}
+
+int cali_save_progress_bar_percent_func(int (*func)(unsigned))
+{
+    return save_func(g_percent, func, "cali_save_progress_bar_percent_func");
+}
+int cali_save_progress_bar_info_func(int (*func)(const char*))
+{
+    return save_func(g_info, func, "cali_save_progress_bar_info_func");
+}
+int cali_save_get_progress_bar_begin_info_func(int (*func)(const char*))
+{
+    return save_func(g_begin_info, func, "cali_save_get_progress_bar_begin_info_func");
+}
+int cali_save_get_progress_bar_finish_info_func(int (*func)(const char*))
+{
+    return save_func(g_finish_info, func, "cali_save_get_progress_bar_finish_info_func");
+}
+
+void cali_reset_progress_bar_funcs()
+{
+    g_percent = nullptr;
+    g_info = nullptr;
+    g_begin_info = nullptr;
+    g_finish_info = nullptr;
+}

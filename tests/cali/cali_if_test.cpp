@@ -1,0 +1,168 @@
+// The calibration messages through the Config task running in this
+// process, posted from the test's main thread: the output and point
+// messages with their results, the save and the clear with its backup, the
+// self-calibration bracket and its queued runs, and the progress callbacks.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "cali/cali.h"
+#include "cali/cali_if.h"
+#include "cali/cali_output.h"
+#include "cfg/task/cfg_voltage_overload_msg.h"
+#include "cfg/task/cfg_wv_msg.h"
+#include "drv/drv_amp_path.h"
+#include "drv/drv_instance_manage.h"
+#include "drv/drv_regs.h"
+#include "platform/sim/sim_fpga.h"
+#include "platform/sim/sim_fpga_amp.h"
+#include "tests/support/cfg_task_env.h"
+
+namespace {
+
+const std::string& app_dir()
+{
+    static const std::string dir = [] {
+        cali_install_driver_hooks();
+        vek_test::cfg_env_options options;
+        options.registrar = cali_if_register_all;
+        return vek_test::start_config_task(options);
+    }();
+    return dir;
+}
+
+class CaliMessages : public ::testing::Test {
+protected:
+    void SetUp() override { app_dir(); }
+    static cali_msg_data_t record(int ch)
+    {
+        cali_msg_data_t d{};
+        d.ch = ch;
+        return d;
+    }
+};
+
+TEST_F(CaliMessages, DcOutputDrivesTheChannelsDcPath)
+{
+    cali_msg_data_t d = record(1);
+    d.offset = 1.0;
+    ASSERT_EQ(cali_if_t::get_instance().post_dc_output(d), 1);
+    EXPECT_TRUE(sim_relay_dc_path(sim_fpga().relay_word(), drv_get_series(), 1));
+    EXPECT_FALSE(sim_relay_dc_path(sim_fpga().relay_word(), drv_get_series(), 0));
+    cali_t* c = cali_get_cali_data();
+    const double slope = drv_get_series() == DRV_SERIES_TOVAN ? c->cali_get_dc_adder_slope(1) : c->cali_get_adder_slope(1);
+    EXPECT_EQ(static_cast<int16_t>(sim_fpga().reg(134)), static_cast<int>(c->cali_get_adder_delta(1) + slope));
+    d.ch = 2;
+    EXPECT_EQ(cali_if_t::get_instance().post_dc_output(d), 0);
+}
+
+TEST_F(CaliMessages, OutputMessagesProgramTheRouteAndTakeEffect)
+{
+    const int before = sim_fpga().take_effect_count();
+    cali_msg_data_t d = record(0);
+    d.frq = 1000.0;
+    d.ampl = 0.3;
+    ASSERT_EQ(cali_if_t::get_instance().post_freq_output(d), 1);
+    drv_amp_setting_t s;
+    const int route = drv_get_amp()->get_route(0.3 * 1000050 / 1000000, 0.0, s);
+    EXPECT_EQ(drv_get_amp()->get_ch_route(0), route);
+    EXPECT_EQ(sim_relay_stages(sim_fpga().relay_word(), drv_get_series(), 0) != 0, route != 0);
+    d.ampl = 0.05;
+    d.comp = 1.0;
+    ASSERT_EQ(cali_if_t::get_instance().post_freq_output_compensate(d), 1);
+    EXPECT_EQ(sim_fpga().reg(DRV_REG_OUTPUT_CTRL) & DRV_OUTPUT_CTRL_EXTRA_ATTEN[0], DRV_OUTPUT_CTRL_EXTRA_ATTEN[0]);
+    EXPECT_EQ(sim_fpga().reg(DRV_REG_EXTRA_ATTEN_WORD[0]), DRV_EXTRA_ATTEN_20DB);
+    EXPECT_GE(sim_fpga().take_effect_count(), before + 3);
+}
+
+TEST_F(CaliMessages, PointMessagesStoreWithinTheSeriesTables)
+{
+    cali_if_t& c = cali_if_t::get_instance();
+    cali_msg_data_t d = record(1);
+    d.sheet = 1;
+    d.index = 3;
+    d.frq = 15e6;
+    d.comp = 0.7;
+    ASSERT_EQ(c.post_high_freq_resp_comp(d), 1);
+    double f = 0, comp = 0;
+    cali_get_cali_data()->cali_get_frq_data(1, 1, 3, &f, &comp);
+    EXPECT_EQ(f, 15e6);
+    EXPECT_EQ(comp, 0.7);
+    d.index = 7;
+    d.comp = -0.4;
+    ASSERT_EQ(c.post_low_freq_resp_comp(d), 1);
+    EXPECT_EQ(cali_get_cali_data()->cali_get_low_freq_response(1, 1, 7), -0.4);
+    d.index = 200;  // past every series' table
+    EXPECT_EQ(c.post_low_freq_resp_comp(d), 0);
+    EXPECT_EQ(c.post_high_freq_resp_comp(d), 0);
+    d.wave = 2;  // neither square nor pulse
+    EXPECT_EQ(c.post_duty_output(d), 0);
+    d.wave = 1;
+    d.duty = 50.0;
+    EXPECT_EQ(c.post_duty_output(d), 1);
+}
+
+TEST_F(CaliMessages, SaveAndClearAnswerTheirResultAndClearKeepsABackup)
+{
+    cali_if_t& c = cali_if_t::get_instance();
+    cali_get_cali_data()->cali_set_dac_delta(0, 33);
+    ASSERT_EQ(c.post_save_cali_data(), 1);
+    ASSERT_EQ(c.post_clear_cali_data(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat((app_dir() + CALI_BACKUP_FILE).c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 0);
+    EXPECT_NE(cali_get_cali_data()->cali_get_dac_delta(0), 33);
+}
+
+TEST_F(CaliMessages, SelfAdjustRestoresOutputsAndProtectionAfterEachQueuedRun)
+{
+    ASSERT_GE(cfg_if_set_ch_switch(0, 1), 0);
+    ASSERT_GE(cfg_if_set_voltage_overload_switch_flag(1), 0);
+    sim_fpga().clear_logs();
+    cali_if_t& c = cali_if_t::get_instance();
+    EXPECT_EQ(c.post_self_adjust(), 1);
+    EXPECT_EQ(c.post_self_adjust(), 1);
+    ASSERT_EQ(c.post_save_cali_data(), 1);  // answered after both runs
+    int offs = 0;
+    bool on = true;
+    for (const sim_fpga_write_t& w : sim_fpga().write_log()) {
+        if (w.reg == DRV_REG_OUTPUT_CTRL) {
+            const bool now = (w.value & 1u) != 0;
+            offs += on && !now;
+            on = now;
+        }
+    }
+    EXPECT_EQ(offs, 2) << "each run switched channel 1 off once";
+    EXPECT_EQ(cfg_if_get_ch_switch(0), 1);
+    EXPECT_EQ(cfg_if_get_ch_switch(1), 0);
+    EXPECT_EQ(cfg_if_get_voltage_overload_switch_flag(), 1);
+    ASSERT_GE(cfg_if_set_voltage_overload_switch_flag(0), 0);
+    ASSERT_GE(cfg_if_set_ch_switch(0, 0), 0);
+}
+
+int g_percent = -1;
+int percent(unsigned p)
+{
+    g_percent = static_cast<int>(p);
+    return 7;
+}
+int text(const char*) { return 1; }
+
+TEST_F(CaliMessages, ProgressCallbacksAndTheirNullRefusal)
+{
+    cali_reset_progress_bar_funcs();
+    EXPECT_EQ(cali_update_progress_bar_percent(10), 0);
+    cali_if_t& c = cali_if_t::get_instance();
+    EXPECT_EQ(c.post_progress_bar_funcs(cali_progress_funcs_t{percent, text, text, text}), 1);
+    ASSERT_EQ(c.post_save_cali_data(), 1);  // the copied record has been handled
+    EXPECT_EQ(cali_update_progress_bar_percent(42), 7);
+    EXPECT_EQ(g_percent, 42);
+    // A null callback is refused and the one in place stays.
+    EXPECT_EQ(c.post_progress_bar_funcs(cali_progress_funcs_t{nullptr, nullptr, text, nullptr}), 1);
+    ASSERT_EQ(c.post_save_cali_data(), 1);
+    EXPECT_EQ(cali_update_progress_bar_percent(43), 7);
+    EXPECT_EQ(cali_save_progress_bar_info_func(nullptr), 0);
+    EXPECT_EQ(cali_save_progress_bar_info_func(text), 1);
+}
+
+}  // namespace
