@@ -72,35 +72,10 @@ void cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double
     std::printf(" user_ampl(=%f);==>driver_ampl(=%f);", ampl, driver_ampl);
     std::printf(" user_offset(=%f);==>driver_offset(=%f)\n", offset, driver_offset);
 
-    drv_amp_t* amp = drv_get_amp();
-    drv_fpga_t* fpga = drv_get_fpga();
-    drv_amp_setting_t setting;
-    const int route = amp->get_route(driver_ampl, driver_offset, setting);
-    const int change = amp->classify_route_change(ch, driver_ampl, driver_offset);
-    const bool was_on = drv_get_output_switch(fpga, ch) == 1;
-    if (was_on && route != amp->get_ch_route(ch)) {
-        drv_set_output_switch(fpga, ch, 0);
-        drv_delay_ms(3);
-    }
-    // Stages going in take their relays first, stages going out last, so
-    // the output never sees the larger gain of both routes at once.
-    if (change == 1) {
-        drv_set_route_relays(drv_get_hc595(), ch, route);
-    }
-    amp->set_route(ch, route);
-    drv_set_offset_word(fpga, ch, setting);
-    amp->set_amplitude(ch, route, setting, driver_ampl, comp);
-    amp->set_offset(ch, route, 0.0);
-    if (change == 0) {
-        drv_set_route_relays(drv_get_hc595(), ch, route);
-    }
+    // The route follows the offset; the offset path is set for 0 V.
+    drv_get_amp()->apply_level(ch, driver_ampl, driver_offset, 0.0, comp);
     std::printf("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)---\n", kName, ch, ampl, offset, comp);
     std::fflush(stdout);
-    amp->set_ch_route(ch, route);
-    if (was_on) {
-        drv_delay_ms(3);
-        drv_set_output_switch(fpga, ch, 1);
-    }
 }
 
 void cali_freq_output(int ch, double freq, double ampl, double offset)
@@ -241,7 +216,12 @@ int amp_table(int ch, int sheet, drv_freq_resp_table_t* out)
     return cali_get_freq_resp_comp_table(ch, sheet, out) ? 1 : 0;
 }
 
-const drv_amp_cali_reader_t kAmpReader = {amp_values, amp_multiplier, amp_dac_line, amp_table};
+double amp_freq_compensate(int ch, int route, double freq, double amplitude, double offset)
+{
+    return cali_get_cali_data()->cali_get_freq_compensate(static_cast<uint8_t>(ch), route, freq, amplitude, offset);
+}
+
+const drv_amp_cali_reader_t kAmpReader = {amp_values, amp_multiplier, amp_dac_line, amp_table, amp_freq_compensate};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "drv/drv_hc595.h"
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"
+#include "platform/board_io.h"
 
 namespace {
 
@@ -92,14 +93,9 @@ void drv_fpga_t::fpga_clear_wave_ram_flag(int ch)
 
 int drv_amp_t::get_route(double amplitude, double offset, drv_amp_setting_t& out) const
 {
-    const drv_amp_bands_t& bands = drv_amp_bands(drv_get_series());
-    const drv_amp_band_t* rows = std::fabs(offset) < bands.offset_threshold ? bands.low_offset : bands.high_offset;
-    int i = 0;
-    while (i < bands.rows - 1 && amplitude > rows[i].max_amplitude) {
-        ++i;
-    }
-    out.extra_atten_db = rows[i].extra_atten_db;
-    return rows[i].code;
+    const drv_amp_band_t& band = drv_amp_band(drv_get_series(), amplitude, offset);
+    out.extra_atten_db = band.extra_atten_db;
+    return band.code;
 }
 
 int drv_amp_t::classify_route_change(int ch, double amplitude, double offset) const
@@ -232,6 +228,47 @@ int drv_amp_t::set_amplitude(int ch, int route, const drv_amp_setting_t& setting
     }
     const double level = amplitude * std::pow(10.0, (comp_db - gain_db) / 20.0);
     return set_source_level(ch, level);
+}
+
+void drv_amp_t::apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db)
+{
+    if (!valid_ch(ch)) {
+        return;
+    }
+    drv_fpga_t* fpga = drv_get_fpga();
+    drv_amp_setting_t setting;
+    const int route = get_route(amplitude, route_offset, setting);
+    const int change = classify_route_change(ch, amplitude, route_offset);
+    const bool was_on = drv_get_output_switch(fpga, ch) == 1;
+    if (was_on && route != get_ch_route(ch)) {
+        drv_set_output_switch(fpga, ch, 0);
+        drv_delay_ms(3);
+    }
+    if (change == 1) {
+        drv_set_route_relays(drv_get_hc595(), ch, route);
+    }
+    set_route(ch, route);
+    drv_set_offset_word(fpga, ch, setting);
+    set_amplitude(ch, route, setting, amplitude, comp_db);
+    set_offset(ch, route, offset);
+    if (change == 0) {
+        drv_set_route_relays(drv_get_hc595(), ch, route);
+    }
+    set_ch_route(ch, route);
+    if (was_on) {
+        drv_delay_ms(3);
+        drv_set_output_switch(fpga, ch, 1);
+    }
+}
+
+double drv_amp_t::freq_compensate(int ch, int route, double freq, double amplitude, double offset) const
+{
+    const drv_amp_cali_reader_t* r = g_reader.load();
+    if (r == nullptr || r->freq_compensate == nullptr || !valid_ch(ch)) {
+        return 0.0;
+    }
+    const double comp = r->freq_compensate(ch, route, freq, amplitude, offset);
+    return std::isfinite(comp) ? comp : 0.0;
 }
 
 int drv_amp_t::load_freq_resp_table(int ch, int sheet)

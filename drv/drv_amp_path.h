@@ -57,6 +57,11 @@ struct drv_amp_cali_reader_t {
     int (*dac_line_code)(int ch, double volt);
     // Builds the channel's table for the sheet; 1 when it did.
     int (*freq_resp_table)(int ch, int sheet, drv_freq_resp_table_t* out);
+    // The channel's frequency-response compensation (dB) at a frequency,
+    // for the route (the smaller series picks its sheet by the route's
+    // amplifier stage) and the amplitude and offset at the source (the
+    // larger series picks by them).
+    double (*freq_compensate)(int ch, int route, double freq, double amplitude, double offset);
 };
 // Null removes it.
 void drv_amp_set_cali_reader(const drv_amp_cali_reader_t* reader);
@@ -113,6 +118,17 @@ public:
     // The amplitude at the source through the route and setting, raised by
     // the compensation (dB).
     int set_amplitude(int ch, int route, const drv_amp_setting_t& setting, double amplitude, double comp_db);
+    // The whole amplitude path of a channel for an amplitude (V peak-to-
+    // peak at the source) raised by comp_db: the route of the amplitude and
+    // route_offset, the extra attenuation, the amplitude and the offset
+    // adder at offset (V at the source). Stages going in take their relays
+    // first, stages going out last, so the output never sees the larger
+    // gain of both routes at once; an output that is on is switched off
+    // while the route changes. The route is remembered as the channel's.
+    void apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db);
+    // The calibration's frequency-response compensation (dB) of the channel
+    // at a frequency; 0 without a reader.
+    double freq_compensate(int ch, int route, double freq, double amplitude, double offset) const;
     // Builds the channel's frequency-response table for the sheet and
     // writes its words from address 0: 1, or 0 when it could not be built.
     int load_freq_resp_table(int ch, int sheet = 0);

@@ -193,13 +193,6 @@ void drv_fpga_t::fpga_set_phase_word(int ch, uint16_t word)
     reg_write(drv_ch_regs(ch).phase, word);
 }
 
-void drv_fpga_t::fpga_set_amp_words(int ch, uint16_t range, uint16_t gain)
-{
-    const drv_ch_regs_t& r = drv_ch_regs(ch);
-    reg_write(r.amp_range, range);
-    reg_write(r.amp_gain, gain);
-}
-
 void drv_fpga_t::write_pair(const int* regs, uint32_t value)
 {
     reg_write(regs[0], static_cast<uint16_t>(value & 0xFFFF));

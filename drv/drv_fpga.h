@@ -51,7 +51,6 @@ public:
     void fpga_set_adder_dac(int ch, uint16_t code);
     void fpga_set_carrier_word(int ch, uint64_t word);
     void fpga_set_phase_word(int ch, uint16_t word);
-    void fpga_set_amp_words(int ch, uint16_t range, uint16_t gain);
     void fpga_set_pulse_words(int ch, uint32_t width, uint32_t rise, uint32_t fall);
     void fpga_set_noise_band_code(int ch, uint32_t code);
     // Strobes the load bit of a wave memory (0 first, 1 modulating): 0, then 1.

@@ -8,6 +8,7 @@
 #include "drv/drv_version.h"
 #include "drv/drv_wave_data.h"
 #include "drv/drv_wave_manage.h"
+#include "platform/board_io.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int drv_instance_manage_t::select_series(const std::string& product_id)
         LOG(WARNING) << "product id \"" << product_id << "\" names no series; the default series is used";
     }
     series_.store(series);
+    board_io().board_series(series);
     LOG(INFO) << "hardware series " << (series == DRV_SERIES_TOVAN ? "tovan" : "mirel");
     return series;
 }

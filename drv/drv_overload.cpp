@@ -25,10 +25,14 @@ std::atomic<int> g_touch_settle_ms{80};
 
 struct chip_t {
     const char* name;
+    bool larger_only;
 };
 
-// The chips of the signal board whose self check the board test runs.
-const chip_t kChips[] = {{"AD9122"}, {"ADF4360"}, {"FPGA"}};
+// The chips of the signal board whose self check the board test runs: the
+// wave DAC, the PLL, the FPGA, the relay chain of the amplitude path and,
+// on the larger series, the multiplexer in front of the feedback ADC.
+const chip_t kChips[] = {{"AD9122", false}, {"ADF4360", false}, {"FPGA", false}, {"74HC595", false},
+                         {"74HC4051", true}};
 
 }  // namespace
 
@@ -66,19 +70,13 @@ int drv_if_t::get_overload_channel(int& ch)
 
 int drv_if_t::get_amp_range_code(double amplitude, double offset, double& extra_atten_db)
 {
-    const drv_amp_bands_t& bands = drv_amp_bands(drv_get_series());
-    const drv_amp_band_t* table =
-        std::fabs(offset) < bands.offset_threshold ? bands.low_offset : bands.high_offset;
-    for (int i = 0; i < bands.rows; ++i) {
-        if (std::fabs(amplitude) <= table[i].max_amplitude) {
-            extra_atten_db = table[i].extra_atten_db;
-            return table[i].code;
-        }
+    bool beyond = false;
+    const drv_amp_band_t& band = drv_amp_band(drv_get_series(), amplitude, offset, &beyond);
+    if (beyond) {
+        LOG(WARNING) << "amplitude " << amplitude << " above the last band, taken as " << band.max_amplitude;
     }
-    const drv_amp_band_t& last = table[bands.rows - 1];
-    LOG(WARNING) << "amplitude " << amplitude << " above the last band, taken as " << last.max_amplitude;
-    extra_atten_db = last.extra_atten_db;
-    return last.code;
+    extra_atten_db = band.extra_atten_db;
+    return band.code;
 }
 
 int drv_if_t::get_dc_range_code(int, double level)
@@ -114,6 +112,9 @@ int drv_if_t::self_test_chips(std::map<std::string, std::string>& result)
 {
     int answer = RESULT_OK;
     for (const chip_t& chip : kChips) {
+        if (chip.larger_only && drv_get_series() != DRV_SERIES_TOVAN) {
+            continue;
+        }
         std::string info;
         if (plat_chip_self_check(chip.name, &info) == 1) {
             result[chip.name] = "pass";

@@ -65,8 +65,6 @@ struct drv_ch_regs_t {
     int ctrl;            // 36 / 68, channel control
     int dds_word[3];     // 32, 33, 34 / 64, 65, 66: carrier DDS word, low, middle, high 16 bits
     int phase;           // 35 / 67: carrier phase word
-    int amp_gain;        // 38 / 70: amplitude gain within the range, 0 ... 65535
-    int amp_range;       // 45 / 77: amplitude range step, 0 ... 3
     int adder_dac;       // 132 / 134: offset-adder DAC, signed
     int pulse_ctrl;      // 196 / 212: pulse generator control
     int pulse_width[2];  // 197, 198 / 213, 214: width, low / high half
@@ -81,9 +79,9 @@ struct drv_ch_regs_t {
 inline const drv_ch_regs_t& drv_ch_regs(int ch)
 {
     static const drv_ch_regs_t regs[2] = {
-        {36, {32, 33, 34}, 35, 38, 45, 132, 196, {197, 198}, {199, 200}, {201, 202}, {242, 243},
+        {36, {32, 33, 34}, 35, 132, 196, {197, 198}, {199, 200}, {201, 202}, {242, 243},
          1u << 3, 1u << 0, 1u << 0},
-        {68, {64, 65, 66}, 67, 70, 77, 134, 212, {213, 214}, {215, 216}, {217, 218}, {244, 245},
+        {68, {64, 65, 66}, 67, 134, 212, {213, 214}, {215, 216}, {217, 218}, {244, 245},
          1u << 2, 1u << 1, 1u << 1},
     };
     return regs[ch == 0 ? 0 : 1];

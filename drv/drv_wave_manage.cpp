@@ -7,6 +7,7 @@
 
 #include "core/result.h"
 #include "core/vek_os.h"
+#include "drv/drv_amp_path.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
 #include "drv/drv_regs.h"
@@ -69,18 +70,16 @@ void drv_wave_manage_t::program_carrier(int ch, double hz)
     drv_get_ch_wave_state()[ch].frequency = hz;
 }
 
-void drv_wave_manage_t::program_level(int ch, double amplitude, double offset, double load)
+void drv_wave_manage_t::program_level(int ch, double amplitude, double offset, double load, double frequency)
 {
-    drv_fpga_t* fpga = drv_get_fpga();
-    uint16_t range = 0, gain = 0, code = 0;
-    if (!drv_amp_encode(at_source(amplitude, load), &range, &gain)) {
-        LOG(WARNING) << "channel " << ch << " amplitude " << amplitude << " V beyond the amplitude path";
-    }
-    if (!drv_offset_encode(at_source(offset, load), &code)) {
-        LOG(WARNING) << "channel " << ch << " offset " << offset << " V beyond the offset DAC";
-    }
-    fpga->fpga_set_amp_words(ch, range, gain);
-    fpga->fpga_set_adder_dac(ch, code);
+    // The calibration data are read on every setting: the path's gains and
+    // adder lines, and the compensation at the frequency.
+    drv_amp_t* amp = drv_get_amp();
+    const double a = at_source(amplitude, load);
+    const double o = at_source(offset, load);
+    drv_amp_setting_t setting;
+    const int route = amp->get_route(a, o, setting);
+    amp->apply_level(ch, a, o, o, amp->freq_compensate(ch, route, frequency, a, o));
 }
 
 void drv_wave_manage_t::select_source(int ch, source_t source)
@@ -114,7 +113,7 @@ int drv_wave_manage_t::output_sine(int ch, const bswv_output_sine_t& r)
     select_source(ch, SOURCE_WAVE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
-    program_level(ch, r.amplitude * r.gain, r.offset, r.load);
+    program_level(ch, r.amplitude * r.gain, r.offset, r.load, r.frequency);
     if (harmonic) {
         // The harmonic array is rebuilt before every output: always loaded.
         return load_table(ch, TABLE_HARMONIC, true, drv_samples_t::view(*r.harmonic_samples));
@@ -135,7 +134,7 @@ int drv_wave_manage_t::output_square(int ch, const bswv_output_square_t& r)
     select_source(ch, SOURCE_WAVE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
-    program_level(ch, r.amplitude, r.offset, r.load);
+    program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
     std::vector<int16_t> table;
     if (r.reload || loaded_[ch] != TABLE_SQUARE) {
         drv_wave_gen_square(r.duty, DRV_WAVE_STANDARD_LENGTH, table);
@@ -152,7 +151,7 @@ int drv_wave_manage_t::output_ramp(int ch, const bswv_output_ramp_t& r)
     select_source(ch, SOURCE_WAVE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
-    program_level(ch, r.amplitude, r.offset, r.load);
+    program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
     std::vector<int16_t> table;
     if (r.reload || loaded_[ch] != TABLE_RAMP) {
         drv_get_wave_data()->get_ramp_wave_data(r.symmetry, DRV_WAVE_STANDARD_LENGTH, table);
@@ -169,7 +168,7 @@ int drv_wave_manage_t::output_pulse(int ch, const bswv_output_pulse_t& r)
     select_source(ch, SOURCE_PULSE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
-    program_level(ch, r.amplitude, r.offset, r.load);
+    program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
     double rise = r.rise < min_rise_ ? min_rise_ : r.rise;
     double fall = r.fall < min_fall_ ? min_fall_ : r.fall;
     drv_get_fpga()->fpga_set_pulse_words(ch, drv_period_fraction_word(r.width * r.frequency),
@@ -185,7 +184,7 @@ int drv_wave_manage_t::output_noise(int ch, const bswv_output_noise_t& r)
         return refuse_record("output_noise", ch);
     }
     select_source(ch, SOURCE_NOISE);
-    program_level(ch, r.amplitude, r.offset, r.load);
+    program_level(ch, r.amplitude, r.offset, r.load, 0.0);
     bool limited = r.bandwidth_switch == 1 && is_noise_bandset_support();
     drv_get_fpga()->fpga_set_noise_band_code(ch, limited ? drv_noise_band_code(r.bandwidth) : 0);
     return RESULT_OK;
@@ -197,7 +196,7 @@ int drv_wave_manage_t::output_dc(int ch, const bswv_output_dc_t& r)
         return refuse_record("output_dc", ch);
     }
     select_source(ch, SOURCE_WAVE);
-    program_level(ch, r.amplitude, r.offset, r.load);
+    program_level(ch, r.amplitude, r.offset, r.load, 0.0);
     std::vector<int16_t> zero(static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH), 0);
     return load_table(ch, TABLE_DC, r.reload != 0, drv_samples_t::view(zero));
 }
@@ -220,7 +219,7 @@ int drv_wave_manage_t::output_arb(int ch, const bswv_output_arb_t& r)
         program_carrier(ch, r.frequency);
     }
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
-    program_level(ch, r.amplitude, r.offset, r.load);
+    program_level(ch, r.amplitude, r.offset, r.load, drv_get_ch_wave_state()[ch].frequency);
     bool changed = loaded_arb_revision_[ch] != data->arb_revision(ch);
     int result = load_table(ch, TABLE_ARB, r.reload != 0 || changed, samples);
     if (result >= 0) {

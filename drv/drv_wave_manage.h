@@ -57,7 +57,9 @@ protected:
     enum source_t { SOURCE_WAVE, SOURCE_SAMPEX, SOURCE_PULSE, SOURCE_NOISE };
 
     void program_carrier(int ch, double hz);
-    void program_level(int ch, double amplitude, double offset, double load);
+    // The channel's amplitude path for an amplitude and offset wanted at the
+    // load, at the wave's frequency (Hz; 0 for a wave without one).
+    void program_level(int ch, double amplitude, double offset, double load, double frequency);
     void select_source(int ch, source_t source);
     int load_table(int ch, table_t table, bool reload, const drv_samples_t& samples);
 

@@ -33,6 +33,10 @@ public:
     virtual void fpga_block_stream_begin() {}
     virtual void fpga_block_stream_end() {}
 
+    // The drivers name the series they drive (1 smaller, 0 larger) once
+    // they have chosen it; a simulated board models that series' hardware.
+    virtual void board_series(int series) { (void)series; }
+
     // Every driver wait goes through here.
     virtual void delay_ms(double ms) = 0;
 

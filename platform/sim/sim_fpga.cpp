@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -60,30 +61,6 @@ constexpr int kSimPhaseBits = 16;
 double sim_phase_degrees(uint16_t word)
 {
     return word * 360.0 / std::ldexp(1.0, kSimPhaseBits);
-}
-
-// Output amplifier: at range 0 a full-scale wave gives 20 V peak-to-peak at
-// the connector without load; each further range step switches in a 20 dB
-// attenuator (a tenth), and the last step is 3. The 16-bit gain DAC scales
-// linearly within the range, 0xFFFF being the full scale.
-constexpr double kSimFullScaleVpp = 20.0;
-constexpr int kSimLastRange = 3;
-constexpr double kSimGainFull = 0xFFFF;
-
-double sim_amplitude_vpp(uint16_t range, uint16_t gain)
-{
-    int steps = range > kSimLastRange ? kSimLastRange : range;
-    return kSimFullScaleVpp / std::pow(10.0, steps) * gain / kSimGainFull;
-}
-
-// Offset-adder DAC: a two's-complement 16-bit code; +0x7FFF adds +10 V at the
-// connector without load, and the scale is symmetric.
-constexpr double kSimAdderFullVolts = 10.0;
-constexpr double kSimAdderFullCode = 0x7FFF;
-
-double sim_offset_volts(uint16_t code)
-{
-    return static_cast<int16_t>(code) * kSimAdderFullVolts / kSimAdderFullCode;
 }
 
 // Pulse width and edges are compared with the top 32 bits of the carrier
@@ -739,6 +716,11 @@ void sim_fpga_t::delay_ms(double ms)
     virtual_ms_ += ms;
 }
 
+void sim_fpga_t::board_series(int series)
+{
+    sim_amp_set_series(series);
+}
+
 void sim_fpga_t::op_begin(const char* name, int ch, const std::string& args)
 {
     std::unique_lock<std::mutex> guard = enter();
@@ -922,8 +904,12 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
         s.frequency = dds;
     }
     s.phase = sim_phase_degrees(regs_[r.phase]);
-    s.amplitude = sim_amplitude_vpp(regs_[r.amp_range], regs_[r.amp_gain]);
-    s.offset = sim_offset_volts(regs_[r.adder_dac]);
+    const sim_amp_level_t level = sim_amp_level(regs_, relay_word_, ch);
+    // A wave memory of one value makes no peak-to-peak.
+    const bool constant = s.source != "pulse" && s.source != "noise" &&
+                          std::adjacent_find(mem.begin(), mem.end(), std::not_equal_to<int16_t>()) == mem.end();
+    s.amplitude = constant ? 0.0 : level.amplitude;
+    s.offset = level.offset;
     if (s.source == "pulse" && s.frequency > 0) {
         auto u32 = [this](const int* pair) {
             return static_cast<uint32_t>(regs_[pair[0]]) | (static_cast<uint32_t>(regs_[pair[1]]) << 16);

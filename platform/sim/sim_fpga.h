@@ -159,6 +159,8 @@ public:
     void fpga_block_stream_begin() override;
     void fpga_block_stream_end() override;
     void delay_ms(double ms) override;
+    // The series the drivers drive: the amplitude path the board models.
+    void board_series(int series) override;
     bool traces() const override { return true; }
     void op_begin(const char* name, int ch, const std::string& args) override;
     void op_end() override;

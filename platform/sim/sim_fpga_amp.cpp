@@ -1,16 +1,102 @@
 #include "platform/sim/sim_fpga_amp.h"
 
+#include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "drv/drv_regs.h"
+#include "platform/sim/sim_ad9122.h"
 
 namespace {
 
 std::mutex g_lock;
 std::vector<uint16_t> g_table[2];
 uint16_t g_hc4051 = 0;
+std::atomic<int> g_series{1};
+
+// The hardware's nominal path: gains in dB of the path without stages and
+// of each coarse stage (stage 1 first, the amplifier last), and the offset
+// adder's lines (code = delta + slope x volts), without and with the
+// amplifier.
+struct nominal_path_t {
+    double base_db;
+    double stage_db[DRV_TOVAN_STAGES];
+    double adder_delta, adder_slope;
+    double amplifier_delta, amplifier_slope;
+};
+
+const nominal_path_t kMirelPath = {2.4 + 20 * std::log10(0.5), {-10.0, -20.0, 20.0, 0.0}, 120.0, -10750.0, 100.0,
+                                   -1115.0};
+const nominal_path_t kTovanPath = {-2.14, {-7.96, -15.91, -23.87, 15.91}, 61.0, 10740.690318, 66.680166,
+                                   1728.045334};
+
+// Smaller series: the multiplier's output for its control voltage (register
+// 37 / 39 holds volts x 32767 / 3), steeper on the square path.
+double mirel_source_level(const uint16_t* regs, uint16_t relay_word, int ch)
+{
+    const double ctrl = static_cast<int16_t>(regs[DRV_REG_MULTIPLIER[ch]]) * 3.0 / 32767.0;
+    const bool square = (relay_word & DRV_RELAY_MIREL_PATHS[2 * ch + 1]) != 0;
+    return (square ? 1.7 : 1.5) * (0.03 + 1.5 * (ctrl + 1.0));
+}
+
+// Larger series: the wave DAC's full scale for its 10-bit code, on the
+// DAC's line of 33 points (code floor(31.96875 j) gives 1.4 + 0.115625 j V).
+double tovan_source_level(int ch)
+{
+    const int low = ch == 0 ? 0x44 : 0x40;
+    const int code = (sim_ad9122_reg(low) | (sim_ad9122_reg(low + 1) << 8)) & 0x3FF;
+    int j = 0;
+    while (j < 31 && std::floor((j + 1) * 31.96875) <= code) {
+        ++j;
+    }
+    const double c0 = std::floor(j * 31.96875);
+    const double c1 = std::floor((j + 1) * 31.96875);
+    const double v0 = 1.4 + 0.115625 * j;
+    return v0 + (code - c0) * 0.115625 / (c1 - c0);
+}
 
 }  // namespace
+
+void sim_amp_set_series(int series)
+{
+    g_series = series == 0 ? 0 : 1;
+}
+
+int sim_amp_series()
+{
+    return g_series.load();
+}
+
+sim_amp_level_t sim_amp_level(const uint16_t* regs, uint16_t relay_word, int ch)
+{
+    const int c = ch == 0 ? 0 : 1;
+    const int series = g_series.load();
+    const nominal_path_t& path = series == 1 ? kMirelPath : kTovanPath;
+    const int n = series == 1 ? DRV_MIREL_STAGES : DRV_TOVAN_STAGES;
+    const int stages = sim_relay_stages(relay_word, series, c);
+    const bool amplifier = (stages & (1 << (n - 1))) != 0;
+    const double code = static_cast<int16_t>(regs[DRV_REG_ADDER_DAC[c]]);
+    sim_amp_level_t out{};
+    if (sim_relay_dc_path(relay_word, series, c)) {
+        out.offset = (code - path.adder_delta) / path.adder_slope;
+        return out;
+    }
+    out.offset = amplifier ? (code - path.amplifier_delta) / path.amplifier_slope
+                           : (code - path.adder_delta) / path.adder_slope;
+    double gain_db = path.base_db;
+    for (int k = 0; k < n; ++k) {
+        if (stages & (1 << k)) {
+            gain_db += path.stage_db[k];
+        }
+    }
+    if (regs[DRV_REG_OUTPUT_CTRL] & DRV_OUTPUT_CTRL_EXTRA_ATTEN[c]) {
+        const uint16_t word = regs[DRV_REG_EXTRA_ATTEN_WORD[c]];
+        gain_db += word == DRV_EXTRA_ATTEN_20DB ? -20.0 : (word == DRV_EXTRA_ATTEN_10DB ? -10.0 : 0.0);
+    }
+    const double level = series == 1 ? mirel_source_level(regs, relay_word, c) : tovan_source_level(c);
+    out.amplitude = level * std::pow(10.0, gain_db / 20.0);
+    return out;
+}
 
 std::vector<uint16_t> sim_freq_resp_table(int ch)
 {

@@ -67,7 +67,7 @@ TEST_F(CaliMessages, OutputMessagesProgramTheRouteAndTakeEffect)
     const int route = drv_get_amp()->get_route(0.3 * 1000050 / 1000000, 0.0, s);
     EXPECT_EQ(drv_get_amp()->get_ch_route(0), route);
     EXPECT_EQ(sim_relay_stages(sim_fpga().relay_word(), drv_get_series(), 0) != 0, route != 0);
-    d.ampl = 0.05;
+    d.ampl = 0.001;  // the smallest band: the extra 20 dB
     d.comp = 1.0;
     ASSERT_EQ(cali_if_t::get_instance().post_freq_output_compensate(d), 1);
     EXPECT_EQ(sim_fpga().reg(DRV_REG_OUTPUT_CTRL) & DRV_OUTPUT_CTRL_EXTRA_ATTEN[0], DRV_OUTPUT_CTRL_EXTRA_ATTEN[0]);

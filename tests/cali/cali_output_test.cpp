@@ -120,7 +120,9 @@ TEST_P(CaliOutput, CompensationIntoEachLoad)
 TEST_P(CaliOutput, RelaysGoInFirstAndOutLast)
 {
     drv_set_output_switch(drv_get_fpga(), 1, 1);
-    cali_freq_output_ampl_compensate(1, 0.05, 0.0, 0.0);  // the smallest band
+    // A band without stages, within the amplifier's at either load.
+    const double low = tovan() ? 1.9 : 1.2;
+    cali_freq_output_ampl_compensate(1, low, 0.0, 0.0);
     const int small = drv_get_amp()->get_ch_route(1);
     auto seqs = [](int reg) {
         std::vector<uint64_t> s;
@@ -133,7 +135,7 @@ TEST_P(CaliOutput, RelaysGoInFirstAndOutLast)
     };
     for (bool up : {true, false}) {
         sim_fpga().clear_logs();
-        cali_freq_output_ampl_compensate(1, up ? 15.0 : 0.05, 0.0, 0.0);
+        cali_freq_output_ampl_compensate(1, up ? 15.0 : low, 0.0, 0.0);
         EXPECT_EQ(drv_get_amp()->get_ch_route(1) != small, up);
         std::vector<uint64_t> latches = seqs(7), adder = seqs(134), output = seqs(158);
         ASSERT_FALSE(latches.empty());

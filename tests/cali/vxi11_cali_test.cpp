@@ -4,62 +4,14 @@
 // the load reported failed. The smaller series shows its wave-DAC offsets
 // in registers 44 / 76, the larger its counter line in the trigger DAC
 // code (register 140).
-#include <sys/stat.h>
-
-#include <cstring>
-#include <map>
 #include <string>
 
-#include "cali/cali_mirel.h"
-#include "cali/cali_tovan.h"
-#include "drv/drv_instance_manage.h"
-#include "tests/cali/cali_fixture.h"
-#include "tests/support/vxi11_instrument.h"
+#include "tests/cali/vxi11_cali_fixture.h"
 
 namespace {
 
-using vek_test::read_file;
-using vek_test::read_file_when;
-
-class Vxi11Cali : public vek_test::vxi11_instrument_test<::testing::TestWithParam<int>> {
+class Vxi11Cali : public cali_test::vxi11_cali_unit {
 protected:
-    void SetUp() override
-    {
-        dir = std::make_unique<vek_test::temp_app_dir>(true);
-        const std::string info = dir->file("firmdata0/VEK_system_info.xml");
-        std::string text = read_file(info);
-        ASSERT_TRUE(vek_test::replace_after(text, {}, "Product_Id", drv_test::product_id(GetParam())));
-        vek_test::write_file(info, text);
-    }
-    void TearDown() override { stop(); }
-    bool tovan() const { return GetParam() == DRV_SERIES_TOVAN; }
-
-    // The flash image with a record at address 0 (the rest erased).
-    void put_record(const std::vector<uint8_t>& rec)
-    {
-        std::string image(512 * 1024, '\xFF');
-        std::memcpy(&image[0], rec.data(), rec.size());
-        ::mkdir(dir->file("sim").c_str(), 0755);
-        ::mkdir(dir->file("sim/flash").c_str(), 0755);
-        vek_test::write_file(dir->file("sim/flash/fpga_flash.bin"), image);
-    }
-    std::string flash_head(size_t n) { return read_file(dir->file("sim/flash/fpga_flash.bin")).substr(0, n); }
-
-    // A register as "sim/fpga/registers.txt" shows it once it holds want
-    // (or after the wait).
-    unsigned reg_when(int reg, unsigned want)
-    {
-        unsigned value = ~0u;
-        read_file_when(dir->file("sim/fpga/registers.txt"), [&](const std::string& text) {
-            for (const std::string& line : vek_test::split_lines(text)) {
-                if (line.compare(0, std::to_string(reg).size() + 1, std::to_string(reg) + " ") == 0) {
-                    value = static_cast<unsigned>(std::stoul(line.substr(line.find(' ') + 1), nullptr, 16));
-                }
-            }
-            return value == want;
-        });
-        return value;
-    }
     // What the unit shows of its calibration: the smaller series' offsets,
     // the larger series' trigger code for 0.5 V.
     void expect_applied(unsigned dac0, unsigned dac1, unsigned trigger)
@@ -75,31 +27,16 @@ protected:
     }
 };
 
-std::vector<uint8_t> sealed(const void* payload, size_t payload_len)
-{
-    std::vector<uint8_t> rec(24 + payload_len, 0);
-    cali_test::put_u32(rec, 4, static_cast<uint32_t>(rec.size()));
-    std::memcpy(&rec[8], "new forever", 12);
-    std::memcpy(&rec[24], payload, payload_len);
-    cali_test::reseal(rec);
-    return rec;
-}
-
 TEST_P(Vxi11Cali, StoredRecordIsAppliedAndSurvivesARestart)
 {
-    std::vector<uint8_t> rec;
-    if (tovan()) {
-        std::unique_ptr<cali_data_tovan_t> data(new cali_data_tovan_t());
-        data->cali_set_freq_counter_line(1000, 2000);
-        std::unique_ptr<cali_tovan_payload_t> p(new cali_tovan_payload_t(data->payload()));
-        rec = sealed(p.get(), sizeof(*p));
-    } else {
-        cali_data_mirel_t data;
-        data.cali_set_dac_delta(0, 1234);
-        data.cali_set_dac_delta(1, -5);
-        cali_mirel_payload_t p = data.payload();
-        rec = sealed(&p, sizeof(p));
-    }
+    const std::vector<uint8_t> rec = cali_test::record_of(GetParam(), [&](cali_t& data) {
+        if (tovan()) {
+            data.cali_set_freq_counter_line(1000, 2000);
+        } else {
+            data.cali_set_dac_delta(0, 1234);
+            data.cali_set_dac_delta(1, -5);
+        }
+    });
     put_record(rec);
     const std::string stored(rec.begin(), rec.end());
     for (int run = 0; run < 2; ++run) {

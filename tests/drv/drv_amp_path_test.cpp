@@ -39,7 +39,7 @@ int table(int ch, int sheet, drv_freq_resp_table_t* out)
     }
     return 1;
 }
-const drv_amp_cali_reader_t kReader = {values, multiplier, dac_line, table};
+const drv_amp_cali_reader_t kReader = {values, multiplier, dac_line, table, nullptr};
 
 class amp_path : public drv_series_fixture {
 protected:
@@ -89,18 +89,22 @@ TEST_P(amp_path, RouteFollowsTheBandsAndClassifiesItsChange)
 {
     drv_amp_t* amp = drv_get_amp();
     drv_amp_setting_t s;
-    EXPECT_EQ(amp->get_route(0.05, 0.0, s), 0);
+    // The smallest amplitudes: all attenuating stages and the extra
+    // attenuation.
+    EXPECT_EQ(amp->get_route(0.001, 0.0, s), is_mirel() ? 12 : 28);
     EXPECT_EQ(s.extra_atten_db, -20.0);
-    EXPECT_EQ(amp->get_route(0.1, 0.0, s), 0);
+    EXPECT_EQ(amp->get_route(is_mirel() ? 0.02 : 0.004, 0.0, s), is_mirel() ? 12 : 28);
     EXPECT_EQ(s.extra_atten_db, -10.0);
     const int big = amp->get_route(20.0, 0.0, s);
     EXPECT_EQ(s.extra_atten_db, 0.0);
-    EXPECT_EQ(big, is_mirel() ? 28 : 60);
+    EXPECT_EQ(big, is_mirel() ? 16 : 32);  // the amplifier alone
     EXPECT_EQ(amp->get_route(100.0, 0.0, s), big);  // above the last band: the last one
+    // A large offset keeps the amplifier in.
+    EXPECT_NE(amp->get_route(0.001, 5.0, s) & big, 0);
     amp->set_ch_route(0, 0);
     EXPECT_EQ(amp->classify_route_change(0, 20.0, 0.0), 1);
     amp->set_ch_route(0, big);
-    EXPECT_EQ(amp->classify_route_change(0, 0.05, 0.0), 0);
+    EXPECT_EQ(amp->classify_route_change(0, 2.0, 0.0), 0);  // the band without stages
     EXPECT_EQ(amp->classify_route_change(0, 19.0, 0.0), 2);
     EXPECT_EQ(amp->get_ch_route(1), 0);
     // The route's FPGA side is the channel's overload window.
@@ -134,10 +138,11 @@ TEST_P(amp_path, DcOutputTakesTheDcPathAndTheAdder)
     ASSERT_EQ(amp->set_dc_zero(drv_get_fpga(), 1), 1);
     EXPECT_EQ(reg_s(134), 101);
     // Leaving the DC path, any route's relays go first; they release it.
+    // (2 Vpp: the band without stages.)
     amp->set_ch_route(1, 0);
-    EXPECT_EQ(amp->classify_route_change(1, 0.05, 0.0), 1);
+    EXPECT_EQ(amp->classify_route_change(1, 2.0, 0.0), 1);
     drv_set_route_relays(drv_get_hc595(), 1, mask(1));
-    EXPECT_EQ(amp->classify_route_change(1, 0.05, 0.0), 2);
+    EXPECT_EQ(amp->classify_route_change(1, 2.0, 0.0), 2);
     EXPECT_FALSE(sim_relay_dc_path(sim_fpga().relay_word(), drv_get_series(), 1));
 }
 

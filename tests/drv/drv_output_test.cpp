@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "cali/cali_output.h"
 #include "core/result.h"
 #include "drv/drv_regs.h"
 #include "drv/drv_wave_gen.h"
@@ -14,6 +15,17 @@ using drv_test::at_dac;
 
 class Output : public drv_test::drv_series_fixture {
 protected:
+    // The amplitude path reads the calibration's default data.
+    void SetUp() override
+    {
+        drv_test::drv_series_fixture::SetUp();
+        drv_amp_set_cali_reader(cali_amp_reader());
+    }
+    void TearDown() override
+    {
+        drv_amp_set_cali_reader(nullptr);
+        drv_test::drv_series_fixture::TearDown();
+    }
     int series() const { return GetParam(); }
     std::vector<int16_t> table(int id, float symmetry = 0)
     {
@@ -28,12 +40,13 @@ protected:
     }
 };
 
-// Resolutions of the words: DDS, phase, amplitude in the 20 Vpp range,
-// offset DAC.
+// Resolutions of the words: DDS, phase, the amplitude's source level (a
+// share of the amplitude: one step of the larger series' 10-bit full scale
+// at the low end of a band), one code of the coarser offset-adder line.
 constexpr double kHz = 1e-6;
 constexpr double kDeg = 360.0 / 65536;
-constexpr double kVpp = 20.0 / 65535;
-constexpr double kV = 10.0 / 32767;
+constexpr double kVppShare = 3e-3;
+constexpr double kV = 1e-3;
 
 TEST_P(Output, SineProgramsCarrierPhaseLevelAndTable)
 {
@@ -47,7 +60,7 @@ TEST_P(Output, SineProgramsCarrierPhaseLevelAndTable)
     EXPECT_EQ(s.source, "wave");
     EXPECT_NEAR(s.frequency, 1234.5, kHz);
     EXPECT_NEAR(s.phase, 45.0, kDeg);
-    EXPECT_NEAR(s.amplitude, 4.0, kVpp);
+    EXPECT_NEAR(s.amplitude, 4.0, 4.0 * kVppShare);
     EXPECT_NEAR(s.offset, 1.0, kV);
     EXPECT_EQ(s.samples, at_dac(table(0), series()));
     EXPECT_EQ(sim_fpga().channel_state(1).wave_type, "");
@@ -58,7 +71,7 @@ TEST_P(Output, SineProgramsCarrierPhaseLevelAndTable)
     drv().output_sine(1, &r);
     s = emitted(1);
     EXPECT_NEAR(s.frequency, 5e6, kHz);
-    EXPECT_NEAR(s.amplitude, 0.01, 0.02 / 65535);
+    EXPECT_NEAR(s.amplitude, 0.01, 0.01 * kVppShare);
     EXPECT_NEAR(s.offset, -0.25, kV);
 }
 
@@ -72,7 +85,7 @@ TEST_P(Output, SquareRampAndDcTables)
     drv_wave_gen_square(30.0, DRV_WAVE_STANDARD_LENGTH, square);
     EXPECT_EQ(s.samples, at_dac(square, series()));
     EXPECT_EQ(std::count(square.begin(), square.end(), 32767), 4915);
-    EXPECT_NEAR(s.amplitude, 1.0, 2.0 / 65535);
+    EXPECT_NEAR(s.amplitude, 1.0, kVppShare);
 
     bswv_output_ramp_t ramp{3e3, 3.0, 1.0, 90.0, 25.0, 1000000, 1};
     drv().output_ramp(0, &ramp);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cali/cali_output.h"
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/cfg_mode_interlock.h"
 #include "cfg/root/cfg_lib_xml.h"
@@ -36,6 +37,7 @@ public:
         cfg_build_in_wave_gen_install();  // as the Config task's start-up does
         drv_instance_manage_t::get_instance().select_series(drv_test::product_id(DRV_SERIES_TOVAN));
         ASSERT_EQ(drv_if_t::get_instance().init_hardware(), 1);
+        drv_amp_set_cali_reader(cali_amp_reader());  // the amplitude path's calibration, as at start-up
         cfg_main_instance()->register_info_msg(record_notice);
     }
 };

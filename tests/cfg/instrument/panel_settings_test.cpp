@@ -17,6 +17,7 @@
 #include "cfg/task/cfg_panel_msg.h"
 #include "cfg/task/cfg_wv_msg.h"
 #include "core/result.h"
+#include "drv/drv_instance_manage.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 #include "drv/drv_panel.h"
@@ -147,7 +148,12 @@ TEST_F(PanelSettings, TheBoardTestReportsEveryChipInNameOrder)
 {
     std::map<std::string, std::string> results;
     EXPECT_EQ(cfg_if_board_test(&results), RESULT_OK);
-    const std::map<std::string, std::string> all_pass = {{"AD9122", "pass"}, {"ADF4360", "pass"}, {"FPGA", "pass"}};
+    // The multiplexer in front of the feedback ADC is the larger series' only.
+    std::map<std::string, std::string> all_pass = {
+        {"74HC595", "pass"}, {"AD9122", "pass"}, {"ADF4360", "pass"}, {"FPGA", "pass"}};
+    if (drv_get_series() == DRV_SERIES_TOVAN) {
+        all_pass["74HC4051"] = "pass";
+    }
     EXPECT_EQ(results, all_pass);
     EXPECT_EQ(cfg_board_test_selftest_cb(), 0);
     EXPECT_EQ(dev_if_run_selftest(), 0);
@@ -155,8 +161,8 @@ TEST_F(PanelSettings, TheBoardTestReportsEveryChipInNameOrder)
     sim_chip_set_fail("ADF4360", "no lock");
     results.clear();
     EXPECT_EQ(cfg_if_board_test(&results), RESULT_REFUSED);
-    const std::map<std::string, std::string> one_failed = {
-        {"AD9122", "pass"}, {"ADF4360", "failed(no lock)"}, {"FPGA", "pass"}};
+    std::map<std::string, std::string> one_failed = all_pass;
+    one_failed["ADF4360"] = "failed(no lock)";
     EXPECT_EQ(results, one_failed);
     EXPECT_EQ(dev_if_run_selftest(), 1);
     EXPECT_EQ(cfg_if_board_test(nullptr), RESULT_REFUSED);

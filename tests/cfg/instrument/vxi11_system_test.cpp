@@ -247,9 +247,10 @@ TEST_F(Vxi11System, SampleRateIsRefusedWithoutTheSampexMode)
 TEST_F(Vxi11System, BoardTestAndDacReset)
 {
     start();
-    EXPECT_EQ(q("BOARD_TEST?"), "AD9122,pass,ADF4360,pass,FPGA,pass\n");
+    // A unit of the larger series: its multiplexer too.
+    EXPECT_EQ(q("BOARD_TEST?"), "74HC4051,pass,74HC595,pass,AD9122,pass,ADF4360,pass,FPGA,pass\n");
     vek_test::write_file(dir->file("sim/chips/ADF4360.fail"), "no lock");
-    EXPECT_EQ(q("BOARD_TEST?"), "AD9122,pass,ADF4360,failed(no lock),FPGA,pass\n");
+    EXPECT_EQ(q("BOARD_TEST?"), "74HC4051,pass,74HC595,pass,AD9122,pass,ADF4360,failed(no lock),FPGA,pass\n");
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 
     std::remove(dir->file("sim/chips/ad9122.log").c_str());
