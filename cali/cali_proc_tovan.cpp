@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 #include <glog/logging.h>
 
@@ -22,10 +21,9 @@
 #include "core/err_lib_error.h"
 #include "drv/drv_amp_path.h"
 #include "drv/drv_cali_paths.h"
+#include "drv/drv_dc_wave.h"
 #include "drv/drv_fpga.h"
 #include "drv/drv_instance_manage.h"
-#include "drv/drv_wave_data.h"
-#include "drv/drv_wave_gen.h"
 #include "platform/board_io.h"
 
 namespace {
@@ -98,21 +96,9 @@ void log_failed(const char* who, int ch, const char* kept)
 drv_fpga_t* fpga() { return drv_get_fpga(); }
 drv_amp_t* amp() { return drv_get_amp(); }
 
-// A 16384-point wave of one sample value downloaded to the channel's wave
-// memory (the larger series' DAC takes the samples as they are).
-void load_const_wave(int ch, int16_t sample)
-{
-    const std::vector<int16_t> wave(static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH), sample);
-    drv_get_wave_data()->download_to_channel(ch, drv_samples_t::view(wave));
-}
-
-// The channel's wave back to a zero wave, without pulse generator or noise.
-void reset_ch_wave(int ch)
-{
-    load_const_wave(ch, kWaveZero);
-    fpga()->fpga_set_pulse_mode(ch, 0);
-    fpga()->fpga_set_noise_bit(ch, 0);
-}
+// A constant wave of one sample value in the channel's wave memory (the
+// larger series' DAC takes the samples as they are).
+void load_const_wave(int ch, int16_t sample) { drv_get_dc_wave()->load_const_wave(ch, sample, true); }
 
 // Every coarse stage of the channel in, then the amplifier stage out.
 void stages_in_amplifier_out(int ch)
@@ -167,7 +153,7 @@ void cali_data_tovan_t::cali_fb_init()
     cali_select_fb_output(0);
     drv_delay_ms(kSettle);
     fpga()->fpga_set_polarity_bit(0, 0);
-    reset_ch_wave(0);
+    drv_get_dc_wave()->reset_ch_wave(0);
     drv_set_ch_output_state(fpga(), 0, 1);
     drv_delay_ms(kFbInitSettle);
     {
@@ -439,8 +425,8 @@ void cali_data_tovan_t::cali_ch_dac_delta_prepare(int ch)
     fpga()->fpga_set_pulse_mode(ch, 0);
     fpga()->fpga_set_noise_bit(ch, 0);
     amp()->set_dc_output(fpga(), ch, 0.0);
-    load_const_wave(0, kWaveZero);
-    load_const_wave(1, kWaveZero);
+    drv_get_dc_wave()->load_zero_wave(0);
+    drv_get_dc_wave()->load_zero_wave(1);
     stages_in_amplifier_out(ch);
     fpga()->fpga_set_wave_ram_flag(ch);
     drv_delay_ms(1);
