@@ -1,8 +1,10 @@
 // The larger series' calibration procedures on the simulated board: the
-// feedback steps of channel 1 in order, out of order and repeated, the
-// zeroing loops at once in the band and never in it, the self calibration
-// with a dead feedback ADC, and the Config task answering while the ADC is
-// dead.
+// correction step; the feedback steps of channel 1 in order, out of order
+// and repeated; the zeroing loops in the band at once and never in it;
+// against the feedback-ADC plant, the feedback line and a self calibration
+// that finds the plant's values, and one whose plant never reaches the
+// band; a dead ADC; and the steps and the self calibration through the
+// Config task's messages.
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "platform/sim/sim_fpga_amp.h"
 #include "platform/sim/sim_fpga_cali.h"
 #include "platform/sim/sim_fpga_fb_adc.h"
+#include "cfg/task/cfg_wv_msg.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/cfg_task_env.h"
 
@@ -434,16 +437,22 @@ TEST_F(cali_proc_tovan_plant, PlantThatNeverReachesTheBandStopsAtTheLimitsAndSti
 
 namespace {
 
-// The Config task of this process, started once by the last test of the
-// file (the fixture above resets the board under it).
-TEST(cali_proc_tovan_config_task, DeadAdcNeverHoldsTheConfigTask)
+// The Config task of this process, started once by the last tests of the
+// file (the fixtures above reset the board under it).
+void config_task()
 {
     cali_install_driver_hooks();
     vek_test::cfg_env_options options;
     options.registrar = cali_if_register_all;
     vek_test::start_config_task(options);
     ASSERT_EQ(drv_get_series(), DRV_SERIES_TOVAN);
+}
+
+TEST(cali_proc_tovan_config_task, DeadAdcNeverHoldsTheConfigTask)
+{
+    config_task();
     sim_fb_adc_set_dead(true);
+    cali_get_cali_data()->cali_set_self_cali_complete(0);
     cali_if_t& c = cali_if_t::get_instance();
     EXPECT_EQ(c.post_feedback_step(0), 1);
     EXPECT_EQ(c.post_feedback_step(1), 0) << "the zero reading timed out";
@@ -452,6 +461,42 @@ TEST(cali_proc_tovan_config_task, DeadAdcNeverHoldsTheConfigTask)
     EXPECT_EQ(c.post_save_cali_data(), 1) << "answered once the run is over";
     EXPECT_TRUE(cali_get_cali_data()->cali_is_self_cali_complete());
     sim_fb_adc_set_dead(false);
+}
+
+TEST(cali_proc_tovan_config_task, RemoteFeedbackStepsThenSelfAdjustThroughTheMessages)
+{
+    config_task();
+    const sim_fb_plant_t plant = test_plant();
+    sim_fb_plant_set(plant);
+    cali_t* data = cali_get_cali_data();
+    data->cali_set_self_cali_complete(0);
+    cali_if_t& c = cali_if_t::get_instance();
+    // As a controller does it: INIT, then each level on channel 1's DC path
+    // before its step, DONE.
+    ASSERT_EQ(c.post_feedback_step(0), 1);
+    const double levels[] = {0.0, 1.0, -1.0};
+    for (int step = 1; step <= 3; ++step) {
+        cali_msg_data_t d{};
+        d.ch = 0;
+        d.offset = levels[step - 1];
+        ASSERT_EQ(c.post_dc_output(d), 1);
+        ASSERT_EQ(c.post_feedback_step(step), 1) << step;
+    }
+    ASSERT_EQ(c.post_feedback_step(4), 1);
+    EXPECT_EQ(data->cali_get_fb_pos_slope(), -4000);
+
+    ASSERT_GE(cfg_if_set_ch_switch(0, 1), 0);
+    EXPECT_EQ(c.post_self_adjust(), 1);
+    EXPECT_EQ(c.post_feedback_step(7), 0) << "an unknown step, answered after the run";
+    EXPECT_TRUE(data->cali_is_self_cali_complete());
+    const expected_t e = expected(plant, 1, 0.0002);
+    EXPECT_NEAR(data->cali_get_adder_delta(1), e.adder_delta, e.adder_tol);
+    EXPECT_NEAR(data->cali_get_dac_delta(1), e.dac_delta, e.dac_tol);
+    // The bracket put channel 1 back on.
+    EXPECT_EQ(cfg_if_get_ch_switch(0), 1);
+    EXPECT_EQ(sim_fpga().reg(DRV_REG_OUTPUT_CTRL) & 1, 1);
+    ASSERT_GE(cfg_if_set_ch_switch(0, 0), 0);
+    sim_fb_plant_off();
 }
 
 }  // namespace
