@@ -26,6 +26,7 @@
 #include "platform/sim/sim_fpga_cali.h"
 #include "platform/sim/sim_fpga_fb_adc.h"
 #include "cfg/task/cfg_wv_msg.h"
+#include "tests/cali/cali_fixture.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/cfg_task_env.h"
 
@@ -441,10 +442,7 @@ namespace {
 // file (the fixtures above reset the board under it).
 void config_task()
 {
-    cali_install_driver_hooks();
-    vek_test::cfg_env_options options;
-    options.registrar = cali_if_register_all;
-    vek_test::start_config_task(options);
+    cali_test::cali_config_task("TOVANX-6122");
     ASSERT_EQ(drv_get_series(), DRV_SERIES_TOVAN);
 }
 
