@@ -150,6 +150,21 @@ public:
     // A copy of the payload as it is now.
     cali_mirel_payload_t payload() const;
 
+    // Feedback calibration and self calibration (cali_proc_mirel.cpp). The
+    // procedures take every averaged reading through slot 91
+    // (cali_get_fb_output), virtual, so a test can give exact voltages.
+    // DONE builds the feedback line only from the three readings taken
+    // since the last INIT, with non-zero slopes; a step answers false when
+    // it was refused or its reading failed.
+    void cali_fb_init() override;
+    void cali_fb_zero_step() override;
+    void cali_fb_pos_step() override;
+    void cali_fb_neg_step() override;
+    void cali_set_fb_slope_delta() override;
+    void cali_fb_done() override;
+    bool cali_fb_step(int step) override;
+    void self_cali() override;
+
 private:
     cali_mirel_ch_data_t& chd(uint8_t ch) { return record_.data.cali_ch_data[ch]; }
 
@@ -157,4 +172,35 @@ private:
     // Working fields of the feedback and adder-amplifier steps.
     double zero_reading_ = 0, pos_reading_ = 0, neg_reading_ = 0;
     double adder_amp_code_1_ = 0, adder_amp_code_2_ = 0, adder_amp_reading_1_ = 0, adder_amp_reading_2_ = 0;
+
+    // The feedback steps: the readings taken since cali_fb_init (one bit
+    // each), and whether the last step did its work.
+    unsigned fb_taken_ = 0;
+    bool fb_step_ok_ = true;
+    bool fb_reading_step(double& field, unsigned bit, const char* who, const char* name);
+    bool fb_line_ready(const char* who);
+
+    // The self calibration's own steps (channel 0 or 1).
+    void cali_change_calibrate_progress_percent(double step);
+    double cali_ch_measure_gain(uint8_t ch);
+    void cali_ch_prepare(uint8_t ch);
+    void cali_control_channel_init();
+    void cali_control_channel_delta();
+    void cali_control_channel_slope();
+    void cali_ch_init(uint8_t ch);
+    void cali_ch_dac_init(uint8_t ch);
+    void cali_ch_dac_delta(uint8_t ch);
+    void cali_ch_adder_init(uint8_t ch);
+    void cali_control_channel_adder_delta(uint8_t ch);
+    void cali_control_channel_adder_slope(uint8_t ch);
+    void cali_ch_adder_amplifier(uint8_t ch);
+    void cali_ch_sine_init(uint8_t ch);
+    void cali_ch_sine_multi(uint8_t ch);
+    void cali_ch_square_init(uint8_t ch);
+    void cali_ch_square_multi(uint8_t ch);
+    void cali_ch_multi_table(uint8_t ch, bool sine);
+    void cali_ch_coarse_init(uint8_t ch);
+    void cali_ch_ac_adder_gain(uint8_t ch);
+    void cali_ch_coarse_gain(uint8_t ch, int stage);
+    void cali_ch_restore();
 };

@@ -183,6 +183,8 @@ void cali_data_tovan_t::cali_set_default_data()
         std::lock_guard<std::mutex> guard(lock_);
         feedback_zero_data_ = feedback_pos_data_ = feedback_neg_data_ = 0;
         pos_input_ = neg_input_ = pos_output_ = neg_output_ = 0;
+        pos_taken_ = false;
+        fb_taken_ = 0;
     }
     reset_common();
 }

@@ -176,11 +176,68 @@ public:
     cali_tovan_payload_t payload() const;
     cali_time_base_payload_t time_base_payload() const;
 
+    // The procedures (cali/cali_proc_tovan.cpp). The feedback calibration
+    // of channel 1, one step per call; slot 15 answers whether the step
+    // did its work (false for an unknown step, a failed reading, and a
+    // DONE refused because a reading since INIT is missing or a slope
+    // would be zero).
+    void cali_fb_init() override;
+    void cali_fb_zero_step() override;
+    void cali_fb_pos_step() override;
+    void cali_fb_neg_step() override;
+    void cali_set_fb_slope_delta() override;
+    void cali_fb_done() override;
+    bool cali_fb_step(int step) override;
+    // The self calibration of both channels, saved once at its end.
+    void self_cali() override;
+
+    // The self calibration's steps, for channel 0 or 1. A measuring step
+    // answers true when it stored its result; a failed reading or a result
+    // that is not a number keeps the value held.
+    void cali_ch_prepare(int ch);
+    void cali_ch_dc_prepare(int ch);
+    void cali_ch_dc_circuitry_init(int ch);
+    bool cali_ch_dc_circuitry_delta(int ch);
+    bool cali_ch_dc_circuitry_slope(int ch);
+    bool cali_ch_dc_circuitry_amplifier_pos_slope(int ch);
+    bool cali_ch_dc_circuitry_amplifier_neg_slope(int ch);
+    void cali_ch_dac_delta_prepare(int ch);
+    bool cali_ch_dac_delta(int ch);
+    void cali_ch_dac_line_prepare(int ch);
+    bool cali_ch_adc_ampl_line(int ch);
+    void cali_ch_coarse_prepare(int ch);
+    bool cali_ch_pi_match_attenuation_gain(int ch);
+    bool cali_ch_first_coarse(int ch);
+    bool cali_ch_second_coarse(int ch);
+    bool cali_ch_third_coarse(int ch);
+    bool cali_ch_fifth_coarse(int ch);
+    bool cali_ch_ac_adder_gain(int ch);
+    void cali_finish_self_cali();
+    // The gain from the channel's input point to its output point, dB; NaN
+    // when a reading failed.
+    double cali_measure_gain(int ch);
+    void cali_select_fb_output(int ch);
+    void cali_select_fb_input(int ch);
+    void cali_add_progress(double step);
+    void cali_reset_progress();
+
 private:
+    bool fb_take(int step);
+    bool fb_line();
+    // A gain measured with every stage out, or the gain of one stage (the
+    // measured gain less the adder's and the attenuator's), stored through
+    // store when it is a number and logged with the closing format.
+    bool gain_all_stages_out(int ch, const char* who, const char* closing,
+                             void (cali_data_tovan_t::*store)(uint8_t, double));
+    bool coarse_gain(int ch, int stage, const char* who, const char* closing,
+                     void (cali_data_tovan_t::*store)(uint8_t, double));
+
     cali_tovan_ch_data_t& chd(uint8_t ch) { return record_.data.cali_ch_data[ch]; }
 
     cali_tovan_record_t record_{};
     cali_time_base_record_t time_base_{};
     double feedback_zero_data_ = 0, feedback_pos_data_ = 0, feedback_neg_data_ = 0;
     double pos_input_ = 0, neg_input_ = 0, pos_output_ = 0, neg_output_ = 0;
+    bool pos_taken_ = false;  // the positive amplifier point of this run was read
+    uint8_t fb_taken_ = 0;    // feedback readings taken since INIT, one bit per step
 };

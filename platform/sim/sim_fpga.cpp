@@ -23,6 +23,7 @@
 #include "platform/sim/sim_ad9122.h"
 #include "platform/sim/sim_fpga_amp.h"
 #include "platform/sim/sim_fpga_cali.h"
+#include "platform/sim/sim_fpga_fb_adc.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "platform/sim/sim_flash.h"
 
@@ -417,6 +418,7 @@ void sim_fpga_t::reset()
     }
     sim_fb_adc_reset();
     sim_amp_reset();
+    sim_fb_plant_reset();
 }
 
 void sim_fpga_t::set_version(uint16_t version)
@@ -515,7 +517,18 @@ uint16_t sim_fpga_t::fpga_reg_read(int reg)
         return flash_value;  // the serial flash behind the FPGA
     }
     if (reg == DRV_REG_FB_ADC) {
-        return sim_fb_adc_read();  // feedback ADC
+        // Feedback ADC: the analogue plant's word while it is on.
+        uint16_t v = sim_fb_adc_read();
+        const samples_t& w0 = *memories_[0][0].samples;
+        const samples_t& w1 = *memories_[1][0].samples;
+        const sim_fb_view_t view{regs_, relay_word_,
+                                 {w0.empty() ? int16_t(0) : w0[0], w1.empty() ? int16_t(0) : w1[0]},
+                                 {sim_fb_fsc_code(0), sim_fb_fsc_code(1)}};
+        uint16_t word = 0;
+        if (sim_fb_plant_read(view, &word)) {
+            v = static_cast<uint16_t>((v & DRV_FB_ADC_READY) | word);
+        }
+        return v;
     }
     return sim_inputs_read(regs_, reg, relay_word_);  // counter input and clock lock
 }
@@ -609,6 +622,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     sim_ad9122_on_write(regs_, reg);                     // the DAC's serial port
     sim_flash_on_write(reg, value);                     // the serial flash behind the FPGA
     sim_amp_on_write(reg, value);                       // frequency-response table, multiplexer
+    sim_fb_plant_on_write(reg);                         // the feedback plant's file
     return 1;
 }
 

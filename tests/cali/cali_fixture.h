@@ -8,11 +8,15 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "cali/cali.h"
+#include "cali/cali_if.h"
 #include "cali/cali_mirel.h"
 #include "cali/cali_tovan.h"
 #include "tests/drv/drv_fixture.h"
+#include "tests/support/cfg_task_env.h"
 
 namespace cali_test {
 
@@ -91,5 +95,20 @@ protected:
     void SetUp() override { bring_up(GetParam()); }
     bool tovan() const { return GetParam() == DRV_SERIES_TOVAN; }
 };
+
+// The Config task in this process with the calibration messages and the
+// drivers' calibration hooks, started once per test program for the unit
+// of product_id (null: the shipped one); its application directory.
+inline const std::string& cali_config_task(const char* product_id = nullptr)
+{
+    static const std::string dir = [product_id] {
+        cali_install_driver_hooks();
+        vek_test::cfg_env_options options;
+        options.registrar = cali_if_register_all;
+        options.product_id = product_id;
+        return vek_test::start_config_task(options);
+    }();
+    return dir;
+}
 
 }  // namespace cali_test

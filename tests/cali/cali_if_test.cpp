@@ -16,20 +16,12 @@
 #include "drv/drv_regs.h"
 #include "platform/sim/sim_fpga.h"
 #include "platform/sim/sim_fpga_amp.h"
+#include "tests/cali/cali_fixture.h"
 #include "tests/support/cfg_task_env.h"
 
 namespace {
 
-const std::string& app_dir()
-{
-    static const std::string dir = [] {
-        cali_install_driver_hooks();
-        vek_test::cfg_env_options options;
-        options.registrar = cali_if_register_all;
-        return vek_test::start_config_task(options);
-    }();
-    return dir;
-}
+const std::string& app_dir() { return cali_test::cali_config_task(); }
 
 class CaliMessages : public ::testing::Test {
 protected:

@@ -70,8 +70,8 @@ protected:
     std::string flash_head(size_t n) { return vek_test::read_file(dir->file("sim/flash/fpga_flash.bin")).substr(0, n); }
 
     // A register as "sim/fpga/registers.txt" shows it once it holds want
-    // (or after the wait).
-    unsigned reg_when(int reg, unsigned want)
+    // (or after the wait); with any, as it shows it now.
+    unsigned reg_when(int reg, unsigned want, bool any = false)
     {
         unsigned value = ~0u;
         vek_test::read_file_when(dir->file("sim/fpga/registers.txt"), [&](const std::string& text) {
@@ -80,7 +80,7 @@ protected:
                     value = static_cast<unsigned>(std::stoul(line.substr(line.find(' ') + 1), nullptr, 16));
                 }
             }
-            return value == want;
+            return any || value == want;
         });
         return value;
     }

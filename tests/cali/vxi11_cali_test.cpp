@@ -4,6 +4,9 @@
 // the load reported failed. The smaller series shows its wave-DAC offsets
 // in registers 44 / 76, the larger its counter line in the trigger DAC
 // code (register 140).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/cali/vxi11_cali_fixture.h"
@@ -58,5 +61,40 @@ TEST_P(Vxi11Cali, BlankFlashRunsOnTheDefaults)
 
 INSTANTIATE_TEST_SUITE_P(series, Vxi11Cali, ::testing::Values(DRV_SERIES_MIREL, DRV_SERIES_TOVAN),
                          drv_test::series_name);
+
+// A self calibration against the simulated board's feedback plant, whose
+// wave-DAC offsets sit away from the defaults; after a restart the unit
+// runs on the record it saved.
+class Vxi11SelfCali : public Vxi11Cali {};
+
+TEST_P(Vxi11SelfCali, ARestartAfterASelfCalibrationLoadsTheNewRecord)
+{
+    ::mkdir(dir->file("sim").c_str(), 0755);
+    ::mkdir(dir->file("sim/input").c_str(), 0755);
+    vek_test::write_file(dir->file("sim/input/fb_adc.txt"),
+                         "series=" + std::to_string(GetParam()) + "\nch1.dac_zero=321\nch2.dac_zero=57\n");
+    start();
+    w("SLFCALI");
+    if (q("SYST:ERR?").rfind("-113,", 0) == 0) {
+        GTEST_SKIP() << "no self-calibration command registered in this build";
+    }
+    bool complete = false;
+    for (int i = 0; i < 600 && !complete; ++i) {
+        complete = q("SLFCALI?") == "SLFCALI,complete\n";
+        if (!complete) {
+            ::usleep(50000);
+        }
+    }
+    ASSERT_TRUE(complete);
+    const unsigned dac0 = reg_when(44, 0, true), dac1 = reg_when(76, 0, true);
+    EXPECT_NEAR(static_cast<int16_t>(dac0), 321, 10);
+    EXPECT_NEAR(static_cast<int16_t>(dac1), 57, 10);
+    stop();
+    start();
+    expect_applied(dac0, dac1, 0);
+    EXPECT_EQ(proc->stderr_text().find("load_cali_data failed"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(series, Vxi11SelfCali, ::testing::Values(DRV_SERIES_MIREL), drv_test::series_name);
 
 }  // namespace
