@@ -50,15 +50,21 @@ protected:
 
 TEST_F(Vxi11Dacc, ABlankFlashStartsOnTheDefaultAndStoresIt)
 {
+    // No record; the image's last 4 bytes, behind both records, hold a mark.
+    std::string blank(512 * 1024, '\xFF');
+    const size_t tail = trim_test::kRecordAt + trim_test::kRecordBytes;
+    blank.replace(tail, 4, "mark");
+    vek_test::write_file(flash_path(), blank);
     start();
     expect_code("blank", 18022);
     const std::vector<uint8_t> image = flash();
     int32_t stored = 0;
     ASSERT_TRUE(trim_test::stored_code(image, stored));
     EXPECT_EQ(stored, 18022);
-    // The main record in front of it is written back as it was: erased.
+    // The rest of the image is written back as it was read.
     EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + trim_test::kRecordAt),
               std::vector<uint8_t>(trim_test::kRecordAt, 0xFF));
+    EXPECT_EQ(std::string(image.begin() + tail, image.begin() + tail + 4), "mark");
 }
 
 TEST_F(Vxi11Dacc, SetsTakeTheLeadingIntegerClampedAndNeverReachFlash)
