@@ -93,8 +93,10 @@ public:
     static constexpr uint32_t RECORD_BYTES = sizeof(cali_tovan_record_t);
     static constexpr uint32_t TIME_BASE_OFFSET = RECORD_BYTES;
     static constexpr uint32_t TIME_BASE_BYTES = sizeof(cali_time_base_record_t);
-    // Both records are always read and written as one image.
-    static constexpr uint32_t IMAGE_BYTES = RECORD_BYTES + TIME_BASE_BYTES;
+    // Both records are always read and written as one image of 35928
+    // bytes: the two records and the 4 bytes behind them, written back as
+    // they were read.
+    static constexpr uint32_t IMAGE_BYTES = RECORD_BYTES + TIME_BASE_BYTES + 4;
 
     cali_data_tovan_t();
     ~cali_data_tovan_t() = default;

@@ -6,6 +6,7 @@
 #include "cfg/channel/arb/scpi_arwv.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
+#include "cfg/instrument/scpi_dacc.h"
 #include "cfg/instrument/scpi_fcnt.h"
 #include "cfg/instrument/scpi_flash.h"
 #include "cfg/instrument/scpi_rosc.h"
@@ -45,5 +46,6 @@ void scpi_register_all_commands()
     scpi_resetadc_register();    // 24
     scpi_coupling_register();  // 25
     // 26-27: DAC codes, calibration.
+    scpi_dacc_register();  // 26
     scpi_flash_register();  // 27: the flash service commands, with the calibration commands
 }

@@ -89,6 +89,7 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
         "ROSC?",      "ROSCILLATOR?", "VOLTPRT",  "VOLTPRT?",
         "SCSV",       "SCREEN_SAVE", "SCSV?",    "SCREEN_SAVE?", "BOARD_TEST?", "RESETADC",
         "COUPling", "COUP",     "COUPling?", "COUP?",
+        "DACC",       "DAC_CODE",   "DACC?",     "DAC_CODE?",
         "WriteFLASH", "WFLASH", "ReadFLASH", "RFLASH", "ClearFLASH", "CFLASH", "WriteFLASHBLocK", "WFLASHBLK",
         "ReadFLASHBLocK", "RFLASHBLK", "WriteReadFLASHBLocK", "WRFLASHBLK",
     };
