@@ -4,7 +4,9 @@
 
 #include "cali/cali.h"
 #include "cali/cali_if.h"
+#include "cali/scpi_cali.h"
 #include "cfg/instrument/cfg_voltage_overload.h"
+#include "cfg/scpi/scpi_register_all.h"
 #include "cfg/task/cfg_assistant.h"
 #include "cfg/task/cfg_task.h"
 #include "core/module.h"
@@ -88,6 +90,7 @@ int main()
     // The drivers load the calibration data at the end of their bring-up.
     cali_install_driver_hooks();
     cfg_task_set_cali_registrar(cali_if_register_all);
+    scpi_set_cali_registrar(scpi_cali_register);
     mod_if_start_all();
     return 0;
 }

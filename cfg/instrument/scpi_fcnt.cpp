@@ -22,18 +22,8 @@ namespace {
 constexpr int kIllegalValue = -224;
 constexpr int kCounterMenu = 60;
 
-// The counter's input coupling words.
-class scpi_ac_dc_map_t : public scpi_keyword_map_t {
-public:
-    scpi_ac_dc_map_t() : scpi_keyword_map_t(false)
-    {
-        add("AC", 0);
-        add("DC", 1);
-    }
-};
-
 const scpi_keyword_map_t& on_off() { static const scpi_keyword_map_t map; return map; }
-const scpi_ac_dc_map_t& ac_dc() { static const scpi_ac_dc_map_t map; return map; }
+const scpi_keyword_map_t& ac_dc() { return scpi_fcnt_ac_dc_map(); }
 
 // Left to right: DEF stands alone, every other key takes the next token.
 void check_keys(scpi_context_t* ctx, const std::vector<std::string>& tokens)
@@ -67,6 +57,20 @@ int read_word(scpi_context_t* ctx, const std::string& list, const char* key, con
 }
 
 }  // namespace
+
+const scpi_keyword_map_t& scpi_fcnt_ac_dc_map()
+{
+    class ac_dc_map_t : public scpi_keyword_map_t {
+    public:
+        ac_dc_map_t() : scpi_keyword_map_t(false)
+        {
+            add("AC", 0);
+            add("DC", 1);
+        }
+    };
+    static const ac_dc_map_t map;
+    return map;
+}
 
 int scpi_freq_counter_set_cmd(scpi_context_t* ctx)
 {

@@ -113,7 +113,7 @@ int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, i
     return 1;
 }
 
-std::string read_text(scpi_context_t* ctx)
+std::string read_text_as_sent(scpi_context_t* ctx)
 {
     std::string text;
     if (ctx->param_ptr != nullptr) {
@@ -121,6 +121,12 @@ std::string read_text(scpi_context_t* ctx)
         ctx->param_ptr += ctx->param_len;
     }
     ctx->param_len = 0;
+    return text;
+}
+
+std::string read_text(scpi_context_t* ctx)
+{
+    std::string text = read_text_as_sent(ctx);
     scpi_string_to_upper(text);
     return text;
 }

@@ -32,8 +32,10 @@ int read_number(scpi_context_t* ctx, const std::string& list, const char* key, i
 // no value; -224 queued and 0 for another word.
 int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on);
 
-// The channel-mode commands (MDWV, BTWV, ...): their parameter text to the
-// command's own ';', upper-cased with its blanks kept, marked consumed.
+// The parameter text to the command's own ';' as sent, marked consumed.
+std::string read_text_as_sent(scpi_context_t* ctx);
+// The channel-mode commands (MDWV, BTWV, ...): the same upper-cased, with
+// its blanks kept.
 std::string read_text(scpi_context_t* ctx);
 
 // A value word of an enumerated key and its id.

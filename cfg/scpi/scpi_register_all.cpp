@@ -3,12 +3,14 @@
 // commands here (channel modes, instrument settings, calibration) are marked
 // at their place and register nothing.
 #include "cfg/scpi/scpi_register_all.h"
+
+#include <atomic>
+
 #include "cfg/channel/arb/scpi_arwv.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
 #include "cfg/instrument/scpi_dacc.h"
 #include "cfg/instrument/scpi_fcnt.h"
-#include "cfg/instrument/scpi_flash.h"
 #include "cfg/instrument/scpi_rosc.h"
 #include "cfg/instrument/scpi_system.h"
 #include "cfg/instrument/scpi_vkey.h"
@@ -17,6 +19,17 @@
 #include "cfg/mode/scpi_coupling.h"
 #include "cfg/mode/scpi_mdwv.h"
 #include "cfg/mode/scpi_swwv.h"
+
+namespace {
+
+std::atomic<void (*)()> g_cali_registrar{nullptr};
+
+}  // namespace
+
+void scpi_set_cali_registrar(void (*registrar)())
+{
+    g_cali_registrar = registrar;
+}
 
 void scpi_register_all_commands()
 {
@@ -45,7 +58,10 @@ void scpi_register_all_commands()
     scpi_board_test_register();  // 23
     scpi_resetadc_register();    // 24
     scpi_coupling_register();  // 25
-    // 26-27: DAC codes, calibration.
-    scpi_dacc_register();  // 26
-    scpi_flash_register();  // 27: the flash service commands, with the calibration commands
+    scpi_dacc_register();  // 26: DAC codes
+    // 27: the calibration commands with the flash service commands, from
+    // the calibration library above (none until it installs them).
+    if (auto cali = g_cali_registrar.load()) {
+        cali();
+    }
 }

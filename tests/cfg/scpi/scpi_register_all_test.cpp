@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cali/scpi_cali.h"
 #include "cfg/scpi/scpi_register_all.h"
 #include "core/module.h"
 #include "remote/scpi_main.h"
@@ -38,6 +39,7 @@ int index_of(const std::vector<std::string>& all, const std::string& pattern)
 TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
 {
     vek_test::start_scpi_task();
+    scpi_set_cali_registrar(scpi_cali_register);  // as the instrument installs it
     vek_test::run_in_task(MOD_ID_CONFIG, [] { scpi_register_all_commands(); });
 
     std::vector<std::string> all;
@@ -90,6 +92,15 @@ TEST(ScpiRegisterAll, GroupsInTheirFixedOrderWithTheirShortForms)
         "SCSV",       "SCREEN_SAVE", "SCSV?",    "SCREEN_SAVE?", "BOARD_TEST?", "RESETADC",
         "COUPling", "COUP",     "COUPling?", "COUP?",
         "DACC",       "DAC_CODE",   "DACC?",     "DAC_CODE?",
+        "C1:FreqReSPAJusT", "C1:FRSPAJT", "C2:FreqReSPAJusT", "C2:FRSPAJT",
+        "C1:AMPlitudeDBM", "C1:AMPDBM", "C2:AMPlitudeDBM", "C2:AMPDBM",
+        "C1:AMPlitudeDBM?", "C1:AMPDBM?", "C2:AMPlitudeDBM?", "C2:AMPDBM?",
+        "FeeDBacKAJusT", "FDBKAJT", "SaVeAJusTDaTa", "SVAJTDT", "savecali", "selfcali", "printcali", "clearcali",
+        "SeLFCALIbration", "SLFCALI", "SeLFCALIbration?", "SLFCALI?",
+        "FreqCouNTerCALIbration", "FCNTCALI", "FreqCouNTerCALIbration?", "FCNTCALI?",
+        "C1:DUTYCALIbration", "C1:DUTYCALI", "C2:DUTYCALIbration", "C2:DUTYCALI",
+        "C1:DUTYCALIbration?", "C1:DUTYCALI?", "C2:DUTYCALIbration?", "C2:DUTYCALI?",
+        "PRinTCALIbration", "PRTCALI", "CLeaRCALIbration", "CLRCALI",
         "WriteFLASH", "WFLASH", "ReadFLASH", "RFLASH", "ClearFLASH", "CFLASH", "WriteFLASHBLocK", "WFLASHBLK",
         "ReadFLASHBLocK", "RFLASHBLK", "WriteReadFLASHBLocK", "WRFLASHBLK",
     };
