@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_board.h"
 #include "cfg/task/cfg_msg.h"
 #include "cfg/task/cfg_task.h"
 #include "core/module.h"
@@ -106,12 +107,8 @@ struct loads_t {
 
 // The default board, without its trace; counts the wave memories' load
 // strobes of channel 1.
-class counting_board_t : public board_io_t {
+class counting_board_t : public bench_board_t {
 public:
-    int fpga_config_begin() override { return io().fpga_config_begin(); }
-    int fpga_config_write(const uint8_t* data, size_t size) override { return io().fpga_config_write(data, size); }
-    int fpga_config_end() override { return io().fpga_config_end(); }
-    uint16_t fpga_reg_read(int reg) override { return io().fpga_reg_read(reg); }
     int fpga_reg_write(int reg, uint16_t value) override
     {
         if (reg == drv_ch_regs(0).ctrl) {
@@ -123,15 +120,8 @@ public:
         }
         return io().fpga_reg_write(reg, value);
     }
-    int fpga_block_write(const uint8_t* data, size_t size) override { return io().fpga_block_write(data, size); }
-    void fpga_block_stream_begin() override { io().fpga_block_stream_begin(); }
-    void fpga_block_stream_end() override { io().fpga_block_stream_end(); }
-    void delay_ms(double ms) override { io().delay_ms(ms); }
 
     loads_t counted;
-
-private:
-    static board_io_t& io() { return board_io_default(); }
 } g_board;
 
 loads_t loads() { return g_board.counted; }

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_board.h"
 #include "cali/cali.h"
 #include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "drv/drv_if.h"
@@ -49,16 +50,8 @@ std::string make_app_dir()
 }
 
 // The default board without its trace; adds up the waits asked of it.
-class waits_board_t : public board_io_t {
+class waits_board_t : public bench_board_t {
 public:
-    int fpga_config_begin() override { return io().fpga_config_begin(); }
-    int fpga_config_write(const uint8_t* data, size_t size) override { return io().fpga_config_write(data, size); }
-    int fpga_config_end() override { return io().fpga_config_end(); }
-    uint16_t fpga_reg_read(int reg) override { return io().fpga_reg_read(reg); }
-    int fpga_reg_write(int reg, uint16_t value) override { return io().fpga_reg_write(reg, value); }
-    int fpga_block_write(const uint8_t* data, size_t size) override { return io().fpga_block_write(data, size); }
-    void fpga_block_stream_begin() override { io().fpga_block_stream_begin(); }
-    void fpga_block_stream_end() override { io().fpga_block_stream_end(); }
     void delay_ms(double ms) override
     {
         waited_ms += ms;
@@ -66,9 +59,6 @@ public:
     }
 
     double waited_ms = 0;
-
-private:
-    static board_io_t& io() { return board_io_default(); }
 } g_board;
 
 struct run_t {
