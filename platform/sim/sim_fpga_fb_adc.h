@@ -1,8 +1,8 @@
 // The simulated board's analogue side as the feedback ADC sees it: a linear
-// plant without noise. Once a test turns it on, each read of register 98
-// gives the ADC word of the voltage at the 74HC4051 input selected in
-// register 100 (the ready bit as sim_fpga_cali.h says, so a dead converter
-// still keeps it clear).
+// plant without noise, with an optional fixed dither (below). Once a test
+// turns it on, each read of register 98 gives the ADC word of the voltage
+// at the 74HC4051 input selected in register 100 (the ready bit as
+// sim_fpga_cali.h says, so a dead converter still keeps it clear).
 //
 // The voltages, per channel:
 //   DAC point    = dac_offset + dac_delta_volt x (wave-DAC offset, 44 / 76)
@@ -33,7 +33,9 @@
 // 100) resolve the voltage to 1 / period of a count, where a single word
 // resolves a count. The offsets sum to 0 over any period of consecutive
 // reads; the sequence starts over when a plant is set and at a reset, so
-// the words stay the same from run to run.
+// the words stay the same from run to run. The larger series' default
+// plant dithers (its band is a sixth of a count); the smaller series'
+// does not (its wave-DAC offset search takes single readings).
 //
 // Tests of the whole process turn the series' default plant on with the
 // file "input/fb_adc.txt" of the simulation root: "series=<0|1>", and
