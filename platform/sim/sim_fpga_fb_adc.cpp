@@ -17,6 +17,7 @@ std::mutex g_lock;
 bool g_on = false;
 sim_fb_plant_t g_plant{};
 std::string g_file_text;  // input/fb_adc.txt as last applied
+int g_dither_step = 0;     // the next read's place in the dither sequence
 
 double db_to_ratio(double db)
 {
@@ -76,6 +77,7 @@ void follow_file_locked()
     g_on = plant_of_file(text, p);
     if (g_on) {
         g_plant = p;
+        g_dither_step = 0;
     }
 }
 
@@ -85,6 +87,12 @@ sim_fb_plant_t sim_fb_plant_default(int series)
 {
     sim_fb_plant_t p{};
     p.series = series == 0 ? 0 : 1;
+    // The larger series averages 100 readings for every zeroing step and
+    // its band is a sixth of a count: it needs the dither. The smaller
+    // series' wave-DAC offset search takes single readings, which a count
+    // of dither would stop up to a count early, and its band already holds
+    // the default plant's zero word.
+    p.dither = p.series == 0;
     for (sim_fb_input_t& in : p.inputs) {
         in = {SIM_FB_IDLE, 0};
     }
@@ -169,6 +177,7 @@ void sim_fb_plant_set(const sim_fb_plant_t& plant)
     std::lock_guard<std::mutex> guard(g_lock);
     g_plant = plant;
     g_on = true;
+    g_dither_step = 0;
 }
 
 void sim_fb_plant_off()
@@ -234,12 +243,22 @@ double sim_fb_plant_volts(const sim_fb_plant_t& p, const sim_fb_view_t& view, si
     return wave_gain * dac_point + adder;
 }
 
-uint16_t sim_fb_plant_word(const sim_fb_plant_t& p, double volts)
+uint16_t sim_fb_plant_word(const sim_fb_plant_t& p, double volts, double dither_counts)
 {
-    const double counts = p.adc_zero + (volts >= 0 ? p.adc_pos_counts : p.adc_neg_counts) * volts;
+    const double counts =
+        p.adc_zero + (volts >= 0 ? p.adc_pos_counts : p.adc_neg_counts) * volts + dither_counts;
     const double top = std::ldexp(1.0, p.adc_bits) - 1;
     const double held = counts < 0 ? 0 : (counts > top ? top : counts);
     return static_cast<uint16_t>(std::lround(held));
+}
+
+double sim_fb_dither(int k)
+{
+    // 7 is prime to the period: consecutive reads step through the offsets
+    // out of order, so a few reads already spread over the count.
+    const int n = SIM_FB_DITHER_PERIOD;
+    const int place = (((k % n) + n) % n * 7) % n;
+    return (place + 0.5) / n - 0.5;
 }
 
 int sim_fb_fsc_code(int ch)
@@ -255,7 +274,12 @@ bool sim_fb_plant_read(const sim_fb_view_t& view, uint16_t* word)
         return false;
     }
     const sim_fb_input_t input = g_plant.inputs[view.regs[DRV_REG_HC4051] & DRV_HC4051_INPUT_MASK];
-    *word = sim_fb_plant_word(g_plant, sim_fb_plant_volts(g_plant, view, input));
+    double dither = 0;
+    if (g_plant.dither) {
+        dither = sim_fb_dither(g_dither_step);
+        g_dither_step = (g_dither_step + 1) % SIM_FB_DITHER_PERIOD;
+    }
+    *word = sim_fb_plant_word(g_plant, sim_fb_plant_volts(g_plant, view, input), dither);
     return true;
 }
 
@@ -272,4 +296,5 @@ void sim_fb_plant_reset()
     std::lock_guard<std::mutex> guard(g_lock);
     g_on = false;
     g_file_text.clear();
+    g_dither_step = 0;
 }

@@ -1,8 +1,8 @@
 // The simulated board's analogue side as the feedback ADC sees it: a linear
-// plant without noise. Once a test turns it on, each read of register 98
-// gives the ADC word of the voltage at the 74HC4051 input selected in
-// register 100 (the ready bit as sim_fpga_cali.h says, so a dead converter
-// still keeps it clear).
+// plant without noise, with an optional fixed dither (below). Once a test
+// turns it on, each read of register 98 gives the ADC word of the voltage
+// at the 74HC4051 input selected in register 100 (the ready bit as
+// sim_fpga_cali.h says, so a dead converter still keeps it clear).
 //
 // The voltages, per channel:
 //   DAC point    = dac_offset + dac_delta_volt x (wave-DAC offset, 44 / 76)
@@ -26,6 +26,17 @@
 // below, rounded and held to 0 ... 2^adc_bits - 1. The relays are the
 // relay word last latched.
 //
+// With dither on, each read adds the next of SIM_FB_DITHER_PERIOD fixed
+// sub-count offsets, (k + 0.5) / period - 0.5 for k = 0 ... period - 1 in a
+// scrambled order, before rounding: as a real converter's noise does, it
+// lets the mean of whole periods of readings (the procedures average 20 or
+// 100) resolve the voltage to 1 / period of a count, where a single word
+// resolves a count. The offsets sum to 0 over any period of consecutive
+// reads; the sequence starts over when a plant is set and at a reset, so
+// the words stay the same from run to run. The larger series' default
+// plant dithers (its band is a sixth of a count); the smaller series'
+// does not (its wave-DAC offset search takes single readings).
+//
 // Tests of the whole process turn the series' default plant on with the
 // file "input/fb_adc.txt" of the simulation root: "series=<0|1>", and
 // optionally "ch<n>.dac_zero=<code>" (the wave-DAC offset code that zeroes
@@ -35,6 +46,9 @@
 #pragma once
 
 #include <stdint.h>
+
+// The reads of one dither period: it divides both series' average counts.
+constexpr int SIM_FB_DITHER_PERIOD = 20;
 
 // What a multiplexer input looks at.
 enum sim_fb_point_t {
@@ -76,6 +90,7 @@ struct sim_fb_plant_t {
     int ctl_ch;
     double ctl_zero_code;
     double ctl_codes_per_volt;
+    bool dither;  // the sub-count offsets before rounding (on in the larger series' default)
     sim_fb_input_t inputs[8];
     sim_fb_channel_t ch[2];
 };
@@ -100,7 +115,10 @@ struct sim_fb_view_t {
     int fsc_code[2];         // the AD9122's full-scale code of each channel
 };
 double sim_fb_plant_volts(const sim_fb_plant_t& plant, const sim_fb_view_t& view, sim_fb_input_t input);
-uint16_t sim_fb_plant_word(const sim_fb_plant_t& plant, double volts);
+// The word without dither, plus the dither offset given in counts.
+uint16_t sim_fb_plant_word(const sim_fb_plant_t& plant, double volts, double dither_counts = 0);
+// Offset k of the dither sequence (k taken modulo the period), in counts.
+double sim_fb_dither(int k);
 // The AD9122's 10-bit full-scale code of a channel as the chip holds it.
 int sim_fb_fsc_code(int ch);
 

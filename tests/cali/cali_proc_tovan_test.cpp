@@ -256,10 +256,12 @@ TEST_F(cali_proc_tovan, DeadAdcSelfCalibrationStillRunsEveryStepAndFinishes)
 
 // The larger series' plant with a finer feedback ADC, 4000 counts per volt
 // from the integer word 8192, so that one count lies inside the acceptance
-// band; channel 2's zeros and gains are moved off the defaults.
+// band; channel 2's zeros and gains are moved off the defaults. Without
+// dither: the feedback line's steps read exact words.
 sim_fb_plant_t test_plant()
 {
     sim_fb_plant_t p = sim_fb_plant_default(DRV_SERIES_TOVAN);
+    p.dither = false;
     p.adc_zero = 8192;
     p.adc_pos_counts = p.adc_neg_counts = -4000;
     sim_fb_channel_t& c = p.ch[1];

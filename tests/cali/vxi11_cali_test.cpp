@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/cali/vxi11_cali_fixture.h"
@@ -63,16 +64,36 @@ INSTANTIATE_TEST_SUITE_P(series, Vxi11Cali, ::testing::Values(DRV_SERIES_MIREL, 
                          drv_test::series_name);
 
 // A self calibration against the simulated board's feedback plant, whose
-// wave-DAC offsets sit away from the defaults; after a restart the unit
-// runs on the record it saved.
-class Vxi11SelfCali : public Vxi11Cali {};
+// wave-DAC offsets (and on the larger series its adder zeros) sit away from
+// the defaults; after a restart the unit runs on the record it saved. The
+// smaller series shows the record in its wave-DAC offsets (44 / 76); the
+// larger series sets those only while it calibrates, and shows the record
+// in the adder codes (132 / 134) of its offset 0.
+class Vxi11SelfCali : public Vxi11Cali {
+protected:
+    // The adder code of a channel once it lies within tol of want (or as
+    // it shows after the wait).
+    int adder_near(int ch, int want, int tol)
+    {
+        int v = 0;
+        for (int i = 0; i < 100; ++i) {
+            v = static_cast<int16_t>(reg_when(ch == 0 ? 132 : 134, 0, true));
+            if (std::abs(v - want) <= tol) {
+                break;
+            }
+            ::usleep(50000);
+        }
+        return v;
+    }
+};
 
 TEST_P(Vxi11SelfCali, ARestartAfterASelfCalibrationLoadsTheNewRecord)
 {
     ::mkdir(dir->file("sim").c_str(), 0755);
     ::mkdir(dir->file("sim/input").c_str(), 0755);
     vek_test::write_file(dir->file("sim/input/fb_adc.txt"),
-                         "series=" + std::to_string(GetParam()) + "\nch1.dac_zero=321\nch2.dac_zero=57\n");
+                         "series=" + std::to_string(GetParam()) + "\nch1.dac_zero=321\nch2.dac_zero=57\n" +
+                             (tovan() ? "ch1.adder_zero=90\nch2.adder_zero=30\n" : ""));
     start();
     w("SLFCALI");
     if (q("SYST:ERR?").rfind("-113,", 0) == 0) {
@@ -91,10 +112,22 @@ TEST_P(Vxi11SelfCali, ARestartAfterASelfCalibrationLoadsTheNewRecord)
     EXPECT_NEAR(static_cast<int16_t>(dac1), 57, 10);
     stop();
     start();
-    expect_applied(dac0, dac1, 0);
+    if (tovan()) {
+        // The outputs on: each channel's adder takes its code for offset 0.
+        w("C1:OUTP ON");
+        w("C2:OUTP ON");
+        EXPECT_EQ(q("*OPC?"), "1\n");
+        // The adder zeros found (the amplifier's line lies 5.7 codes above
+        // the plain one), well away from the defaults 61 and 66.7.
+        EXPECT_NEAR(adder_near(0, 90, 8), 90, 8);
+        EXPECT_NEAR(adder_near(1, 30, 8), 30, 8);
+    } else {
+        expect_applied(dac0, dac1, 0);
+    }
     EXPECT_EQ(proc->stderr_text().find("load_cali_data failed"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(series, Vxi11SelfCali, ::testing::Values(DRV_SERIES_MIREL), drv_test::series_name);
+INSTANTIATE_TEST_SUITE_P(series, Vxi11SelfCali, ::testing::Values(DRV_SERIES_MIREL, DRV_SERIES_TOVAN),
+                         drv_test::series_name);
 
 }  // namespace

@@ -4,8 +4,10 @@
 // times out.
 #include "platform/sim/sim_fpga_fb_adc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "drv/drv_amp_path.h"
 #include "drv/drv_cali_paths.h"
@@ -19,10 +21,11 @@ namespace {
 using drv_test::drv_fixture;
 
 // Round numbers: 2000 counts at 0 V, -1000 counts per volt above,
-// -900 below.
+// -900 below; without dither, so that each read gives the exact word.
 sim_fb_plant_t round_plant(int series)
 {
     sim_fb_plant_t p = sim_fb_plant_default(series);
+    p.dither = false;
     p.adc_zero = 2000;
     p.adc_pos_counts = -1000;
     p.adc_neg_counts = -900;
@@ -54,6 +57,17 @@ int read_input(int input)
 {
     drv_get_hc4051()->select_input(input);
     return drv_get_fpga()->read_fb_adc();
+}
+
+// The mean of n reads of an input, as the procedures average them.
+double mean_of_input(int input, int n)
+{
+    drv_get_hc4051()->select_input(input);
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += drv_get_fpga()->read_fb_adc();
+    }
+    return sum / n;
 }
 
 class SimFbAdcPlant : public drv_fixture {};
@@ -147,6 +161,43 @@ TEST_F(SimFbAdcPlant, TheProcessTurnsTheSeriesPlantOnByFile)
     drv_set_ch_dac_delta(drv_get_fpga(), 1, 0);
     EXPECT_EQ(read_input(2), 2044);  // channel 1's DAC point at zero
     EXPECT_EQ(read_input(1), 2036);  // channel 2's 100 codes from its zero: 0.01 V
+}
+
+TEST_F(SimFbAdcPlant, DitheredReadingsAveragedOverThePeriodResolveBelowOneCount)
+{
+    bring_up(DRV_SERIES_TOVAN);
+    sim_fb_plant_t p = sim_fb_plant_default(0);  // dithers
+    p.adc_zero = 2000;
+    p.adc_pos_counts = p.adc_neg_counts = -1000;
+    sim_fb_plant_set(p);
+    constant_wave(0, 0);
+    // Channel 1's DAC point at offset x 0.0001 V: fractions of a count on
+    // both sides of zero, the half count among them.
+    for (int code : {0, 1, 2, 5, -3, -5, 7}) {
+        drv_set_ch_dac_delta(drv_get_fpga(), 0, code);
+        const double want = 2000 - 0.1 * code;
+        drv_get_hc4051()->select_input(3);
+        int low = 1 << 14, high = -1;
+        for (int i = 0; i < SIM_FB_DITHER_PERIOD; ++i) {
+            const int w = drv_get_fpga()->read_fb_adc();
+            low = std::min(low, w);
+            high = std::max(high, w);
+        }
+        EXPECT_LE(high - low, 1) << code;  // a single word stays within a count
+        EXPECT_NEAR(mean_of_input(3, 100), want, 0.5 / SIM_FB_DITHER_PERIOD + 1e-9) << code;
+        EXPECT_NEAR(mean_of_input(3, 20), want, 0.5 / SIM_FB_DITHER_PERIOD + 1e-9) << code;
+    }
+    // The sequence starts over with a plant: the same words again.
+    sim_fb_plant_set(p);
+    std::vector<int> first, again;
+    for (int i = 0; i < 5; ++i) {
+        first.push_back(read_input(3));
+    }
+    sim_fb_plant_set(p);
+    for (int i = 0; i < 5; ++i) {
+        again.push_back(read_input(3));
+    }
+    EXPECT_EQ(first, again);
 }
 
 }  // namespace
