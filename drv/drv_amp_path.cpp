@@ -13,6 +13,7 @@
 #include "drv/drv_hc595.h"
 #include "drv/drv_if.h"
 #include "drv/drv_instance_manage.h"
+#include "drv/drv_op_scope.h"
 #include "platform/board_io.h"
 
 namespace {
@@ -172,6 +173,9 @@ void drv_set_route_relays(drv_hc595_t* relays, int ch, int route)
 
 int drv_amp_t::set_dc_output(drv_fpga_t* fpga, int ch, double volts)
 {
+    // A facade operation of its own: the calibration sets DC levels outside
+    // any other, and the board shows its registers at an operation's end.
+    drv_trace::op_scope_t scope("set_dc_output", ch, [&] { return drv_trace::args_t()("volts", volts).str(); });
     if (!valid_ch(ch) || fpga == nullptr) {
         return RESULT_FAIL;
     }

@@ -2,7 +2,12 @@
 // of each series: the replies of every query and alias, response points in
 // the print at once and in the flash only after a save, refusals that leave
 // the data as they were, the counter and duty lines, save and clear against
-// a failing flash, and the self calibration queried while it runs.
+// a failing flash, the self calibration queried while it runs and after,
+// and the feedback steps and DC levels against the board's feedback plant.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +15,8 @@
 #include "cali/cali_mirel.h"
 #include "cali/cali_tovan.h"
 #include "drv/drv_instance_manage.h"
+#include "platform/sim/sim_fpga_amp.h"
+#include "platform/sim/sim_fpga_fb_adc.h"
 #include "tests/cali/cali_fixture.h"
 #include "tests/support/vxi11_instrument.h"
 
@@ -44,6 +51,68 @@ protected:
             return {};
         }
         return std::vector<uint8_t>(image.begin() + 24, image.begin() + data.record_bytes());
+    }
+    // The series' feedback plant on, with extra lines of "input/fb_adc.txt";
+    // the instrument starts again to take it from the beginning.
+    void plant_on(const std::string& extra)
+    {
+        stop();
+        ::mkdir(dir->file("sim").c_str(), 0755);
+        ::mkdir(dir->file("sim/input").c_str(), 0755);
+        vek_test::write_file(dir->file("sim/input/fb_adc.txt"), "series=" + std::to_string(GetParam()) + "\n" + extra);
+        start();
+    }
+    // A register as "sim/fpga/registers.txt" shows it now.
+    unsigned reg(int index)
+    {
+        const std::string head = std::to_string(index) + " ";
+        const std::string text = vek_test::read_file(dir->file("sim/fpga/registers.txt"));
+        for (const std::string& line : vek_test::split_lines(text)) {
+            if (line.compare(0, head.size(), head) == 0) {
+                return static_cast<unsigned>(std::stoul(line.substr(head.size()), nullptr, 16));
+            }
+        }
+        return ~0u;
+    }
+    // Whether the self calibration completes (it runs in virtual time, so
+    // the wait is only for the computing).
+    bool wait_complete()
+    {
+        for (int i = 0; i < 6000; ++i) {
+            if (q("SLFCALI?") == "SLFCALI,complete\n") {
+                return true;
+            }
+            ::usleep(20000);
+        }
+        return false;
+    }
+    // A print from its first line to its length line, which counts the
+    // characters above it (the larger series' count in 16 bits).
+    static bool whole_print(const std::string& text)
+    {
+        const std::string key = "cali info string len = ";
+        const size_t at = text.rfind(key);
+        if (text.rfind("\n[INFO START]", 0) != 0 || at == std::string::npos || text.find('\n', at) != text.size() - 1) {
+            return false;
+        }
+        const unsigned long len = std::stoul(text.substr(at + key.size()));
+        return len == at || len == (at & 0xFFFF);
+    }
+    static double number_after(const std::string& text, const std::string& key)
+    {
+        const size_t at = text.find(key);
+        return at == std::string::npos ? NAN : std::stod(text.substr(at + key.size()));
+    }
+    // The print without its three feedback-line lines and its length line.
+    static std::string without_feedback_line(const std::string& text)
+    {
+        std::string out;
+        for (const std::string& line : vek_test::split_lines(text)) {
+            if (line.rfind("fb_", 0) != 0 && line.rfind("cali info string len", 0) != 0) {
+                out += line + "\n";
+            }
+        }
+        return out;
     }
     // The command queues one error with this code, and nothing else.
     void expect_error(const std::string& command, int code)
@@ -197,12 +266,58 @@ TEST_P(Vxi11CaliCommands, CounterAndDutyLinesChangeInMemory)
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 }
 
-TEST_P(Vxi11CaliCommands, FeedbackSequenceIsTakenInItsOrder)
+TEST_P(Vxi11CaliCommands, FeedbackSequenceOverThePlantSavesTheLine)
 {
-    for (const char* step : {"STEP,INIT", "DCOFST,0,STEP,FIRST", "DCOFST,2,STEP,SECOND", "DCOFST,-2,STEP,THIRD",
-                             "STEP,DONE"}) {
-        w(std::string("FeeDBacKAJusT ") + step);
+    plant_on("");
+    const sim_fb_plant_t plant = sim_fb_plant_default(GetParam());
+    const std::string before = q("PRTCALI");
+    const std::string stored = flash();
+    // Levels away from 0, +1 and -1 V, so the new line differs from the default.
+    const std::string init = "STEP,INIT", zero = "DCOFST,0.5,STEP,FIRST", pos = "DCOFST,1.5,STEP,SECOND",
+                      neg = "DCOFST,-0.5,STEP,THIRD", done = "STEP,DONE";
+    // Every step answers no error; a DONE out of order keeps the line and saves nothing.
+    const std::vector<std::string> refused[] = {
+        {zero, pos, neg, done},  // no INIT
+        {init, zero, pos, done},  // the negative reading missing
+    };
+    for (const std::vector<std::string>& steps : refused) {
+        for (const std::string& step : steps) {
+            w("FDBKAJT " + step);
+            EXPECT_EQ(q("SYST:ERR?"), kNoError) << step;
+        }
+        EXPECT_EQ(q("PRTCALI"), before) << steps[0];
+        EXPECT_EQ(flash(), stored) << steps[0];
+    }
+
+    for (const std::string& step :
+         {init, std::string("DCOFST,0.5"), std::string("STEP,FIRST"), pos, neg, done}) {
+        w("FeeDBacKAJusT " + step);
         EXPECT_EQ(q("SYST:ERR?"), kNoError) << step;
+    }
+    // The line holds the plant's ADC words at the three levels.
+    const std::string after = q("PRTCALI");
+    auto word = [&](double volts) { return static_cast<double>(sim_fb_plant_word(plant, volts)); };
+    EXPECT_NEAR(number_after(after, "fb_delta = "), word(0.5), 2);
+    EXPECT_NEAR(number_after(after, "fb_pos_slope = "), word(1.5) - word(0.5), 2);
+    EXPECT_NEAR(number_after(after, "fb_neg_slope = "), word(0.5) - word(-0.5), 2);
+    // Nothing but the feedback line changed, and DONE saved it.
+    EXPECT_EQ(without_feedback_line(after), without_feedback_line(before));
+    stop();
+    start();
+    EXPECT_EQ(q("PRTCALI"), after);
+}
+
+TEST_P(Vxi11CaliCommands, DcLevelShowsInTheOffsetAdderAtOnce)
+{
+    const sim_fb_channel_t ch1 = sim_fb_plant_default(GetParam()).ch[0];
+    for (double level : {1.5, -0.75}) {
+        w("FDBKAJT DCOFST," + std::to_string(level));
+        EXPECT_EQ(q("SYST:ERR?"), kNoError);
+        // The registers as the board shows them right after the command.
+        const double volts = ch1.adder_offset + ch1.adder_volt * static_cast<int16_t>(reg(132));
+        EXPECT_NEAR(volts, level, 2 * std::fabs(ch1.adder_volt)) << level;
+        const auto state = vek_test::fpga_state(*dir);
+        EXPECT_TRUE(sim_relay_dc_path(static_cast<uint16_t>(std::stoul(state.at("relay_word"))), GetParam(), 0));
     }
 }
 
@@ -223,12 +338,41 @@ TEST_P(Vxi11CaliCommands, SaveAndClearAnswerErrorsWhenTheFlashFails)
 
 TEST_P(Vxi11CaliCommands, SelfCalibrationIsQueriedWhileItRunsAndAfter)
 {
-    w("SLFCALI");
-    EXPECT_EQ(q("SLFCALI?"), "SLFCALI,incomplete\n");
-    // The data answer while the Config task runs the calibration.
-    EXPECT_NE(q("PRTCALI").find("[INFO END]"), std::string::npos);
-    w("selfcali");
-    EXPECT_EQ(q("*OPC?"), "1\n");
+    // The plant's wave-DAC offsets sit away from the defaults.
+    plant_on("ch1.dac_zero=321\nch2.dac_zero=57\n");
+    const std::string before = q("PRTCALI");
+    const std::string stored = flash();
+    // In one message the queries follow the start before the run can end.
+    const std::string first = q("SLFCALI;SLFCALI?;PRTCALI;SLFCALI?");
+    const std::string incomplete = "SLFCALI,incomplete";
+    ASSERT_GT(first.size(), 2 * incomplete.size() + 1);
+    EXPECT_EQ(first.substr(0, incomplete.size()), incomplete);
+    EXPECT_EQ(first.substr(first.size() - incomplete.size() - 1), incomplete + "\n");
+    EXPECT_TRUE(whole_print(first.substr(incomplete.size(), first.size() - 2 * incomplete.size() - 1))) << first;
+    // The data answer whole while the Config task runs the calibration.
+    bool complete = false;
+    for (int i = 0; i < 6000 && !complete; ++i) {
+        const std::string print = q("PRTCALI");
+        EXPECT_TRUE(whole_print(print.substr(0, print.size() - 1))) << i;
+        const std::string state = q("SLFCALI?");
+        complete = state == "SLFCALI,complete\n";
+        ASSERT_TRUE(complete || state == incomplete + "\n") << state;
+        if (!complete) {
+            ::usleep(20000);
+        }
+    }
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(q("SYST:ERR?"), kNoError);
+    const std::string after = q("PRTCALI");
+    EXPECT_NE(after, before);
+    EXPECT_NE(flash(), stored);
+    // The record the run saved is the data it left.
+    stop();
+    start();
+    EXPECT_EQ(q("PRTCALI"), after);
+    // The service word starts a run too.
+    EXPECT_EQ(q("selfcali;SLFCALI?"), incomplete + "\n");
+    EXPECT_TRUE(wait_complete());
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 }
 
