@@ -292,7 +292,17 @@ int cali_if_t::register_progress_bar_message(message_receive_t* receiver)
 int cali_if_t::post_self_adjust()
 {
     static const char none = 0;  // the message carries no payload
-    return post_async(self_adjust_msg(), &none, 0);
+    // A controller polls the complete flag as soon as the run is posted, so
+    // the previous run's flag drops now, not when the Config task takes the
+    // message; it comes back when nothing was sent.
+    cali_t* cali = cali_get_cali_data();
+    const uint8_t before = cali->cali_get_self_cali_complete();
+    cali->cali_set_self_cali_complete(0);
+    const int r = post_async(self_adjust_msg(), &none, 0);
+    if (r != 1) {
+        cali->cali_set_self_cali_complete(before);
+    }
+    return r;
 }
 int cali_if_t::post_save_cali_data()
 {

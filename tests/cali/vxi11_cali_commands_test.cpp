@@ -373,6 +373,9 @@ TEST_P(Vxi11CaliCommands, SelfCalibrationIsQueriedWhileItRunsAndAfter)
     // The service word starts a run too.
     EXPECT_EQ(q("selfcali;SLFCALI?"), incomplete + "\n");
     EXPECT_TRUE(wait_complete());
+    // A second run: the first run's flag does not answer for it.
+    EXPECT_EQ(q("SLFCALI;SLFCALI?"), incomplete + "\n");
+    EXPECT_TRUE(wait_complete());
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 }
 
