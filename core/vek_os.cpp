@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -39,6 +40,20 @@ namespace {
 
 std::atomic<int> g_date_format{0};
 std::atomic<bool> g_fifo_refusal_logged{false};
+
+// Every log line's time stamp goes through mktime, from whichever thread
+// logs. While TZ is unset the C library frees and copies its saved zone name
+// on each of those calls, so two threads logging at once free and allocate
+// the same block: harmless under the library's own lock, which the race
+// detector cannot see, but it reports every such pair. Naming the default
+// zone (the same file the library reads when TZ is unset) before main, while
+// the process has one thread, leaves the later calls only comparing that
+// name. A TZ the user set is kept.
+__attribute__((constructor)) void name_time_zone_before_threads()
+{
+    setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+}
 
 void count_open_file()
 {
