@@ -4,8 +4,8 @@
 
 #include "cali/cali.h"
 #include "cali/cali_if.h"
-#include "cali/scpi_cali.h"
-#include "cfg/instrument/cfg_voltage_overload.h"
+#include "cali/scpi/scpi_cali.h"
+#include "cfg/instrument/overload/cfg_voltage_overload.h"
 #include "cfg/scpi/scpi_register_all.h"
 #include "cfg/task/cfg_assistant.h"
 #include "cfg/task/cfg_task.h"

@@ -19,7 +19,7 @@
 #include "cali/cali.h"
 #include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "platform/board_io.h"
 #include "platform/plat.h"
 

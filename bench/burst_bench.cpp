@@ -15,8 +15,8 @@
 
 #include "bench/bench_cfg_common.h"
 #include "cfg/limits/cfg_bswv_type.h"
-#include "cfg/task/cfg_burst_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/burst/cfg_burst_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "drv/drv_if.h"
 #include "platform/vek_paths.h"
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench/bench_cfg_common.h"
-#include "cfg/mode/cfg_mod_main.h"
+#include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 
 namespace {
 

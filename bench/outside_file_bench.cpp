@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg/instrument/cfg_outside_file_instance.h"
+#include "cfg/instrument/files/cfg_outside_file_instance.h"
 #include "platform/plat.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "bench/bench_cfg_common.h"
-#include "cfg/task/cfg_sweep_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
-#include "drv/drv_fpga.h"
+#include "cfg/mode/sweep/cfg_sweep_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
+#include "drv/fpga/drv_fpga.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
-#include "drv/drv_wave_data.h"
-#include "drv/drv_wave_gen.h"
+#include "drv/fpga/drv_instance_manage.h"
+#include "drv/wave/drv_wave_data.h"
+#include "drv/wave/drv_wave_gen.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <glog/logging.h>
 
 #include "cali/cali.h"
-#include "cali/cali_mirel.h"
-#include "cali/cali_output.h"
-#include "cali/cali_tovan.h"
+#include "cali/data/cali_mirel.h"
+#include "cali/output/cali_output.h"
+#include "cali/data/cali_tovan.h"
 #include "cfg/channel/cfg_wv_main.h"
-#include "cfg/instrument/cfg_voltage_overload.h"
+#include "cfg/instrument/overload/cfg_voltage_overload.h"
 #include "cfg/root/cfg_main.h"
 #include "core/err_lib_error.h"
 #include "core/module.h"
-#include "drv/drv_amp_path.h"
-#include "drv/drv_fpga.h"
+#include "drv/amp/drv_amp_path.h"
+#include "drv/fpga/drv_fpga.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 
 namespace {
 

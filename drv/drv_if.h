@@ -186,7 +186,7 @@ public:
     // channel's modulating memory: 1, or the failure, the memory kept.
     int load_mod_wave(int ch, const std::string& name);
 
-    // Burst (drv/drv_burst.cpp), all on the channel control register unless
+    // Burst (drv/modes/drv_burst.cpp), all on the channel control register unless
     // said otherwise; -13 for a channel other than 0 or 1.
     // 0: continuous run mode; 1: the built-in sine into the modulating
     // memory; other values do nothing.
@@ -211,7 +211,7 @@ public:
     int set_burst_edge(int ch, int edge);
     int burst_manual_trigger(int ch);
     int burst_manual_trigger_both();
-    // Sweep (drv/drv_sweep.cpp), on the FM path. All answer 1, or -13 for a
+    // Sweep (drv/modes/drv_sweep.cpp), on the FM path. All answer 1, or -13 for a
     // channel other than 0 or 1. State 1 sets the FM type code, 0 clears it,
     // the trigger enable and this channel's trigger output and sets a
     // manual or external hardware source back to internal. A time of 0 s or
@@ -239,7 +239,7 @@ public:
     int get_fpga_version_high();
 
     // Sync output and wave combine (register arithmetic in
-    // drv/drv_sync_combine.h): the sync output follows channel ch, enabled
+    // drv/modes/drv_sync_combine.h): the sync output follows channel ch, enabled
     // for state 1 (-13 for a channel other than 0 or 1); the channel's
     // combine bit; the one combine scale of both channels, clamped into 0..1
     // (the channel is not used).
@@ -247,7 +247,7 @@ public:
     int set_wave_combine(int ch, int on);
     int set_wave_combine_ratio(int ch, double scale);
     // Overload input, detection windows, chip self test and touch
-    // (drv/drv_overload.cpp).
+    // (drv/amp/drv_overload.cpp).
     // Blocks until the overload input (GPIO 117) reports: 1 for an edge, 0
     // for the first event after the input was opened (discarded), 0 at once
     // while the input is not open.
@@ -271,7 +271,7 @@ public:
     void set_touch_settle_delay(int ms);
     int get_touch_settle_delay();
     int get_touch_raw(int& x, int& y);
-    // --- Frequency counter (drv/drv_frq_counter.cpp) ---
+    // --- Frequency counter (drv/clock/drv_frq_counter.cpp) ---
     // Starts a new measurement: 1.
     int restart_freq_counter();
     // 1 when that result is ready, else 0.
@@ -290,7 +290,7 @@ public:
     int set_freq_counter_trig_register(int code);
     int get_freq_counter_trig_register(int* out);
 
-    // --- Reference clock (drv/drv_clock_source.cpp) ---
+    // --- Reference clock (drv/clock/drv_clock_source.cpp) ---
     // Switches the reference (0 INT, 1 EXT) on the first call and on every
     // change of the source asked for; otherwise answers 1 at once without
     // calling back. A switch calls done (when not null) with its result
@@ -299,7 +299,7 @@ public:
     // 1 while the PLL is locked, else 0 (with a console line).
     int is_clock_source_stable();
 
-    // The reference-oscillator trim (drv/drv_cali_paths.cpp): the trim DAC
+    // The reference-oscillator trim (drv/amp/drv_cali_paths.cpp): the trim DAC
     // on the larger series (nothing on the smaller), 1; the code stored in
     // and read from its calibration record, 1 when done.
     int write_time_base_dac(int code);

@@ -35,7 +35,7 @@ expect() {
 
 tree 'core/a.cpp=#include "core/a.h"\n#include "platform/plat.h"\n#include <vector>' \
      'cfg/task/t.cpp=#include "cfg/root/r.h"\n#include "remote/scpi_main.h"\n#include "drv/drv_if.h"' \
-     'platform/sim/s.cpp=#include "platform/plat.h"\n#include "drv/drv_regs.h"' \
+     'platform/sim/s.cpp=#include "platform/plat.h"\n#include "platform/fpga_regs.h"' \
      'tests/x_test.cpp=#include "platform/sim/s.h"\n#include "cfg/task/t.h"' \
      'main.cpp=#include "cfg/task/t.h"\n#include "vxi11.h"'
 expect "a tree that follows the table" 0
@@ -53,7 +53,7 @@ tree 'main.cpp=#include "cfg/task/t.h"\n#include "platform/sim/sim_fpga.h"'
 expect "main including the simulation" 1 'main.cpp:2:'
 
 tree 'platform/sim/s.cpp=#include "drv/drv_if.h"'
-expect "simulation including more of drv than the register map" 1 'platform/sim/s.cpp:1:'
+expect "simulation including drv" 1 'platform/sim/s.cpp:1:'
 
 tree 'dev/x/deep.cpp=  #  include "cfg/root/cfg_main.h"'
 expect "an include written with blanks, in a sub-folder" 1 'dev/x/deep.cpp:1:'

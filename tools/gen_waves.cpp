@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cfg/channel/arb/cfg_build_in_wave_gen.h"
-#include "drv/drv_wave_gen.h"
+#include "drv/wave/drv_wave_gen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <glog/logging.h>
 
-#include "cfg/mode/cfg_mode_interlock.h"
+#include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "cfg/root/cfg_main.h"
 #include "core/result.h"

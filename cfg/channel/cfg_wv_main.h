@@ -8,10 +8,10 @@
 #include <string>
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
-#include "cfg/mode/cfg_burst_main.h"
-#include "cfg/mode/cfg_mod_main.h"
-#include "cfg/mode/cfg_sweep_main.h"
-#include "cfg/mode/cfg_wave_combine_main.h"
+#include "cfg/mode/burst/cfg_burst_main.h"
+#include "cfg/mode/mod/cfg_mod_main.h"
+#include "cfg/mode/sweep/cfg_sweep_main.h"
+#include "cfg/mode/combine/cfg_wave_combine_main.h"
 #include "drv/drv_if.h"
 
 // The channel object's keys below the channel prefix: "wv_main:switch:"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "cfg/task/cfg_coupling_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "core/err_lib_error.h"

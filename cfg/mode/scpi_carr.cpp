@@ -6,7 +6,7 @@
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/scpi/scpi_keys.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
 #include "remote/scpi_status.h"

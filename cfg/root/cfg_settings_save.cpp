@@ -15,7 +15,7 @@
 
 #include "cfg/root/cfg_main.h"
 #include "cfg/task/cfg_msg.h"
-#include "cfg/instrument/cfg_update_ui.h"
+#include "cfg/instrument/system/cfg_update_ui.h"
 #include "cfg/root/cfg_xml_keys.h"
 #include "core/atomic_file.h"
 #include "core/module.h"

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "cfg/instrument/cfg_clock_source_main.h"
-#include "cfg/instrument/cfg_frq_counter_main.h"
+#include "cfg/instrument/clock/cfg_clock_source_main.h"
+#include "cfg/instrument/counter/cfg_frq_counter_main.h"
 #include "cfg/root/cfg_settings_save.h"
 #include "core/vek_os.h"
 

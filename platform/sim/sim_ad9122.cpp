@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/plat.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/board_lines.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_fpga.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/plat.h"
 
 static_assert(SIM_FLASH_SIZE == DRV_FLASH_SIZE && SIM_FLASH_BLOCK_SIZE == DRV_FLASH_BLOCK_SIZE,

@@ -1,7 +1,7 @@
 // The simulated serial flash behind the FPGA: a file-backed 512 KiB image
 // "<sim root>flash/fpga_flash.bin", all 0xFF when first made and kept across
 // process restarts. The simulated FPGA hands it the flash registers
-// (drv/drv_regs.h): an erase of block b (the write to register 15 + 2b) sets
+// (platform/fpga_regs.h): an erase of block b (the write to register 15 + 2b) sets
 // the block's 64 KiB to 0xFF after a number of busy status readings; a
 // program stores new byte = old byte AND data byte (NOR).
 //

@@ -4,7 +4,7 @@
 // configuration port, two wave memories per channel filled by DMA transfers
 // after a load strobe, and the take-effect pulses of the global control
 // register. At every take effect it latches what each channel would emit,
-// decoded from the registers (map of drv/drv_regs.h) with the board's own
+// decoded from the registers (map of platform/fpga_regs.h) with the board's own
 // reading of the words.
 //
 // Tests read all of it back through the functions below. For tests that run
@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "platform/board_io.h"
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 
 struct sim_fpga_write_t {
     uint64_t seq;    // position among all register writes since the reset

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_ad9122.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 
 namespace {
 

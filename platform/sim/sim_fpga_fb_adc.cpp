@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_ad9122.h"
 #include "platform/sim/sim_fpga_amp.h"

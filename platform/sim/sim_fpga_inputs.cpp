@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/plat.h"
 
 namespace {

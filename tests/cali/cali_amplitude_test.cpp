@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "cali/cali.h"
-#include "cali/cali_mirel.h"
-#include "cali/cali_output.h"
-#include "cali/cali_tovan.h"
-#include "drv/drv_amp_bands.h"
+#include "cali/data/cali_mirel.h"
+#include "cali/output/cali_output.h"
+#include "cali/data/cali_tovan.h"
+#include "drv/amp/drv_amp_bands.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "cali/cali.h"
 #include "cali/cali_if.h"
-#include "cali/cali_mirel.h"
-#include "cali/cali_tovan.h"
+#include "cali/data/cali_mirel.h"
+#include "cali/data/cali_tovan.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/cfg_task_env.h"
 

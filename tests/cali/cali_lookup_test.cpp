@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "cali/cali_mirel.h"
-#include "cali/cali_tovan.h"
-#include "drv/drv_hc595.h"
+#include "cali/data/cali_mirel.h"
+#include "cali/data/cali_tovan.h"
+#include "drv/amp/drv_hc595.h"
 #include "tests/cali/cali_fixture.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <iterator>
 
 #include "cali/cali.h"
-#include "cali/cali_output.h"
-#include "cali/calibrate.h"
+#include "cali/output/cali_output.h"
+#include "cali/data/calibrate.h"
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/root/cfg_main.h"
 #include "drv/drv_cali_if.h"
-#include "drv/drv_fpga.h"
+#include "drv/fpga/drv_fpga.h"
 #include "platform/sim/sim_ad9122.h"
 #include "platform/sim/sim_flash.h"
 #include "platform/sim/sim_fpga_amp.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cali/cali_mirel.h"
-#include "cali/cali_tovan.h"
+#include "cali/data/cali_mirel.h"
+#include "cali/data/cali_tovan.h"
 #include "tests/support/app_dir.h"
 
 namespace {

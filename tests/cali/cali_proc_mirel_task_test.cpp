@@ -6,7 +6,7 @@
 
 #include "cali/cali.h"
 #include "cali/cali_if.h"
-#include "cali/cali_mirel.h"
+#include "cali/data/cali_mirel.h"
 #include "platform/sim/sim_fpga_cali.h"
 #include "platform/sim/sim_fpga_fb_adc.h"
 #include "tests/cali/cali_fixture.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
-#include "cali/cali_record.h"
-#include "cfg/instrument/cfg_flash_service.h"
+#include "cali/record/cali_record.h"
+#include "cfg/instrument/flash/cfg_flash_service.h"
 #include "platform/sim/sim_flash.h"
 #include "tests/cali/cali_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "cali/cali.h"
-#include "cali/calibrate.h"
+#include "cali/data/calibrate.h"
 #include "drv/drv_cali_if.h"
 #include "platform/sim/sim_fpga_cali.h"
 #include "platform/sim/sim_flash.h"

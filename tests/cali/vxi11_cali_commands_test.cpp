@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "cali/cali_mirel.h"
-#include "cali/cali_tovan.h"
-#include "drv/drv_instance_manage.h"
+#include "cali/data/cali_mirel.h"
+#include "cali/data/cali_tovan.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "platform/sim/sim_fpga_amp.h"
 #include "platform/sim/sim_fpga_fb_adc.h"
 #include "tests/cali/cali_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "tests/cali/cali_fixture.h"
 #include "tests/support/vxi11_instrument.h"
 

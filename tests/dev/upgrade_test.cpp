@@ -19,7 +19,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include "cfg/instrument/cfg_update_ui.h"
+#include "cfg/instrument/system/cfg_update_ui.h"
 #include "core/crc_lib.h"
 #include "core/des_cipher.h"
 #include "core/module.h"

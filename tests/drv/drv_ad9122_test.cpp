@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "drv/drv_ad9122.h"
-#include "drv/drv_regs.h"
+#include "drv/amp/drv_ad9122.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_ad9122.h"
 #include "tests/drv/drv_fixture.h"
 

@@ -6,9 +6,9 @@
 // and the multiplexer.
 #include <cmath>
 
-#include "drv/drv_amp_path.h"
-#include "drv/drv_fpga.h"
-#include "drv/drv_hc595.h"
+#include "drv/amp/drv_amp_path.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/amp/drv_hc595.h"
 #include "platform/sim/sim_ad9122.h"
 #include "platform/sim/sim_fpga_amp.h"
 #include "tests/drv/drv_fixture.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/result.h"
-#include "drv/drv_hc595.h"
-#include "drv/drv_regs.h"
+#include "drv/amp/drv_hc595.h"
+#include "platform/fpga_regs.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // the feedback ADC's word and its time-out, the square comparator level,
 // the sine and square path relays, the wave-DAC offset correction and the
 // reference-oscillator trim DAC.
-#include "drv/drv_cali_paths.h"
-#include "drv/drv_fpga.h"
-#include "drv/drv_hc595.h"
-#include "drv/drv_regs.h"
+#include "drv/amp/drv_cali_paths.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/amp/drv_hc595.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga_cali.h"
 #include "tests/drv/drv_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "drv/drv_cali_if.h"
-#include "drv/drv_fpga.h"
-#include "drv/drv_hc595.h"
-#include "drv/drv_regs.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/amp/drv_hc595.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "tests/drv/drv_fixture.h"
 

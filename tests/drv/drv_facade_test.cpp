@@ -6,9 +6,9 @@
 
 #include "core/crc_lib.h"
 #include "core/result.h"
-#include "drv/drv_regs.h"
-#include "drv/drv_fpga.h"
-#include "drv/drv_version.h"
+#include "platform/fpga_regs.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/fpga/drv_version.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"

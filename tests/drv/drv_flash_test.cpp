@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "drv/drv_flash.h"
-#include "drv/drv_fpga.h"
+#include "drv/flash/drv_flash.h"
+#include "drv/fpga/drv_fpga.h"
 #include "platform/sim/sim_flash.h"
 #include "tests/drv/drv_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {

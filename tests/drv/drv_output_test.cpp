@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "cali/cali_output.h"
+#include "cali/output/cali_output.h"
 #include "core/result.h"
-#include "drv/drv_regs.h"
-#include "drv/drv_wave_gen.h"
+#include "platform/fpga_regs.h"
+#include "drv/wave/drv_wave_gen.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/result.h"
-#include "drv/drv_regs.h"
-#include "drv/drv_wave_data.h"
+#include "platform/fpga_regs.h"
+#include "drv/wave/drv_wave_data.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {

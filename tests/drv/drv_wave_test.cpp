@@ -9,9 +9,9 @@
 #include <numeric>
 
 #include "core/result.h"
-#include "drv/drv_fpga.h"
-#include "drv/drv_wave_data.h"
-#include "drv/drv_wave_gen.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/wave/drv_wave_data.h"
+#include "drv/wave/drv_wave_gen.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"

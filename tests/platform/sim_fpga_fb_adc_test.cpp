@@ -9,10 +9,10 @@
 #include <fstream>
 #include <vector>
 
-#include "drv/drv_amp_path.h"
-#include "drv/drv_cali_paths.h"
-#include "drv/drv_fpga.h"
-#include "drv/drv_dc_wave.h"
+#include "drv/amp/drv_amp_path.h"
+#include "drv/amp/drv_cali_paths.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/amp/drv_dc_wave.h"
 #include "platform/sim/sim_fpga_cali.h"
 #include "tests/drv/drv_fixture.h"
 

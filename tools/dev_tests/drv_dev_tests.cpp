@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
-#include "drv/drv_panel.h"
-#include "drv/drv_wave_data.h"
+#include "drv/fpga/drv_instance_manage.h"
+#include "drv/panel/drv_panel.h"
+#include "drv/wave/drv_wave_data.h"
 #include "tools/dev_tests/dev_tests.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // messages.
 #include <cstdio>
 
-#include "cfg/instrument/cfg_flash_service.h"
-#include "drv/drv_flash.h"
-#include "drv/drv_regs.h"
+#include "cfg/instrument/flash/cfg_flash_service.h"
+#include "drv/flash/drv_flash.h"
+#include "platform/fpga_regs.h"
 #include "tools/dev_tests/dev_tests.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/arb/cfg_build_in_wave.h"
-#include "cfg/instrument/cfg_bin_info_main.h"
+#include "cfg/instrument/files/cfg_bin_info_main.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "core/atomic_file.h"
 #include "core/file_store.h"

@@ -12,7 +12,7 @@
 #include "core/result.h"
 #include "core/vek_os.h"
 #include "drv/drv_if.h"
-#include "drv/drv_wave_gen.h"
+#include "drv/wave/drv_wave_gen.h"
 #include "platform/plat.h"
 
 std::string cfg_user_wave_dir() { return plat_app_path("usr/usr/"); }

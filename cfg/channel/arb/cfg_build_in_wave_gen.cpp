@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "drv/drv_wave_gen.h"
+#include "drv/wave/drv_wave_gen.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/arb/cfg_build_in_wave.h"
-#include "cfg/task/cfg_bin_info_msg.h"
-#include "cfg/task/cfg_coupling_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/instrument/files/cfg_bin_info_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/file_store.h"
 #include "core/unit_value.h"
 #include "core/vek_os.h"
-#include "drv/drv_wave_gen.h"
+#include "drv/wave/drv_wave_gen.h"
 #include "platform/plat.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"

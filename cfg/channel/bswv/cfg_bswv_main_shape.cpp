@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
-#include "cfg/instrument/cfg_bin_info_main.h"
+#include "cfg/instrument/files/cfg_bin_info_main.h"
 #include "cfg/root/cfg_main.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"

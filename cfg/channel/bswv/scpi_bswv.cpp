@@ -7,9 +7,9 @@
 
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/scpi/scpi_keys.h"
-#include "cfg/task/cfg_coupling_msg.h"
-#include "cfg/task/cfg_wave_combine_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/mode/combine/cfg_wave_combine_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cfg/limits/cfg_bswv_type.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "remote/scpi_lib.h"

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cali/cali_output.h"
+#include "cali/output/cali_output.h"
 #include "cfg/channel/cfg_wv_main.h"
-#include "cfg/mode/cfg_mode_interlock.h"
+#include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "cfg/root/cfg_main.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"

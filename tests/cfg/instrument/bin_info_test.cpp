@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/instrument/cfg_bin_info_main.h"
-#include "cfg/task/cfg_bin_info_msg.h"
+#include "cfg/instrument/files/cfg_bin_info_main.h"
+#include "cfg/instrument/files/cfg_bin_info_msg.h"
 #include "core/result.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"

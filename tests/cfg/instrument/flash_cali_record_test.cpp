@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "cfg/instrument/cfg_flash_service.h"
-#include "drv/drv_flash.h"
+#include "cfg/instrument/flash/cfg_flash_service.h"
+#include "drv/flash/drv_flash.h"
 #include "platform/sim/sim_flash.h"
 #include "tests/drv/drv_fixture.h"
 

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_clock_source_msg.h"
-#include "cfg/task/cfg_frq_counter_msg.h"
-#include "cfg/instrument/cfg_clock_source_main.h"
-#include "cfg/instrument/cfg_frq_counter_main.h"
+#include "cfg/instrument/clock/cfg_clock_source_msg.h"
+#include "cfg/instrument/counter/cfg_frq_counter_msg.h"
+#include "cfg/instrument/clock/cfg_clock_source_main.h"
+#include "cfg/instrument/counter/cfg_frq_counter_main.h"
 #include "core/result.h"
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "tests/support/cfg_task_env.h"

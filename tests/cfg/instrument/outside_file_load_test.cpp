@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "cfg/limits/cfg_bswv_type.h"
-#include "cfg/task/cfg_coupling_msg.h"
-#include "cfg/task/cfg_outside_file_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/instrument/files/cfg_outside_file_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/instrument/cfg_outside_file_instance.h"
+#include "cfg/instrument/files/cfg_outside_file_instance.h"
 #include "core/result.h"
 #include "platform/plat.h"
 #include "tests/support/app_dir.h"

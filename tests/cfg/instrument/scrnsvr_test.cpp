@@ -9,10 +9,10 @@
 
 #include "cfg/root/cfg_main.h"
 #include "cfg/root/cfg_settings_save.h"
-#include "cfg/task/cfg_scrnsvr_msg.h"
+#include "cfg/instrument/system/cfg_scrnsvr_msg.h"
 #include "core/result.h"
 #include "core/timer_main.h"
-#include "drv/drv_panel.h"
+#include "drv/panel/drv_panel.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
 

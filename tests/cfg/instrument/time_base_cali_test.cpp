@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "cali/cali.h"
-#include "cali/cali_record.h"
-#include "cfg/instrument/cfg_flash_service.h"
-#include "cfg/instrument/cfg_time_base_cali_main.h"
+#include "cali/record/cali_record.h"
+#include "cfg/instrument/flash/cfg_flash_service.h"
+#include "cfg/instrument/timebase/cfg_time_base_cali_main.h"
 #include "core/result.h"
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_flash.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/cfg/instrument/time_base_record.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/instrument/cfg_update_ui.h"
+#include "cfg/instrument/system/cfg_update_ui.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_plat.h"

@@ -11,16 +11,16 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/instrument/cfg_voltage_overload.h"
+#include "cfg/instrument/overload/cfg_voltage_overload.h"
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_voltage_overload_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/instrument/overload/cfg_voltage_overload_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/module.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
-#include "drv/drv_overload.h"
-#include "drv/drv_regs.h"
+#include "drv/fpga/drv_instance_manage.h"
+#include "drv/amp/drv_overload.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_board_lines.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "tests/cfg/instrument/time_base_record.h"
 #include "tests/support/vxi11_instrument.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cfg/limits/cfg_bswv_type.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

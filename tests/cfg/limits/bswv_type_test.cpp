@@ -15,7 +15,7 @@
 #include "dev/lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"

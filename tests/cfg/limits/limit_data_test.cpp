@@ -12,7 +12,7 @@
 
 #include "cfg/limits/cfg_limit_data_xml.h"
 #include "core/result.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_plat.h"
 #include "tests/drv/drv_fixture.h"

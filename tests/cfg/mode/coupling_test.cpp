@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/mode/cfg_coupling_main.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_coupling_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga.h"
 #include "platform/vek_paths.h"
 #include "tests/support/app_dir.h"

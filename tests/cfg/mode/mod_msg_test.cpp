@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/task/cfg_coupling_msg.h"
-#include "cfg/task/cfg_mod_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/mode/mod/cfg_mod_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "core/result.h"
 #include "drv/drv_if.h"

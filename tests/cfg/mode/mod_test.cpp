@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/mode/cfg_mod_main.h"
+#include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_coupling_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/task/cfg_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 #include "platform/sim/sim_fpga.h"

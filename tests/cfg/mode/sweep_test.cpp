@@ -12,15 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/mode/cfg_sweep_main.h"
+#include "cfg/mode/sweep/cfg_sweep_main.h"
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_coupling_msg.h"
-#include "cfg/task/cfg_mod_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/mode/mod/cfg_mod_msg.h"
 #include "cfg/task/cfg_msg.h"
-#include "cfg/task/cfg_sweep_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/sweep/cfg_sweep_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_job.h"

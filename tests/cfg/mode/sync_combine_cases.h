@@ -16,16 +16,16 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/mode/cfg_coupling_main.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_coupling_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/task/cfg_msg.h"
-#include "cfg/task/cfg_sync_msg.h"
-#include "cfg/task/cfg_wave_combine_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/mode/sync/cfg_sync_msg.h"
+#include "cfg/mode/combine/cfg_wave_combine_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
-#include "drv/drv_instance_manage.h"
-#include "drv/drv_regs.h"
+#include "drv/fpga/drv_instance_manage.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/cfg_task_env.h"

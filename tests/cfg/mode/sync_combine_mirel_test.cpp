@@ -1,6 +1,6 @@
 // The sync output and the wave combine through the running Config task on
 // the mirel series (the cases are shared by both series).
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 
 namespace {
 const int kSeries = DRV_SERIES_MIREL;

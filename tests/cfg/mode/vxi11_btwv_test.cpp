@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/instrument_files.h"

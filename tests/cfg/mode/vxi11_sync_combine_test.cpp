@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "remote/vxi11_main.h"
 #include "tests/drv/drv_fixture.h"
 #include "tests/support/app_dir.h"

@@ -8,7 +8,7 @@
 #include "cfg/root/cfg_version.h"
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
-#include "drv/drv_version.h"
+#include "drv/fpga/drv_version.h"
 #include "tests/support/cfg_task_env.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "cfg/root/cfg_settings_save.h"
 #include "cfg/root/cfg_xml_keys.h"
 #include "cfg/task/cfg_msg.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
 #include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"

@@ -17,7 +17,7 @@
 #include <libxml/tree.h>
 
 #include "cfg/root/cfg_settings_save.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/lib_xml_common.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"

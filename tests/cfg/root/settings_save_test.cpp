@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/instrument/cfg_update_ui.h"
+#include "cfg/instrument/system/cfg_update_ui.h"
 #include "cfg/root/cfg_settings_save.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/module.h"
 #include "core/lib_xml_common.h"
 #include "dev/dev_if.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cali/scpi_cali.h"
+#include "cali/scpi/scpi_cali.h"
 #include "cfg/scpi/scpi_register_all.h"
 #include "core/module.h"
 #include "remote/scpi_main.h"

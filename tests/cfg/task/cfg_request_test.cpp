@@ -15,7 +15,7 @@
 #include "cfg/root/cfg_settings_save.h"
 #include "core/module.h"
 #include "drv/drv_if.h"
-#include "drv/drv_regs.h"
+#include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/cfg_task_env.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cfg/root/cfg_main.h"
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/cfg_task_env.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cfg/task/cfg_wv_msg.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "platform/sim/sim_flash.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"

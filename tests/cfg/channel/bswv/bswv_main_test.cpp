@@ -18,7 +18,7 @@
 #include "cfg/root/cfg_main.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/drv_instance_manage.h"
+#include "drv/fpga/drv_instance_manage.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/drv/drv_fixture.h"

@@ -1,0 +1,127 @@
+#include "cali/data/cali_series.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <glog/logging.h>
+
+#include "cali/cali_log.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/fpga/drv_instance_manage.h"
+#include "platform/board_io.h"
+
+namespace {
+
+void show_header(const char* who, int ret, const uint8_t* rec, uint32_t record_len)
+{
+    cali_record_header_t head;
+    std::memcpy(&head, rec, sizeof(head));
+    char name[sizeof(head.name) + 1] = {};
+    std::memcpy(name, head.name, sizeof(head.name));
+    CALI_INFO(who, "ret = %d; crc_num = 0x%x; data_len=%d;name=\"%s\";cali_data_length=%d\n", ret, head.crc_num,
+              static_cast<int>(head.data_len), name, static_cast<int>(record_len - sizeof(head)));
+    std::printf("cali_all_data.forever_data.name =%s\n", name);
+}
+
+}  // namespace
+
+void cali_series_t::reset_common()
+{
+    average_count_ = default_average_count_;
+    precision_ = default_precision_;
+    cali_new_max_times_ = 1000;
+    complete_.store(0);
+    progress_.store(0.0f);
+}
+
+void cali_series_t::get_frq_point(const cali_frq_point_t& point, double* freq, double* compensate) const
+{
+    cali_frq_point_t p = get(point);
+    if (freq) {
+        *freq = p.freq;
+    }
+    if (compensate) {
+        *compensate = p.compensate;
+    }
+}
+
+double cali_series_t::fb_volts(int raw, double delta, double pos_slope, double neg_slope) const
+{
+    return (raw - delta) / (raw <= delta ? pos_slope : neg_slope);
+}
+
+template <class F>
+double cali_series_t::average(const char* who, F&& sample)
+{
+    double sum = 0;
+    const int n = average_count_;
+    for (int i = 0; i < n; ++i) {
+        int raw = drv_get_fpga()->read_fb_adc();
+        if (raw < 0) {
+            LOG(WARNING) << who << ": feedback ADC not ready, reading " << i << " of " << n << " failed";
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        sum += sample(raw);
+        drv_delay_ms(1);
+    }
+    return n > 0 ? sum / n : std::numeric_limits<double>::quiet_NaN();
+}
+
+double cali_series_t::cali_get_fb_adc_average()
+{
+    return average("cali_get_fb_adc_average", [](int raw) { return static_cast<double>(raw); });
+}
+
+double cali_series_t::cali_get_fb_output()
+{
+    const double delta = cali_get_fb_delta();
+    const double pos = cali_get_fb_pos_slope();
+    const double neg = cali_get_fb_neg_slope();
+    return average("cali_get_fb_output", [&](int raw) { return fb_volts(raw, delta, pos, neg); });
+}
+
+bool cali_series_t::load_record(const char* who, uint32_t image_len, uint32_t offset, uint32_t record_len,
+                                void* payload, const char* ok_text, bool with_header)
+{
+    std::vector<uint8_t> image;
+    if (!cali_flash_read_image(who, image, image_len)) {
+        return false;
+    }
+    const uint8_t* rec = image.data() + offset;
+    if (with_header) {
+        show_header(who, 1, rec, record_len);
+    }
+    cali_record_flags_t f = cali_record_check(rec, record_len);
+    if (!f.intact()) {
+        CALI_WARN(who, ":return FALSE!!{flag1=%d != TRUE; flag2=%d; flag3=%d}\n", f.flag1, f.flag2, f.flag3);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::memcpy(payload, rec + sizeof(cali_record_header_t), record_len - sizeof(cali_record_header_t));
+    }
+    CALI_INFO(who, "%s", ok_text);
+    return true;
+}
+
+bool cali_series_t::save_record(const char* who, uint32_t image_len, uint32_t offset, uint32_t record_len,
+                                const void* payload, bool with_header)
+{
+    std::vector<uint8_t> image;
+    if (!cali_flash_read_image(who, image, image_len)) {
+        // Without what the flash holds, a write would put garbage over the
+        // other record of the image.
+        return false;
+    }
+    uint8_t* rec = image.data() + offset;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        cali_record_seal(rec, record_len, payload);
+    }
+    if (with_header) {
+        show_header(who, 1, rec, record_len);
+    }
+    return cali_flash_write_image(who, image);
+}

@@ -1,0 +1,103 @@
+#include "cali/data/calibrate.h"
+
+#include <cstdio>
+
+#include "cali/cali.h"
+#include "cali/cali_log.h"
+#include "cali/output/cali_output.h"
+#include "drv/drv_cali_if.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/fpga/drv_instance_manage.h"
+
+calibrate_t* calibrate_t::p_instance = new calibrate_t();
+
+calibrate_t* calibrate_t::get_instance()
+{
+    if (p_instance == nullptr) {
+        p_instance = new calibrate_t();
+        CALI_INFO("get_instance", "atfer new calibrate_t(); p_instance=%p\n", static_cast<void*>(p_instance));
+    }
+    return p_instance;
+}
+
+calibrate_t::calibrate_t()
+{
+    CALI_INFO("calibrate_t", "calibrate_t::calibrate_t()\n");
+}
+
+calibrate_t::calibrate_t(const calibrate_t&)
+{
+    CALI_WARN("calibrate_t", "calibrate_t::calibrate_t(const calibrate_t&)\n");
+}
+
+calibrate_t& calibrate_t::operator=(const calibrate_t&)
+{
+    CALI_WARN("operator=", "calibrate_t& calibrate_t::operator=(const calibrate_t&)\n");
+    return *this;
+}
+
+cali_t* cali_get_cali_data()
+{
+    calibrate_t* c = calibrate_t::get_instance();
+    if (drv_get_series() == DRV_SERIES_TOVAN) {
+        return c->tovan();
+    }
+    return c->mirel();
+}
+
+bool cali_set_time_base_cali_dac_code_to_flash(int code)
+{
+    bool ok = cali_get_cali_data()->save_time_base_dac_code(code);
+    CALI_INFO("cali_set_time_base_cali_dac_code_to_flash", "value =%d=0x%x\n", code, static_cast<unsigned>(code));
+    return ok;
+}
+
+bool cali_get_time_base_cali_dac_code_from_flash(int* code)
+{
+    return cali_get_cali_data()->load_time_base_dac_code(code);
+}
+
+bool cali_set_time_base_cali_dac_code_to_dac(int code)
+{
+    drv_get_fpga()->set_time_base_dac(code);
+    return true;
+}
+
+namespace {
+
+void hook_init()
+{
+    cali_get_cali_data()->cali_init();
+}
+
+int hook_load_time_base(int* code)
+{
+    return cali_get_time_base_cali_dac_code_from_flash(code) ? 1 : 0;
+}
+
+int hook_save_time_base(int code)
+{
+    return cali_set_time_base_cali_dac_code_to_flash(code) ? 1 : 0;
+}
+
+int hook_counter_line(drv_counter_line_t* out)
+{
+    if (out == nullptr) {
+        return 0;
+    }
+    cali_line_t line{};
+    cali_get_cali_data()->cali_get_freq_counter_line(line);
+    *out = drv_counter_line_t{line.delta, line.slope};
+    return 1;
+}
+
+const drv_cali_hooks_t kHooks = {hook_init, hook_load_time_base, hook_save_time_base};
+
+}  // namespace
+
+void cali_install_driver_hooks()
+{
+    drv_cali_set_hooks(&kHooks);
+    drv_cali_set_counter_line_reader(hook_counter_line);
+    drv_amp_set_cali_reader(cali_amp_reader());
+}

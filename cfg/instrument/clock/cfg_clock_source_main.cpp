@@ -1,0 +1,113 @@
+#include "cfg/instrument/clock/cfg_clock_source_main.h"
+
+#include <glog/logging.h>
+
+#include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/root/cfg_main.h"
+#include "core/result.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/drv_if.h"
+#include "drv/fpga/drv_instance_manage.h"
+#include "platform/fpga_regs.h"
+
+namespace {
+
+drv_if_t& drv() { return drv_if_t::get_instance(); }
+
+void set_ext_bit(bool ext)
+{
+    drv_fpga_t* fpga = drv_get_fpga();
+    uint16_t reg = fpga->fpga_get_clock_reg();
+    uint16_t want = ext ? static_cast<uint16_t>(reg | DRV_CLOCK_EXT_SELECTED)
+                        : static_cast<uint16_t>(reg & ~DRV_CLOCK_EXT_SELECTED);
+    if (want != reg) {
+        fpga->fpga_set_clock_reg(want);
+    }
+}
+
+}  // namespace
+
+void cfg_clock_source_main_t::apply()
+{
+    set_ext_bit(source_ == 1);
+    set_source(source_);
+}
+
+void cfg_clock_source_main_t::sync_register() { set_ext_bit(source_ == 1); }
+
+int cfg_clock_source_main_t::set_source(int n)
+{
+    if (n != 0 && n != 1) {
+        return RESULT_INVALID_PARAM;
+    }
+    cfg_coupling_main_t* coupling = cfg_main_get_coupling();
+    const bool changed = n != source_;
+    if (changed) {
+        coupling->change_begin();
+    }
+    source_ = n;
+    if (n == 1) {
+        sync_register();  // before the switch
+    }
+    int r = switch_hw();
+    sync_register();
+    if (changed) {
+        coupling->change_end();
+    }
+    return r < 0 ? r : RESULT_OK;
+}
+
+int cfg_clock_source_main_t::switch_hw()
+{
+    int r = drv().set_clock_source(source_, cfg_clock_source_switch_done_cb);
+    if (r < 0) {
+        source_ = 0;
+        drv().set_clock_source(0, cfg_clock_source_switch_done_cb);
+        sync_register();
+    }
+    return r;
+}
+
+void cfg_clock_source_switch_done_cb(int result)
+{
+    if (result < 0) {
+        cfg_main_instance()->send_info(CFG_INFO_EXT_CLOCK, 0, 0);
+        return;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        cfg_bswv_main_t* wave = cfg_main_get_bswv(ch);
+        wave->set_wave_type(wave->get_wave_type());
+    }
+}
+
+void cfg_clock_source_main_t::poll_state()
+{
+    if (drv().is_clock_source_stable() != 0) {
+        return;
+    }
+    cfg_main_instance()->send_info(CFG_INFO_EXT_CLOCK, 0, 0);
+    set_source(0);
+    sync_register();
+}
+
+void cfg_clock_source_main_t::save(const std::string& path)
+{
+    cfg_lib_xml_t(path, "").set_node_and_content(key_, std::to_string(source_));
+}
+
+void cfg_clock_source_main_t::load(const std::string& path)
+{
+    cfg_lib_xml_t xml(path, "");
+    int v = 0;
+    if (xml.get_int(key_, v) > 0) {
+        if (v == 0 || v == 1) {
+            source_ = v;
+        } else {
+            LOG(WARNING) << "settings file " << path << ": " << key_ << " holds " << v
+                         << ", outside its domain; the setting in force is kept";
+            xml.repair_settings_file();
+        }
+    }
+}

@@ -1,0 +1,162 @@
+// The raw flash service: the calibration record's direct access to the
+// flash, the forwarders of the flash messages, the block test, the service
+// unlock and the service's console lines.
+#include "cfg/instrument/flash/cfg_flash_service.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cfg/instrument/flash/cfg_flash_msg.h"
+#include "dev/dev_if.h"
+#include "drv/flash/drv_flash.h"
+#include "drv/fpga/drv_fpga.h"
+#include "drv/fpga/drv_instance_manage.h"
+#include "platform/fpga_regs.h"
+
+namespace {
+
+const char* const kSystemInfoFile = "usr/config/VEK_usr_system_info.xml";
+constexpr int kPatternBytes = 1024;
+
+void console_line(const char* colour_tag, const char* func, int line, const char* format, va_list args)
+{
+    std::printf("%s%s():line=%d:", colour_tag, func, line);
+    std::vprintf(format, args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void cfg_flash_info(const char* func, int line, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    console_line("\033[34m[INFO]:\033[0m", func, line, format, args);
+    va_end(args);
+}
+
+void cfg_flash_warn(const char* func, int line, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    console_line("\033[33m[WARNNING]:\033[0m", func, line, format, args);
+    va_end(args);
+}
+
+void cfg_flash_dump(const char* name, const uint8_t* bytes, int count)
+{
+    std::printf("%s[0 ~ %d]={\n", name, count - 1);
+    for (int i = 0; i < count; ++i) {
+        std::printf("[%d]=%d,", i, bytes[i]);
+        if (i % 10 == 9) {
+            std::printf("\n");
+        }
+    }
+    std::printf("}\n");
+    std::fflush(stdout);
+}
+
+int cfg_flash_service_register_messages(message_receive_t& receiver)
+{
+    cfg_flash_register_messages(receiver);
+    cfg_flash_clear_register_messages(receiver);
+    return 1;
+}
+
+int cfg_flash_write_cali_data(const void* buffer, int length)
+{
+    drv_fpga_t* fpga = drv_get_fpga();
+    if (!buffer || !fpga || length <= 0 || length > DRV_FLASH_SIZE) {
+        return 0;
+    }
+    int first = 0, count = 0;
+    if (!fpga->fpga_get_flash_block_range(0, length, first, count)) {
+        return 0;
+    }
+    // Every block must be clear before anything is written: programming
+    // over old bytes would keep their cleared bits.
+    for (int b = first; b < first + count; ++b) {
+        if (fpga->fpga_clear_flash_sector(b) != 1) {
+            return 0;
+        }
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    if (drv_write_flash(0, length, bytes) != 1) {
+        return 0;
+    }
+    // A write can fail without a word from the flash: only the read-back tells.
+    std::vector<uint8_t> back(static_cast<size_t>(length));
+    if (drv_read_flash(0, length, back.data()) != 1) {
+        return 0;
+    }
+    return std::memcmp(back.data(), bytes, back.size()) == 0 ? 1 : 0;
+}
+
+int cfg_flash_read_cali_data(void* buffer, int length)
+{
+    return drv_read_flash(0, length, static_cast<uint8_t*>(buffer));
+}
+
+int cfg_flash_clear_block(int block_id)
+{
+    return drv_clear_flash_sector(block_id);
+}
+
+int cfg_if_flash_write(cfg_flash_data_t* data) { return cfg_if_write_flash(data); }
+int cfg_if_flash_read(cfg_flash_data_t* data) { return cfg_if_read_flash(data); }
+int cfg_if_flash_clear(cfg_flash_data_t* data) { return cfg_if_clear_flash(data); }
+
+bool cfg_flash_service_unlocked()
+{
+    void* node = dev_if_xml_get_root_node(kSystemInfoFile);
+    node = node ? dev_if_xml_get_child_node(node, "Device") : nullptr;
+    node = node ? dev_if_xml_get_child_node(node, "Flash_Service_Unlock") : nullptr;
+    char* text = node ? dev_if_xml_get_node_content(node) : nullptr;
+    if (!text) {
+        return false;
+    }
+    const bool on = std::strcmp(text, "1") == 0;
+    dev_if_xml_free_node_content(text);
+    return on;
+}
+
+int cfg_flash_block_test(const char* name, const char* dump_name, int block_id, int value, cfg_flash_access_fn write,
+                         cfg_flash_access_fn read)
+{
+    std::vector<uint8_t> pattern(kPatternBytes, static_cast<uint8_t>(value & 0xFF));
+    cfg_flash_dump(dump_name, pattern.data(), kPatternBytes);
+    drv_fpga_t* fpga = drv_get_fpga();
+    int start = 0;
+    if (!fpga || !fpga->fpga_get_flash_block_addr(block_id, start)) {
+        return 0;
+    }
+    std::printf("start_address = %d = 0x%x\n", start, start);
+    std::printf("@@[Begin]address = %d = 0x%x\n", start, start);
+    constexpr int kPieces = DRV_FLASH_BLOCK_SIZE / kPatternBytes;
+    std::vector<uint8_t> back(kPatternBytes, 0);
+    int address = start;
+    for (int i = 0; i < kPieces; ++i) {
+        address = start + i * kPatternBytes;
+        cfg_flash_data_t w{address, kPatternBytes, 0, pattern.data()};
+        cfg_flash_data_t r{address, kPatternBytes, 0, back.data()};
+        const bool moved = write(&w) == 1 && read(&r) == 1;
+        if (!moved || back != pattern) {
+            cfg_flash_warn(name, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
+            cfg_flash_dump("read_data", back.data(), kPatternBytes);
+            return 0;
+        }
+        cfg_flash_info(name, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
+        std::fill(back.begin(), back.end(), 0);
+    }
+    std::printf("@@[End]address = %d = 0x%x\n", address + kPatternBytes - 1, address + kPatternBytes - 1);
+    return 1;
+}
+
+int cfg_if_write_read_flash_block(int block_id, int value)
+{
+    return cfg_flash_block_test("cfg_if_write_read_flash_block", "data", block_id, value, cfg_if_flash_write,
+                                cfg_if_flash_read);
+}

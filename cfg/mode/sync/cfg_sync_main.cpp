@@ -1,0 +1,159 @@
+#include "cfg/mode/sync/cfg_sync_main.h"
+
+#include <glog/logging.h>
+
+#include "cfg/mode/interlock/cfg_mode_interlock.h"
+#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/root/cfg_main.h"
+#include "core/result.h"
+#include "drv/drv_if.h"
+#include "drv/fpga/drv_instance_manage.h"
+
+namespace {
+
+constexpr double kMirelSyncLimitHz = 10000000.0;
+constexpr double kTovanSyncLimitHz = 1000000.0;
+
+bool is_bit(int v) { return v == 0 || v == 1; }
+
+}  // namespace
+
+void cfg_sync_main_t::init()
+{
+    state = 0;
+    channel = 0;
+}
+
+double cfg_sync_main_t::max_frq() const
+{
+    return drv_get_series() == DRV_SERIES_MIREL ? kMirelSyncLimitHz : kTovanSyncLimitHz;
+}
+
+int cfg_sync_main_t::check(int on)
+{
+    if (on != 1) {
+        return 1;
+    }
+    cfg_wv_main_t* w = cfg_main_get_channel(channel);
+    if (w == nullptr) {
+        return 0;
+    }
+    const int type = w->get_wave_type();
+    if (type == CFG_WAVE_NOISE || type == CFG_WAVE_DC) {
+        cfg_main_instance()->send_info(CFG_INFO_SYNC_REFUSED, 1, 0);
+        return 0;
+    }
+    const int mode = w->get_wave_switch();
+    if (mode != CFG_WAVE_SWITCH_NONE && mode != CFG_WAVE_SWITCH_MOD) {
+        return 0;
+    }
+    unit_value_t frq{};
+    w->get_frq(&frq);
+    if (frq.value > max_frq()) {
+        cfg_main_instance()->send_info(CFG_INFO_SYNC_REFUSED, 0, static_cast<int>(max_frq()));
+        return 0;
+    }
+    return 1;
+}
+
+void cfg_sync_main_t::store_state(int on)
+{
+    state = on;
+    cfg_main_get_mode_interlock()->on_sync_state(channel, on);
+    output();
+}
+
+int cfg_sync_main_t::set_state(int on)
+{
+    if (!is_bit(on)) {
+        LOG(WARNING) << "sync output state " << on << " refused";
+        return RESULT_INVALID_PARAM;
+    }
+    if (check(on) == 0) {
+        return RESULT_REFUSED;
+    }
+    store_state(on);
+    return RESULT_OK;
+}
+
+int cfg_sync_main_t::set_ch(int ch)
+{
+    if (!is_bit(ch)) {
+        LOG(WARNING) << "sync output channel " << ch << " refused";
+        return RESULT_INVALID_PARAM;
+    }
+    const int old = channel;
+    channel = ch;
+    if (check(state) == 0) {
+        channel = old;
+        return RESULT_INVALID_PARAM;
+    }
+    output();
+    return RESULT_OK;
+}
+
+void cfg_sync_main_t::output()
+{
+    cfg_wv_main_t* w = cfg_main_get_channel(channel);
+    const int on = (w != nullptr && w->get_ch_switch() == 1) ? state : 0;
+    drv_if_t::get_instance().set_sync_output(channel, on);
+}
+
+void cfg_sync_main_t::recheck()
+{
+    if (state == 0) {
+        return;
+    }
+    if (check(state) == 0) {
+        state = 0;
+    }
+    output();
+}
+
+void cfg_sync_main_t::on_wave_change(int ch, int type)
+{
+    if (state == 1 && ch == channel && (type == CFG_WAVE_NOISE || type == CFG_WAVE_DC)) {
+        state = 0;
+        output();
+    }
+}
+
+void cfg_sync_main_t::save(const std::string& path)
+{
+    cfg_lib_xml_t xml(path, "");
+    xml.set_node_and_content(keys.state_key(), std::to_string(state));
+    xml.set_node_and_content(keys.ch_key(), std::to_string(channel));
+}
+
+void cfg_sync_main_t::load(const std::string& path)
+{
+    cfg_lib_xml_t xml(path, "");
+    auto load_bit = [&](const std::string& key, int* field) {
+        int v = 0;
+        if (xml.get_int(key, v) <= 0) {
+            return;
+        }
+        if (is_bit(v)) {
+            *field = v;
+            return;
+        }
+        LOG(WARNING) << "settings file " << path << ": " << key << " holds " << v
+                     << ", outside its domain; the setting in force is kept";
+        xml.repair_settings_file();
+    };
+    load_bit(keys.state_key(), &state);
+    load_bit(keys.ch_key(), &channel);
+}
+
+void cfg_sync_main_t::apply()
+{
+    const int loaded_ch = channel;
+    if (check(state) == 1) {
+        store_state(state);
+    } else {
+        // The loaded state cannot be carried: off, as the driver is told.
+        state = 0;
+        output();
+    }
+    set_ch(loaded_ch);
+}

@@ -1,0 +1,67 @@
+// Stand-in: the key input path records each raw key code (drv_raw_key.h).
+#include "drv/panel/drv_raw_key.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "core/atomic_file.h"
+#include "platform/plat.h"
+
+namespace {
+
+const size_t kKeptKeys = 1000;
+
+struct keys_t {
+    std::mutex lock;
+    std::vector<int> codes;
+};
+
+keys_t& keys()
+{
+    static keys_t* k = new keys_t;  // kept until the process ends
+    return *k;
+}
+
+std::atomic<void (*)()> g_click_request{nullptr};
+
+void record(int raw_code)
+{
+    keys_t& k = keys();
+    std::lock_guard<std::mutex> guard(k.lock);
+    k.codes.push_back(raw_code);
+    if (k.codes.size() > kKeptKeys) {
+        k.codes.erase(k.codes.begin(), k.codes.begin() + static_cast<long>(k.codes.size() - kKeptKeys));
+    }
+    std::string dir = plat_sim_root() + "panel/";
+    if (!plat_make_dirs(dir)) {
+        return;
+    }
+    std::string text;
+    for (int code : k.codes) {
+        text += std::to_string(code) + "\n";
+    }
+    atomic_file_write(dir + "keys.log", text.data(), text.size());
+}
+
+}  // namespace
+
+void ui_send_key_msg_by_raw_code(int raw_code)
+{
+    if (raw_code < 0) {
+        return;
+    }
+    if (void (*request)() = g_click_request.load()) {
+        request();  // the click comes before the key, as for a real press
+    }
+    record(raw_code);
+}
+
+void drv_raw_key_set_click_request(void (*request)()) { g_click_request.store(request); }
+
+std::vector<int> drv_raw_keys()
+{
+    keys_t& k = keys();
+    std::lock_guard<std::mutex> guard(k.lock);
+    return k.codes;
+}
