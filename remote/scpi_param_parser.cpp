@@ -242,11 +242,12 @@ std::string scpi_param_parser_t::get_wave_name(int number) const
 
 int scpi_param_parser_t::string_to_int(const std::string& text) const
 {
+    // The stream leaves 0 when nothing converts and the nearest limit of
+    // the type when the number is out of range (failing in both cases), so
+    // an overlong number saturates rather than reading as 0.
     std::istringstream in(text);
     int value = 0;
-    if (!(in >> value)) {
-        return 0;
-    }
+    in >> value;
     return value;
 }
 

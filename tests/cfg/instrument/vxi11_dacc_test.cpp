@@ -79,6 +79,8 @@ TEST_F(Vxi11Dacc, SetsTakeTheLeadingIntegerClampedAndNeverReachFlash)
         {"DACC 40000", 32767}, {"DACC -5", 1},       {"DACC 1234.9", 1234},   {"DACC abc", 1},
         {"DACC 32767", 32767}, {"DAC_CODE 40000", 32767}, {"DAC_CODE -5", 1}, {"DAC_CODE 1234.9", 1234},
         {"dac_code 77", 77},   {"DACC 1", 1},        {"DACC 0", 1},           {"DAC_CODE abc", 1},
+        // A number beyond the integer range saturates, then clamps.
+        {"DACC 99999999999", 32767}, {"DACC 500", 500}, {"DACC -99999999999", 1},
     };
     for (const case_t& c : cases) {
         const size_t updates = menu_updates();
