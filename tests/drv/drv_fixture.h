@@ -15,6 +15,7 @@
 #include "drv/drv_if.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_flash.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
 
@@ -31,6 +32,9 @@ protected:
     {
         dir_ = std::make_unique<vek_test::temp_app_dir>();
         plat_set_app_dir(dir_->path());
+        // Each case starts from a board without faults and with the flash
+        // counts at 0, whatever the cases before it in the program did.
+        sim_flash_reset_faults();
         sim_fpga().reset();
         cfg_build_in_wave_gen_install();  // as the Config task's start-up does
         drv_instance_manage_t::get_instance().select_series(product_id(series));
