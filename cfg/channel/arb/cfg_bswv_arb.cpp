@@ -95,8 +95,12 @@ void cfg_bswv_arb_t::copy_from_usb(const std::string& path)
         return;
     }
     const std::string rest = file.substr(mount.size());
-    // Only a plain file name directly below the mount point is copied.
-    if (!cfg_is_plain_wave_name(rest) || rest.find(".bin") == std::string::npos) {
+    // Only a plain wave file name directly below the mount point is copied;
+    // the extension counts in any case, as the wave selection reads it.
+    std::string lower_rest = rest;
+    std::transform(lower_rest.begin(), lower_rest.end(), lower_rest.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!cfg_is_plain_wave_name(rest) || lower_rest.find(".bin") == std::string::npos) {
         return;
     }
     const std::string dir = cfg_user_wave_dir();

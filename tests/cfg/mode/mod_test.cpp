@@ -448,6 +448,21 @@ TEST_F(Modulation, TheModulatingMemoryHoldsTheChosenShape)
         });
         EXPECT_EQ(memory(), user);
     }
+    // A stick wave with its extension in capitals is copied over an older
+    // local one of the same name, and the copy is what plays.
+    std::string stick_bytes = bytes;
+    stick_bytes[600] = 77;  // sample 300 is 77
+    stick_bytes[601] = 0;
+    vek_test::write_file(g_app + "usr/usr/WAVE.BIN", bytes);
+    ::mkdir((g_app + "usr/mass_storage").c_str(), 0755);
+    ::mkdir((g_app + "usr/mass_storage/U-disk0").c_str(), 0755);
+    vek_test::write_file(g_app + "usr/mass_storage/U-disk0/WAVE.BIN", stick_bytes);
+    in_config([] {
+        EXPECT_EQ(mod0()->set_arb_wave("/usr/bin/valdora/usr/mass_storage/U-disk0/WAVE.BIN"), 1);
+        EXPECT_EQ(mod0()->get_arb_wave(), "WAVE.BIN");
+    });
+    EXPECT_EQ(vek_test::read_file(g_app + "usr/usr/WAVE.BIN"), stick_bytes);
+    EXPECT_EQ(memory().at(300), 77);
     // Keyed types have no modulating wave to choose or read.
     ASSERT_EQ(on(CFG_MOD_ASK), RESULT_OK);
     in_config([] {
