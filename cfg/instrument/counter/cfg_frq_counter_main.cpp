@@ -136,16 +136,23 @@ int cfg_frq_counter_main_t::measure_step()
 
 void cfg_frq_counter_main_t::process_frequency(double f)
 {
-    // A reading that is no positive finite frequency is dropped: it would
-    // show as a value and spoil every statistic.
-    if (!(f > 0) || !std::isfinite(f)) {
+    // A reading that is no finite number is dropped: it would show as a
+    // value and spoil every statistic.
+    if (!std::isfinite(f)) {
         LOG(WARNING) << "frequency counter: reading " << f << " dropped";
         restart();
         return;
     }
+    // Frequency and deviation follow every reading, so a signal that goes
+    // away shows as 0 Hz rather than its last value.
     frequency_ = base(f);
     const double ref = refer_freq_.value;
     freq_deviation_ = base(ref > 0 ? (f - ref) / ref * 1000000.0 : 0.0);
+    if (!(f > 0)) {
+        // No period: widths, duty and the statistics keep what they hold.
+        restart();
+        return;
+    }
     const double period = 1.0 / f;
     double width = 0;
     const bool widths = drv().get_freq_counter_pwidth(&width) == 1;

@@ -188,13 +188,15 @@ TEST_F(CounterClock, NoSignalAndBadReadingsNeverReachAValue)
     EXPECT_EQ(frq_stats().count, 0);
     EXPECT_EQ(take_notices(CFG_INFO_COUNTER), 4);  // one per step while on
 
-    // Gate method chosen, then a negative gate result: dropped, restarted.
+    // Gate method chosen, then a negative gate result: frequency and
+    // deviation follow it, no sample is taken, the counter restarts.
     sim_fpga().poke(DRV_REG_COUNTER_READY, DRV_COUNTER_GATE_READY);
     put32(DRV_REG_COUNTER_GATE_LOW, DRV_REG_COUNTER_GATE_HIGH, 20000000);
     step();
     put32(DRV_REG_COUNTER_GATE_LOW, DRV_REG_COUNTER_GATE_HIGH, static_cast<uint32_t>(-5));
     step();
-    EXPECT_EQ(frq(), 0);
+    EXPECT_EQ(frq(), -5);
+    EXPECT_EQ(frq_stats().count, 0);
     EXPECT_EQ(sim_fpga().reg(DRV_REG_COUNTER_READY), 0);  // the restart cleared it
     step();  // the restarted measurement finds no signal
 
@@ -208,7 +210,7 @@ TEST_F(CounterClock, NoSignalAndBadReadingsNeverReachAValue)
     put32(DRV_REG_COUNTER_PERIODS_LOW, DRV_REG_COUNTER_PERIODS_HIGH, 1);
     put32(DRV_REG_COUNTER_TICKS_LOW, DRV_REG_COUNTER_TICKS_HIGH, 0);
     step();
-    EXPECT_EQ(frq(), 0);
+    EXPECT_EQ(frq(), -5);  // dropped: the value held stays
     EXPECT_EQ(frq_stats().count, 0);
     EXPECT_EQ(sim_fpga().reg(DRV_REG_COUNTER_READY), 0);
     step();
@@ -230,6 +232,27 @@ TEST_F(CounterClock, NoSignalAndBadReadingsNeverReachAValue)
     cfg_if_set_frq_counter_switch(0);
     step(3);
     EXPECT_EQ(take_notices(CFG_INFO_COUNTER), 0);
+}
+
+TEST_F(CounterClock, ASignalThatGoesAwayReadsZeroHertz)
+{
+    sim_counter_set_input(20000000, 50);
+    cfg_if_set_frq_counter_switch(1);
+    step(2);
+    ASSERT_NEAR(frq(), 20000000, 1);
+    const double duty = cfg_if_get_frq_counter_duty().value;
+    const double pwidth = cfg_if_get_frq_counter_pwidth().value;
+    const int64_t count = frq_stats().count;
+    step();  // the gate method is chosen again
+    put32(DRV_REG_COUNTER_GATE_LOW, DRV_REG_COUNTER_GATE_HIGH, 0);  // and then counts nothing
+    step();
+    EXPECT_EQ(frq(), 0);
+    EXPECT_NEAR(cfg_if_get_frq_counter_freq_deviation().value, -1e6, 1e-6);  // against 10 MHz
+    // No period: widths, duty and statistics keep what they held.
+    EXPECT_EQ(cfg_if_get_frq_counter_duty().value, duty);
+    EXPECT_EQ(cfg_if_get_frq_counter_pwidth().value, pwidth);
+    EXPECT_EQ(frq_stats().count, count);
+    EXPECT_EQ(sim_fpga().reg(DRV_REG_COUNTER_READY), 0);  // restarted
 }
 
 TEST_F(CounterClock, SettingsAreClampedWithTheirCodes)
