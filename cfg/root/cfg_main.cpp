@@ -39,7 +39,7 @@ void cfg_zev_main_t::init()
     led.update_mode_leds();
 }
 
-void cfg_zev_main_t::save_all(const std::string& path)
+bool cfg_zev_main_t::save_all(const std::string& path)
 {
     // Every key changes in the open document; the file is written once at
     // the end, so it always holds one whole snapshot.
@@ -52,9 +52,11 @@ void cfg_zev_main_t::save_all(const std::string& path)
     beeper_format.save(path);
     scrnsvr.save(path);
     clock_source.save(path);
-    if (held && dev_if_xml_end_update(path.c_str()) != 1) {
+    if (!held || dev_if_xml_end_update(path.c_str()) != 1) {
         LOG(ERROR) << "settings not saved to " << path;
+        return false;
     }
+    return true;
 }
 
 bool cfg_zev_main_t::load_all(const std::string& path)

@@ -72,7 +72,8 @@ public:
     // file while it reads; when a read failed, the file is repaired once
     // the whole load is done, from the values then held; the load then
     // answers true.
-    void save_all(const std::string& path);
+    // True when the file now holds the whole snapshot.
+    bool save_all(const std::string& path);
     bool load_all(const std::string& path);
     // Every part pushed to the hardware again (after a load).
     void apply_all();

@@ -171,6 +171,17 @@ bool save_as_target(const std::string& path, std::string* target)
     return true;
 }
 
+// The root's save-all into the settings file at the path; true when the
+// file holds the whole snapshot.
+bool write_settings_file(const char* path)
+{
+    if (path == nullptr) {
+        return false;
+    }
+    dev_if_xml_init_settings_file(path, cfg_settings_root_of(path));
+    return cfg_main_instance()->save_all(path);
+}
+
 }  // namespace
 
 void cfg_settings_save_t::startup()
@@ -208,12 +219,13 @@ void cfg_settings_save_t::startup()
 
 int cfg_settings_save_t::save_as(const std::string& path)
 {
-    save(true);
+    // A refused target writes nothing, not even the current settings file.
     std::string target;
     if (!save_as_target(path, &target)) {
         LOG(ERROR) << "save-as refused: " << path;
         return RESULT_INVALID_PARAM;
     }
+    save(true);
     std::ifstream in(plat_app_path(CFG_CURRENT_SETTINGS_FILE), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
@@ -238,21 +250,17 @@ void cfg_settings_save_t::save(bool force)
         return;
     }
     const auto begin = std::chrono::steady_clock::now();
-    cfg_settings_save_to_file(CFG_CURRENT_SETTINGS_FILE);
+    if (!write_settings_file(CFG_CURRENT_SETTINGS_FILE)) {
+        // The change stays marked, so the next autosave writes it.
+        return;
+    }
     changed_ = false;
     gos_sync();
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
     LOG(INFO) << "settings saved to " << CFG_CURRENT_SETTINGS_FILE << " in " << us.count() << " us";
 }
 
-void cfg_settings_save_to_file(const char* path)
-{
-    if (path == nullptr) {
-        return;
-    }
-    dev_if_xml_init_settings_file(path, cfg_settings_root_of(path));
-    cfg_main_instance()->save_all(path);
-}
+void cfg_settings_save_to_file(const char* path) { write_settings_file(path); }
 
 int cfg_if_save()
 {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <glog/logging.h>
 #include <gtest/gtest.h>
 
 #include "cfg/instrument/system/cfg_update_ui.h"
@@ -41,6 +42,33 @@ std::vector<std::pair<float, int>> reports()
     std::lock_guard<std::mutex> guard(g_lock);
     return g_reports;
 }
+
+// The glog lines written while it exists.
+class log_lines : public google::LogSink {
+public:
+    log_lines() { google::AddLogSink(this); }
+    ~log_lines() override { google::RemoveLogSink(this); }
+    void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
+              size_t length) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        lines_.emplace_back(message, length);
+    }
+    bool has(const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const std::string& line : lines_) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> lines_;
+};
 
 class SettingsSave : public ::testing::Test {
 protected:
@@ -140,9 +168,14 @@ TEST_F(SettingsSave, SaveAsRefusesNamesThatLeaveTheStoreWithNothingWritten)
         "usr/usr/",
         "",
     };
+    cfg_if_set_bswv_frq(0, 2345, 14);  // a change a refused save-as must not write
+    settle();
+    plat_reset_rename_count();
     for (std::string name : refused) {
         EXPECT_EQ(cfg_if_save_as_current_config(&name), -13) << name;
     }
+    EXPECT_EQ(plat_rename_count(), 0u);  // not even the current settings file
+    EXPECT_EQ(current().find("<frq>2345.000000</frq>"), std::string::npos);
     for (const char* dir : {"usr/usr", "usr/config", "usr/usr/linked", "sim/root/tmp"}) {
         for (const std::string& f : vek_test::list_dir(g_app + dir)) {
             EXPECT_EQ(f.find("evil"), std::string::npos) << dir << "/" << f;
@@ -151,6 +184,26 @@ TEST_F(SettingsSave, SaveAsRefusesNamesThatLeaveTheStoreWithNothingWritten)
     }
     EXPECT_EQ(vek_test::read_file(g_app + "usr/config/VEK_default.xml"), defaults);
     EXPECT_EQ(cfg_if_save_as_current_config(nullptr), -14);
+}
+
+TEST_F(SettingsSave, AFailedSaveKeepsTheChangeForTheNextAutosave)
+{
+    log_lines log;
+    cfg_if_set_bswv_frq(0, 6789, 14);
+    settle();
+    plat_set_rename_fault(true);
+    cfg_if_save();
+    settle();
+    plat_set_rename_fault(false);
+    EXPECT_EQ(current().find("<frq>6789.000000</frq>"), std::string::npos);
+    EXPECT_TRUE(log.has("settings not saved to"));
+    EXPECT_FALSE(log.has("settings saved to"));  // the failure alone is reported
+    // The change is still marked: the next autosave writes it.
+    plat_reset_rename_count();
+    cfg_if_save();
+    settle();
+    EXPECT_EQ(plat_rename_count(), 1u);
+    EXPECT_NE(current().find("<frq>6789.000000</frq>"), std::string::npos);
 }
 
 TEST_F(SettingsSave, AReloadRunsInTheOverloadBracketAndAsksForARedraw)
