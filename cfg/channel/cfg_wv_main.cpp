@@ -88,6 +88,7 @@ void cfg_wv_main_t::apply()
     set_polarity(polarity);
     mute_leave();
     drv().set_output_state(channel, output_switch);
+    cfg_main_get_led()->update_output_leds();
 }
 
 void cfg_wv_main_t::set_ch_switch(int on)

@@ -121,6 +121,26 @@ TEST_F(PanelSettings, TheRunModeLedsShowTheCurrentChannelsMode)
     }
 }
 
+TEST_F(PanelSettings, TheOutputLedsFollowTheOutputSwitches)
+{
+    drv_led_t* led = drv_get_led();
+    EXPECT_EQ(led->get_led(13), cfg_if_get_ch_switch(0));  // start-up shows the loaded switches
+    EXPECT_EQ(led->get_led(12), cfg_if_get_ch_switch(1));
+    struct switch_case {
+        int ch, on;
+        int led13, led12;
+    };
+    const switch_case cases[] = {{0, 1, 1, 0}, {1, 1, 1, 1}, {0, 0, 0, 1}, {1, 0, 0, 0}};
+    cfg_if_set_ch_switch(0, 0);
+    cfg_if_set_ch_switch(1, 0);
+    for (const switch_case& c : cases) {
+        cfg_if_set_ch_switch(c.ch, c.on);
+        ASSERT_EQ(cfg_if_get_ch_switch(c.ch), c.on);  // handled
+        EXPECT_EQ(led->get_led(13), c.led13) << c.ch << " " << c.on;
+        EXPECT_EQ(led->get_led(12), c.led12) << c.ch << " " << c.on;
+    }
+}
+
 TEST_F(PanelSettings, SaveAllOffRestoreBringsEveryLedBack)
 {
     drv_led_t* led = drv_get_led();
