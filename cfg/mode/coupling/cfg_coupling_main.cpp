@@ -183,6 +183,8 @@ int cfg_coupling_main_t::set_track(int on)
 {
     int old = track;
     track = on == 1 ? 1 : 0;
+    // Switches cleared here must leave the board too, whatever tracking does.
+    const bool cleared = switches[0] == 1 || switches[1] == 1 || switches[2] == 1;
     switches[0] = switches[1] = switches[2] = 0;
     int answer = RESULT_OK;
     if (track == 1) {
@@ -200,7 +202,7 @@ int cfg_coupling_main_t::set_track(int on)
             set_dev(CFG_COUPLING_PHASE, devs[CFG_COUPLING_PHASE]);
         }
     }
-    if (track != old) {
+    if (track != old || cleared) {
         resync();
     }
     return answer;

@@ -143,6 +143,32 @@ TEST_F(Coupling, SwitchingOnMovesTheOtherChannelAndEqualFrequenciesAreSpecial)
     EXPECT_NEAR(frq(1), 1010, 1e-9);
 }
 
+TEST_F(Coupling, SwitchesClearedByTheTrackingSwitchResyncTheBoard)
+{
+    auto special_on = [] {
+        ASSERT_EQ(cfg_if_set_coupling_switch(FRQ, 1), RESULT_OK);
+        ASSERT_TRUE(global_bit(DRV_GLOBAL_SPECIAL_COUPLING));
+        ASSERT_FALSE(global_bit(DRV_GLOBAL_EN_RESET_DDS));
+    };
+    // Tracking off while it was off: the switches clear, and so does the board.
+    special_on();
+    ASSERT_EQ(cfg_if_set_coupling_track(0), RESULT_OK);
+    EXPECT_EQ(cfg_if_get_coupling_switch(FRQ), 0);
+    EXPECT_FALSE(global_bit(DRV_GLOBAL_SPECIAL_COUPLING));
+    EXPECT_TRUE(global_bit(DRV_GLOBAL_EN_RESET_DDS));
+
+    // Tracking on whose channel copy fails: the same.
+    special_on();
+    const std::string name = "resync_gone.bin";
+    vek_test::write_file(g_app + "usr/usr/" + name, std::string(2048, '\x01'));
+    ASSERT_GE(cfg_if_set_arb_usr_defined_wave(0, VEK_INSTALL_DIR "usr/usr/" + name), 0);
+    ASSERT_EQ(cfg_if_set_current_bswv(0, CFG_WAVE_ARB), RESULT_OK);
+    std::remove((g_app + "usr/usr/" + name).c_str());
+    EXPECT_LT(cfg_if_set_coupling_track(1), 0);
+    EXPECT_EQ(cfg_if_get_coupling_switch(FRQ), 0);
+    EXPECT_FALSE(global_bit(DRV_GLOBAL_SPECIAL_COUPLING));
+}
+
 TEST_F(Coupling, RangesClampWithTheirCodes)
 {
     struct ratio_case {
