@@ -57,7 +57,11 @@ int cfg_wave_combine_main_t::set_switch(int on)
         return RESULT_INVALID_PARAM;
     }
     if (cfg_wave_combine_allowed() == 0) {
-        combine_switch = 0;
+        if (combine_switch == 1) {
+            // A switch that goes off here takes the hardware with it.
+            combine_switch = 0;
+            drv().set_wave_combine(channel, 0);
+        }
         return RESULT_FAIL;
     }
     combine_switch = on;

@@ -287,6 +287,20 @@ TEST_F(SYNC_COMBINE_SUITE, CombiningIsAllowedOrRefusedByWaveType)
     EXPECT_EQ(combine(1), 0);
 }
 
+TEST_F(SYNC_COMBINE_SUITE, ACombiningChannelThatBecomesASquareEndsBothInTheFpga)
+{
+    ASSERT_EQ(cfg_if_set_wave_combine_switch(0, 1), RESULT_OK);
+    ASSERT_EQ(cfg_if_set_wave_combine_switch(1, 1), RESULT_OK);
+    ASSERT_EQ(reg(DRV_REG_WAVE_COMBINE) & 3, DRV_COMBINE_CH1 | DRV_COMBINE_CH2);
+    // CH1 becomes a square while combining, as a recalled settings file
+    // can make it (the command refuses it).
+    in_config([] { return cfg_main_get_bswv(0)->set_wave_type(CFG_WAVE_SQUARE); });
+    EXPECT_EQ(combine(0), kTovan ? 1 : 0);
+    EXPECT_EQ(combine(1), kTovan ? 1 : 0);
+    // The FPGA follows the switches.
+    EXPECT_EQ(reg(DRV_REG_WAVE_COMBINE) & 3, kTovan ? DRV_COMBINE_CH1 | DRV_COMBINE_CH2 : 0);
+}
+
 TEST_F(SYNC_COMBINE_SUITE, LoadsAreAlignedWhileCombining)
 {
     ASSERT_GE(cfg_if_set_input_load(0, 50), 0);
