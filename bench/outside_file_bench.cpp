@@ -20,10 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_child.h"
 #include "cfg/instrument/files/cfg_outside_file_instance.h"
 #include "platform/plat.h"
 
 namespace {
+
+using bench_child::in_child;
+using bench_child::median;
+using bench_child::result_t;
 
 struct source_t {
     const char* name;
@@ -103,56 +108,6 @@ size_t floor_parse(const std::string& path, const source_t& s)
     return values.size();
 }
 
-struct result_t {
-    double seconds;
-    long peak_kib;
-    long count;
-};
-
-// Runs one measurement in a child: its time, its peak memory and its count.
-template <typename Fn>
-result_t in_child(Fn fn)
-{
-    fflush(stdout);
-    int fds[2];
-    if (pipe(fds) != 0) {
-        exit(1);
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        auto t0 = std::chrono::steady_clock::now();
-        long count = fn();
-        auto t1 = std::chrono::steady_clock::now();
-        struct rusage ru {};
-        getrusage(RUSAGE_SELF, &ru);
-        result_t r{std::chrono::duration<double>(t1 - t0).count(), ru.ru_maxrss, count};
-        if (write(fds[1], &r, sizeof r) != sizeof r) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    result_t r{};
-    if (read(fds[0], &r, sizeof r) != sizeof r) {
-        r.seconds = -1;
-    }
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return r;
-}
-
-long baseline_kib()
-{
-    return in_child([] { return 0L; }).peak_kib;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -171,7 +126,7 @@ int main(int argc, char** argv)
         {"wide.csv", 11, ',', 0},
     };
     const int counts[] = {8388608, 8388608, 1048576};
-    const long base = baseline_kib();
+    const long base = bench_child::baseline_kib();
     printf("%-11s %9s %8s %11s %11s %6s %12s\n", "file", "MB", "samples", "convert ms", "floor ms", "ratio",
            "peak MiB");
     for (size_t i = 0; i < 3; ++i) {

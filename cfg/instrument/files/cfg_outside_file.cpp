@@ -269,6 +269,10 @@ int cfg_csv2bin_wave_data_main_t::find_data_pos(const std::string& text, size_t&
     const int commas = first_line_commas < 0 ? 0 : first_line_commas;
     size_t start = 0;
     for (;;) {
+        if (layout_searched >= CFG_OUTFILE_LAYOUT_SEARCH_BYTES) {
+            LOG(ERROR) << "csv: no data layout in the first " << layout_searched << " bytes";
+            return CFG_OUTFILE_NO_LAYOUT;
+        }
         const size_t end = window_end(text, start);
         const std::string window = start == 0 && end == text.size() ? text : text.substr(start, end - start);
         size_t c = 0;
@@ -289,6 +293,7 @@ int cfg_csv2bin_wave_data_main_t::find_data_pos(const std::string& text, size_t&
         if (next <= start) {
             next = end;
         }
+        layout_searched += next - start;
         if (end >= text.size()) {
             if (end_of_file) {
                 return CFG_OUTFILE_NO_LAYOUT;
@@ -486,6 +491,7 @@ int cfg_outfile2bin_wave_data_main_t::do_convert(const std::string& source, cons
     work_t w;
     end_of_file = false;
     first_line_commas = -1;
+    layout_searched = 0;
     const std::string base = get_outfile_file_name(source);
     // The output lies inside the destination under a plain name.
     const bool usable = !dest_dir.empty() && cfg_is_plain_wave_name(base);

@@ -25,6 +25,9 @@ enum : size_t {
     CFG_OUTFILE_CHUNK_BYTES = 10485760,
     CFG_OUTFILE_LAYOUT_LINES = 2000,
     CFG_OUTFILE_LAYOUT_BYTES = 1048576,
+    // The most of a source searched for its layout: the first chunk and a
+    // header allowance. A file with no layout in them is no wave file.
+    CFG_OUTFILE_LAYOUT_SEARCH_BYTES = CFG_OUTFILE_CHUNK_BYTES + CFG_OUTFILE_LAYOUT_BYTES,
 };
 
 // Answers of find_data_pos besides a column: no layout, or no layout yet
@@ -87,6 +90,8 @@ protected:
     // Commas of the source's first line, kept while the layout search reads
     // on; -1 until known.
     int first_line_commas = -1;
+    // Bytes of the source the layout search has left behind so far.
+    size_t layout_searched = 0;
 
 private:
     struct work_t;

@@ -281,6 +281,22 @@ TEST_F(OutsideFile, HeadersLongerThanTheSearchWindowOrTheFirstChunkAreReadOn)
     }
 }
 
+TEST_F(OutsideFile, NoLayoutWithinTheFirstChunkAndAHeaderAllowanceIsNoWave)
+{
+    // The search stops once it has left the first chunk and a header
+    // allowance behind (its last window may reach one window further), so
+    // a large file without a layout is refused without reading it all.
+    mkdir(dir.file("out").c_str(), 0755);
+    std::string comments;
+    while (comments.size() <= CFG_OUTFILE_LAYOUT_SEARCH_BYTES + CFG_OUTFILE_LAYOUT_BYTES) {
+        comments += "# a comment line of a header longer than any wave file's\n";
+    }
+    std::string bin;
+    EXPECT_EQ(files.convert_file(src("endless.csv", comments + lines("4,", "")), dir.file("out"), bin),
+              RESULT_INVALID_PARAM);
+    EXPECT_TRUE(bin.empty());
+}
+
 TEST_F(OutsideFile, FileTypesByTheLastFourCharacters)
 {
     const std::pair<const char*, int> rows[] = {
