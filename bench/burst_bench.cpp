@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/bench_cfg_common.h"
-#include "cfg/limits/cfg_bswv_type.h"
+#include "cfg/types/cfg_wave_types.h"
 #include "cfg/mode/burst/cfg_burst_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "drv/drv_if.h"

@@ -22,8 +22,9 @@
 
 #include "bench/bench_cfg_common.h"
 #include "cfg/mode/mod/cfg_mod_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "drv/drv_if.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cali/data/cali_tovan.h"
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/instrument/overload/cfg_voltage_overload.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/err_lib_error.h"
 #include "core/module.h"
 #include "drv/amp/drv_amp_path.h"

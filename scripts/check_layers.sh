@@ -11,9 +11,14 @@ table="${2:-$root/scripts/layers.txt}"
 cd "$root" || exit 2
 
 declare -A allowed=()
+declare -A part=()
 folders=()
 while read -r folder rest; do
     [[ -z "$folder" || "$folder" == \#* ]] && continue
+    if [ "$folder" == "part" ]; then
+        read -r folder rest <<< "$rest"
+        part["$folder"]=1
+    fi
     allowed["$folder"]="$rest"
     folders+=("$folder")
 done < "$table"
@@ -46,7 +51,9 @@ while IFS= read -r hit; do
     [[ -z "$from" || -z "$to" || "$from" == "$to" ]] && continue
     ok=0
     for a in ${allowed[$from]}; do
-        if [[ "$a" == "*" || "$a" == "$to" || "$a" == "$inc" ]]; then
+        # A folder allows the parts listed below it too (cfg allows cfg/root).
+        if [[ "$a" == "*" || "$a" == "$to" || "$a" == "$inc" ]] ||
+           [[ -n "${part[$to]:-}" && "$to" == "$a"/* ]]; then
             ok=1
             break
         fi
@@ -58,7 +65,7 @@ while IFS= read -r hit; do
 done < <(grep -rnHE --include='*.h' --include='*.hpp' --include='*.c' --include='*.cpp' \
            '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
            $(for f in "${folders[@]}"; do [ -e "$f" ] && printf '%s\n' "$f"; done) 2>/dev/null |
-         sed 's#^\./##')
+         sed 's#^\./##' | awk '!seen[$0]++')  # a nested listed folder is searched twice
 
 if [ "$bad" -ne 0 ]; then
     echo "check_layers: includes against the folder table (scripts/layers.txt)" >&2

@@ -58,5 +58,28 @@ expect "simulation including drv" 1 'platform/sim/s.cpp:1:'
 tree 'dev/x/deep.cpp=  #  include "cfg/root/cfg_main.h"'
 expect "an include written with blanks, in a sub-folder" 1 'dev/x/deep.cpp:1:'
 
+# Inside cfg/: the features reach the root through its accessor only, and
+# the limits and the types lie below every feature.
+tree 'cfg/mode/sweep/s.cpp=#include "cfg/root/cfg_access.h"\n#include "cfg/task/cfg_msg.h"\n#include "cfg/channel/bswv/b.h"\n#include "cfg/scpi/scpi_keys.h"\n#include "cfg/types/t.h"' \
+     'cfg/task/t.cpp=#include "cfg/root/cfg_main.h"\n#include "cfg/mode/sweep/s.h"' \
+     'cfg/scpi/scpi_register_all.cpp=#include "cfg/mode/sweep/scpi_swwv.h"' \
+     'cali/c.cpp=#include "cfg/mode/sweep/s.h"\n#include "cfg/root/cfg_main.h"'
+expect "a cfg tree that uses downward" 0
+
+tree 'cfg/mode/sweep/s.cpp=#include "cfg/mode/sweep/s.h"\n#include "cfg/root/cfg_main.h"'
+expect "a feature including the root's model header" 1 'cfg/mode/sweep/s.cpp:2: includes "cfg/root/cfg_main.h"'
+
+tree 'cfg/limits/l.h=#pragma once\n#include "cfg/types/t.h"\n#include "cfg/mode/mod/cfg_mod.h"'
+expect "the limits including a feature" 1 'cfg/limits/l.h:3: includes "cfg/mode/mod/cfg_mod.h"'
+
+tree 'cfg/types/t.h=#pragma once\n#include "cfg/limits/cfg_bswv_type.h"'
+expect "the types including the limits" 1 'cfg/types/t.h:2:'
+
+tree 'cfg/scpi/scpi_keys.cpp=#include "cfg/channel/cfg_wv_msg.h"'
+expect "a shared key reader including a feature" 1 'cfg/scpi/scpi_keys.cpp:1:'
+
+tree 'cfg/channel/c.cpp=#include "cfg/task/cfg_task.h"'
+expect "a feature including the task" 1 'cfg/channel/c.cpp:1:'
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

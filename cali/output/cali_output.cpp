@@ -14,7 +14,7 @@
 #include "cali/data/cali_tovan.h"
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/atomic_file.h"
 #include "drv/fpga/drv_fpga.h"
 #include "drv/amp/drv_hc595.h"

@@ -2,9 +2,11 @@
 
 #include <glog/logging.h>
 
+#include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
+#include "cfg/mode/sync/cfg_sync_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
 #include "core/result.h"
 
 namespace {

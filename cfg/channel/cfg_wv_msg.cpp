@@ -8,7 +8,10 @@
 
 #include <glog/logging.h>
 
-#include "cfg/root/cfg_main.h"
+#include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/module.h"
 #include "core/result.h"
@@ -147,7 +150,7 @@ void as_set(Change change)
 {
     drv().set_overload_detect(0);
     change();
-    cfg_main_get_save()->set_changed();
+    cfg_main_set_settings_changed();
     drv().set_overload_detect(1);
 }
 
@@ -259,10 +262,10 @@ public:
 CFG_MSG_ID_DEFINE(cfg_current_ch_msg)
 class cfg_current_ch_msg_t : public cfg_msg_t {
 public:
-    int deal_set_message(cfg_request_t* r) override { return cfg_main_instance()->set_current_ch(r->channel); }
+    int deal_set_message(cfg_request_t* r) override { return cfg_main_set_current_ch(r->channel); }
     int deal_get_message(cfg_request_t* r) override
     {
-        r->channel = cfg_main_instance()->get_current_ch();
+        r->channel = cfg_main_get_current_ch();
         return RESULT_OK;
     }
 };
@@ -351,7 +354,7 @@ public:
     {
         cfg_coupling_main_t* coupling = cfg_main_get_coupling();
         coupling->change_begin();
-        cfg_main_instance()->set_equal_phase();
+        cfg_main_set_equal_phase();
         coupling->change_end();
         return RESULT_OK;
     }
@@ -373,7 +376,7 @@ public:
         }
         cfg_coupling_main_t* coupling = cfg_main_get_coupling();
         coupling->change_begin();
-        int rc = cfg_main_instance()->copy_ch_parameters(copy->dst, copy->src);
+        int rc = cfg_main_copy_ch_parameters(copy->dst, copy->src);
         coupling->change_end();
         return rc;
     }

@@ -12,21 +12,7 @@
 #include <string>
 
 #include "cfg/limits/cfg_limit_data_xml.h"
-
-// Basic wave type.
-enum cfg_wave_type_t : int {
-    CFG_WAVE_SINE = 0,
-    CFG_WAVE_SQUARE = 1,
-    CFG_WAVE_RAMP = 2,
-    CFG_WAVE_PULSE = 3,
-    CFG_WAVE_NOISE = 4,
-    CFG_WAVE_DC = 5,
-    CFG_WAVE_ARB = 6,
-};
-
-// Output load meaning high impedance, and the output's source impedance.
-constexpr int CFG_LOAD_HIGH_Z = 1000000;
-constexpr double cfg_source_impedance = 50.0;
+#include "cfg/types/cfg_wave_types.h"
 
 // The range rule of the configuration setters: -10 when the value is above
 // the maximum (tested first), else -11 when below the minimum, else 1. A

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "cfg/mode/coupling/cfg_coupling_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_request.h"
 #include "core/result.h"
 #include "drv/drv_if.h"

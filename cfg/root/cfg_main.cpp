@@ -254,6 +254,18 @@ cfg_led_t* cfg_main_get_led() { return cfg_main_instance()->get_led(); }
 cfg_coupling_main_t* cfg_main_get_coupling() { return cfg_main_instance()->get_coupling(); }
 cfg_time_base_cali_main_t* cfg_main_get_time_base_cali() { return cfg_main_instance()->get_time_base_cali(); }
 
+int cfg_main_get_current_ch() { return cfg_main_instance()->get_current_ch(); }
+int cfg_main_set_current_ch(int n) { return cfg_main_instance()->set_current_ch(n); }
+int cfg_main_copy_ch_parameters(int dst, int src) { return cfg_main_instance()->copy_ch_parameters(dst, src); }
+void cfg_main_set_equal_phase() { cfg_main_instance()->set_equal_phase(); }
+void cfg_main_set_settings_changed() { cfg_main_instance()->get_save()->set_changed(); }
+void cfg_main_send_info(int kind, int detail1, int detail2) { cfg_main_instance()->send_info(kind, detail1, detail2); }
+void cfg_main_send_ch_info(int channel, int kind, int detail2)
+{
+    cfg_main_instance()->send_ch_info(channel, kind, detail2);
+}
+void cfg_main_send_info_msg(const cfg_info_record_t& record) { cfg_main_instance()->send_info_msg(record); }
+
 // ---------------------------------------------------------------------------
 // Registration of the UI's notice handler.
 

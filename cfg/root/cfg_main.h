@@ -25,35 +25,10 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/sync/cfg_sync_main.h"
 #include "cfg/channel/cfg_wv_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_settings_save.h"
+#include "cfg/types/cfg_info.h"
 #include "core/message.h"
-
-// One UI notice: kind, two details, then words that are 0 unless the kind
-// says otherwise (kind 4 carries a double in words 4 and 5).
-struct cfg_info_record_t {
-    int32_t kind;
-    int32_t detail1;
-    int32_t detail2;
-    int32_t words[9];
-};
-static_assert(sizeof(cfg_info_record_t) == 48, "a notice is twelve 32-bit words");
-
-enum cfg_info_kind_t {
-    CFG_INFO_OVERLOAD = 0,          // output overload, the output was switched off
-    CFG_INFO_EXT_CLOCK = 1,         // external reference clock lost or not reached
-    CFG_INFO_SYNC_REFUSED = 2,      // detail1 1: wave type, 0: above the limit (detail2 Hz)
-    CFG_INFO_COUNTER = 3,           // new frequency-counter values
-    CFG_INFO_SAMPEX_FRQ = 4,        // frequency raised to the arbitrary wave's minimum
-    CFG_INFO_MOD_SOURCE_OFF = 5,    // interlock notices 5 to 10: detail1 is the channel
-    CFG_INFO_SYNC_OFF = 6,
-    CFG_INFO_SWEEP_SOURCE_OFF = 7,
-    CFG_INFO_SWEEP_TRIG_OFF = 8,
-    CFG_INFO_BURST_SOURCE_OFF = 9,
-    CFG_INFO_BURST_TRIG_OFF = 10,
-};
-
-// The UI's notice handler; called in the Config task's thread.
-using cfg_info_callback_t = void (*)(cfg_info_record_t);
 
 class cfg_zev_main_t {
 public:
@@ -138,30 +113,10 @@ private:
     std::vector<cfg_info_record_t> info_queue;
 };
 
-// The root, built on first use. The accessors answer parts of it; the
-// channel argument must be 0 or 1 (any other gives null, reported).
+// The root, built on first use. The accessors (cfg_access.h) answer parts
+// of it; the channel argument must be 0 or 1 (any other gives null,
+// reported).
 cfg_zev_main_t* cfg_main_instance();
-cfg_wv_main_t* cfg_main_get_channel(int n);
-cfg_bswv_main_t* cfg_main_get_bswv(int n);
-cfg_mod_main_t* cfg_main_get_mod(int n);
-cfg_sweep_main_t* cfg_main_get_sweep(int n);
-cfg_burst_main_t* cfg_main_get_burst(int n);
-cfg_wave_combine_main_t* cfg_main_get_wave_combine(int n);
-cfg_frq_counter_main_t* cfg_main_get_frq_counter();
-cfg_sync_main_t* cfg_main_get_sync();
-cfg_clock_source_main_t* cfg_main_get_clock_source();
-cfg_mode_interlock_t* cfg_main_get_mode_interlock();
-cfg_outside_file_instance_t* cfg_main_get_outside_file();
-cfg_scrnsvr_t* cfg_main_get_scrnsvr();
-cfg_touch_adjust_t* cfg_main_get_touch_adjust();
-cfg_voltage_overload_t* cfg_main_get_voltage_overload();
-cfg_settings_save_t* cfg_main_get_save();
-cfg_board_test_t* cfg_main_get_board_test();
-cfg_beeper_format_t* cfg_main_get_beeper_format();
-cfg_build_in_wave_map_t* cfg_main_get_build_in_wave();
-cfg_led_t* cfg_main_get_led();
-cfg_coupling_main_t* cfg_main_get_coupling();
-cfg_time_base_cali_main_t* cfg_main_get_time_base_cali();
 
 // The notice-handler registration: the message and its client (the UI
 // task's initialisation calls the client once).

@@ -1,4 +1,4 @@
-// The key readers shared by the basic-wave, harmonic and output commands.
+// The key readers and registration helpers shared by the command handlers.
 #include "cfg/scpi/scpi_keys.h"
 
 #include <vector>
@@ -129,6 +129,60 @@ std::string read_text(scpi_context_t* ctx)
     std::string text = read_text_as_sent(ctx);
     scpi_string_to_upper(text);
     return text;
+}
+
+const char* const on_off_words[] = {"ON", "OFF", nullptr};
+
+bool has_word(const std::vector<std::string>& tokens, const char* word)
+{
+    for (const std::string& t : tokens) {
+        if (t == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool check_words(scpi_context_t* ctx, const std::vector<std::string>& tokens, const char* const* words)
+{
+    bool known = true;
+    for (const std::string& t : tokens) {
+        bool found = false;
+        for (const char* const* w = words; *w != nullptr; ++w) {
+            if (t == *w) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            scpi_error_push(ctx, kIllegalValue);
+            known = false;
+        }
+    }
+    return known;
+}
+
+int read_choice(scpi_context_t* ctx, const std::string& list, const char* key, const char* const* values)
+{
+    std::string value;
+    int found = find_value(list, key, value);
+    if (found < 0) {
+        return -1;
+    }
+    for (int i = 0; values[i] != nullptr; ++i) {
+        if (found == 1 && value == values[i]) {
+            return i;
+        }
+    }
+    scpi_error_push(ctx, kIllegalValue);
+    return -2;
+}
+
+void register_named(int (*make)(const char*, std::string&), const char* name, int (*handler)(scpi_context_t*))
+{
+    std::string pattern;
+    make(name, pattern);
+    scpi_lib_register_scpi_command(pattern.c_str(), handler);
 }
 
 void register_channel_command(const char* name, int (*ch1)(scpi_context_t*), int (*ch2)(scpi_context_t*),

@@ -1,6 +1,6 @@
-// The key readers shared by the key handlers of the basic-wave, harmonic
-// and output commands: a command's parameter list is a comma-separated run
-// of key and value tokens.
+// The key readers and registration helpers shared by the instrument's
+// command handlers: a command's parameter list is a comma-separated run of
+// key and value tokens, or of single words.
 #pragma once
 
 #include <string>
@@ -66,6 +66,22 @@ const char* word_of(const word_t (&table)[N], int id)
     return nullptr;
 }
 
+// Single-word parameter lists (SYNC, BUZZ, LAGG ...), split by split_list.
+// "ON" and "OFF", null-ended.
+extern const char* const on_off_words[];
+// True when one of the tokens equals word.
+bool has_word(const std::vector<std::string>& tokens, const char* word);
+// Queues -224 for every token that is not one of the null-ended words;
+// true when all are known.
+bool check_words(scpi_context_t* ctx, const std::vector<std::string>& tokens, const char* const* words);
+// The value word after key, when it is one of the null-ended values: its
+// index; -1 when the key is missing; -2 (and -224 queued) for another word
+// or no value.
+int read_choice(scpi_context_t* ctx, const std::string& list, const char* key, const char* const* values);
+
+// Registers the pattern that make (a scpi_lib_make_* function) builds from
+// name, with its short form.
+void register_named(int (*make)(const char*, std::string&), const char* name, int (*handler)(scpi_context_t*));
 // Registers "C1:<name>", "C2:<name>" and their queries with their short forms.
 void register_channel_command(const char* name, int (*ch1)(scpi_context_t*), int (*ch2)(scpi_context_t*),
                               int (*ch1_query)(scpi_context_t*), int (*ch2_query)(scpi_context_t*));

@@ -7,18 +7,25 @@
 #include <atomic>
 
 #include "cfg/channel/arb/scpi_arwv.h"
+#include "cfg/channel/arb/scpi_srate.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/channel/scpi_outp.h"
-#include "cfg/instrument/timebase/scpi_dacc.h"
-#include "cfg/instrument/counter/scpi_fcnt.h"
+#include "cfg/channel/scpi_pacp.h"
 #include "cfg/instrument/clock/scpi_rosc.h"
-#include "cfg/instrument/system/scpi_system.h"
-#include "cfg/instrument/panel/scpi_vkey.h"
+#include "cfg/instrument/counter/scpi_fcnt.h"
 #include "cfg/instrument/overload/scpi_voltprt.h"
+#include "cfg/instrument/panel/scpi_board_test.h"
+#include "cfg/instrument/panel/scpi_resetadc.h"
+#include "cfg/instrument/panel/scpi_vkey.h"
+#include "cfg/instrument/system/scpi_nbfm.h"
+#include "cfg/instrument/system/scpi_scsv.h"
+#include "cfg/instrument/system/scpi_system.h"
+#include "cfg/instrument/timebase/scpi_dacc.h"
 #include "cfg/mode/burst/scpi_btwv.h"
 #include "cfg/mode/coupling/scpi_coupling.h"
 #include "cfg/mode/mod/scpi_mdwv.h"
 #include "cfg/mode/sweep/scpi_swwv.h"
+#include "cfg/mode/sync/scpi_sync.h"
 
 namespace {
 

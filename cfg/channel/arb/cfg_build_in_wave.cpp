@@ -6,7 +6,7 @@
 
 #include <glog/logging.h>
 
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/file_store.h"
 #include "core/result.h"

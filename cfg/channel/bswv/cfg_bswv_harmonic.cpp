@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"

@@ -8,7 +8,14 @@
 
 #include <glog/logging.h>
 
-#include "cfg/root/cfg_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/instrument/panel/cfg_led.h"
+#include "cfg/mode/burst/cfg_burst_main.h"
+#include "cfg/mode/combine/cfg_wave_combine_main.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/mode/sync/cfg_sync_main.h"
+#include "cfg/root/cfg_access.h"
+#include "cfg/types/cfg_info.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -92,7 +99,7 @@ public:
         cfg_bswv_main_t* w = bswv(ch);
         return w ? w->amp : cfg_bswv_channel_view_t::get_amp(ch);
     }
-    int get_current_ch() override { return cfg_main_instance()->get_current_ch(); }
+    int get_current_ch() override { return cfg_main_get_current_ch(); }
     int get_noise_bandwidth_switch(int ch) override
     {
         cfg_bswv_main_t* w = bswv(ch);
@@ -360,7 +367,7 @@ double cfg_bswv_main_t::_get_frq()
             // Words 4 and 5 of the record (counted from 0) hold the double.
             static_assert(sizeof(double) == 2 * sizeof(int32_t), "a double fills two words");
             std::memcpy(&record.words[1], &f, sizeof f);
-            cfg_main_instance()->send_info_msg(record);
+            cfg_main_send_info_msg(record);
         }
         return f;
     }
@@ -468,7 +475,7 @@ int cfg_bswv_main_t::needs_pulse_delay_update()
 {
     cfg_coupling_main_t* coupling = cfg_main_get_coupling();
     int phase_coupled = coupling->get_switch(2);
-    if (phase_coupled == 1 && channel == cfg_main_instance()->get_current_ch()) {
+    if (phase_coupled == 1 && channel == cfg_main_get_current_ch()) {
         cfg_bswv_main_t* other = cfg_main_get_bswv(channel == CFG_CH1 ? CFG_CH2 : CFG_CH1);
         if (wave_type == CFG_WAVE_PULSE || (other && other->get_wave_type() == CFG_WAVE_PULSE)) {
             g_phase_resync = 1;

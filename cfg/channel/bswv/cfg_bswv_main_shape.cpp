@@ -5,12 +5,13 @@
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/instrument/files/cfg_bin_info_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/mode/mod/cfg_mod_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
-#include "platform/vek_paths.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
+#include "platform/vek_paths.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 // the channel's output is off; and the amplitude and offset the hardware
 // really gets while the channels are combined.
 #include "cfg/channel/bswv/cfg_bswv_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/instrument/panel/cfg_led.h"
+#include "cfg/mode/combine/cfg_wave_combine_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 

@@ -4,11 +4,12 @@
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/types/cfg_info.h"
 #include "core/result.h"
-#include "drv/fpga/drv_fpga.h"
 #include "drv/drv_if.h"
+#include "drv/fpga/drv_fpga.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "platform/fpga_regs.h"
 
@@ -73,7 +74,7 @@ int cfg_clock_source_main_t::switch_hw()
 void cfg_clock_source_switch_done_cb(int result)
 {
     if (result < 0) {
-        cfg_main_instance()->send_info(CFG_INFO_EXT_CLOCK, 0, 0);
+        cfg_main_send_info(CFG_INFO_EXT_CLOCK, 0, 0);
         return;
     }
     for (int ch = 0; ch < 2; ++ch) {
@@ -87,7 +88,7 @@ void cfg_clock_source_main_t::poll_state()
     if (drv().is_clock_source_stable() != 0) {
         return;
     }
-    cfg_main_instance()->send_info(CFG_INFO_EXT_CLOCK, 0, 0);
+    cfg_main_send_info(CFG_INFO_EXT_CLOCK, 0, 0);
     set_source(0);
     sync_register();
 }

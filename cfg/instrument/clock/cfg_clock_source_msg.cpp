@@ -2,8 +2,9 @@
 #include "cfg/instrument/clock/cfg_clock_source_msg.h"
 
 #include "cfg/instrument/clock/cfg_clock_source_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
+#include "cfg/types/cfg_info.h"
 #include "core/result.h"
 
 namespace {
@@ -36,7 +37,7 @@ class cfg_clock_source_unstable_msg_t : public cfg_msg_t {
 public:
     int deal_set_message(cfg_request_t*) override
     {
-        cfg_main_instance()->send_info(CFG_INFO_EXT_CLOCK, 0, 0);
+        cfg_main_send_info(CFG_INFO_EXT_CLOCK, 0, 0);
         return RESULT_OK;
     }
 };

@@ -7,8 +7,9 @@
 
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/types/cfg_info.h"
 #include "core/result.h"
 #include "drv/amp/drv_hc595.h"
 #include "drv/drv_if.h"
@@ -335,5 +336,5 @@ void cfg_frq_counter_update()
         g_was_on = true;
     }
     counter->measure_step();
-    cfg_main_instance()->send_info(CFG_INFO_COUNTER, 0, 0);
+    cfg_main_send_info(CFG_INFO_COUNTER, 0, 0);
 }

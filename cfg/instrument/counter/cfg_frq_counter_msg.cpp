@@ -3,7 +3,7 @@
 #include "cfg/instrument/counter/cfg_frq_counter_msg.h"
 
 #include "cfg/instrument/counter/cfg_frq_counter_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/module.h"
 #include "core/result.h"

@@ -18,7 +18,7 @@
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/instrument/files/cfg_bin_info_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/atomic_file.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"

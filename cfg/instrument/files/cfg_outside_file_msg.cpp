@@ -5,8 +5,8 @@
 
 #include <glog/logging.h>
 
-#include "cfg/root/cfg_main.h"
-#include "cfg/root/cfg_settings_save.h"
+#include "cfg/instrument/files/cfg_outside_file_instance.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/err_lib_error.h"
 #include "core/module.h"
@@ -41,7 +41,7 @@ public:
         drv_if_t& drv = drv_if_t::get_instance();
         drv.set_overload_detect(0);
         cfg_main_get_outside_file()->convert_for_channel(req.channel, req.source_path, req.dest_dir);
-        cfg_main_get_save()->set_changed();
+        cfg_main_set_settings_changed();
         drv.set_overload_detect(1);
         return 0;
     }

@@ -5,8 +5,11 @@
 
 #include <glog/logging.h>
 
-#include "cfg/root/cfg_main.h"
+#include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/channel/cfg_wv_main.h"
 #include "cfg/instrument/overload/cfg_voltage_overload_msg.h"
+#include "cfg/root/cfg_access.h"
+#include "cfg/types/cfg_info.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
@@ -110,7 +113,7 @@ void cfg_voltage_overload_handle()
         cfg_main_get_channel(0)->set_ch_switch(0);
         cfg_main_get_channel(1)->set_ch_switch(0);
     }
-    cfg_main_instance()->send_info(CFG_INFO_OVERLOAD, 0, 0);
+    cfg_main_send_info(CFG_INFO_OVERLOAD, 0, 0);
 }
 
 void cfg_voltage_overload_set_switch_flag(int flag)

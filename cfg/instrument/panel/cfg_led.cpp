@@ -1,18 +1,17 @@
 #include "cfg/instrument/panel/cfg_led.h"
 
-#include "cfg/root/cfg_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/root/cfg_access.h"
 #include "drv/panel/drv_panel.h"
 
 void cfg_led_t::update_mode_leds()
 {
-    cfg_zev_main_t* root = cfg_main_instance();
-    drv_get_led()->show_run_mode(root->get_channel(root->get_current_ch())->get_wave_switch());
+    drv_get_led()->show_run_mode(cfg_main_get_channel(cfg_main_get_current_ch())->get_wave_switch());
 }
 
 void cfg_led_t::update_wave_leds()
 {
-    cfg_zev_main_t* root = cfg_main_instance();
-    drv_get_led()->show_wave_type(root->get_channel(root->get_current_ch())->get_current_basic_wave());
+    drv_get_led()->show_wave_type(cfg_main_get_channel(cfg_main_get_current_ch())->get_current_basic_wave());
 }
 
 void cfg_led_t::update_output_leds()

@@ -5,7 +5,7 @@
 #include "cfg/instrument/panel/cfg_board_test.h"
 #include "cfg/instrument/panel/cfg_led.h"
 #include "cfg/instrument/panel/cfg_touch_adjust.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/panel/drv_panel.h"

@@ -3,7 +3,7 @@
 #include <glog/logging.h>
 
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/timer_main.h"
 #include "drv/panel/drv_panel.h"
 

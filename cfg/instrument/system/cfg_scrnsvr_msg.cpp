@@ -2,7 +2,7 @@
 #include "cfg/instrument/system/cfg_scrnsvr_msg.h"
 
 #include "cfg/instrument/system/cfg_scrnsvr.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/module.h"
 #include "core/result.h"

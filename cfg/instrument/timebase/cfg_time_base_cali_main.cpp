@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"

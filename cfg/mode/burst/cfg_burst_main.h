@@ -9,20 +9,9 @@
 #include <string>
 
 #include "cfg/mode/burst/cfg_burst_xml.h"
+#include "cfg/types/cfg_mode_types.h"
 #include "core/message.h"
 #include "core/unit_value.h"
-
-enum cfg_burst_source_t : int {
-    CFG_BURST_SOURCE_INT = 0,
-    CFG_BURST_SOURCE_EXT = 1,
-    CFG_BURST_SOURCE_MAN = 2,
-};
-
-enum cfg_burst_trig_out_t : int {
-    CFG_BURST_TRIG_OUT_RISE = 0,
-    CFG_BURST_TRIG_OUT_FALL = 1,
-    CFG_BURST_TRIG_OUT_OFF = 2,
-};
 
 // The trigger source: a plain store.
 class cfg_burst_source_holder_t {

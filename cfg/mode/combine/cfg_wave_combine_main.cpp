@@ -4,10 +4,11 @@
 
 #include <glog/logging.h>
 
+#include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 

@@ -3,8 +3,9 @@
 #include "cfg/mode/combine/cfg_wave_combine_msg.h"
 
 #include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/combine/cfg_wave_combine_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"

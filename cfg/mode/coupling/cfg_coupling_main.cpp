@@ -5,9 +5,15 @@
 
 #include <glog/logging.h>
 
+#include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/channel/cfg_wv_main.h"
 #include "cfg/limits/cfg_bswv_type.h"
+#include "cfg/mode/burst/cfg_burst_main.h"
+#include "cfg/mode/combine/cfg_wave_combine_main.h"
+#include "cfg/mode/mod/cfg_mod_main.h"
+#include "cfg/mode/sweep/cfg_sweep_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
@@ -58,7 +64,7 @@ double min_of(cfg_bswv_main_t* m, int type)
     return type == CFG_COUPLING_FRQ ? m->get_min_frq() : (type == CFG_COUPLING_AMP ? m->get_min_amp() : m->get_min_phase());
 }
 
-bool is_current(int ch) { return cfg_main_instance()->get_current_ch() == ch; }
+bool is_current(int ch) { return cfg_main_get_current_ch() == ch; }
 
 // A loaded value outside its domain: the value in force stays, and the
 // settings file gets it back after the load.
@@ -188,15 +194,14 @@ int cfg_coupling_main_t::set_track(int on)
     switches[0] = switches[1] = switches[2] = 0;
     int answer = RESULT_OK;
     if (track == 1) {
-        cfg_zev_main_t* root = cfg_main_instance();
-        int rc = root->copy_ch_parameters(other_ch(basic_ch), basic_ch);
+        int rc = cfg_main_copy_ch_parameters(other_ch(basic_ch), basic_ch);
         if (rc < 0) {
             // The other channel is not a copy: it does not follow.
             LOG(WARNING) << "tracking not switched on: the channel copy failed (" << rc << ")";
             track = 0;
             answer = rc;
         } else {
-            root->set_current_ch(basic_ch);
+            cfg_main_set_current_ch(basic_ch);
             modes[CFG_COUPLING_PHASE] = CFG_COUPLING_MODE_DEVIATION;
             switches[CFG_COUPLING_PHASE] = 1;
             set_dev(CFG_COUPLING_PHASE, devs[CFG_COUPLING_PHASE]);

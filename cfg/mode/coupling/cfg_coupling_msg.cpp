@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "cfg/mode/coupling/cfg_coupling_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"

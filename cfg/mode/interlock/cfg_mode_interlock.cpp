@@ -2,7 +2,13 @@
 
 #include <glog/logging.h>
 
-#include "cfg/root/cfg_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/mode/burst/cfg_burst_main.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/mode/mod/cfg_mod_main.h"
+#include "cfg/mode/sweep/cfg_sweep_main.h"
+#include "cfg/mode/sync/cfg_sync_main.h"
+#include "cfg/root/cfg_access.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
@@ -146,7 +152,7 @@ void cfg_mode_interlock_t::resolve(int s, int k)
         // A switch-off the feature's own setter refused is not reported as
         // done: the UI would show a state the instrument is not in.
         if (switch_off(e, r) == 1) {
-            cfg_main_instance()->send_ch_info(e, r, 0);
+            cfg_main_send_ch_info(e, r, 0);
         } else {
             LOG(WARNING) << "interlock: switching off kind " << r << " on channel " << e
                          << " was refused; kind " << k << " on channel " << s << " shares it";

@@ -11,10 +11,12 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/arb/cfg_build_in_wave.h"
+#include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/channel/cfg_wv_main.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
 #include "core/err_lib_error.h"
 #include "core/file_store.h"
 #include "core/result.h"

@@ -13,30 +13,8 @@
 
 #include "cfg/mode/mod/cfg_mod_xml.h"
 #include "cfg/mode/mode_source.h"
+#include "cfg/types/cfg_mode_types.h"
 #include "core/unit_value.h"
-
-// Modulation type ids; the driver takes 0 as modulation off.
-enum cfg_mod_type_t : int {
-    CFG_MOD_AM = 1,
-    CFG_MOD_FM = 2,
-    CFG_MOD_PM = 3,
-    CFG_MOD_ASK = 4,
-    CFG_MOD_FSK = 5,
-    CFG_MOD_PSK = 6,
-    CFG_MOD_DSB_AM = 7,
-    CFG_MOD_PWM = 8,
-};
-
-// Modulating wave ids.
-enum cfg_mod_wave_id_t : int {
-    CFG_MOD_WAVE_SINE = 0,
-    CFG_MOD_WAVE_SQUARE = 1,
-    CFG_MOD_WAVE_NOISE = 4,
-    CFG_MOD_WAVE_ARB = 6,
-    CFG_MOD_WAVE_TRIANGLE = 7,
-    CFG_MOD_WAVE_UP_RAMP = 8,
-    CFG_MOD_WAVE_DOWN_RAMP = 9,
-};
 
 // The name of a type in the settings keys ("AM" ... "PWM"), "" for another id.
 const char* cfg_mod_type_name(int type);

@@ -5,9 +5,14 @@
 
 #include <glog/logging.h>
 
+#include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/instrument/files/cfg_outside_file_instance.h"
+#include "cfg/instrument/panel/cfg_led.h"
 #include "cfg/limits/cfg_bswv_type.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/mode/interlock/cfg_mode_interlock.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "core/vek_os.h"

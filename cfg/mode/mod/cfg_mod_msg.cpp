@@ -8,7 +8,7 @@
 
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/mod/cfg_mod_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/mode/cfg_mode_msg.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"

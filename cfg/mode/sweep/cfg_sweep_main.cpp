@@ -2,9 +2,14 @@
 
 #include <glog/logging.h>
 
+#include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/channel/cfg_wv_main.h"
+#include "cfg/instrument/panel/cfg_led.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/mode/coupling/cfg_coupling_main.h"
+#include "cfg/mode/interlock/cfg_mode_interlock.h"
+#include "cfg/root/cfg_access.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 

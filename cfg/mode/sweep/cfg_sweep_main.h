@@ -11,6 +11,7 @@
 
 #include "cfg/mode/sweep/cfg_sweep_xml.h"
 #include "cfg/mode/mode_source.h"
+#include "cfg/types/cfg_mode_types.h"
 #include "core/message.h"
 #include "core/unit_value.h"
 
@@ -25,10 +26,6 @@ struct sweep_trig_out_t {
 
 inline void sweep_trig_out_set(sweep_trig_out_t* holder, int on) { holder->value = on; }
 inline int sweep_trig_out_get(const sweep_trig_out_t* holder) { return holder->value; }
-
-enum cfg_sweep_source_t : int { CFG_SWEEP_SOURCE_INT = 0, CFG_SWEEP_SOURCE_EXT = 1, CFG_SWEEP_SOURCE_MAN = 2 };
-enum cfg_sweep_mode_t : int { CFG_SWEEP_MODE_LINE = 0, CFG_SWEEP_MODE_LOG = 1 };
-enum cfg_sweep_direction_t : int { CFG_SWEEP_DIRECTION_UP = 0, CFG_SWEEP_DIRECTION_DOWN = 1 };
 
 class cfg_sweep_main_t {
 public:

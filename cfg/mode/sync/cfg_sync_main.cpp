@@ -2,9 +2,11 @@
 
 #include <glog/logging.h>
 
+#include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/types/cfg_info.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 #include "drv/fpga/drv_instance_manage.h"
@@ -40,7 +42,7 @@ int cfg_sync_main_t::check(int on)
     }
     const int type = w->get_wave_type();
     if (type == CFG_WAVE_NOISE || type == CFG_WAVE_DC) {
-        cfg_main_instance()->send_info(CFG_INFO_SYNC_REFUSED, 1, 0);
+        cfg_main_send_info(CFG_INFO_SYNC_REFUSED, 1, 0);
         return 0;
     }
     const int mode = w->get_wave_switch();
@@ -50,7 +52,7 @@ int cfg_sync_main_t::check(int on)
     unit_value_t frq{};
     w->get_frq(&frq);
     if (frq.value > max_frq()) {
-        cfg_main_instance()->send_info(CFG_INFO_SYNC_REFUSED, 0, static_cast<int>(max_frq()));
+        cfg_main_send_info(CFG_INFO_SYNC_REFUSED, 0, static_cast<int>(max_frq()));
         return 0;
     }
     return 1;

@@ -3,7 +3,7 @@
 #include "cfg/mode/sync/cfg_sync_msg.h"
 
 #include "cfg/mode/sync/cfg_sync_main.h"
-#include "cfg/root/cfg_main.h"
+#include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 
