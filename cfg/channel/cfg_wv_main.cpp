@@ -2,6 +2,7 @@
 
 #include <glog/logging.h>
 
+#include "cfg/instrument/panel/cfg_led.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/mode/sync/cfg_sync_main.h"
