@@ -26,7 +26,7 @@ void generate(const std::string& path, size_t bytes)
         perror(path.c_str());
         exit(1);
     }
-    const std::string line = "ab,cd,ef,gh,ij,kl,mn,op,qr,st\n";
+    const std::string line = "gh,ij,kl,mn,op,qr,st,uv,wx,yz\n";
     for (size_t n = 0; n + line.size() <= bytes; n += line.size()) {
         fwrite(line.data(), 1, line.size(), f);
     }
