@@ -20,7 +20,7 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/unit_value.h"
 #include "dev/dev_if.h"
-#include "drv/amp/drv_ad9122.h"
+#include "drv/drv_if.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
@@ -329,7 +329,7 @@ int scpi_board_test_query(scpi_context_t* ctx)
 
 int scpi_resetadc_set(scpi_context_t*)
 {
-    ad9122_get_instance().reset();
+    drv_if_t::get_instance().reset_wave_dac();
     return 1;
 }
 

@@ -7,7 +7,7 @@
 #include "cfg/root/cfg_main.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/fpga/drv_fpga_ops.h"
 
 namespace {
 
