@@ -255,7 +255,7 @@ public:
     int set_sync_output(int ch, int state);
     int set_wave_combine(int ch, int on);
     int set_wave_combine_ratio(int ch, double scale);
-    // Overload input, detection windows, chip self test and touch
+    // Overload input, detection windows and chip self test
     // (drv/amp/drv_overload.cpp).
     // Blocks until the overload input (GPIO 117) reports: 1 for an edge, 0
     // for the first event after the input was opened (discarded), 0 at once
@@ -276,7 +276,7 @@ public:
     // "failed(<information>)"; 1 when all passed, -12 when one failed.
     int self_test_chips(std::map<std::string, std::string>& result);
     // The touch reader's settling delay after a pen-down (ms, initially
-    // 80), and the controller's raw 12-bit position.
+    // 80), and the controller's raw 12-bit position (drv/panel/drv_touch.cpp).
     void set_touch_settle_delay(int ms);
     int get_touch_settle_delay();
     int get_touch_raw(int& x, int& y);
