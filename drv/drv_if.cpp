@@ -369,6 +369,21 @@ int drv_if_t::get_arb_wave_points(int ch)
     return static_cast<int>(drv_get_wave_data()->arb_samples(ch).size());
 }
 
+int drv_if_t::get_arb_max_points()
+{
+    return drv_get_wave_data()->get_max_points();
+}
+
+std::string drv_if_t::get_build_in_wave_name(int index)
+{
+    return drv_get_wave_data()->get_build_in_wave_name(index);
+}
+
+int drv_if_t::find_build_in_wave_id(const std::string& name, int& id)
+{
+    return drv_get_wave_data()->find_build_in_wave_id(name, id);
+}
+
 double drv_if_t::arb_srate_to_frequency(int ch, double sample_rate)
 {
     if (!valid_ch(ch)) {

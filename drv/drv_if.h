@@ -1,6 +1,15 @@
-// The driver facade: the one way configuration code reaches the signal
-// hardware. It holds no data of its own; every operation forwards to the
-// driver objects of the series chosen at start-up (drv_instance_manage.h).
+// The driver facade: with the operation headers below, the one way code
+// above the drivers reaches the signal hardware. It holds no data of its
+// own; every operation forwards to the driver objects of the series chosen
+// at start-up (drv/fpga/drv_instance_manage.h). Callers above include this
+// header and the operation headers below, never a driver object's header or
+// the register map (scripts/layers.txt). The operation headers, which name
+// no driver object:
+//   drv/fpga/drv_fpga_ops.h    the series, the device-information writer,
+//                              the wave download's progress callback
+//   drv/flash/drv_flash_ops.h  the serial flash: geometry, read, write, erase
+//   drv/wave/drv_wave_gen.h    the built-in wave tables (computation only)
+//   drv/panel/drv_panel.h, drv/panel/drv_raw_key.h  the front-panel stand-ins
 #pragma once
 
 #include <stdint.h>
@@ -246,7 +255,7 @@ public:
     int set_sync_output(int ch, int state);
     int set_wave_combine(int ch, int on);
     int set_wave_combine_ratio(int ch, double scale);
-    // Overload input, detection windows, chip self test and touch
+    // Overload input, detection windows and chip self test
     // (drv/amp/drv_overload.cpp).
     // Blocks until the overload input (GPIO 117) reports: 1 for an edge, 0
     // for the first event after the input was opened (discarded), 0 at once
@@ -267,7 +276,7 @@ public:
     // "failed(<information>)"; 1 when all passed, -12 when one failed.
     int self_test_chips(std::map<std::string, std::string>& result);
     // The touch reader's settling delay after a pen-down (ms, initially
-    // 80), and the controller's raw 12-bit position.
+    // 80), and the controller's raw 12-bit position (drv/panel/drv_touch.cpp).
     void set_touch_settle_delay(int ms);
     int get_touch_settle_delay();
     int get_touch_raw(int& x, int& y);
@@ -289,6 +298,11 @@ public:
     // The raw code written, and read back where the series reads it: 1.
     int set_freq_counter_trig_register(int code);
     int get_freq_counter_trig_register(int* out);
+    // The counter input's relays: coupling (0 AC, 1 DC) and the HFR relay
+    // (1 on), each shifted out on the relay chain: 1, or -13 for a relay
+    // the series has not.
+    int set_freq_counter_coupling(int dc);
+    int set_freq_counter_hfr(int on);
 
     // --- Reference clock (drv/clock/drv_clock_source.cpp) ---
     // Switches the reference (0 INT, 1 EXT) on the first call and on every
@@ -298,6 +312,20 @@ public:
     int set_clock_source(int source, void (*done)(int result));
     // 1 while the PLL is locked, else 0 (with a console line).
     int is_clock_source_stable();
+    // The clock register's bit that follows the stored source (1 EXT),
+    // written only when it changes.
+    void set_clock_ext_selected(int ext);
+
+    // The wave DAC's software reset and FIFO alignment: 1.
+    int reset_wave_dac();
+
+    // The built-in wave store (drv/wave/drv_wave_data.cpp): the most samples
+    // an arbitrary wave may hold; the file name of a wave index (an unknown
+    // index is reported and answers the table's first name); 1 with the
+    // index of a built-in file name, else 0 with id unchanged.
+    int get_arb_max_points();
+    std::string get_build_in_wave_name(int index);
+    int find_build_in_wave_id(const std::string& name, int& id);
 
     // The reference-oscillator trim (drv/amp/drv_cali_paths.cpp): the trim DAC
     // on the larger series (nothing on the smaller), 1; the code stored in

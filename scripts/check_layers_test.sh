@@ -35,6 +35,8 @@ expect() {
 
 tree 'core/a.cpp=#include "core/a.h"\n#include "platform/plat.h"\n#include <vector>' \
      'cfg/task/t.cpp=#include "cfg/root/r.h"\n#include "remote/scpi_main.h"\n#include "drv/drv_if.h"' \
+     'cfg/x/f.cpp=#include "drv/flash/drv_flash_ops.h"\n#include "drv/fpga/drv_fpga_ops.h"' \
+     'drv/fpga/drv_fpga.cpp=#include "platform/fpga_regs.h"\n#include "platform/board_io.h"' \
      'platform/sim/s.cpp=#include "platform/plat.h"\n#include "platform/fpga_regs.h"' \
      'tests/x_test.cpp=#include "platform/sim/s.h"\n#include "cfg/task/t.h"' \
      'main.cpp=#include "cfg/task/t.h"\n#include "vxi11.h"'
@@ -45,6 +47,12 @@ expect "core including dev" 1 'core/a.cpp:2: includes "dev/dev_if.h"'
 
 tree 'drv/d.h=#pragma once\n#include "remote/scpi_main.h"'
 expect "drv including remote" 1 'drv/d.h:2: includes "remote/scpi_main.h"'
+
+tree 'cfg/x/f.cpp=#include "drv/drv_if.h"\n#include "drv/fpga/drv_fpga.h"'
+expect "cfg including a driver object's header" 1 'cfg/x/f.cpp:2: includes "drv/fpga/drv_fpga.h"'
+
+tree 'cfg/x/f.cpp=#include "core/result.h"\n#include "platform/board_io.h"\n#include "platform/fpga_regs.h"'
+expect "cfg including the register map" 1 'cfg/x/f.cpp:3: includes "platform/fpga_regs.h"'
 
 tree 'platform/p.cpp=#include "platform/sim/sim_fpga.h"'
 expect "platform including the simulation" 1 'platform/p.cpp:1:'

@@ -4,7 +4,9 @@
 # library the table lets it use. The simulation's objects implement the
 # platform seam: what they define counts as the platform's where a header
 # of platform/ declares it (the seam), and as the simulation's otherwise
-# (its test hooks), which only the tests may use.
+# (its test hooks), which only the tests may use. A row that allows single
+# headers of a library (drv/drv_if.h) lets its objects link with that
+# library: which of its headers they may name is the include check's.
 # Usage: check_links.sh TABLE FOLDER=FILE[;FILE...] ...
 # (each folder's archive or object files, as the build lists them)
 set -uo pipefail
@@ -59,7 +61,7 @@ for lib in "${libs[@]}"; do
         [ -f "$work/def_$(key "$other")" ] || continue
         ok=0
         for a in ${allowed[$lib]}; do
-            [[ "$a" == "$other" ]] && ok=1
+            [[ "$a" == "$other" || "$a" == "$other"/* ]] && ok=1
             [[ "$other" == "platform/sim" && "$a" == "platform" ]] && ok=seam
         done
         [[ "$lib" == "platform" && "$other" == "platform/sim" ]] && ok=seam

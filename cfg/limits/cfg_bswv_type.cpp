@@ -13,7 +13,7 @@
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/fpga/drv_fpga_ops.h"
 
 // --- range rule ---------------------------------------------------------------
 

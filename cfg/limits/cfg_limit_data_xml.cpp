@@ -16,7 +16,7 @@
 #include "core/atomic_file.h"
 #include "dev/lib_xml.h"
 #include "core/result.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/fpga/drv_fpga_ops.h"
 #include "platform/plat.h"
 
 // The 28 items, in the order of the key strings.

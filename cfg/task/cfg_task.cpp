@@ -39,8 +39,7 @@
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
-#include "drv/fpga/drv_version.h"
+#include "drv/fpga/drv_fpga_ops.h"
 #include "remote/scpi_main.h"
 
 namespace {
@@ -69,7 +68,7 @@ void startup()
     // the series follows the unit's product id.
     drv_set_device_info_writer(write_device_info);
     cfg_build_in_wave_gen_install();
-    drv_instance_manage_t::get_instance().select_series(dev_sys_get_product_id());
+    drv_select_series(dev_sys_get_product_id());
     drv_if_t::get_instance().init_hardware();
     // The limits of the series found: its limit file becomes the one in use
     // before anything reads a limit.

@@ -3,6 +3,8 @@
 
 #include <glog/logging.h>
 
+#include "core/result.h"
+#include "drv/drv_if.h"
 #include "drv/fpga/drv_fpga.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "platform/fpga_regs.h"
@@ -55,4 +57,10 @@ ad9122_t& ad9122_get_instance()
 {
     static ad9122_t dac;
     return dac;
+}
+
+int drv_if_t::reset_wave_dac()
+{
+    ad9122_get_instance().reset();
+    return RESULT_OK;
 }

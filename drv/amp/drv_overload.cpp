@@ -1,5 +1,4 @@
-// The facade's overload input, detection windows, chip self test and touch
-// access.
+// The facade's overload input, detection windows and chip self test.
 #include <atomic>
 #include <cmath>
 
@@ -21,7 +20,6 @@ namespace {
 // file reports at once after opening.
 std::atomic<bool> g_first_event{true};
 std::atomic<int> g_range_code[2] = {{0}, {0}};
-std::atomic<int> g_touch_settle_ms{80};
 
 struct chip_t {
     const char* name;
@@ -124,13 +122,4 @@ int drv_if_t::self_test_chips(std::map<std::string, std::string>& result)
         }
     }
     return answer;
-}
-
-void drv_if_t::set_touch_settle_delay(int ms) { g_touch_settle_ms.store(ms); }
-
-int drv_if_t::get_touch_settle_delay() { return g_touch_settle_ms.load(); }
-
-int drv_if_t::get_touch_raw(int& x, int& y)
-{
-    return plat_touch_read_raw(&x, &y) == 1 ? RESULT_OK : RESULT_FAIL;
 }

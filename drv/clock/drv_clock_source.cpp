@@ -1,5 +1,6 @@
-// The reference clock: register 4, the lock test and the series' switch of
-// the reference behind the facade's set_clock_source.
+// The reference clock: register 4, the lock test, the series' switch of
+// the reference behind the facade's set_clock_source and the register's
+// bit of the stored source.
 #include <cstdio>
 
 #include "core/result.h"
@@ -137,4 +138,15 @@ int drv_if_t::set_clock_source(int source, void (*done)(int result))
 int drv_if_t::is_clock_source_stable()
 {
     return drv_get_fpga()->fpga_is_clock_source_stable();
+}
+
+void drv_if_t::set_clock_ext_selected(int ext)
+{
+    drv_fpga_t* fpga = drv_get_fpga();
+    uint16_t reg = fpga->fpga_get_clock_reg();
+    uint16_t want = ext ? static_cast<uint16_t>(reg | DRV_CLOCK_EXT_SELECTED)
+                        : static_cast<uint16_t>(reg & ~DRV_CLOCK_EXT_SELECTED);
+    if (want != reg) {
+        fpga->fpga_set_clock_reg(want);
+    }
 }

@@ -1,11 +1,12 @@
 // The frequency counter's operations of the driver facade: restart, ready
 // bits, the gate and reciprocal results, the positive width and the
-// trigger-level DAC.
+// trigger-level DAC, and the counter input's relays.
 #include <cmath>
 #include <cstdint>
 
 #include "core/result.h"
 #include "drv/drv_cali_if.h"
+#include "drv/amp/drv_hc595.h"
 #include "drv/fpga/drv_fpga.h"
 #include "drv/drv_if.h"
 #include "drv/fpga/drv_instance_manage.h"
@@ -122,4 +123,14 @@ int drv_if_t::get_freq_counter_trig_register(int* out)
     int reg = drv_get_series() == DRV_SERIES_MIREL ? DRV_REG_COUNTER_TRIG_READ_MIREL : DRV_REG_COUNTER_TRIG_LEVEL;
     *out = drv_get_fpga()->reg_read(reg);
     return RESULT_OK;
+}
+
+int drv_if_t::set_freq_counter_coupling(int dc)
+{
+    return drv_get_hc595()->set_counter_coupling(dc);
+}
+
+int drv_if_t::set_freq_counter_hfr(int on)
+{
+    return drv_get_hc595()->set_counter_hfr(on);
 }

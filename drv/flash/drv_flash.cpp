@@ -1,9 +1,10 @@
 // The serial flash behind the FPGA: erase, program and read through the
 // flash registers (platform/fpga_regs.h), in pieces of the size the FPGA reports.
-#include "drv/flash/drv_flash.h"
+#include "drv/flash/drv_flash_ops.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "drv/fpga/drv_fpga.h"
@@ -14,6 +15,12 @@
 
 using drv_trace::args_t;
 using drv_trace::op_scope_t;
+
+// The geometry callers above see is the register map's.
+static_assert(DRV_FLASH_GEOMETRY.size == DRV_FLASH_SIZE && DRV_FLASH_GEOMETRY.block_size == DRV_FLASH_BLOCK_SIZE &&
+                  DRV_FLASH_GEOMETRY.blocks == DRV_FLASH_BLOCKS &&
+                  DRV_FLASH_GEOMETRY.piece_bytes == DRV_FLASH_PIECE_BYTES,
+              "flash geometry of drv_flash_ops.h against platform/fpga_regs.h");
 
 namespace {
 
@@ -187,4 +194,38 @@ int drv_clear_flash_sector(int block_id)
     op_scope_t op("drv_clear_flash_sector", -1, [&] { return args_t()("block", block_id).str(); });
     drv_fpga_t* fpga = drv_get_fpga();
     return fpga ? fpga->fpga_clear_flash_sector(block_id) : 0;
+}
+
+int drv_flash_block_address(int block_id, int& address)
+{
+    drv_fpga_t* fpga = drv_get_fpga();
+    return fpga && fpga->fpga_get_flash_block_addr(block_id, address) ? 1 : 0;
+}
+
+int drv_rewrite_flash_from_start(const uint8_t* bytes, int length)
+{
+    drv_fpga_t* fpga = drv_get_fpga();
+    if (!bytes || !fpga || length <= 0 || length > DRV_FLASH_SIZE) {
+        return 0;
+    }
+    int first = 0, count = 0;
+    if (!fpga->fpga_get_flash_block_range(0, length, first, count)) {
+        return 0;
+    }
+    // Every block must be clear before anything is written: programming
+    // over old bytes would keep their cleared bits.
+    for (int b = first; b < first + count; ++b) {
+        if (fpga->fpga_clear_flash_sector(b) != 1) {
+            return 0;
+        }
+    }
+    if (drv_write_flash(0, length, bytes) != 1) {
+        return 0;
+    }
+    // A write can fail without a word from the flash: only the read-back tells.
+    std::vector<uint8_t> back(static_cast<size_t>(length));
+    if (drv_read_flash(0, length, back.data()) != 1) {
+        return 0;
+    }
+    return std::memcmp(back.data(), bytes, back.size()) == 0 ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drv/fpga/drv_fpga_ops.h"
 #include "platform/board_io.h"
 
 class drv_fpga_t {
@@ -144,6 +145,6 @@ void drv_set_ch_output_state(drv_fpga_t* fpga, int ch, int on);
 // the fractions 0.0, 0.1 ... 0.9 and 1.0 once each, with the result of the
 // last transfer; a failed transfer stops the stream and is reported once with
 // the fraction reached. Answers 1, or the failed transfer's negative result.
+// The callback is installed by drv_set_block_transfer_progress_cb
+// (drv_fpga_ops.h).
 int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t length);
-using drv_block_progress_cb_t = void (*)(float fraction, int state);
-void drv_set_block_transfer_progress_cb(drv_block_progress_cb_t cb);

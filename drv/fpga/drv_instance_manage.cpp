@@ -71,6 +71,11 @@ drv_version_t* drv_instance_manage_t::get_version()
     return pick<drv_version_mirel_t, drv_version_tovan_t, drv_version_t>(get_series());
 }
 
+int drv_select_series(const std::string& product_id)
+{
+    return drv_instance_manage_t::get_instance().select_series(product_id);
+}
+
 int drv_get_series()
 {
     return drv_instance_manage_t::get_instance().get_series();

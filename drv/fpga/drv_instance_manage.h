@@ -1,24 +1,18 @@
 // The driver objects of the two series and the choice between them. The
 // series is chosen once at start-up from the unit's product id, before the
 // hardware bring-up; every driver family then answers with that series'
-// object.
+// object. The series numbers and the choice are in drv_fpga_ops.h.
 #pragma once
 
 #include <atomic>
 #include <string>
 
+#include "drv/fpga/drv_fpga_ops.h"
+
 class drv_fpga_t;
 class drv_wave_data_t;
 class drv_wave_manage_t;
 class drv_version_t;
-
-enum {
-    DRV_SERIES_TOVAN = 0,  // the larger series
-    DRV_SERIES_MIREL = 1,  // the smaller series
-};
-
-// The series of a unit whose product id was never given or is not known.
-constexpr int DRV_SERIES_DEFAULT = DRV_SERIES_MIREL;
 
 class drv_instance_manage_t {
 public:
@@ -40,8 +34,6 @@ private:
     std::atomic<int> series_{DRV_SERIES_DEFAULT};
 };
 
-// The chosen series: 1 smaller (mirel), 0 larger (tovan).
-int drv_get_series();
 drv_fpga_t* drv_get_fpga();
 drv_wave_data_t* drv_get_wave_data();
 drv_wave_manage_t* drv_get_wave_manage();

@@ -1,14 +1,9 @@
 // The version driver family: the series name that the unit publishes as a
-// device-information item. One class per series.
+// device-information item, through the writer installed with
+// drv_set_device_info_writer (drv_fpga_ops.h). One class per series.
 #pragma once
 
-// Device-information item of the series name.
-constexpr int DRV_DEVICE_INFO_SERIES_NAME = 14;
-
-// Stores a device-information item (item, index, value text); the device
-// services install theirs at start-up. Answers 1 when stored.
-using drv_device_info_writer_t = int (*)(int item, int index, const char* value);
-void drv_set_device_info_writer(drv_device_info_writer_t writer);
+#include "drv/fpga/drv_fpga_ops.h"
 
 class drv_version_t {
 public:

@@ -2,7 +2,8 @@
 // both series against the simulated counter input and lock table: results,
 // an empty period count, the trigger DAC code with its clamp and read-back,
 // the counter relays, the switch of the reference with its callback, the
-// relay and register 4, and a lock lost afterwards.
+// relay and register 4, the register's bit of the stored source, and a lock
+// lost afterwards.
 #include <cmath>
 #include <vector>
 
@@ -107,6 +108,23 @@ TEST_P(drv_series_fixture, CounterRelaysAreTheirBitsOfTheRelayWord)
     relays->set_counter_coupling(0);
     relays->set_counter_hfr(0);
     EXPECT_EQ(sim_fpga().relay_word() & (bits[1] | bits[2]), 0);
+}
+
+TEST_P(drv_series_fixture, ExtSelectedBitFollowsTheSourceAndIsWrittenOnlyWhenItChanges)
+{
+    // The reference-select bit is not the operation's to change.
+    const uint16_t others = DRV_CLOCK_REF_SELECT;
+    sim_fpga().poke(DRV_REG_CLOCK, others);
+    sim_fpga().clear_logs();
+    drv().set_clock_ext_selected(1);
+    EXPECT_EQ(sim_fpga().reg(DRV_REG_CLOCK), others | DRV_CLOCK_EXT_SELECTED);
+    EXPECT_EQ(written_regs(), std::vector<int>{DRV_REG_CLOCK});
+    sim_fpga().clear_logs();
+    drv().set_clock_ext_selected(1);
+    EXPECT_TRUE(written_regs().empty());
+    drv().set_clock_ext_selected(0);
+    EXPECT_EQ(sim_fpga().reg(DRV_REG_CLOCK), others);
+    EXPECT_EQ(written_regs(), std::vector<int>{DRV_REG_CLOCK});
 }
 
 std::vector<int> g_done;

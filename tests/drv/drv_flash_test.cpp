@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "drv/flash/drv_flash.h"
+#include "drv/flash/drv_flash_ops.h"
 #include "drv/fpga/drv_fpga.h"
 #include "platform/sim/sim_flash.h"
 #include "tests/drv/drv_fixture.h"

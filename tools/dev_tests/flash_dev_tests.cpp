@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cfg/instrument/flash/cfg_flash_service.h"
-#include "drv/flash/drv_flash.h"
+#include "drv/flash/drv_flash_ops.h"
 #include "platform/fpga_regs.h"
 #include "tools/dev_tests/dev_tests.h"
 

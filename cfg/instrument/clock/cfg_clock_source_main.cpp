@@ -9,24 +9,12 @@
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/fpga/drv_instance_manage.h"
-#include "platform/fpga_regs.h"
 
 namespace {
 
 drv_if_t& drv() { return drv_if_t::get_instance(); }
 
-void set_ext_bit(bool ext)
-{
-    drv_fpga_t* fpga = drv_get_fpga();
-    uint16_t reg = fpga->fpga_get_clock_reg();
-    uint16_t want = ext ? static_cast<uint16_t>(reg | DRV_CLOCK_EXT_SELECTED)
-                        : static_cast<uint16_t>(reg & ~DRV_CLOCK_EXT_SELECTED);
-    if (want != reg) {
-        fpga->fpga_set_clock_reg(want);
-    }
-}
+void set_ext_bit(bool ext) { drv().set_clock_ext_selected(ext ? 1 : 0); }
 
 }  // namespace
 

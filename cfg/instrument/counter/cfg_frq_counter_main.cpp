@@ -11,7 +11,6 @@
 #include "cfg/root/cfg_lib_xml.h"
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
-#include "drv/amp/drv_hc595.h"
 #include "drv/drv_if.h"
 
 namespace {
@@ -268,15 +267,14 @@ void cfg_frq_counter_main_t::set_default()
 
 int cfg_frq_counter_main_t::apply_hardware()
 {
-    drv_hc595_t* relays = drv_get_hc595();
     if (!is_bit(coupling_)) {
         return RESULT_FAIL;
     }
-    relays->set_counter_coupling(coupling_);
+    drv().set_freq_counter_coupling(coupling_);
     if (!is_bit(hfr_)) {
         return RESULT_FAIL;
     }
-    relays->set_counter_hfr(hfr_);
+    drv().set_freq_counter_hfr(hfr_);
     return drv().set_freq_counter_trig_level(trig_level_.value);
 }
 

@@ -23,8 +23,6 @@
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
-#include "drv/wave/drv_wave_data.h"
 #include "platform/plat.h"
 
 namespace {
@@ -391,7 +389,7 @@ int cfg_outfile2bin_wave_data_main_t::next_value(const std::string& text, int co
 
 int cfg_outfile2bin_wave_data_main_t::read_values(work_t& w)
 {
-    const size_t max_points = static_cast<size_t>(drv_get_wave_data()->get_max_points());
+    const size_t max_points = static_cast<size_t>(drv_if_t::get_instance().get_arb_max_points());
     for (;;) {
         float v = 0;
         int rc = read_next_value(w.text, w.column, w.cursor, v);
@@ -522,7 +520,7 @@ int cfg_outfile2bin_wave_data_main_t::do_convert(const std::string& source, cons
     struct stat st {};
     if (w.file && ::fstat(fileno(w.file), &st) == 0 && st.st_size > 0) {
         const size_t bound = static_cast<size_t>(st.st_size) / 2 + 1;
-        const size_t max_points = static_cast<size_t>(drv_get_wave_data()->get_max_points());
+        const size_t max_points = static_cast<size_t>(drv_if_t::get_instance().get_arb_max_points());
         try {
             w.wave_data_buffer.reserve(bound < max_points ? bound : max_points);
         } catch (const std::exception&) {

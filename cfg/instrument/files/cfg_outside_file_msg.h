@@ -7,7 +7,7 @@
 
 #include "cfg/instrument/files/cfg_outside_file.h"
 #include "core/message.h"
-#include "drv/fpga/drv_fpga.h"
+#include "drv/fpga/drv_fpga_ops.h"
 
 // Longest source path and destination folder a request carries.
 enum { CFG_OUTFILE_NAME_MAX = 100 };

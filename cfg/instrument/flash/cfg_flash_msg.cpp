@@ -3,7 +3,7 @@
 #include "cfg/instrument/flash/cfg_flash_msg.h"
 
 #include "cfg/task/cfg_msg.h"
-#include "drv/flash/drv_flash.h"
+#include "drv/flash/drv_flash_ops.h"
 
 CFG_MSG_ID_DEFINE(cfg_flash_msg)
 class cfg_flash_msg_t : public cfg_msg_t {

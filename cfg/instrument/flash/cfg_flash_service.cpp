@@ -10,10 +10,7 @@
 
 #include "cfg/instrument/flash/cfg_flash_msg.h"
 #include "dev/dev_if.h"
-#include "drv/flash/drv_flash.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/fpga/drv_instance_manage.h"
-#include "platform/fpga_regs.h"
+#include "drv/flash/drv_flash_ops.h"
 
 namespace {
 
@@ -68,31 +65,7 @@ int cfg_flash_service_register_messages(message_receive_t& receiver)
 
 int cfg_flash_write_cali_data(const void* buffer, int length)
 {
-    drv_fpga_t* fpga = drv_get_fpga();
-    if (!buffer || !fpga || length <= 0 || length > DRV_FLASH_SIZE) {
-        return 0;
-    }
-    int first = 0, count = 0;
-    if (!fpga->fpga_get_flash_block_range(0, length, first, count)) {
-        return 0;
-    }
-    // Every block must be clear before anything is written: programming
-    // over old bytes would keep their cleared bits.
-    for (int b = first; b < first + count; ++b) {
-        if (fpga->fpga_clear_flash_sector(b) != 1) {
-            return 0;
-        }
-    }
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    if (drv_write_flash(0, length, bytes) != 1) {
-        return 0;
-    }
-    // A write can fail without a word from the flash: only the read-back tells.
-    std::vector<uint8_t> back(static_cast<size_t>(length));
-    if (drv_read_flash(0, length, back.data()) != 1) {
-        return 0;
-    }
-    return std::memcmp(back.data(), bytes, back.size()) == 0 ? 1 : 0;
+    return drv_rewrite_flash_from_start(static_cast<const uint8_t*>(buffer), length);
 }
 
 int cfg_flash_read_cali_data(void* buffer, int length)
@@ -128,14 +101,13 @@ int cfg_flash_block_test(const char* name, const char* dump_name, int block_id, 
 {
     std::vector<uint8_t> pattern(kPatternBytes, static_cast<uint8_t>(value & 0xFF));
     cfg_flash_dump(dump_name, pattern.data(), kPatternBytes);
-    drv_fpga_t* fpga = drv_get_fpga();
     int start = 0;
-    if (!fpga || !fpga->fpga_get_flash_block_addr(block_id, start)) {
+    if (!drv_flash_block_address(block_id, start)) {
         return 0;
     }
     std::printf("start_address = %d = 0x%x\n", start, start);
     std::printf("@@[Begin]address = %d = 0x%x\n", start, start);
-    constexpr int kPieces = DRV_FLASH_BLOCK_SIZE / kPatternBytes;
+    constexpr int kPieces = DRV_FLASH_GEOMETRY.block_size / kPatternBytes;
     std::vector<uint8_t> back(kPatternBytes, 0);
     int address = start;
     for (int i = 0; i < kPieces; ++i) {

@@ -16,15 +16,16 @@
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "core/vek_os.h"
-#include "platform/fpga_regs.h"
+#include "drv/flash/drv_flash_ops.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 
 namespace {
 
 constexpr int kFailed = -1;
-constexpr int kPiece = DRV_FLASH_PIECE_BYTES;
-constexpr int kPiecesPerBlock = DRV_FLASH_BLOCK_SIZE / kPiece;
+constexpr int kPiece = DRV_FLASH_GEOMETRY.piece_bytes;
+constexpr int kBlockSize = DRV_FLASH_GEOMETRY.block_size;
+constexpr int kPiecesPerBlock = kBlockSize / kPiece;
 constexpr unsigned kPassPauseSeconds = 2;
 
 enum class value_t { missing, bad, ok };
@@ -88,7 +89,7 @@ bool read_byte(const handler_scope_t& h, const std::string& list, uint8_t& byte)
 // The BLOCK, 0 to 7; false when missing or bad.
 bool read_block(const handler_scope_t& h, const std::string& list, int& block)
 {
-    if (read_decimal(list, "BLOCK", block) != value_t::ok || block >= DRV_FLASH_BLOCKS) {
+    if (read_decimal(list, "BLOCK", block) != value_t::ok || block >= DRV_FLASH_GEOMETRY.blocks) {
         return false;
     }
     cfg_flash_info(h.name(), __LINE__, "block_id = 0x%x = %d;", block, block);
@@ -98,7 +99,7 @@ bool read_block(const handler_scope_t& h, const std::string& list, int& block)
 // The ADDR whose piece of 256 bytes lies inside the flash.
 bool read_address(const handler_scope_t& h, const std::string& list, int& address)
 {
-    if (read_decimal(list, "ADDR", address) != value_t::ok || address > DRV_FLASH_SIZE - kPiece) {
+    if (read_decimal(list, "ADDR", address) != value_t::ok || address > DRV_FLASH_GEOMETRY.size - kPiece) {
         return false;
     }
     cfg_flash_info(h.name(), __LINE__, "address = 0x%x = %d;", address, address);
@@ -170,7 +171,7 @@ int scpi_clear_flash(scpi_context_t* ctx)
     handler_scope_t h("scpi_clear_flash");
     const std::string list = scpi_keys::read_list(ctx);
     int block = 0;
-    if (!read_block(h, list, block) || !may_change(h, block * DRV_FLASH_BLOCK_SIZE)) {
+    if (!read_block(h, list, block) || !may_change(h, block * kBlockSize)) {
         return kFailed;
     }
     cfg_flash_data_t record{0, 0, block, nullptr};
@@ -183,13 +184,13 @@ int scpi_write_flash_block(scpi_context_t* ctx)
     const std::string list = scpi_keys::read_list(ctx);
     int block = 0;
     uint8_t byte = 0;
-    if (!read_block(h, list, block) || !read_byte(h, list, byte) || !may_change(h, block * DRV_FLASH_BLOCK_SIZE)) {
+    if (!read_block(h, list, block) || !read_byte(h, list, byte) || !may_change(h, block * kBlockSize)) {
         return kFailed;
     }
     std::vector<uint8_t> data(kPiece, byte);
     cfg_flash_dump("data", data.data(), kPiece);
     for (int i = 0; i < kPiecesPerBlock; ++i) {
-        const int address = block * DRV_FLASH_BLOCK_SIZE + i * kPiece;
+        const int address = block * kBlockSize + i * kPiece;
         cfg_flash_info(h.name(), __LINE__, "address = 0x%x; page_sum = %d; i = %d", address, kPiecesPerBlock, i);
         cfg_flash_data_t record{address, kPiece, 0, data.data()};
         if (cfg_if_flash_write(&record) != 1) {
@@ -207,9 +208,9 @@ int scpi_read_flash_block(scpi_context_t* ctx)
     if (!read_block(h, list, block)) {
         return kFailed;
     }
-    std::vector<uint8_t> data(DRV_FLASH_BLOCK_SIZE, 0);
+    std::vector<uint8_t> data(kBlockSize, 0);
     for (int i = 0; i < kPiecesPerBlock; ++i) {
-        const int address = block * DRV_FLASH_BLOCK_SIZE + i * kPiece;
+        const int address = block * kBlockSize + i * kPiece;
         uint8_t* into = data.data() + i * kPiece;
         cfg_flash_data_t record{address, kPiece, 0, into};
         if (cfg_if_flash_read(&record) != 1) {
@@ -230,7 +231,7 @@ int scpi_read_flash_block(scpi_context_t* ctx)
     scpi_result_string(ctx, "ReadFLASHBLocK");
     scpi_result_string(ctx, "BLOCK");
     scpi_result_string(ctx, "VALUE");
-    reply_bytes(ctx, data.data(), DRV_FLASH_BLOCK_SIZE);
+    reply_bytes(ctx, data.data(), kBlockSize);
     scpi_result_string(ctx, "...");
     return 1;
 }
@@ -241,7 +242,7 @@ int scpi_write_read_flash_block(scpi_context_t* ctx)
     const std::string list = scpi_keys::read_list(ctx);
     int block = 0;
     uint8_t byte = 0;
-    if (!read_block(h, list, block) || !read_byte(h, list, byte) || !may_change(h, block * DRV_FLASH_BLOCK_SIZE)) {
+    if (!read_block(h, list, block) || !read_byte(h, list, byte) || !may_change(h, block * kBlockSize)) {
         return kFailed;
     }
     int passes = 1;

@@ -1,13 +1,13 @@
 #include "cfg/instrument/panel/scpi_resetadc.h"
 
-#include "drv/amp/drv_ad9122.h"
+#include "drv/drv_if.h"
 #include "remote/scpi_main.h"
 
 namespace {
 
 int scpi_resetadc_set(scpi_context_t*)
 {
-    ad9122_get_instance().reset();
+    drv_if_t::get_instance().reset_wave_dac();
     return 1;
 }
 

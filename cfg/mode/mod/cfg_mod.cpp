@@ -21,8 +21,6 @@
 #include "core/file_store.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
-#include "drv/wave/drv_wave_data.h"
 #include "platform/plat.h"
 #include "platform/vek_paths.h"
 
@@ -79,7 +77,7 @@ std::string real_dir(const std::string& dir)
 bool readable_user_wave(const std::string& name)
 {
     const std::string path = cfg_user_wave_dir() + name;
-    const size_t max = static_cast<size_t>(drv_get_wave_data()->get_max_points());
+    const size_t max = static_cast<size_t>(drv().get_arb_max_points());
     shared_bytes_t uploaded;  // a wave just uploaded may not be on disk yet
     if (file_store_read(path, &uploaded)) {
         return uploaded.size >= 2 && uploaded.size / 2 <= max;
@@ -92,7 +90,7 @@ bool readable_user_wave(const std::string& name)
 bool is_build_in_name(const std::string& name)
 {
     int id = 0;
-    return drv_get_wave_data()->find_build_in_wave_id(name, id) == RESULT_OK;
+    return drv().find_build_in_wave_id(name, id) == RESULT_OK;
 }
 
 }  // namespace
@@ -353,7 +351,7 @@ void cfg_mod_t::set_arb_wave_name(const std::string& name)
 {
     arb_wave_name = name;
     int id = 0;
-    if (drv_get_wave_data()->find_build_in_wave_id(name, id) == RESULT_OK) {
+    if (drv().find_build_in_wave_id(name, id) == RESULT_OK) {
         build_in_arb_wave = id;
     }
 }

@@ -17,8 +17,6 @@
 #include "core/result.h"
 #include "core/vek_os.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
-#include "drv/wave/drv_wave_data.h"
 
 namespace {
 
@@ -267,7 +265,7 @@ int cfg_mod_main_t::set_build_in_arb_wave(int index)
     if (state != 1 || !uses_mod_wave(type)) {
         return RESULT_REFUSED;
     }
-    return set_arb_wave(drv_get_wave_data()->get_build_in_wave_name(index));
+    return set_arb_wave(drv().get_build_in_wave_name(index));
 }
 
 int cfg_mod_main_t::set_frq(unit_value_t* value)

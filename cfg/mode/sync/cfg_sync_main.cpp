@@ -9,7 +9,7 @@
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/fpga/drv_fpga_ops.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cfg/instrument/flash/cfg_flash_service.h"
-#include "drv/flash/drv_flash.h"
+#include "drv/flash/drv_flash_ops.h"
 #include "platform/sim/sim_flash.h"
 #include "tests/drv/drv_fixture.h"
 
