@@ -16,12 +16,13 @@
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "core/module.h"
-#include "drv/amp/drv_amp_path.h"
-#include "drv/fpga/drv_fpga.h"
+#include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
 
 namespace {
+
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 // What a synchronous post hands the handler, by address in the request's
 // value area: the record (when the message has one) or the step.
@@ -72,9 +73,8 @@ int do_dc_output(const cali_work_t& r)
         LOG(WARNING) << "cali_dc_output_msg_t: channel " << r.data.ch << " refused";
         return 0;
     }
-    drv_amp_t* amp = drv_get_amp();
-    amp->set_dc_zero(drv_get_fpga(), r.data.ch);
-    return amp->set_dc_output(drv_get_fpga(), r.data.ch, r.data.offset) == 1 ? 1 : 0;
+    hw().set_dc_zero(r.data.ch);
+    return hw().set_dc_output(r.data.ch, r.data.offset) == 1 ? 1 : 0;
 }
 
 int do_freq_output(const cali_work_t& r)
@@ -95,7 +95,7 @@ int do_freq_output_compensate(const cali_work_t& r)
     return take_effect_after(1);
 }
 
-bool tovan() { return drv_get_series() == DRV_SERIES_TOVAN; }
+bool tovan() { return hw().is_tovan(); }
 
 // The sheet as 8 bits and the index as index_bits bits lie inside the
 // series' table: the only writes that stay inside its arrays.
