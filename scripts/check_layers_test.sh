@@ -58,5 +58,12 @@ expect "simulation including drv" 1 'platform/sim/s.cpp:1:'
 tree 'dev/x/deep.cpp=  #  include "cfg/root/cfg_main.h"'
 expect "an include written with blanks, in a sub-folder" 1 'dev/x/deep.cpp:1:'
 
+tree 'cali/proc/p.cpp=#include "cali/cali.h"\n#include "drv/drv_cali_ops.h"\n#include "drv/drv_if.h"' \
+     'cali/data/d.cpp=#include "drv/drv_cali_if.h"\n#include "cfg/task/cfg_msg.h"'
+expect "calibration through the facade and its operations header" 0
+
+tree 'cali/proc/p.cpp=#include "drv/drv_cali_ops.h"\n#include "drv/fpga/drv_fpga.h"'
+expect "calibration including an FPGA driver header" 1 'cali/proc/p.cpp:2: includes "drv/fpga/drv_fpga.h"'
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -60,6 +60,8 @@ for lib in "${libs[@]}"; do
         ok=0
         for a in ${allowed[$lib]}; do
             [[ "$a" == "$other" ]] && ok=1
+            # A single header of a library lets its functions be linked.
+            [[ "$a" == "$other"/*.h ]] && ok=1
             [[ "$other" == "platform/sim" && "$a" == "platform" ]] && ok=seam
         done
         [[ "$lib" == "platform" && "$other" == "platform/sim" ]] && ok=seam
