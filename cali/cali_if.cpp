@@ -12,55 +12,45 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/instrument/overload/cfg_voltage_overload.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/task/cfg_msg.h"
 #include "core/err_lib_error.h"
+#include "core/result.h"
 #include "core/module.h"
-#include "drv/amp/drv_amp_path.h"
-#include "drv/fpga/drv_fpga.h"
+#include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
 
 namespace {
 
-// What a synchronous post hands the handler: the record (when the message
-// has one) and the place of the result, which the sender reads once the
-// handler has run.
-struct sync_record_t {
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
+
+// What a synchronous post hands the handler, by address in the request's
+// value area: the record (when the message has one) or the step.
+struct cali_work_t {
     cali_msg_data_t data;
     int step;
-    int result;
 };
 
 bool valid_ch(int ch) { return ch == 0 || ch == 1; }
 
-// One message class: its id holder, the payload it expects and its work.
-class cali_msg_t : public deal_message_t {
+// The synchronous calibration messages: a configuration request whose
+// value is the address of the sender's cali_work_t. The handler runs the
+// work and writes its result (1 done, 0 failed or refused) into the
+// request. Calibration work is no setting, so there is no overload bracket
+// and no change mark around it: the work switches what it needs itself.
+class cali_work_msg_t : public cfg_msg_t {
 public:
-    explicit cali_msg_t(int expected) { set_expected_length(expected); }
-    message_id_holder_t holder{0};
-    int register_with(message_receive_t* receiver)
-    {
-        const int id = receiver->register_message(this);
-        holder.store(id);
-        return id;
-    }
-
-protected:
-    ~cali_msg_t() = default;
-};
-
-// The synchronous messages: the handler's result goes back in the record.
-class cali_sync_msg_t : public cali_msg_t {
-public:
-    using work_t = int (*)(const sync_record_t& record);
-    explicit cali_sync_msg_t(work_t work) : cali_msg_t(static_cast<int>(sizeof(void*))), work_(work) {}
+    using work_t = int (*)(const cali_work_t& record);
+    explicit cali_work_msg_t(work_t work) : work_(work) { set_expected_length(static_cast<int>(sizeof(cfg_request_t*))); }
     int deal_message(message_envelope_t* envelope) override
     {
-        auto* record = static_cast<sync_record_t*>(get_payload(envelope));
-        if (record == nullptr) {
+        auto* request = static_cast<cfg_request_t*>(get_payload(envelope));
+        if (request == nullptr) {
             return 0;
         }
-        record->result = work_(*record);
-        return record->result;
+        const cali_work_t* record = request->value.get_ptr<const cali_work_t>();
+        request->result = record != nullptr ? work_(*record) : 0;
+        return request->result;
     }
 
 private:
@@ -73,22 +63,21 @@ int take_effect_after(int result)
     return result;
 }
 
-int do_save(const sync_record_t&) { return cali_get_cali_data()->save_cali_data() ? 1 : 0; }
-int do_clear(const sync_record_t&) { return cali_clear_calibration_data() ? 1 : 0; }
-int do_feedback(const sync_record_t& r) { return cali_get_cali_data()->cali_fb_step(r.step) ? 1 : 0; }
+int do_save(const cali_work_t&) { return cali_get_cali_data()->save_cali_data() ? 1 : 0; }
+int do_clear(const cali_work_t&) { return cali_clear_calibration_data() ? 1 : 0; }
+int do_feedback(const cali_work_t& r) { return cali_get_cali_data()->cali_fb_step(r.step) ? 1 : 0; }
 
-int do_dc_output(const sync_record_t& r)
+int do_dc_output(const cali_work_t& r)
 {
     if (!valid_ch(r.data.ch)) {
         LOG(WARNING) << "cali_dc_output_msg_t: channel " << r.data.ch << " refused";
         return 0;
     }
-    drv_amp_t* amp = drv_get_amp();
-    amp->set_dc_zero(drv_get_fpga(), r.data.ch);
-    return amp->set_dc_output(drv_get_fpga(), r.data.ch, r.data.offset) == 1 ? 1 : 0;
+    hw().set_dc_zero(r.data.ch);
+    return hw().set_dc_output(r.data.ch, r.data.offset) == 1 ? 1 : 0;
 }
 
-int do_freq_output(const sync_record_t& r)
+int do_freq_output(const cali_work_t& r)
 {
     if (!valid_ch(r.data.ch)) {
         return 0;
@@ -97,7 +86,7 @@ int do_freq_output(const sync_record_t& r)
     return take_effect_after(1);
 }
 
-int do_freq_output_compensate(const sync_record_t& r)
+int do_freq_output_compensate(const cali_work_t& r)
 {
     if (!valid_ch(r.data.ch)) {
         return 0;
@@ -106,11 +95,11 @@ int do_freq_output_compensate(const sync_record_t& r)
     return take_effect_after(1);
 }
 
-bool tovan() { return drv_get_series() == DRV_SERIES_TOVAN; }
+bool tovan() { return hw().is_tovan(); }
 
 // The sheet as 8 bits and the index as index_bits bits lie inside the
 // series' table: the only writes that stay inside its arrays.
-bool point_in_table(const sync_record_t& r, int sheets, int points, int index_bits, const char* who)
+bool point_in_table(const cali_work_t& r, int sheets, int points, int index_bits, const char* who)
 {
     const int sheet = r.data.sheet & 0xFF;
     const int index = r.data.index & ((1 << index_bits) - 1);
@@ -121,7 +110,7 @@ bool point_in_table(const sync_record_t& r, int sheets, int points, int index_bi
     return false;
 }
 
-int do_high_freq_resp_comp(const sync_record_t& r)
+int do_high_freq_resp_comp(const cali_work_t& r)
 {
     if (!point_in_table(r, tovan() ? CALI_TOVAN_SHEETS : CALI_MIREL_SHEETS,
                         tovan() ? CALI_TOVAN_FRQ_SLOTS : CALI_MIREL_FRQ_POINTS, 16, "cali_high_freq_resp_comp_msg_t")) {
@@ -132,7 +121,7 @@ int do_high_freq_resp_comp(const sync_record_t& r)
     return take_effect_after(1);
 }
 
-int do_low_freq_resp_comp(const sync_record_t& r)
+int do_low_freq_resp_comp(const cali_work_t& r)
 {
     if (!point_in_table(r, tovan() ? CALI_TOVAN_SHEETS : CALI_MIREL_LOW_STATES,
                         tovan() ? CALI_TOVAN_LOW_POINTS : CALI_MIREL_LOW_POINTS, 8, "cali_low_freq_resp_comp_msg_t")) {
@@ -143,7 +132,7 @@ int do_low_freq_resp_comp(const sync_record_t& r)
     return take_effect_after(1);
 }
 
-int do_duty_output(const sync_record_t& r)
+int do_duty_output(const cali_work_t& r)
 {
     if (!valid_ch(r.data.ch)) {
         return 0;
@@ -165,9 +154,10 @@ int do_duty_output(const sync_record_t& r)
 
 // The self calibration inside its bracket: protection and both outputs
 // off, and back to what they were.
-class cali_self_adjust_t : public cali_msg_t {
+// Posted as a copy without data.
+class cali_self_adjust_msg_t : public cfg_msg_t {
 public:
-    cali_self_adjust_t() : cali_msg_t(0) {}
+    cali_self_adjust_msg_t() { set_expected_length(0); }
     int deal_message(message_envelope_t*) override
     {
         const int protection = cfg_voltage_overload_get_switch_flag();
@@ -187,9 +177,10 @@ public:
     }
 };
 
-class cali_progress_bar_t : public cali_msg_t {
+// Posted as a copy of the four callbacks.
+class cali_progress_bar_msg_t : public cfg_msg_t {
 public:
-    cali_progress_bar_t() : cali_msg_t(static_cast<int>(sizeof(cali_progress_funcs_t))) {}
+    cali_progress_bar_msg_t() { set_expected_length(static_cast<int>(sizeof(cali_progress_funcs_t))); }
     int deal_message(message_envelope_t* envelope) override
     {
         const auto* funcs = static_cast<const cali_progress_funcs_t*>(get_payload(envelope));
@@ -204,39 +195,39 @@ public:
     }
 };
 
-cali_self_adjust_t& self_adjust_msg() { static cali_self_adjust_t m; return m; }
-cali_sync_msg_t& save_msg() { static cali_sync_msg_t m(do_save); return m; }
-cali_sync_msg_t& clear_msg() { static cali_sync_msg_t m(do_clear); return m; }
-cali_sync_msg_t& feedback_msg() { static cali_sync_msg_t m(do_feedback); return m; }
-cali_sync_msg_t& dc_output_msg() { static cali_sync_msg_t m(do_dc_output); return m; }
-cali_sync_msg_t& freq_output_msg() { static cali_sync_msg_t m(do_freq_output); return m; }
-cali_sync_msg_t& freq_output_compensate_msg() { static cali_sync_msg_t m(do_freq_output_compensate); return m; }
-cali_sync_msg_t& high_freq_resp_comp_msg() { static cali_sync_msg_t m(do_high_freq_resp_comp); return m; }
-cali_sync_msg_t& low_freq_resp_comp_msg() { static cali_sync_msg_t m(do_low_freq_resp_comp); return m; }
-cali_sync_msg_t& duty_output_msg() { static cali_sync_msg_t m(do_duty_output); return m; }
-cali_progress_bar_t& progress_bar_msg() { static cali_progress_bar_t m; return m; }
+// The handler of each message class, made on first use.
+cali_self_adjust_msg_t& self_adjust_msg() { static cali_self_adjust_msg_t m; return m; }
+cali_work_msg_t& save_msg() { static cali_work_msg_t m(do_save); return m; }
+cali_work_msg_t& clear_msg() { static cali_work_msg_t m(do_clear); return m; }
+cali_work_msg_t& feedback_msg() { static cali_work_msg_t m(do_feedback); return m; }
+cali_work_msg_t& dc_output_msg() { static cali_work_msg_t m(do_dc_output); return m; }
+cali_work_msg_t& freq_output_msg() { static cali_work_msg_t m(do_freq_output); return m; }
+cali_work_msg_t& freq_output_compensate_msg() { static cali_work_msg_t m(do_freq_output_compensate); return m; }
+cali_work_msg_t& high_freq_resp_comp_msg() { static cali_work_msg_t m(do_high_freq_resp_comp); return m; }
+cali_work_msg_t& low_freq_resp_comp_msg() { static cali_work_msg_t m(do_low_freq_resp_comp); return m; }
+cali_work_msg_t& duty_output_msg() { static cali_work_msg_t m(do_duty_output); return m; }
+cali_progress_bar_msg_t& progress_bar_msg() { static cali_progress_bar_msg_t m; return m; }
 
-int post_sync(cali_msg_t& msg, sync_record_t& record)
+// A synchronous post through the request helper: the handler's result, or
+// 0 when the request did not reach it (no id, not delivered, or sent from
+// the Config task itself).
+int post_work(cfg_id_getter_t wait_id, cali_work_t& record)
 {
-    const int id = message_wait_for_id(&msg.holder);
-    if (id <= 0) {
-        return 0;
-    }
-    record.result = 0;
-    message_send_t sender(MOD_ID_CONFIG);
-    return sender.send_sync(id, &record, static_cast<int>(sizeof(record))) == 0 ? record.result : 0;
+    const int result = cfg_if_set_ptr(wait_id, &record, CFG_CH_NONE);
+    return result < 0 ? 0 : result;
 }
 
-int post_record(cali_msg_t& msg, const cali_msg_data_t& data)
+int post_record(cfg_id_getter_t wait_id, const cali_msg_data_t& data)
 {
-    sync_record_t record{};
+    cali_work_t record{};
     record.data = data;
-    return post_sync(msg, record);
+    return post_work(wait_id, record);
 }
 
-int post_async(cali_msg_t& msg, const void* payload, unsigned size)
+// An asynchronous post of a copy: 1 when sent, 0 without an id.
+int post_copy(cfg_id_getter_t wait_id, const void* payload, unsigned size)
 {
-    const int id = message_wait_for_id(&msg.holder);
+    const int id = wait_id();
     if (id <= 0) {
         return 0;
     }
@@ -263,6 +254,18 @@ int save_func(std::atomic<F>& slot, F func, const char* name)
 
 }  // namespace
 
+CFG_MSG_ID_DEFINE(cali_self_adjust_msg)
+CFG_MSG_ID_DEFINE(cali_save_msg)
+CFG_MSG_ID_DEFINE(cali_clear_msg)
+CFG_MSG_ID_DEFINE(cali_feedback_msg)
+CFG_MSG_ID_DEFINE(cali_dc_output_msg)
+CFG_MSG_ID_DEFINE(cali_freq_output_msg)
+CFG_MSG_ID_DEFINE(cali_freq_output_compensate_msg)
+CFG_MSG_ID_DEFINE(cali_high_freq_resp_comp_msg)
+CFG_MSG_ID_DEFINE(cali_low_freq_resp_comp_msg)
+CFG_MSG_ID_DEFINE(cali_duty_output_msg)
+CFG_MSG_ID_DEFINE(cali_progress_bar_msg)
+
 cali_if_t& cali_if_t::get_instance()
 {
     static cali_if_t instance;
@@ -271,21 +274,23 @@ cali_if_t& cali_if_t::get_instance()
 
 int cali_if_t::register_messages(message_receive_t* receiver)
 {
-    cali_msg_t* const order[] = {
-        &self_adjust_msg(),    &save_msg(),         &clear_msg(),
-        &feedback_msg(),       &dc_output_msg(),    &freq_output_msg(),
-        &freq_output_compensate_msg(), &high_freq_resp_comp_msg(), &low_freq_resp_comp_msg(),
-        &duty_output_msg(),
-    };
-    for (cali_msg_t* m : order) {
-        m->register_with(receiver);
-    }
+    message_receive_t& r = *receiver;
+    cfg_register_message(r, self_adjust_msg(), cali_self_adjust_msg_store_id);
+    cfg_register_message(r, save_msg(), cali_save_msg_store_id);
+    cfg_register_message(r, clear_msg(), cali_clear_msg_store_id);
+    cfg_register_message(r, feedback_msg(), cali_feedback_msg_store_id);
+    cfg_register_message(r, dc_output_msg(), cali_dc_output_msg_store_id);
+    cfg_register_message(r, freq_output_msg(), cali_freq_output_msg_store_id);
+    cfg_register_message(r, freq_output_compensate_msg(), cali_freq_output_compensate_msg_store_id);
+    cfg_register_message(r, high_freq_resp_comp_msg(), cali_high_freq_resp_comp_msg_store_id);
+    cfg_register_message(r, low_freq_resp_comp_msg(), cali_low_freq_resp_comp_msg_store_id);
+    cfg_register_message(r, duty_output_msg(), cali_duty_output_msg_store_id);
     return 1;
 }
 
 int cali_if_t::register_progress_bar_message(message_receive_t* receiver)
 {
-    progress_bar_msg().register_with(receiver);
+    cfg_register_message(*receiver, progress_bar_msg(), cali_progress_bar_msg_store_id);
     return 1;
 }
 
@@ -298,7 +303,7 @@ int cali_if_t::post_self_adjust()
     cali_t* cali = cali_get_cali_data();
     const uint8_t before = cali->cali_get_self_cali_complete();
     cali->cali_set_self_cali_complete(0);
-    const int r = post_async(self_adjust_msg(), &none, 0);
+    const int r = post_copy(cali_self_adjust_msg_wait_id, &none, 0);
     if (r != 1) {
         cali->cali_set_self_cali_complete(before);
     }
@@ -306,32 +311,38 @@ int cali_if_t::post_self_adjust()
 }
 int cali_if_t::post_save_cali_data()
 {
-    sync_record_t r{};
-    return post_sync(save_msg(), r);
+    cali_work_t r{};
+    return post_work(cali_save_msg_wait_id, r);
 }
 int cali_if_t::post_clear_cali_data()
 {
-    sync_record_t r{};
-    return post_sync(clear_msg(), r);
+    cali_work_t r{};
+    return post_work(cali_clear_msg_wait_id, r);
 }
 int cali_if_t::post_feedback_step(int step)
 {
-    sync_record_t r{};
+    cali_work_t r{};
     r.step = step;
-    return post_sync(feedback_msg(), r);
+    return post_work(cali_feedback_msg_wait_id, r);
 }
-int cali_if_t::post_dc_output(cali_msg_data_t data) { return post_record(dc_output_msg(), data); }
-int cali_if_t::post_freq_output(cali_msg_data_t data) { return post_record(freq_output_msg(), data); }
+int cali_if_t::post_dc_output(cali_msg_data_t data) { return post_record(cali_dc_output_msg_wait_id, data); }
+int cali_if_t::post_freq_output(cali_msg_data_t data) { return post_record(cali_freq_output_msg_wait_id, data); }
 int cali_if_t::post_freq_output_compensate(cali_msg_data_t data)
 {
-    return post_record(freq_output_compensate_msg(), data);
+    return post_record(cali_freq_output_compensate_msg_wait_id, data);
 }
-int cali_if_t::post_high_freq_resp_comp(cali_msg_data_t data) { return post_record(high_freq_resp_comp_msg(), data); }
-int cali_if_t::post_low_freq_resp_comp(cali_msg_data_t data) { return post_record(low_freq_resp_comp_msg(), data); }
-int cali_if_t::post_duty_output(cali_msg_data_t data) { return post_record(duty_output_msg(), data); }
+int cali_if_t::post_high_freq_resp_comp(cali_msg_data_t data)
+{
+    return post_record(cali_high_freq_resp_comp_msg_wait_id, data);
+}
+int cali_if_t::post_low_freq_resp_comp(cali_msg_data_t data)
+{
+    return post_record(cali_low_freq_resp_comp_msg_wait_id, data);
+}
+int cali_if_t::post_duty_output(cali_msg_data_t data) { return post_record(cali_duty_output_msg_wait_id, data); }
 int cali_if_t::post_progress_bar_funcs(const cali_progress_funcs_t& funcs)
 {
-    return post_async(progress_bar_msg(), &funcs, sizeof(funcs));
+    return post_copy(cali_progress_bar_msg_wait_id, &funcs, sizeof(funcs));
 }
 
 void cali_if_register_all(message_receive_t& receiver)

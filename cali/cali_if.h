@@ -1,8 +1,10 @@
 // The calibration messages: other tasks start calibration work by posting
 // one of them to the Config task through cali_if_t, whose handlers run it
-// there, one at a time, between configuration requests. Also the registry
-// of the four progress callbacks through which the calibration reports to
-// the user interface.
+// there, one at a time, between configuration requests. They are
+// configuration messages (cfg/task/cfg_msg.h): the waited-for ones travel
+// as requests (cfg/task/cfg_request.h), the others as copies. Also the
+// registry of the four progress callbacks through which the calibration
+// reports to the user interface.
 #pragma once
 
 #include <stdint.h>

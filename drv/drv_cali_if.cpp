@@ -53,3 +53,19 @@ int drv_cali_save_time_base_dac_code(int code)
     const drv_cali_hooks_t* hooks = g_hooks.load();
     return hooks != nullptr && hooks->save_time_base_dac_code != nullptr ? hooks->save_time_base_dac_code(code) : 0;
 }
+
+namespace {
+
+std::atomic<const drv_amp_cali_reader_t*> g_amp_reader{nullptr};
+
+}  // namespace
+
+void drv_amp_set_cali_reader(const drv_amp_cali_reader_t* reader)
+{
+    g_amp_reader = reader;
+}
+
+const drv_amp_cali_reader_t* drv_cali_get_amp_reader()
+{
+    return g_amp_reader.load();
+}

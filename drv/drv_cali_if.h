@@ -1,7 +1,14 @@
 // What the drivers call of the calibration. The calibration library lives
-// above the drivers; it hands them its operations here at start-up. Until
-// they are installed the drivers use the uncalibrated values.
+// above the drivers; it hands them its operations here at start-up, in
+// three tables: the frequency counter's trigger line, the data load and
+// the time-base code, and the amplitude path's values and tables. Until
+// they are installed the drivers use the uncalibrated values. (What the
+// calibration does to the hardware is drv/drv_cali_ops.h.)
 #pragma once
+
+#include <stdint.h>
+
+#include "platform/fpga_regs.h"
 
 // The frequency counter's trigger line of the larger series: the trigger
 // DAC code of a level V is slope x V + delta - 1.
@@ -39,3 +46,50 @@ void drv_cali_init();
 // The installed time-base code load and save; 0 without them.
 int drv_cali_load_time_base_dac_code(int* code);
 int drv_cali_save_time_base_dac_code(int code);
+
+// The frequency-response table as the calibration builds it: the word
+// count (410), one word not set, the largest compensation of the points
+// (dB), then the table words (16-bit values in 32-bit words).
+struct drv_freq_resp_table_t {
+    uint32_t count;
+    uint32_t unused;
+    double largest_db;
+    uint32_t words[DRV_FREQ_RESP_TABLE_WORDS];
+};
+
+// One channel's calibration values of the amplitude path. Offset-adder
+// codes are delta + slope x volts at the source; "amplifier" is the line
+// with the series' amplifier stage in the path. Gains in dB: the AC path
+// through the adder, each coarse stage (stage 1 first) and the output
+// network.
+struct drv_amp_cali_values_t {
+    double adder_delta;
+    double adder_slope;
+    double adder_amplifier_delta;
+    double adder_amplifier_slope;
+    double ac_adder_gain_db;
+    double stage_gain_db[DRV_TOVAN_STAGES];
+    double output_gain_db;
+};
+
+// The amplitude path's reader (drv/amp/drv_amp_path.cpp).
+struct drv_amp_cali_reader_t {
+    // Fills the channel's values; 1 when it did.
+    int (*values)(int ch, drv_amp_cali_values_t* out);
+    // Smaller series: the multiplier control voltage that gives this output
+    // (V peak-to-peak at the DAC point).
+    double (*multiplier_ctrl_volt)(int ch, double output_volt);
+    // Larger series: the wave DAC's full-scale code for this output.
+    int (*dac_line_code)(int ch, double volt);
+    // Builds the channel's table for the sheet; 1 when it did.
+    int (*freq_resp_table)(int ch, int sheet, drv_freq_resp_table_t* out);
+    // The channel's frequency-response compensation (dB) at a frequency,
+    // for the route (the smaller series picks its sheet by the route's
+    // amplifier stage) and the amplitude and offset at the source (the
+    // larger series picks by them).
+    double (*freq_compensate)(int ch, int route, double freq, double amplitude, double offset);
+};
+// Null removes it.
+void drv_amp_set_cali_reader(const drv_amp_cali_reader_t* reader);
+// The installed reader, or null.
+const drv_amp_cali_reader_t* drv_cali_get_amp_reader();

@@ -89,5 +89,12 @@ expect "a shared key reader including a feature" 1 'cfg/scpi/scpi_keys.cpp:1:'
 tree 'cfg/channel/c.cpp=#include "cfg/task/cfg_task.h"'
 expect "a feature including the task" 1 'cfg/channel/c.cpp:1:'
 
+tree 'cali/proc/p.cpp=#include "cali/cali.h"\n#include "drv/drv_cali_ops.h"\n#include "drv/drv_if.h"' \
+     'cali/data/d.cpp=#include "drv/drv_cali_if.h"\n#include "cfg/task/cfg_msg.h"'
+expect "calibration through the facade and its operations header" 0
+
+tree 'cali/proc/p.cpp=#include "drv/drv_cali_ops.h"\n#include "drv/fpga/drv_fpga.h"'
+expect "calibration including an FPGA driver header" 1 'cali/proc/p.cpp:2: includes "drv/fpga/drv_fpga.h"'
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -8,13 +8,12 @@
 #include "cali/cali_log.h"
 #include "cali/data/cali_lookup.h"
 #include "core/err_lib_error.h"
-#include "drv/amp/drv_cali_paths.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/amp/drv_hc595.h"
-#include "drv/fpga/drv_instance_manage.h"
-#include "drv/wave/drv_wave_manage.h"
+#include "drv/drv_cali_ops.h"
 
 namespace {
+
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 constexpr double kFrqFirst = 1000000.0;  // point 0
 constexpr double kFrqStep = 5000000.0;   // point k at k steps
@@ -34,7 +33,7 @@ void cali_data_mirel_t::cali_init()
         LOG(ERROR) << "load_cali_data failed !!!!";
     }
     for (uint8_t ch = 0; ch < 2; ++ch) {
-        drv_set_ch_dac_delta(drv_get_fpga(), ch, cali_get_dac_delta(ch));
+        hw().set_dac_delta(ch, cali_get_dac_delta(ch));
     }
 }
 
@@ -325,8 +324,7 @@ double cali_data_mirel_t::cali_get_freq_compensate(uint8_t ch, int path_flags, d
 
 double cali_data_mirel_t::cali_get_multiplier_ctrl_volt(uint8_t ch, double output_volt)
 {
-    int square = 0;
-    drv_get_hc595()->get_square_path(ch, square);
+    const int square = hw().get_square_path(ch);
     cali_multi_t table[CALI_MIREL_POINTS];
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -357,7 +355,7 @@ int16_t cali_data_mirel_t::cali_get_ctl_dac_code(double volt)
 
 void cali_data_mirel_t::cali_square_duty_output(uint8_t ch, double duty)
 {
-    drv_get_fpga()->set_square_duty_level(ch, drv_get_wave_manage()->square_duty_correction(duty));
+    hw().set_square_duty_level(ch, hw().square_duty_correction(duty));
 }
 
 void cali_data_mirel_t::cali_pulse_duty_output(uint8_t ch, double duty)

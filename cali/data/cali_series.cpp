@@ -8,11 +8,13 @@
 #include <glog/logging.h>
 
 #include "cali/cali_log.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/drv_cali_ops.h"
 #include "platform/board_io.h"
 
 namespace {
+
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 void show_header(const char* who, int ret, const uint8_t* rec, uint32_t record_len)
 {
@@ -58,7 +60,7 @@ double cali_series_t::average(const char* who, F&& sample)
     double sum = 0;
     const int n = average_count_;
     for (int i = 0; i < n; ++i) {
-        int raw = drv_get_fpga()->read_fb_adc();
+        int raw = hw().read_fb_adc();
         if (raw < 0) {
             LOG(WARNING) << who << ": feedback ADC not ready, reading " << i << " of " << n << " failed";
             return std::numeric_limits<double>::quiet_NaN();

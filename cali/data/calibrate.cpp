@@ -6,18 +6,19 @@
 #include "cali/cali_log.h"
 #include "cali/output/cali_output.h"
 #include "drv/drv_cali_if.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/drv_cali_ops.h"
 
-calibrate_t* calibrate_t::p_instance = new calibrate_t();
+namespace {
+
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
+
+}  // namespace
 
 calibrate_t* calibrate_t::get_instance()
 {
-    if (p_instance == nullptr) {
-        p_instance = new calibrate_t();
-        CALI_INFO("get_instance", "atfer new calibrate_t(); p_instance=%p\n", static_cast<void*>(p_instance));
-    }
-    return p_instance;
+    static calibrate_t instance;
+    return &instance;
 }
 
 calibrate_t::calibrate_t()
@@ -39,7 +40,7 @@ calibrate_t& calibrate_t::operator=(const calibrate_t&)
 cali_t* cali_get_cali_data()
 {
     calibrate_t* c = calibrate_t::get_instance();
-    if (drv_get_series() == DRV_SERIES_TOVAN) {
+    if (hw().is_tovan()) {
         return c->tovan();
     }
     return c->mirel();
@@ -59,7 +60,7 @@ bool cali_get_time_base_cali_dac_code_from_flash(int* code)
 
 bool cali_set_time_base_cali_dac_code_to_dac(int code)
 {
-    drv_get_fpga()->set_time_base_dac(code);
+    hw().set_time_base_dac(code);
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The owner of both series' calibration objects: one singleton, built
-// before main runs and never destroyed. Both objects always exist with
+// The owner of both series' calibration objects: one instance, a
+// function-local static made on first use. Both objects always exist with
 // their defaults; only the one of the unit's series is used.
 #pragma once
 
@@ -20,8 +20,6 @@ public:
     cali_data_mirel_t* mirel() { return &mirel_; }
 
 private:
-
     cali_data_tovan_t tovan_;
     cali_data_mirel_t mirel_;
-    static calibrate_t* p_instance;
 };

@@ -16,21 +16,22 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
 #include "core/atomic_file.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/amp/drv_hc595.h"
+#include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
 #include "platform/board_io.h"
 #include "platform/plat.h"
 
 namespace {
+
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 constexpr int kPoints = 13;
 constexpr int kWorkValues = 4920;
 constexpr double kLoadSource = 50.0;  // the source impedance into the load
 constexpr int kHighImpedance = 1000000;
 
-bool tovan() { return drv_get_series() == DRV_SERIES_TOVAN; }
+bool tovan() { return hw().is_tovan(); }
 int sheets() { return tovan() ? CALI_TOVAN_SHEETS : CALI_MIREL_SHEETS; }
 
 // n values from start to end, both included.
@@ -73,7 +74,7 @@ void cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double
     std::printf(" user_offset(=%f);==>driver_offset(=%f)\n", offset, driver_offset);
 
     // The route follows the offset; the offset path is set for 0 V.
-    drv_get_amp()->apply_level(ch, driver_ampl, driver_offset, 0.0, comp);
+    hw().apply_level(ch, driver_ampl, driver_offset, 0.0, comp);
     std::printf("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)---\n", kName, ch, ampl, offset, comp);
     std::fflush(stdout);
 }

@@ -4,7 +4,7 @@
 // for the amplitude path, and clear the data.
 #pragma once
 
-#include "drv/amp/drv_amp_path.h"
+#include "drv/drv_cali_if.h"
 
 // The channel's carrier frequency through the driver facade (phase 0): 1.
 int cali_set_frequency(int ch, double freq);

@@ -16,15 +16,14 @@
 #include "cali/cali_if.h"
 #include "cali/cali_log.h"
 #include "cali/data/cali_mirel.h"
-#include "drv/amp/drv_amp_path.h"
-#include "drv/amp/drv_cali_paths.h"
-#include "drv/amp/drv_dc_wave.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/amp/drv_hc595.h"
+#include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "platform/board_io.h"
 
 namespace {
+
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 constexpr unsigned kFbInit = 1u << 0;
 constexpr unsigned kFbZero = 1u << 1;
@@ -106,9 +105,9 @@ void cali_data_mirel_t::cali_fb_init()
 {
     drv_if_t& drv = drv_if_t::get_instance();
     drv.set_output_state(1, 0);
-    drv_get_hc4051()->select_input(output_point(0));
-    drv_get_hc595()->set_square_path(0, 0);
-    drv_get_hc595()->set_sine_path(0, 1);
+    hw().select_fb_input(output_point(0));
+    hw().set_square_path(0, 0);
+    hw().set_sine_path(0, 1);
     drv.set_output_state(0, 1);
     drv_delay_ms(200);
     std::lock_guard<std::mutex> guard(lock_);
@@ -189,7 +188,7 @@ void cali_data_mirel_t::cali_fb_done()
 {
     std::printf("%s%s\n", "cali_fb_done", "()++");
     std::fflush(stdout);
-    drv_set_ch_output_state(drv_get_fpga(), 0, 0);
+    hw().set_ch_output_state(0, 0);
     bool ok = fb_line_ready("cali_fb_done");
     if (ok) {
         cali_set_fb_slope_delta();
@@ -229,10 +228,10 @@ void cali_data_mirel_t::cali_change_calibrate_progress_percent(double step)
 
 double cali_data_mirel_t::cali_ch_measure_gain(uint8_t ch)
 {
-    drv_get_hc4051()->select_input(dac_point(ch));
+    hw().select_fb_input(dac_point(ch));
     drv_delay_ms(20);
     const double input = cali_get_fb_output();
-    drv_get_hc4051()->select_input(output_point(ch));
+    hw().select_fb_input(output_point(ch));
     drv_delay_ms(20);
     const double output = cali_get_fb_output();
     return 20 * std::log10(std::fabs(output) / std::fabs(input));
@@ -240,35 +239,32 @@ double cali_data_mirel_t::cali_ch_measure_gain(uint8_t ch)
 
 void cali_data_mirel_t::cali_ch_prepare(uint8_t ch)
 {
-    drv_fpga_t* fpga = drv_get_fpga();
-    drv_amp_t* amp = drv_get_amp();
-    drv_set_ch_output_state(fpga, ch, 0);
-    fpga->fpga_set_pulse_mode(ch, 0);
-    fpga->fpga_set_output_gate(ch, 1);
-    drv_set_ch_dac_delta(fpga, ch, 0);
-    amp->set_all_coarse_in(ch);
-    amp->set_coarse_stage(ch, kAmplifierStage, 0);
-    amp->set_offset_word(ch, drv_amp_setting_t());
-    fpga->set_multiplier_ctrl_volt(ch, -1.0);
-    drv_get_dc_wave()->load_const_wave(ch, 0, false);
-    amp->set_dc_zero(fpga, ch);
-    amp->set_dc_output(fpga, ch, 0.0);
+    hw().set_ch_output_state(ch, 0);
+    hw().set_pulse_mode(ch, 0);
+    hw().set_output_gate(ch, 1);
+    hw().set_dac_delta(ch, 0);
+    hw().set_all_coarse_in(ch);
+    hw().set_coarse_stage(ch, kAmplifierStage, 0);
+    hw().set_no_extra_atten(ch);
+    hw().set_multiplier_ctrl_volt(ch, -1.0);
+    hw().load_const_wave(ch, 0, false);
+    hw().set_dc_zero(ch);
+    hw().set_dc_output(ch, 0.0);
     drv_delay_ms(20);
 }
 
 void cali_data_mirel_t::cali_control_channel_init()
 {
-    drv_get_hc4051()->select_input(kInputControl);
+    hw().select_fb_input(kInputControl);
     drv_delay_ms(20);
 }
 
 void cali_data_mirel_t::cali_control_channel_delta()
 {
     const char* who = "cali_control_channel_delta";
-    drv_fpga_t* fpga = drv_get_fpga();
     const search_result_t r = search_zero(
         precision(), cali_new_max_times(), true, 20,
-        [&](int code) { fpga->set_ctl_dac_code(1, static_cast<uint16_t>(code)); },
+        [&](int code) { hw().set_ctl_dac_code(1, static_cast<uint16_t>(code)); },
         [&] { return cali_get_fb_output(); });
     if (r.failed) {
         warn_failed(who, 1);
@@ -287,10 +283,9 @@ void cali_data_mirel_t::cali_control_channel_delta()
 void cali_data_mirel_t::cali_control_channel_slope()
 {
     const char* who = "cali_control_channel_slope";
-    drv_fpga_t* fpga = drv_get_fpga();
     const int d = cali_get_ctl_delta();
-    fpga->set_ctl_dac_volt(1, 1.0);
-    const int c = drv_fpga_t::ctl_volt_to_code(1.0);
+    hw().set_ctl_dac_volt(1, 1.0);
+    const int c = drv_cali_ops_t::ctl_volt_to_code(1.0);
     drv_delay_ms(20);
     const double v = cali_get_fb_output();
     double slope = (c - d) / v;
@@ -306,42 +301,39 @@ void cali_data_mirel_t::cali_control_channel_slope()
 
 void cali_data_mirel_t::cali_ch_init(uint8_t ch)
 {
-    drv_fpga_t* fpga = drv_get_fpga();
-    drv_amp_t* amp = drv_get_amp();
-    fpga->set_ctl_dac_volt(ch, 1.2);
-    fpga->set_multiplier_ctrl_volt(ch, -1.0);
-    drv_set_ch_dac_delta(fpga, ch, cali_get_dac_delta(ch));
-    amp->set_all_coarse_in(ch);
-    amp->set_coarse_stage(ch, kAmplifierStage, 0);
+    hw().set_ctl_dac_volt(ch, 1.2);
+    hw().set_multiplier_ctrl_volt(ch, -1.0);
+    hw().set_dac_delta(ch, cali_get_dac_delta(ch));
+    hw().set_all_coarse_in(ch);
+    hw().set_coarse_stage(ch, kAmplifierStage, 0);
     drv_delay_ms(80);
-    fpga->fpga_set_polarity_bit(ch, 0);
-    drv_get_dc_wave()->load_const_wave(ch, 0, false);
-    amp->set_dc_zero(fpga, ch);
-    amp->set_dc_output(fpga, ch, 0.0);
+    hw().set_polarity_bit(ch, 0);
+    hw().load_const_wave(ch, 0, false);
+    hw().set_dc_zero(ch);
+    hw().set_dc_output(ch, 0.0);
     drv_delay_ms(20);
 }
 
 void cali_data_mirel_t::cali_ch_dac_init(uint8_t ch)
 {
     print_line("\nCalibrate channel DAC+++++++++++++++++++++++++[ch_id=%d]\n", ch);
-    drv_get_hc595()->set_square_path(ch, 0);
-    drv_get_hc595()->set_sine_path(ch, 1);
-    drv_get_fpga()->set_multiplier_ctrl_volt(ch, -1.0);
-    drv_get_hc4051()->select_input(dac_point(ch));
+    hw().set_square_path(ch, 0);
+    hw().set_sine_path(ch, 1);
+    hw().set_multiplier_ctrl_volt(ch, -1.0);
+    hw().select_fb_input(dac_point(ch));
     drv_delay_ms(20);
 }
 
 void cali_data_mirel_t::cali_ch_dac_delta(uint8_t ch)
 {
-    drv_fpga_t* fpga = drv_get_fpga();
     const double delta = cali_get_fb_delta();
     const double pos = cali_get_fb_pos_slope();
     const double neg = cali_get_fb_neg_slope();
     // One feedback value per trial.
     const search_result_t r = search_zero(
-        precision(), cali_new_max_times(), false, 1, [&](int code) { drv_set_ch_dac_delta(fpga, ch, code); },
+        precision(), cali_new_max_times(), false, 1, [&](int code) { hw().set_dac_delta(ch, code); },
         [&] {
-            const int raw = fpga->read_fb_adc();
+            const int raw = hw().read_fb_adc();
             return raw < 0 ? std::nan("") : fb_volts(raw, delta, pos, neg);
         });
     if (r.failed) {
@@ -354,22 +346,21 @@ void cali_data_mirel_t::cali_ch_dac_delta(uint8_t ch)
 void cali_data_mirel_t::cali_ch_adder_init(uint8_t ch)
 {
     print_line("\nCalibrate channel_adder+++++++++++++++++++++++++[ch_id=%d]\n", ch);
-    drv_get_hc595()->set_square_path(ch, 0);
-    drv_get_hc595()->set_sine_path(ch, 1);
-    drv_get_hc4051()->select_input(output_point(ch));
+    hw().set_square_path(ch, 0);
+    hw().set_sine_path(ch, 1);
+    hw().select_fb_input(output_point(ch));
     drv_delay_ms(20);
 }
 
 void cali_data_mirel_t::cali_control_channel_adder_delta(uint8_t ch)
 {
     const char* who = "cali_control_channel_adder_delta";
-    drv_fpga_t* fpga = drv_get_fpga();
-    drv_get_amp()->set_all_coarse_in(ch);
-    drv_get_amp()->set_coarse_stage(ch, kAmplifierStage, 0);
+    hw().set_all_coarse_in(ch);
+    hw().set_coarse_stage(ch, kAmplifierStage, 0);
     drv_delay_ms(80);
     const search_result_t r = search_zero(
         precision(), cali_new_max_times(), false, 20,
-        [&](int code) { fpga->fpga_set_adder_dac(ch, static_cast<uint16_t>(code)); },
+        [&](int code) { hw().set_adder_dac(ch, static_cast<uint16_t>(code)); },
         [&] { return cali_get_fb_output(); });
     if (r.failed) {
         warn_failed(who, ch);
@@ -388,13 +379,12 @@ void cali_data_mirel_t::cali_control_channel_adder_delta(uint8_t ch)
 void cali_data_mirel_t::cali_control_channel_adder_slope(uint8_t ch)
 {
     const char* who = "cali_control_channel_adder_slope";
-    drv_fpga_t* fpga = drv_get_fpga();
     const double d = cali_get_adder_delta(ch);
-    drv_get_amp()->set_all_coarse_in(ch);
-    drv_get_amp()->set_coarse_stage(ch, kAmplifierStage, 0);
+    hw().set_all_coarse_in(ch);
+    hw().set_coarse_stage(ch, kAmplifierStage, 0);
     drv_delay_ms(80);
     const int16_t code = cali_get_ctl_dac_code(1.0);
-    fpga->fpga_set_adder_dac(ch, static_cast<uint16_t>(code));
+    hw().set_adder_dac(ch, static_cast<uint16_t>(code));
     drv_delay_ms(20);
     const double v = cali_get_fb_output();
     const double slope = away_half((code - d) / v);
@@ -408,15 +398,13 @@ void cali_data_mirel_t::cali_control_channel_adder_slope(uint8_t ch)
 
 void cali_data_mirel_t::cali_ch_adder_amplifier(uint8_t ch)
 {
-    drv_fpga_t* fpga = drv_get_fpga();
-    drv_amp_t* amp = drv_get_amp();
     double code[2], reading[2];
     const double volts[2] = {0.15, -0.15};
     for (int k = 0; k < 2; ++k) {
-        amp->set_all_coarse_in(ch);
+        hw().set_all_coarse_in(ch);
         drv_delay_ms(80);
         code[k] = cali_get_ctl_dac_code(volts[k]);
-        fpga->fpga_set_adder_dac(ch, static_cast<uint16_t>(static_cast<int16_t>(code[k])));
+        hw().set_adder_dac(ch, static_cast<uint16_t>(static_cast<int16_t>(code[k])));
         drv_delay_ms(20);
         reading[k] = cali_get_fb_output();
     }
@@ -440,21 +428,21 @@ void cali_data_mirel_t::cali_ch_adder_amplifier(uint8_t ch)
 void cali_data_mirel_t::cali_ch_sine_init(uint8_t ch)
 {
     print_line("\nCalibrate sine_multi+++++++++++++++++++++++++[ch_id=%d]\n", ch);
-    drv_set_ch_dac_delta(drv_get_fpga(), ch, cali_get_dac_delta(ch));
-    drv_get_hc595()->set_square_path(ch, 0);
-    drv_get_hc595()->set_sine_path(ch, 1);
-    drv_get_hc4051()->select_input(dac_point(ch));
+    hw().set_dac_delta(ch, cali_get_dac_delta(ch));
+    hw().set_square_path(ch, 0);
+    hw().set_sine_path(ch, 1);
+    hw().select_fb_input(dac_point(ch));
     drv_delay_ms(20);
 }
 
 void cali_data_mirel_t::cali_ch_square_init(uint8_t ch)
 {
     print_line("\nCalibrate square_multi+++++++++++++++++++++++++[ch_id=%d]\n", ch);
-    drv_set_ch_dac_delta(drv_get_fpga(), ch, cali_get_dac_delta(ch));
-    drv_get_hc595()->set_square_path(ch, 1);
-    drv_get_hc595()->set_sine_path(ch, 0);
-    drv_get_fpga()->set_square_duty_level(ch, 0.0);
-    drv_get_hc4051()->select_input(dac_point(ch));
+    hw().set_dac_delta(ch, cali_get_dac_delta(ch));
+    hw().set_square_path(ch, 1);
+    hw().set_sine_path(ch, 0);
+    hw().set_square_duty_level(ch, 0.0);
+    hw().select_fb_input(dac_point(ch));
     drv_delay_ms(20);
 }
 
@@ -468,15 +456,14 @@ void cali_data_mirel_t::cali_ch_multi_table(uint8_t ch, bool sine)
         CALI_INFO(who, "min_code =0x%x=%d; max_code =0x%x=%d\n", static_cast<unsigned>(-32768) & 0xFFFF, -32768,
                   32767u, 32767);
     }
-    drv_fpga_t* fpga = drv_get_fpga();
     double high[CALI_MIREL_POINTS], low[CALI_MIREL_POINTS];
     const int16_t samples[2] = {32767, -32768};
     for (int pass = 0; pass < 2; ++pass) {
         double* out = pass == 0 ? high : low;
-        drv_get_dc_wave()->load_const_wave(ch, samples[pass], true);
+        hw().load_const_wave(ch, samples[pass], true);
         drv_delay_ms(20);
         for (int i = 0; i < CALI_MIREL_POINTS; ++i) {
-            fpga->set_multiplier_ctrl_volt(ch, std::fmin(-1.0 + 0.05 * i, 1.0));
+            hw().set_multiplier_ctrl_volt(ch, std::fmin(-1.0 + 0.05 * i, 1.0));
             drv_delay_ms(20);
             out[i] = cali_get_fb_output() / 0.5;
         }
@@ -510,22 +497,21 @@ void cali_data_mirel_t::cali_ch_square_multi(uint8_t ch) { cali_ch_multi_table(c
 void cali_data_mirel_t::cali_ch_coarse_init(uint8_t ch)
 {
     print_line("\nCalibrate coarse+++++++++++++++++++++++++[ch_id=%d]\n", ch);
-    drv_fpga_t* fpga = drv_get_fpga();
-    drv_get_dc_wave()->load_const_wave(ch, 8191, false);
+    hw().load_const_wave(ch, 8191, false);
     drv_delay_ms(20);
-    fpga->set_multiplier_ctrl_volt(ch, 1.0);
-    drv_set_ch_dac_delta(fpga, ch, cali_get_dac_delta(ch));
-    fpga->fpga_set_adder_dac(ch, static_cast<uint16_t>(cali_trunc_int(cali_get_adder_delta(ch))));
+    hw().set_multiplier_ctrl_volt(ch, 1.0);
+    hw().set_dac_delta(ch, cali_get_dac_delta(ch));
+    hw().set_adder_dac(ch, static_cast<uint16_t>(cali_trunc_int(cali_get_adder_delta(ch))));
     drv_delay_ms(20);
-    drv_get_hc595()->set_square_path(ch, 0);
-    drv_get_hc595()->set_sine_path(ch, 1);
+    hw().set_square_path(ch, 0);
+    hw().set_sine_path(ch, 1);
 }
 
 void cali_data_mirel_t::cali_ch_ac_adder_gain(uint8_t ch)
 {
-    drv_get_amp()->set_all_coarse_out(ch);
+    hw().set_all_coarse_out(ch);
     drv_delay_ms(80);
-    drv_get_fpga()->set_multiplier_ctrl_volt(ch, 0.0);
+    hw().set_multiplier_ctrl_volt(ch, 0.0);
     drv_delay_ms(20);
     const double g = cali_ch_measure_gain(ch);
     if (!std::isfinite(g)) {
@@ -541,12 +527,12 @@ void cali_data_mirel_t::cali_ch_coarse_gain(uint8_t ch, int stage)
     static const char* const names[3] = {"cali_ch_first_coarse", "cali_ch_second_coarse", "cali_ch_third_coarse"};
     const char* who = names[stage - 1];
     if (stage == kAmplifierStage) {
-        drv_get_fpga()->fpga_set_adder_dac(ch, static_cast<uint16_t>(cali_trunc_int(cali_get_adder_amplifier_delta(ch))));
-        drv_get_dc_wave()->load_const_wave(ch, 1638, false);
+        hw().set_adder_dac(ch, static_cast<uint16_t>(cali_trunc_int(cali_get_adder_amplifier_delta(ch))));
+        hw().load_const_wave(ch, 1638, false);
         drv_delay_ms(20);
     }
-    drv_get_amp()->set_all_coarse_out(ch);
-    drv_get_amp()->set_coarse_stage(ch, stage, 1);
+    hw().set_all_coarse_out(ch);
+    hw().set_coarse_stage(ch, stage, 1);
     drv_delay_ms(80);
     double g = cali_ch_measure_gain(ch);
     CALI_INFO(who, "gain =%f\n", g);
@@ -568,9 +554,9 @@ void cali_data_mirel_t::cali_ch_coarse_gain(uint8_t ch, int stage)
 
 void cali_data_mirel_t::cali_ch_restore()
 {
-    drv_get_hc4051()->select_input(kInputIdle);
+    hw().select_fb_input(kInputIdle);
     for (uint8_t ch = 0; ch < 2; ++ch) {
-        drv_set_ch_dac_delta(drv_get_fpga(), ch, cali_get_dac_delta(ch));
+        hw().set_dac_delta(ch, cali_get_dac_delta(ch));
     }
     for (int ch = 0; ch < 2; ++ch) {
         drv_if_t::get_instance().set_output_state(ch, 0);

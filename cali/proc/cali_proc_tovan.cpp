@@ -19,11 +19,7 @@
 #include "cali/output/cali_output.h"
 #include "cali/data/cali_tovan.h"
 #include "core/err_lib_error.h"
-#include "drv/amp/drv_amp_path.h"
-#include "drv/amp/drv_cali_paths.h"
-#include "drv/amp/drv_dc_wave.h"
-#include "drv/fpga/drv_fpga.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/drv_cali_ops.h"
 #include "platform/board_io.h"
 
 namespace {
@@ -93,35 +89,34 @@ void log_failed(const char* who, int ch, const char* kept)
                << " kept";
 }
 
-drv_fpga_t* fpga() { return drv_get_fpga(); }
-drv_amp_t* amp() { return drv_get_amp(); }
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 // A constant wave of one sample value in the channel's wave memory (the
 // larger series' DAC takes the samples as they are).
-void load_const_wave(int ch, int16_t sample) { drv_get_dc_wave()->load_const_wave(ch, sample, true); }
+void load_const_wave(int ch, int16_t sample) { hw().load_const_wave(ch, sample, true); }
 
 // Every coarse stage of the channel in, then the amplifier stage out.
 void stages_in_amplifier_out(int ch)
 {
-    amp()->set_all_coarse_in(ch);
-    amp()->set_coarse_stage(ch, kStageAmplifier, 0);
+    hw().set_all_coarse_in(ch);
+    hw().set_coarse_stage(ch, kStageAmplifier, 0);
 }
 
 // Every coarse stage out, then the one stage in.
 void one_stage_in(int ch, int stage)
 {
-    amp()->set_all_coarse_out(ch);
-    amp()->set_coarse_stage(ch, stage, 1);
+    hw().set_all_coarse_out(ch);
+    hw().set_coarse_stage(ch, stage, 1);
 }
 
-void adder_dac(int ch, int code) { fpga()->fpga_set_adder_dac(ch, static_cast<uint16_t>(code)); }
+void adder_dac(int ch, int code) { hw().set_adder_dac(ch, static_cast<uint16_t>(code)); }
 
 // The feedback reading with the adder at the control-channel code of a
 // level, every stage in and the amplifier stage in or out.
 double adder_point(cali_t& data, int ch, double level, bool amplifier, int16_t& code)
 {
     if (amplifier) {
-        amp()->set_all_coarse_in(ch);
+        hw().set_all_coarse_in(ch);
     } else {
         stages_in_amplifier_out(ch);
     }
@@ -143,18 +138,18 @@ int cali_correction_step(double excess, double resolution)
 
 // --- feedback calibration -------------------------------------------------
 
-void cali_data_tovan_t::cali_select_fb_output(int ch) { drv_get_hc4051()->select_input(kFbOutput[ch == 0 ? 0 : 1]); }
-void cali_data_tovan_t::cali_select_fb_input(int ch) { drv_get_hc4051()->select_input(kFbInput[ch == 0 ? 0 : 1]); }
+void cali_data_tovan_t::cali_select_fb_output(int ch) { hw().select_fb_input(kFbOutput[ch == 0 ? 0 : 1]); }
+void cali_data_tovan_t::cali_select_fb_input(int ch) { hw().select_fb_input(kFbInput[ch == 0 ? 0 : 1]); }
 
 void cali_data_tovan_t::cali_fb_init()
 {
     say("%s()++\n", "cali_fb_init");
-    drv_set_ch_output_state(fpga(), 1, 0);
+    hw().set_ch_output_state(1, 0);
     cali_select_fb_output(0);
     drv_delay_ms(kSettle);
-    fpga()->fpga_set_polarity_bit(0, 0);
-    drv_get_dc_wave()->reset_ch_wave(0);
-    drv_set_ch_output_state(fpga(), 0, 1);
+    hw().set_polarity_bit(0, 0);
+    hw().reset_ch_wave(0);
+    hw().set_ch_output_state(0, 1);
     drv_delay_ms(kFbInitSettle);
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -240,7 +235,7 @@ bool cali_data_tovan_t::cali_fb_step(int step)
         if (!fb_line()) {
             return false;
         }
-        drv_set_ch_output_state(fpga(), 0, 0);
+        hw().set_ch_output_state(0, 0);
         return save_cali_data();
     default:
         return false;
@@ -282,22 +277,22 @@ double cali_data_tovan_t::cali_measure_gain(int ch)
 
 void cali_data_tovan_t::cali_ch_prepare(int ch)
 {
-    drv_set_ch_output_state(fpga(), ch, 0);
-    fpga()->fpga_set_output_gate(ch, 1);
-    drv_set_ch_dac_delta(fpga(), ch, 0);
+    hw().set_ch_output_state(ch, 0);
+    hw().set_output_gate(ch, 1);
+    hw().set_dac_delta(ch, 0);
     stages_in_amplifier_out(ch);
-    amp()->set_dc_zero(fpga(), ch);
-    amp()->set_dc_output(fpga(), ch, 0.0);
+    hw().set_dc_zero(ch);
+    hw().set_dc_output(ch, 0.0);
 }
 
 void cali_data_tovan_t::cali_ch_dc_prepare(int ch)
 {
-    fpga()->fpga_set_output_switch(ch, 0);
+    hw().set_output_switch(ch, 0);
     stages_in_amplifier_out(ch);
     load_const_wave(ch, kWaveZero);
-    fpga()->fpga_set_polarity_bit(ch, 0);
-    amp()->set_dc_zero(fpga(), ch);
-    amp()->set_dc_output(fpga(), ch, 0.0);
+    hw().set_polarity_bit(ch, 0);
+    hw().set_dc_zero(ch);
+    hw().set_dc_output(ch, 0.0);
     drv_delay_ms(kSettle);
     say("\nCalibrate DC circuitry+++++++++++++++++++++++++\n");
 }
@@ -306,8 +301,8 @@ void cali_data_tovan_t::cali_ch_dc_circuitry_init(int ch)
 {
     load_const_wave(ch, kWaveZero);
     stages_in_amplifier_out(ch);
-    amp()->set_dac_fsc(ch, kFscDc);
-    fpga()->fpga_clear_wave_ram_flag(ch);
+    hw().set_dac_fsc(ch, kFscDc);
+    hw().clear_wave_ram_flag(ch);
     drv_delay_ms(1);
     cali_select_fb_output(ch);
     drv_delay_ms(kSettle);
@@ -422,15 +417,15 @@ bool cali_data_tovan_t::cali_ch_dc_circuitry_amplifier_neg_slope(int ch)
 
 void cali_data_tovan_t::cali_ch_dac_delta_prepare(int ch)
 {
-    fpga()->fpga_set_pulse_mode(ch, 0);
-    fpga()->fpga_set_noise_bit(ch, 0);
-    amp()->set_dc_output(fpga(), ch, 0.0);
-    drv_get_dc_wave()->load_zero_wave(0);
-    drv_get_dc_wave()->load_zero_wave(1);
+    hw().set_pulse_mode(ch, 0);
+    hw().set_noise_bit(ch, 0);
+    hw().set_dc_output(ch, 0.0);
+    hw().load_zero_wave(0);
+    hw().load_zero_wave(1);
     stages_in_amplifier_out(ch);
-    fpga()->fpga_set_wave_ram_flag(ch);
+    hw().set_wave_ram_flag(ch);
     drv_delay_ms(1);
-    amp()->set_dac_fsc(ch, kFscMid);
+    hw().set_dac_fsc(ch, kFscMid);
     cali_select_fb_input(ch);
     drv_delay_ms(kSettle);
 }
@@ -441,7 +436,7 @@ bool cali_data_tovan_t::cali_ch_dac_delta(int ch)
     int delta = 0;
     uint16_t count = 0;
     for (;;) {
-        drv_set_ch_dac_delta(fpga(), ch, delta);
+        hw().set_dac_delta(ch, delta);
         drv_delay_ms(1);
         const double v = cali_get_fb_output();
         if (failed(v)) {
@@ -468,13 +463,13 @@ bool cali_data_tovan_t::cali_ch_dac_delta(int ch)
 
 void cali_data_tovan_t::cali_ch_dac_line_prepare(int ch)
 {
-    drv_set_ch_dac_delta(fpga(), ch, cali_get_dac_delta(static_cast<uint8_t>(ch)));
+    hw().set_dac_delta(ch, cali_get_dac_delta(static_cast<uint8_t>(ch)));
     stages_in_amplifier_out(ch);
-    fpga()->fpga_set_wave_ram_flag(ch);
+    hw().set_wave_ram_flag(ch);
     drv_delay_ms(1);
     cali_select_fb_input(ch);
     drv_delay_ms(kSettle);
-    amp()->set_offset_word(ch, drv_amp_setting_t());
+    hw().set_no_extra_atten(ch);
 }
 
 bool cali_data_tovan_t::cali_ch_adc_ampl_line(int ch)
@@ -489,7 +484,7 @@ bool cali_data_tovan_t::cali_ch_adc_ampl_line(int ch)
         drv_delay_ms(kSettle);
         for (int i = 0; i < CALI_TOVAN_DAC_POINTS; ++i) {
             const int fsc = static_cast<int>(std::floor(i * kDivFsc));
-            amp()->set_dac_fsc(ch, fsc);
+            hw().set_dac_fsc(ch, fsc);
             drv_delay_ms(kSettle);
             volts[side][i] = cali_get_fb_output();
             if (std::fabs(volts[side][i]) < 0.1) {
@@ -520,20 +515,20 @@ void cali_data_tovan_t::cali_ch_coarse_prepare(int ch)
 {
     load_const_wave(ch, kWavePos);
     drv_delay_ms(kSettle);
-    fpga()->fpga_set_wave_ram_flag(ch);
+    hw().set_wave_ram_flag(ch);
     drv_delay_ms(1);
-    drv_set_ch_dac_delta(fpga(), ch, cali_get_dac_delta(static_cast<uint8_t>(ch)));
+    hw().set_dac_delta(ch, cali_get_dac_delta(static_cast<uint8_t>(ch)));
     adder_dac(ch, cali_trunc_int(cali_get_adder_delta(static_cast<uint8_t>(ch))));
     drv_delay_ms(kSettle);
-    amp()->set_dac_fsc(ch, kFscMid);
-    amp()->set_dc_output(fpga(), ch, 0.0);
+    hw().set_dac_fsc(ch, kFscMid);
+    hw().set_dc_output(ch, 0.0);
 }
 
 bool cali_data_tovan_t::gain_all_stages_out(int ch, const char* who, const char* closing,
                                            void (cali_data_tovan_t::*store)(uint8_t, double))
 {
     say("[INFO][CALI]%s(ch=%d)+++++:\n", who, ch);
-    amp()->set_all_coarse_out(ch);
+    hw().set_all_coarse_out(ch);
     drv_delay_ms(kRelays);
     const double gain = cali_measure_gain(ch);
     if (failed(gain)) {
@@ -620,12 +615,12 @@ bool cali_data_tovan_t::cali_ch_ac_adder_gain(int ch)
 
 void cali_data_tovan_t::cali_finish_self_cali()
 {
-    drv_get_hc4051()->select_input(kFbIdle);
-    fpga()->fpga_set_polarity_bit(0, 0);
-    fpga()->fpga_set_polarity_bit(1, 0);
-    fpga()->fpga_set_output_switch(0, 0);
-    fpga()->fpga_set_output_switch(1, 0);
-    drv_get_hc4051()->select_input(kFbRest);
+    hw().select_fb_input(kFbIdle);
+    hw().set_polarity_bit(0, 0);
+    hw().set_polarity_bit(1, 0);
+    hw().set_output_switch(0, 0);
+    hw().set_output_switch(1, 0);
+    hw().select_fb_input(kFbRest);
 }
 
 void cali_data_tovan_t::self_cali()

@@ -23,7 +23,7 @@
 #include "cfg/instrument/counter/cfg_frq_counter_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/unit_value.h"
-#include "drv/fpga/drv_instance_manage.h"
+#include "drv/drv_cali_ops.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -31,6 +31,9 @@
 #include "remote/scpi_units.h"
 
 namespace {
+
+// The calibration's operations on the hardware.
+drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 constexpr int kFailed = -1;
 constexpr int kIllegalValue = -224;
@@ -122,7 +125,7 @@ private:
     bool refused_ = false;
 };
 
-bool tovan() { return drv_get_series() == DRV_SERIES_TOVAN; }
+bool tovan() { return hw().is_tovan(); }
 
 // Whether sheet and index lie inside the series' response arrays.
 bool point_fits(bool low, int sheet, int index)

@@ -1,6 +1,5 @@
 #include "drv/amp/drv_amp_path.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +10,7 @@
 #include "drv/amp/drv_amp_bands.h"
 #include "drv/fpga/drv_fpga.h"
 #include "drv/amp/drv_hc595.h"
+#include "drv/drv_cali_if.h"
 #include "drv/drv_if.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "drv/drv_op_scope.h"
@@ -18,11 +18,9 @@
 
 namespace {
 
-std::atomic<const drv_amp_cali_reader_t*> g_reader{nullptr};
-
 bool read_values(int ch, drv_amp_cali_values_t& out)
 {
-    const drv_amp_cali_reader_t* r = g_reader.load();
+    const drv_amp_cali_reader_t* r = drv_cali_get_amp_reader();
     return r != nullptr && r->values != nullptr && r->values(ch, &out) == 1;
 }
 
@@ -38,11 +36,6 @@ int16_t saturate_i16(double code)
 bool valid_ch(int ch) { return ch == 0 || ch == 1; }
 
 }  // namespace
-
-void drv_amp_set_cali_reader(const drv_amp_cali_reader_t* reader)
-{
-    g_reader = reader;
-}
 
 // --- FPGA DACs of the amplitude path --------------------------------------
 
@@ -267,7 +260,7 @@ void drv_amp_t::apply_level(int ch, double amplitude, double route_offset, doubl
 
 double drv_amp_t::freq_compensate(int ch, int route, double freq, double amplitude, double offset) const
 {
-    const drv_amp_cali_reader_t* r = g_reader.load();
+    const drv_amp_cali_reader_t* r = drv_cali_get_amp_reader();
     if (r == nullptr || r->freq_compensate == nullptr || !valid_ch(ch)) {
         return 0.0;
     }
@@ -277,7 +270,7 @@ double drv_amp_t::freq_compensate(int ch, int route, double freq, double amplitu
 
 int drv_amp_t::load_freq_resp_table(int ch, int sheet)
 {
-    const drv_amp_cali_reader_t* r = g_reader.load();
+    const drv_amp_cali_reader_t* r = drv_cali_get_amp_reader();
     static drv_freq_resp_table_t table;  // only the Config task loads tables
     if (!valid_ch(ch) || r == nullptr || r->freq_resp_table == nullptr || r->freq_resp_table(ch, sheet, &table) != 1) {
         return RESULT_FAIL;
@@ -306,7 +299,7 @@ int drv_amp_mirel_t::set_dac_fsc(int, int)
 
 int drv_amp_mirel_t::set_source_level(int ch, double level)
 {
-    const drv_amp_cali_reader_t* r = g_reader.load();
+    const drv_amp_cali_reader_t* r = drv_cali_get_amp_reader();
     if (r == nullptr || r->multiplier_ctrl_volt == nullptr) {
         return RESULT_FAIL;
     }
@@ -333,7 +326,7 @@ int drv_amp_tovan_t::set_dac_fsc(int ch, int code)
 
 int drv_amp_tovan_t::set_source_level(int ch, double level)
 {
-    const drv_amp_cali_reader_t* r = g_reader.load();
+    const drv_amp_cali_reader_t* r = drv_cali_get_amp_reader();
     if (r == nullptr || r->dac_line_code == nullptr) {
         return RESULT_FAIL;
     }

@@ -132,6 +132,27 @@ TEST_F(CaliMessages, SelfAdjustRestoresOutputsAndProtectionAfterEachQueuedRun)
     ASSERT_GE(cfg_if_set_ch_switch(0, 0), 0);
 }
 
+// Calibration work is no setting: with the overload protection on, a
+// posted output runs without the settings' bracket that masks the overload
+// detection around a set.
+TEST_F(CaliMessages, CalibrationWorkRunsWithoutTheSettingsOverloadBracket)
+{
+    ASSERT_GE(cfg_if_set_voltage_overload_switch_flag(1), 0);
+    sim_fpga().clear_logs();
+    cali_msg_data_t d = record(0);
+    d.offset = 0.5;
+    ASSERT_EQ(cali_if_t::get_instance().post_dc_output(d), 1);
+    d.frq = 1000.0;
+    d.ampl = 0.3;
+    ASSERT_EQ(cali_if_t::get_instance().post_freq_output(d), 1);
+    int masked = 0;
+    for (const sim_fpga_write_t& w : sim_fpga().write_log()) {
+        masked += w.reg == DRV_REG_OUTPUT_CTRL && (w.value & DRV_OUTPUT_CTRL_OVERLOAD_MASKED) != 0;
+    }
+    EXPECT_EQ(masked, 0);
+    ASSERT_GE(cfg_if_set_voltage_overload_switch_flag(0), 0);
+}
+
 int g_percent = -1;
 int percent(unsigned p)
 {

@@ -12,6 +12,7 @@
 #include "cali/data/calibrate.h"
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/root/cfg_main.h"
+#include "drv/amp/drv_amp_path.h"
 #include "drv/drv_cali_if.h"
 #include "drv/fpga/drv_fpga.h"
 #include "platform/sim/sim_ad9122.h"
