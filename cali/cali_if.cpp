@@ -82,8 +82,8 @@ int do_freq_output(const cali_work_t& r)
     if (!valid_ch(r.data.ch)) {
         return 0;
     }
-    cali_freq_output(r.data.ch, r.data.frq, r.data.ampl, r.data.offset);
-    return take_effect_after(1);
+    const bool set = cali_freq_output(r.data.ch, r.data.frq, r.data.ampl, r.data.offset);
+    return take_effect_after(set ? 1 : 0);
 }
 
 int do_freq_output_compensate(const cali_work_t& r)
@@ -91,8 +91,8 @@ int do_freq_output_compensate(const cali_work_t& r)
     if (!valid_ch(r.data.ch)) {
         return 0;
     }
-    cali_freq_output_ampl_compensate(r.data.ch, r.data.ampl, r.data.offset, r.data.comp);
-    return take_effect_after(1);
+    const bool set = cali_freq_output_ampl_compensate(r.data.ch, r.data.ampl, r.data.offset, r.data.comp);
+    return take_effect_after(set ? 1 : 0);
 }
 
 bool tovan() { return hw().is_tovan(); }

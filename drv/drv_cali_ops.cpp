@@ -62,9 +62,9 @@ void drv_cali_ops_t::set_all_coarse_out(int ch) { drv_get_amp()->set_all_coarse_
 int drv_cali_ops_t::set_dc_output(int ch, double volts) { return drv_get_amp()->set_dc_output(drv_get_fpga(), ch, volts); }
 int drv_cali_ops_t::set_dc_zero(int ch) { return drv_get_amp()->set_dc_zero(drv_get_fpga(), ch); }
 void drv_cali_ops_t::set_no_extra_atten(int ch) { drv_get_amp()->set_offset_word(ch, drv_amp_setting_t()); }
-void drv_cali_ops_t::apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db)
+int drv_cali_ops_t::apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db)
 {
-    drv_get_amp()->apply_level(ch, amplitude, route_offset, offset, comp_db);
+    return drv_get_amp()->apply_level(ch, amplitude, route_offset, offset, comp_db);
 }
 
 int drv_cali_ops_t::load_const_wave(int ch, int16_t sample, bool rescale)

@@ -81,8 +81,8 @@ public:
     void set_no_extra_atten(int ch);
     // The whole amplitude path for an amplitude (V peak-to-peak at the
     // source) raised by comp_db, the route chosen with route_offset and the
-    // adder at offset (see drv_amp_t::apply_level).
-    void apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db);
+    // adder at offset (see drv_amp_t::apply_level); its result.
+    int apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db);
 
     // --- Constant waves ---
     // The channel's first wave memory filled with one sample, rescaled to

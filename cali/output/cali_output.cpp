@@ -16,6 +16,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
 #include "core/atomic_file.h"
+#include "core/result.h"
 #include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
 #include "platform/board_io.h"
@@ -57,7 +58,7 @@ int cali_get_load(int ch, int* load)
     return 1;
 }
 
-void cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double comp)
+bool cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double comp)
 {
     static const char* const kName = "cali_freq_output_ampl_compensate";
     std::printf("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)+++\n", kName, ch, ampl, offset, comp);
@@ -74,19 +75,24 @@ void cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double
     std::printf(" user_offset(=%f);==>driver_offset(=%f)\n", offset, driver_offset);
 
     // The route follows the offset; the offset path is set for 0 V.
-    hw().apply_level(ch, driver_ampl, driver_offset, 0.0, comp);
+    const bool set = hw().apply_level(ch, driver_ampl, driver_offset, 0.0, comp) == RESULT_OK;
+    if (!set) {
+        LOG(WARNING) << kName << ": channel " << ch << " has no calibration values for its path";
+    }
     std::printf("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)---\n", kName, ch, ampl, offset, comp);
     std::fflush(stdout);
+    return set;
 }
 
-void cali_freq_output(int ch, double freq, double ampl, double offset)
+bool cali_freq_output(int ch, double freq, double ampl, double offset)
 {
     cfg_coupling_main_t* coupling = cfg_main_get_coupling();
     coupling->change_begin();
     cali_set_frequency(ch, freq);
-    cali_freq_output_ampl_compensate(ch, ampl, offset, 0.0);
+    const bool set = cali_freq_output_ampl_compensate(ch, ampl, offset, 0.0);
     drv_if_t::get_instance().take_effect();
     coupling->change_end();
+    return set;
 }
 
 bool cali_get_freq_resp_comp_table(int ch, int sheet, drv_freq_resp_table_t* record)

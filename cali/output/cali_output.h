@@ -14,11 +14,11 @@ int cali_get_load(int ch, int* load);
 // Drives the channel's amplitude path for an amplitude (V peak-to-peak at
 // the load) raised by comp dB. The offset chooses the route only; the
 // offset path is set for 0 V. A load of 0 ohms or less is taken as high
-// impedance (logged).
-void cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double comp);
+// impedance (logged). True when the path was set.
+bool cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double comp);
 // Frequency and amplitude for a calibration output, inside the coupling's
-// change bracket, then take effect.
-void cali_freq_output(int ch, double freq, double ampl, double offset);
+// change bracket, then take effect. True when the amplitude path was set.
+bool cali_freq_output(int ch, double freq, double ampl, double offset);
 // Builds the channel's table for the sheet from its 13 points: true, or
 // false for a channel or sheet the series has not. Codes saturate at
 // 0xFFFF.

@@ -172,22 +172,25 @@ int freq_resp(scpi_context_t* ctx, int ch)
     }
 
     cali_if_t& cali = cali_if_t::get_instance();
+    // Each output asked for answers its own result: a failed one fails the command.
+    bool outputs_set = true;
     if (frq && amp) {
-        cali.post_freq_output(d);
+        outputs_set = cali.post_freq_output(d) == 1;
     }
     if (amp && multi_comp) {
         std::printf("[SCPI]%s(%s, ch=%d)++++\n", "scpi_cali_freq_resp_comp_multi", p.text().c_str(), ch);
         cali_msg_data_t m = d;
         m.comp = multi;
-        cali.post_freq_output_compensate(m);
+        outputs_set = cali.post_freq_output_compensate(m) == 1 && outputs_set;
         std::printf("[SCPI]%s(%s, ch=%d)----\n", "scpi_cali_freq_resp_comp_multi", p.text().c_str(), ch);
         std::fflush(stdout);
     }
     if (!point) {
-        return 1;
+        return outputs_set ? 1 : kFailed;
     }
     d.comp = low ? low_comp : comp;
-    return answer(low ? cali.post_low_freq_resp_comp(d) : cali.post_high_freq_resp_comp(d));
+    const int stored = low ? cali.post_low_freq_resp_comp(d) : cali.post_high_freq_resp_comp(d);
+    return outputs_set ? answer(stored) : kFailed;
 }
 
 // ----- "AMPlitudeDBM".
@@ -238,21 +241,24 @@ int feedback(scpi_context_t* ctx)
     if (p.refused()) {
         return kFailed;
     }
+    // The DC level and the step each answer their result: a level that was
+    // not set, a step the procedure refused (logged there), a failed reading
+    // or a failed save fails the command.
+    bool level_set = true;
     if (dc) {
-        cali_if_t::get_instance().post_dc_output(d);
+        level_set = cali_if_t::get_instance().post_dc_output(d) == 1;
     }
     std::string word;
     if (!p.word("STEP", word)) {
-        return 1;
+        return level_set ? 1 : kFailed;
     }
     const int step = scpi_keys::id_of(kSteps, word);
     if (step < 0) {
         scpi_error_push(ctx, kIllegalValue);
-        return 1;
+        return level_set ? 1 : kFailed;
     }
-    // A step out of order is refused and logged by the procedure.
-    cali_if_t::get_instance().post_feedback_step(step);
-    return 1;
+    const bool step_done = cali_if_t::get_instance().post_feedback_step(step) == 1;
+    return level_set && step_done ? 1 : kFailed;
 }
 
 // ----- Save, clear, self calibration, print.

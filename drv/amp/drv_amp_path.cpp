@@ -227,10 +227,10 @@ int drv_amp_t::set_amplitude(int ch, int route, const drv_amp_setting_t& setting
     return set_source_level(ch, level);
 }
 
-void drv_amp_t::apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db)
+int drv_amp_t::apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db)
 {
     if (!valid_ch(ch)) {
-        return;
+        return RESULT_FAIL;
     }
     drv_fpga_t* fpga = drv_get_fpga();
     drv_amp_setting_t setting;
@@ -246,8 +246,8 @@ void drv_amp_t::apply_level(int ch, double amplitude, double route_offset, doubl
     }
     set_route(ch, route);
     drv_set_offset_word(fpga, ch, setting);
-    set_amplitude(ch, route, setting, amplitude, comp_db);
-    set_offset(ch, route, offset);
+    const int amplitude_set = set_amplitude(ch, route, setting, amplitude, comp_db);
+    const int offset_set = set_offset(ch, route, offset);
     if (change == 0) {
         drv_set_route_relays(drv_get_hc595(), ch, route);
     }
@@ -256,6 +256,7 @@ void drv_amp_t::apply_level(int ch, double amplitude, double route_offset, doubl
         drv_delay_ms(3);
         drv_set_output_switch(fpga, ch, 1);
     }
+    return amplitude_set == RESULT_OK && offset_set == RESULT_OK ? RESULT_OK : RESULT_FAIL;
 }
 
 double drv_amp_t::freq_compensate(int ch, int route, double freq, double amplitude, double offset) const

@@ -82,7 +82,9 @@ public:
     // first, stages going out last, so the output never sees the larger
     // gain of both routes at once; an output that is on is switched off
     // while the route changes. The route is remembered as the channel's.
-    void apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db);
+    // RESULT_OK, or RESULT_FAIL when the channel is invalid or the amplitude
+    // or the offset had no calibration values to be set with.
+    int apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db);
     // The calibration's frequency-response compensation (dB) of the channel
     // at a frequency; 0 without a reader.
     double freq_compensate(int ch, int route, double freq, double amplitude, double offset) const;

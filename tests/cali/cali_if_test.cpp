@@ -12,6 +12,7 @@
 #include "cfg/instrument/overload/cfg_voltage_overload_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "drv/amp/drv_amp_path.h"
+#include "drv/drv_cali_if.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga.h"
@@ -65,6 +66,25 @@ TEST_F(CaliMessages, OutputMessagesProgramTheRouteAndTakeEffect)
     EXPECT_EQ(sim_fpga().reg(DRV_REG_OUTPUT_CTRL) & DRV_OUTPUT_CTRL_EXTRA_ATTEN[0], DRV_OUTPUT_CTRL_EXTRA_ATTEN[0]);
     EXPECT_EQ(sim_fpga().reg(DRV_REG_EXTRA_ATTEN_WORD[0]), DRV_EXTRA_ATTEN_20DB);
     EXPECT_GE(sim_fpga().take_effect_count(), before + 3);
+}
+
+TEST_F(CaliMessages, OutputsWithoutCalibrationValuesAnswerFailure)
+{
+    // The drivers set amplitude and offset from the calibration's values:
+    // without them nothing is set, and every output says so.
+    const drv_amp_cali_reader_t* reader = drv_cali_get_amp_reader();
+    ASSERT_NE(reader, nullptr);
+    drv_amp_set_cali_reader(nullptr);
+    cali_msg_data_t d = record(0);
+    d.frq = 1000.0;
+    d.ampl = 0.3;
+    d.offset = 0.5;
+    EXPECT_EQ(cali_if_t::get_instance().post_dc_output(d), 0);
+    EXPECT_EQ(cali_if_t::get_instance().post_freq_output(d), 0);
+    EXPECT_EQ(cali_if_t::get_instance().post_freq_output_compensate(d), 0);
+    drv_amp_set_cali_reader(reader);
+    EXPECT_EQ(cali_if_t::get_instance().post_dc_output(d), 1);
+    EXPECT_EQ(cali_if_t::get_instance().post_freq_output(d), 1);
 }
 
 TEST_F(CaliMessages, PointMessagesStoreWithinTheSeriesTables)

@@ -275,7 +275,8 @@ TEST_P(Vxi11CaliCommands, FeedbackSequenceOverThePlantSavesTheLine)
     // Levels away from 0, +1 and -1 V, so the new line differs from the default.
     const std::string init = "STEP,INIT", zero = "DCOFST,0.5,STEP,FIRST", pos = "DCOFST,1.5,STEP,SECOND",
                       neg = "DCOFST,-0.5,STEP,THIRD", done = "STEP,DONE";
-    // Every step answers no error; a DONE out of order keeps the line and saves nothing.
+    // The readings answer no error; a DONE out of order answers -1, keeps
+    // the line and saves nothing.
     const std::vector<std::string> refused[] = {
         {zero, pos, neg, done},  // no INIT
         {init, zero, pos, done},  // the negative reading missing
@@ -283,7 +284,11 @@ TEST_P(Vxi11CaliCommands, FeedbackSequenceOverThePlantSavesTheLine)
     for (const std::vector<std::string>& steps : refused) {
         for (const std::string& step : steps) {
             w("FDBKAJT " + step);
-            EXPECT_EQ(q("SYST:ERR?"), kNoError) << step;
+            if (step == done) {
+                expect_errors(step, -1, 1);
+            } else {
+                EXPECT_EQ(q("SYST:ERR?"), kNoError) << step;
+            }
         }
         EXPECT_EQ(q("PRTCALI"), before) << steps[0];
         EXPECT_EQ(flash(), stored) << steps[0];
