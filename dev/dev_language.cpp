@@ -5,15 +5,14 @@
 #include <glog/logging.h>
 
 #include "core/vek_os.h"
+#include "dev/dev_files.h"
 #include "dev/dev_if.h"
 #include "dev/dev_request.h"
 #include "dev/dev_xml_class.h"
 
 namespace {
 
-const char kUserSystemInfo[] = "usr/config/VEK_usr_system_info.xml";
 const char kLanguageKey[] = "Device:Sys_language:";
-const char kGlemma[] = "firmdata0/VEK_glemma_config_info.xml";
 const char kDefaultLanguageKey[] = "device:Default_Language:";
 
 const char* const kLanguageNames[] = {"English", "Chinese", "Russian"};
@@ -21,7 +20,7 @@ constexpr int kLanguageCount = 3;
 
 bool store_language(const std::string& name)
 {
-    const bool ok = dev_xml_set_path_text(kUserSystemInfo, kLanguageKey, name.c_str()) == 1;
+    const bool ok = dev_xml_set_path_text(VEK_FILE_USER_SYSTEM_INFO, kLanguageKey, name.c_str()) == 1;
     gos_sync();
     return ok;
 }
@@ -55,10 +54,10 @@ void serve_language(language_req& r)
         return;
     }
     std::string text;
-    dev_xml_get_path_text(kUserSystemInfo, kLanguageKey, text);
+    dev_xml_get_path_text(VEK_FILE_USER_SYSTEM_INFO, kLanguageKey, text);
     if (text.empty()) {
         // A unit without a choice yet speaks its customisation's language.
-        if (!dev_xml_get_path_text(kGlemma, kDefaultLanguageKey, text) || text.empty()) {
+        if (!dev_xml_get_path_text(VEK_FILE_UPGRADE_INFO, kDefaultLanguageKey, text) || text.empty()) {
             text = kLanguageNames[DEV_LANGUAGE_ENGLISH];
         }
         store_language(text);

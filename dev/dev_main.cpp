@@ -10,6 +10,7 @@
 #include "core/file_store.h"
 #include "core/module.h"
 #include "core/vek_os.h"
+#include "dev/dev_files.h"
 #include "dev/dev_if.h"
 #include "dev/dev_storage.h"
 #include "dev/dev_xml_class.h"
@@ -37,9 +38,9 @@ std::vector<dev_message_registrar_fn>& registrars()
 
 // Files of the service itself, opened at set-up.
 const char* const kServiceFiles[][2] = {
-    {"usr/config/VEK_usr_system_info.xml", "VEK_usr_system_info"},
-    {"firmdata0/VEK_system_info.xml", "VEK_system_info"},
-    {"firmdata0/VEK_glemma_config_info.xml", "vek_upgrade_info_root"},
+    {VEK_FILE_USER_SYSTEM_INFO, "VEK_usr_system_info"},
+    {VEK_FILE_FACTORY_SYSTEM_INFO, "VEK_system_info"},
+    {VEK_FILE_UPGRADE_INFO, "vek_upgrade_info_root"},
 };
 
 // Removes the temporary files that writers of an earlier run left in the

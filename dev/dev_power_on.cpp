@@ -8,6 +8,7 @@
 #include <glog/logging.h>
 
 #include "core/vek_os.h"
+#include "dev/dev_files.h"
 #include "dev/dev_if.h"
 #include "dev/dev_request.h"
 #include "dev/dev_xml_class.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-const char kUserSystemInfo[] = "usr/config/VEK_usr_system_info.xml";
 const char kPowerOnKey[] = "Device:Power_On:";
-const char kDefaultSettings[] = "usr/config/VEK_default.xml";
-const char kCurrentSettings[] = "usr/config/VEK_config.xml";
 const char kUserSettings[] = "usr/config/VEK_user.xml";
 
 const char* const kTypeNames[] = {"Default", "Last", "User"};
@@ -31,7 +29,7 @@ bool store_type(int type)
         LOG(ERROR) << "power-on type refused: " << type;
         return false;
     }
-    const bool ok = dev_xml_set_path_text(kUserSystemInfo, kPowerOnKey, kTypeNames[type]) == 1;
+    const bool ok = dev_xml_set_path_text(VEK_FILE_USER_SYSTEM_INFO, kPowerOnKey, kTypeNames[type]) == 1;
     gos_sync();
     return ok;
 }
@@ -41,7 +39,7 @@ bool store_type(int type)
 int stored_type()
 {
     std::string text;
-    if (!dev_xml_get_path_text(kUserSystemInfo, kPowerOnKey, text)) {
+    if (!dev_xml_get_path_text(VEK_FILE_USER_SYSTEM_INFO, kPowerOnKey, text)) {
         store_type(DEV_POWER_ON_DEFAULT);
         return DEV_POWER_ON_DEFAULT;
     }
@@ -85,10 +83,10 @@ struct power_on_file_req {
 // copy that the last recall of a user file made.
 void serve_power_on_file(power_on_file_req& r)
 {
-    const char* file = kDefaultSettings;
+    const char* file = VEK_FILE_DEFAULT_SETTINGS;
     const int type = stored_type();
     if (type != DEV_POWER_ON_DEFAULT) {
-        const char* chosen = type == DEV_POWER_ON_LAST ? kCurrentSettings : kUserSettings;
+        const char* chosen = type == DEV_POWER_ON_LAST ? VEK_FILE_SETTINGS : kUserSettings;
         if (exists(chosen)) {
             file = chosen;
         } else {
@@ -134,7 +132,7 @@ int dev_if_get_power_on_type(int* type)
 void dev_if_use_default_settings_file(void (*fn)(const char* path))
 {
     if (fn != nullptr) {
-        fn(kDefaultSettings);  // at once, in the caller's task
+        fn(VEK_FILE_DEFAULT_SETTINGS);  // at once, in the caller's task
     }
 }
 

@@ -20,6 +20,7 @@
 #include "core/file_store.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
+#include "dev/dev_files.h"
 #include "platform/vek_paths.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-const char kSystemInfo[] = "firmdata0/VEK_system_info.xml";
-const char kUserSystemInfo[] = "usr/config/VEK_usr_system_info.xml";
-const char kGlemma[] = "firmdata0/VEK_glemma_config_info.xml";
-const char kDefaultSettings[] = "usr/config/VEK_default.xml";
-const char kCurrentSettings[] = "usr/config/VEK_config.xml";
 const char kUserSettings[] = "usr/config/VEK_user.xml";
 
 std::atomic<unsigned> g_retry_ms{100};
@@ -104,11 +100,11 @@ void serve_device_info(info_req& r)
     }
     ++g_identity_version;  // texts built from the items are rebuilt
     if (item == DEV_INFO_SERIAL_NUMBER) {
-        dev_xml_set_path_text(kSystemInfo, "device:Serial_Number:", value.c_str());
+        dev_xml_set_path_text(VEK_FILE_FACTORY_SYSTEM_INFO, "device:Serial_Number:", value.c_str());
     } else if (item == DEV_INFO_PRODUCT_TYPE) {
-        dev_xml_set_path_text(kSystemInfo, "device:Product_Type:", value.c_str());
+        dev_xml_set_path_text(VEK_FILE_FACTORY_SYSTEM_INFO, "device:Product_Type:", value.c_str());
     } else if (item == DEV_INFO_STARTUP_COUNT) {
-        dev_xml_set_path_text(kUserSystemInfo, "Device:Startup_Count:", value.c_str());
+        dev_xml_set_path_text(VEK_FILE_USER_SYSTEM_INFO, "Device:Startup_Count:", value.c_str());
     }
     r.result = 1;
 }
@@ -121,7 +117,7 @@ void serve_vxi11_support(flag_req& r)
 {
     std::string flag;
     int number = 1;  // a missing file, node or flag means supported
-    if (dev_xml_get_path_text(kGlemma, "device:Support_VXI11_Flag:", flag) && !flag.empty()) {
+    if (dev_xml_get_path_text(VEK_FILE_UPGRADE_INFO, "device:Support_VXI11_Flag:", flag) && !flag.empty()) {
         number = atoi(flag.c_str());
     }
     r.value = number != 1 ? 1 : 0;
@@ -212,10 +208,10 @@ void serve_load_settings(load_req& r)
     const char* target = nullptr;
     switch (r.kind) {
     case 0:
-        target = kDefaultSettings;
+        target = VEK_FILE_DEFAULT_SETTINGS;
         break;
     case 1:
-        target = kCurrentSettings;
+        target = VEK_FILE_SETTINGS;
         break;
     case 2: {
         std::string source;
@@ -247,7 +243,7 @@ struct preset_req {
 
 void serve_preset(preset_req& r)
 {
-    std::string type = file_text(kUserSystemInfo, "Device:Preset_Type:");
+    std::string type = file_text(VEK_FILE_USER_SYSTEM_INFO, "Device:Preset_Type:");
     load_req load{type == "Last" ? 1 : 0, nullptr, 0};
     serve_load_settings(load);
     r.result = RESULT_OK;
@@ -355,16 +351,16 @@ void dev_system_register_messages(message_receive_t& receiver)
 void dev_system_init()
 {
     // Count this start.
-    int count = atoi(file_text(kUserSystemInfo, "Device:Startup_Count:").c_str()) + 1;
-    dev_xml_set_path_text(kUserSystemInfo, "Device:Startup_Count:", std::to_string(count).c_str());
+    int count = atoi(file_text(VEK_FILE_USER_SYSTEM_INFO, "Device:Startup_Count:").c_str()) + 1;
+    dev_xml_set_path_text(VEK_FILE_USER_SYSTEM_INFO, "Device:Startup_Count:", std::to_string(count).c_str());
 
     std::lock_guard<std::mutex> guard(g_cache_lock);
     g_device_items[DEV_INFO_STARTUP_COUNT] = std::to_string(count);
-    g_device_items[DEV_INFO_SERIAL_NUMBER] = file_text(kSystemInfo, "device:Serial_Number:");
-    g_device_items[DEV_INFO_PRODUCT_TYPE] = file_text(kSystemInfo, "device:Product_Type:");
-    g_glemma_items[DEV_INFO_USB_VID] = file_text(kGlemma, "device:Usb_Vid:");
-    g_glemma_items[DEV_INFO_USB_PID] = file_text(kGlemma, "device:Usb_Pid:");
-    g_glemma_items[DEV_INFO_MANUFACTURER] = file_text(kGlemma, "device:Manufacturer:");
+    g_device_items[DEV_INFO_SERIAL_NUMBER] = file_text(VEK_FILE_FACTORY_SYSTEM_INFO, "device:Serial_Number:");
+    g_device_items[DEV_INFO_PRODUCT_TYPE] = file_text(VEK_FILE_FACTORY_SYSTEM_INFO, "device:Product_Type:");
+    g_glemma_items[DEV_INFO_USB_VID] = file_text(VEK_FILE_UPGRADE_INFO, "device:Usb_Vid:");
+    g_glemma_items[DEV_INFO_USB_PID] = file_text(VEK_FILE_UPGRADE_INFO, "device:Usb_Pid:");
+    g_glemma_items[DEV_INFO_MANUFACTURER] = file_text(VEK_FILE_UPGRADE_INFO, "device:Manufacturer:");
     ++g_identity_version;
 }
 
@@ -507,20 +503,20 @@ void dev_sys_gpib_addr_rw(gpib_addr_record_t* rec)
     // Works on the service's open document, so a later save of that file
     // keeps the address.
     std::lock_guard<std::recursive_mutex> guard(dev_xml_service_mutex());
-    if (dev_xml_root_node(kUserSystemInfo) == nullptr) {
+    if (dev_xml_root_node(VEK_FILE_USER_SYSTEM_INFO) == nullptr) {
         rec->ok = 0;
         return;
     }
     if (rec->write == 1) {
-        rec->ok = dev_xml_set_path_text(kUserSystemInfo, "Device:Sys_gpib:",
+        rec->ok = dev_xml_set_path_text(VEK_FILE_USER_SYSTEM_INFO, "Device:Sys_gpib:",
                                         std::to_string(rec->address).c_str());
         gos_sync();
         return;
     }
-    std::string text = file_text(kUserSystemInfo, "Device:Sys_gpib:");
+    std::string text = file_text(VEK_FILE_USER_SYSTEM_INFO, "Device:Sys_gpib:");
     if (text.empty()) {
         text = "18";
-        dev_xml_set_path_text(kUserSystemInfo, "Device:Sys_gpib:", text.c_str());
+        dev_xml_set_path_text(VEK_FILE_USER_SYSTEM_INFO, "Device:Sys_gpib:", text.c_str());
     }
     int address = 0;
     if (sscanf(text.c_str(), "%d", &address) == 1) {
@@ -541,5 +537,5 @@ int dev_if_get_gpib_addr(int* address)
 
 std::string dev_sys_get_product_id()
 {
-    return file_text(kSystemInfo, "device:Product_Id:");
+    return file_text(VEK_FILE_FACTORY_SYSTEM_INFO, "device:Product_Id:");
 }

@@ -4,6 +4,7 @@
 // for the amplitude path, and clear the data.
 #pragma once
 
+#include "dev/dev_files.h"
 #include "drv/drv_cali_if.h"
 
 // The channel's carrier frequency through the driver facade (phase 0): 1.
@@ -37,7 +38,7 @@ bool cali_check_precision(double* excess, double value, double precision);
 // image cannot be read or the backup cannot be written.
 bool cali_clear_calibration_data();
 // The backup file, relative to the application directory.
-constexpr const char* CALI_BACKUP_FILE = "usr/config/cali_backup.bin";
+constexpr const char* CALI_BACKUP_FILE = VEK_FILE_CALI_BACKUP;
 
 // The calibration reader of the amplitude-path drivers (installed by
 // cali_install_driver_hooks).

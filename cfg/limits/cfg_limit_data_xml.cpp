@@ -520,7 +520,7 @@ int cfg_limit_install_for_series(int series)
         return RESULT_INVALID_PARAM;
     }
     const std::string source = plat_app_path(std::string("config/limit/VEK_limit_data_") + name + ".xml");
-    const std::string target = plat_app_path("config/VEK_limit_data.xml");
+    const std::string target = plat_app_path(VEK_FILE_LIMITS);
     std::string wanted;
     if (!read_whole_file(source, wanted)) {
         LOG(ERROR) << "limit file of the series is missing: " << source;

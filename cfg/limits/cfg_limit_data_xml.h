@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "dev/dev_files.h"
+
 class lib_xml_t;
 
 // The frequency-to-maximum-amplitude table: frequency (Hz) -> largest
@@ -25,8 +27,8 @@ public:
     // The instrument uses the default files; a test may point the object at
     // others. Both files are opened (or created empty with their root) by
     // the device task.
-    explicit cfg_limit_data_t(const std::string& limit_path = "config/VEK_limit_data.xml",
-                              const std::string& override_path = "firmdata0/VEK_glemma_config_info.xml");
+    explicit cfg_limit_data_t(const std::string& limit_path = VEK_FILE_LIMITS,
+                              const std::string& override_path = VEK_FILE_UPGRADE_INFO);
     ~cfg_limit_data_t();
     cfg_limit_data_t(const cfg_limit_data_t&) = delete;
     cfg_limit_data_t& operator=(const cfg_limit_data_t&) = delete;

@@ -21,13 +21,14 @@
 #include "core/module.h"
 #include "core/result.h"
 #include "core/vek_os.h"
+#include "dev/dev_files.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
 #include "platform/vek_paths.h"
 #include "remote/scpi_status.h"
 
-const char* const CFG_CURRENT_SETTINGS_FILE = "usr/config/VEK_config.xml";
+const char* const CFG_CURRENT_SETTINGS_FILE = VEK_FILE_SETTINGS;
 
 namespace {
 

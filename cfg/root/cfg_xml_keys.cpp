@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "cfg/root/cfg_settings_save.h"
+#include "dev/dev_files.h"
 #include "dev/dev_if.h"
 
-const char* const CFG_DEFAULT_SETTINGS_FILE = "usr/config/VEK_default.xml";
+const char* const CFG_DEFAULT_SETTINGS_FILE = VEK_FILE_DEFAULT_SETTINGS;
 const char* const CFG_DEFAULT_SETTINGS_ROOT = "vek_default_root";
 const char* const CFG_SETTINGS_ROOT = "vek_config";
 

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "cfg/instrument/flash/cfg_flash_msg.h"
+#include "dev/dev_files.h"
 #include "dev/dev_if.h"
 #include "drv/flash/drv_flash_ops.h"
 
 namespace {
 
-const char* const kSystemInfoFile = "usr/config/VEK_usr_system_info.xml";
+const char* const kSystemInfoFile = VEK_FILE_USER_SYSTEM_INFO;
 constexpr int kPatternBytes = 1024;
 
 void console_line(const char* colour_tag, const char* func, int line, const char* format, va_list args)

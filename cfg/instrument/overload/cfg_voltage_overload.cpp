@@ -11,12 +11,13 @@
 #include "cfg/root/cfg_access.h"
 #include "cfg/types/cfg_info.h"
 #include "core/vek_os.h"
+#include "dev/dev_files.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 
 namespace {
 
-const char* const kFlagFile = "usr/config/VEK_usr_system_info.xml";
+const char* const kFlagFile = VEK_FILE_USER_SYSTEM_INFO;
 
 std::atomic<cfg_voltage_overload_pause_t> g_pause{nullptr};
 
