@@ -19,6 +19,7 @@
 #include "dev/dev_types.h"
 #include "platform/plat.h"
 #include "platform/usb_port.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_main.h"
 
 namespace {
@@ -77,8 +78,6 @@ std::string g_ready;  // the command the last read closed
 std::mutex& g_inbox_lock = *new std::mutex;
 std::deque<int>& g_inbox = *new std::deque<int>;
 
-constexpr int kTooMuchData = -223;
-constexpr int kInvalidBlockData = -161;  // the closing block's length is not what came
 
 void clear_inbox()
 {
@@ -280,7 +279,7 @@ void gpib_read_command(int fd)
         g_state.answer_length = static_cast<int>(std::min<size_t>(g_state.answer.size(), INT_MAX));
         release(g_ready);
     } else if (event.kind == gpib_framer_t::GPIB_FRAME_DROPPED) {
-        if (event.error == kTooMuchData) {
+        if (event.error == SCPI_ERR_TOO_MUCH_DATA) {
             LOG(ERROR) << "gpib: command text above " << GPIB_MAX_COMMAND_TEXT << " bytes dropped";
         } else {
             LOG(ERROR) << "gpib: GPUS block announces " << event.announced << " bytes, "
@@ -306,13 +305,13 @@ gpib_framer_t::event_t gpib_framer_t::take(const uint8_t* data, size_t count, st
     event.announced = count >= 8 ? get_u32_be(data + 4) : 0;
     if (dropping_) {
         event.kind = GPIB_FRAME_DROPPED;
-        event.error = kTooMuchData;
+        event.error = SCPI_ERR_TOO_MUCH_DATA;
     } else if (count >= 8 && event.announced == event.collected) {
         event.kind = GPIB_FRAME_COMMAND;
         command.swap(state_.command);
     } else {
         event.kind = GPIB_FRAME_DROPPED;
-        event.error = kInvalidBlockData;
+        event.error = SCPI_ERR_INVALID_BLOCK_DATA;
     }
     clear();
     // What follows the block's header in the same read starts the next command.

@@ -3,13 +3,12 @@
 #include <cctype>
 #include <sstream>
 
+#include "remote/scpi_errors.h"
 #include "remote/scpi_parser.h"
 #include "remote/scpi_units.h"
 
 namespace {
 
-constexpr int kInvalidSuffix = -131;
-constexpr int kIllegalValue = -224;
 
 void remove_blanks(std::string& text)
 {
@@ -182,7 +181,7 @@ int scpi_param_parser_t::get_double_value(const std::string& list, const std::st
     std::istringstream in(text);
     double number = 0.0;
     if (!(in >> number)) {
-        return kIllegalValue;  // nothing can be read: not a zero
+        return SCPI_ERR_ILLEGAL_VALUE;  // nothing can be read: not a zero
     }
     std::streampos used = in.tellg();
     std::string suffix = used < 0 ? std::string() : text.substr(static_cast<size_t>(used));
@@ -190,7 +189,7 @@ int scpi_param_parser_t::get_double_value(const std::string& list, const std::st
     if (!suffix.empty()) {
         const scpi_unit_def_t* u = scpi_unit_find(scpi_units_def, suffix.data(), suffix.size());
         if (u == nullptr) {
-            return kInvalidSuffix;
+            return SCPI_ERR_INVALID_SUFFIX;
         }
         number *= u->mult;
         unit_code = u->unit;

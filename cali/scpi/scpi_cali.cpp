@@ -24,6 +24,7 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/unit_value.h"
 #include "drv/drv_cali_ops.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -36,7 +37,6 @@ namespace {
 drv_cali_ops_t& hw() { return drv_cali_ops_t::get_instance(); }
 
 constexpr int kFailed = -1;
-constexpr int kIllegalValue = -224;
 constexpr int kPulseWave = 3;
 constexpr int kSquareWave = 1;
 
@@ -254,7 +254,7 @@ int feedback(scpi_context_t* ctx)
     }
     const int step = scpi_keys::id_of(kSteps, word);
     if (step < 0) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return level_set ? 1 : kFailed;
     }
     const bool step_done = cali_if_t::get_instance().post_feedback_step(step) == 1;
@@ -411,7 +411,7 @@ int duty(scpi_context_t* ctx, int ch)
         d.wave = type == kPulseWave ? kPulseWave : kSquareWave;
     }
     if (!wave_ok) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     } else if (output) {
         cali_if_t::get_instance().post_duty_output(d);
     }

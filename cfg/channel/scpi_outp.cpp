@@ -14,6 +14,7 @@
 #include "core/err_lib_error.h"
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kHighImpedance = 1000000;
 constexpr int kOutputMenu = 35;
 
@@ -37,7 +37,7 @@ void check_outp_words(scpi_context_t* ctx, const std::string& list)
         if (t == "LOAD" || t == "PLRT") {
             ++i;
         } else if (t != "ON" && t != "OFF") {
-            scpi_error_push(ctx, kIllegalValue);
+            scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         }
     }
 }
@@ -131,7 +131,7 @@ int outp_load_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
         }
         load = outp_load_from_ohms(std::trunc(ohms));
     } else {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return 0;
     }
     return cfg_if_set_input_load(ch, load);
@@ -149,7 +149,7 @@ int outp_plrt_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
     if (token == "INVT") {
         return cfg_if_set_polarity(ch, 0);
     }
-    scpi_error_push(ctx, kIllegalValue);
+    scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     return 0;
 }
 
@@ -230,7 +230,7 @@ int scpi_invert(scpi_context_t* ctx, int ch)
         cfg_if_set_polarity(ch, 1);
     } else {
         err_lib_invalid_parameter("scpi_invert::" + list);
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     }
     scpi_lib_update_window_menu(kOutputMenu, 0);
     return 1;

@@ -7,13 +7,13 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/scpi/scpi_keys.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_status.h"
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kRefused = -1;
 
 // The UI's parameter-copy menu.
@@ -30,7 +30,7 @@ int scpi_pacp_set(scpi_context_t* ctx)
     } else if (list == "C1,C2") {
         cfg_if_copy_ch_parameters(0, 1);
     } else if (!list.empty()) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return 1;
     }
     scpi_lib_update_window_menu(kPacpMenu, -1);

@@ -26,13 +26,13 @@
 #include "drv/drv_if.h"
 #include "platform/plat.h"
 #include "platform/vek_paths.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_status.h"
 
 const char* const CFG_CURRENT_SETTINGS_FILE = VEK_FILE_SETTINGS;
 
 namespace {
 
-constexpr int kConfigurationMemoryLost = -315;
 
 CFG_MSG_ID_DEFINE(cfg_inform_update_msg)
 CFG_MSG_ID_DEFINE(cfg_save_msg)
@@ -207,7 +207,7 @@ void cfg_settings_save_t::startup()
     if ((existed && reset) || repaired) {
         LOG(ERROR) << "settings file " << (reset ? CFG_CURRENT_SETTINGS_FILE : file)
                    << (reset ? " unreadable, reset" : " repaired") << ": configuration memory lost";
-        scpi_queue_startup_error(kConfigurationMemoryLost);
+        scpi_queue_startup_error(SCPI_ERR_CONFIGURATION_MEMORY_LOST);
     }
     // A current settings file that is missing or was reset, and not the
     // one just loaded, is completed from the settings now held.

@@ -10,6 +10,7 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/mode/combine/cfg_wave_combine_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 
 // A key's rule: does it apply to the channel's current wave?
 typedef bool (scpi_param_parser_t::*key_rule_t)(int ch) const;
@@ -109,7 +109,7 @@ int bswv_wvtp_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
     int type = found == 1 ? scpi_param_parser_t().get_wave_type(name) : -1;
     if (type < 0) {
         std::printf("WVTP parameter error!\n");
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return -1;
     }
     if (type == CFG_WAVE_SQUARE && bswv_wvtp_square_allowed() == 0) {

@@ -6,6 +6,7 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/scpi/scpi_keys.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 
 const char* const kHarmKeys[] = {"HARMSTATE", "HARMTYPE", "HARMORDER", "HARMAMP", "HARMDBC", "HARMPHASE", nullptr};
 const char* const kTypeNames[] = {"EVEN", "ODD", "ALL"};
@@ -64,7 +64,7 @@ void harm_type_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
             return;
         }
     }
-    scpi_error_push(ctx, kIllegalValue);
+    scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
 }
 
 void harm_order_set_cmd(scpi_context_t*, int ch, const std::string& list)

@@ -8,6 +8,7 @@
 
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/clock/cfg_clock_source_msg.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kClockMenu = 34;
 
 bool has_word(const std::string& text, const char* word)
@@ -43,7 +43,7 @@ int scpi_rosc_set_cmd(scpi_context_t* ctx)
         } else if (has_word(text, "EXT")) {
             cfg_if_set_clock_source(1);
         } else {
-            scpi_error_push(ctx, kIllegalValue);
+            scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         }
     }
     scpi_lib_update_window_menu(kClockMenu, -1);

@@ -11,6 +11,7 @@
 
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/counter/cfg_frq_counter_msg.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kCounterMenu = 60;
 
 const scpi_keyword_map_t& on_off() { static const scpi_keyword_map_t map; return map; }
@@ -39,7 +39,7 @@ void check_keys(scpi_context_t* ctx, const std::vector<std::string>& tokens)
             known = known || tokens[i] == k;
         }
         if (!known) {
-            scpi_error_push(ctx, kIllegalValue);
+            scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         }
         i += 2;
     }

@@ -7,13 +7,13 @@
 
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/overload/cfg_voltage_overload_msg.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_status.h"
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 
 bool has_word(const std::vector<std::string>& words, const char* word)
 {
@@ -35,7 +35,7 @@ int scpi_voltprt_set(scpi_context_t* ctx)
     } else if (has_word(words, "OFF")) {
         cfg_if_set_voltage_overload_switch_flag(0);
     } else if (!words.empty()) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     }
     return 1;
 }

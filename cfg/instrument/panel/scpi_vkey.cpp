@@ -10,13 +10,13 @@
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "drv/panel/drv_raw_key.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_parser.h"
 #include "remote/scpi_status.h"
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 
 struct vkey_t {
     const char* name;
@@ -72,7 +72,7 @@ int scpi_vkey_set(scpi_context_t* ctx)
     }
     const int raw_code = scpi_vkey_find_key_code(key);
     if (raw_code < 0) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return 1;
     }
     int state = 0;

@@ -8,13 +8,13 @@
 
 #include "cfg/instrument/system/cfg_scrnsvr_msg.h"
 #include "cfg/scpi/scpi_keys.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_status.h"
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 
 // The minutes the screen saver offers.
 const int kScreenSaverMinutes[] = {0, 1, 5, 15, 30, 60, 120, 300};
@@ -44,7 +44,7 @@ int scpi_scsv_set(scpi_context_t* ctx)
             return 1;
         }
     }
-    scpi_error_push(ctx, kIllegalValue);
+    scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     return 1;
 }
 
