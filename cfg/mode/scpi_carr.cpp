@@ -17,29 +17,34 @@ constexpr int kIllegalValue = -224;
 constexpr int kRunModeModulation = 0;
 constexpr int kRunModeBurst = 2;
 
-bool has_token(const std::string& list, const char* key)
+// The carrier's list for the bswv key handlers: the carrier pairs before
+// CARR whose key does not follow it, then the pairs after CARR. No key
+// stands in both parts, and a key without a value can only end the list.
+std::string carrier_list(const scpi_keys::mode_tokens_t& tokens, size_t carr)
 {
-    std::string value;
-    return scpi_keys::find_value(list, key, value) >= 0;
-}
-
-// The list from the first CARR token on, so that its first FRQ is the
-// carrier's.
-std::string from_carr(const std::string& list)
-{
-    std::vector<std::string> tokens = scpi_keys::split_list(list);
-    std::string tail;
-    bool found = false;
-    for (const std::string& t : tokens) {
-        found = found || t == "CARR";
-        if (found) {
-            tail += tail.empty() ? t : "," + t;
+    const std::string after = tokens.list_after(carr);
+    std::string list;
+    for (const scpi_keys::mode_pair_t& p : tokens.pairs) {
+        if (p.position > carr || p.key == "FRQ" || tokens.find(p.key.c_str()) != &p) {
+            continue;
+        }
+        bool known = false;
+        for (const char* const* k = carr_keys; *k != nullptr && !known; ++k) {
+            known = p.key == *k;
+        }
+        std::string value;
+        if (known && scpi_keys::find_value(after, p.key.c_str(), value) < 0) {
+            list += p.text() + ",";
         }
     }
-    return tail;
+    return after.empty() && !list.empty() ? list.substr(0, list.size() - 1) : list + after;
 }
 
 }  // namespace
+
+const char* const carr_flag = "CARR";
+const char* const carr_keys[] = {"WVTP", "FRQ", "AMP",  "AMPVRMS", "AMPDBM", "OFST",  "PHSE", "SYM",
+                                 "DUTY", "WIDTH", "RISE", "FALL", "DLY",    "STDEV", "MEAN", nullptr};
 
 void carr_wave_type_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 {
@@ -57,13 +62,15 @@ void carr_wave_type_set_cmd(scpi_context_t* ctx, int ch, const std::string& list
     cfg_if_set_current_bswv(ch, type);
 }
 
-void carr_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
+void carr_set_cmd(scpi_context_t* ctx, int ch, const scpi_keys::mode_tokens_t& tokens)
 {
-    if (!has_token(list, "CARR")) {
+    const size_t carr = tokens.flag(carr_flag);
+    if (carr == scpi_keys::mode_tokens_t::npos) {
         return;
     }
+    const std::string list = carrier_list(tokens, carr);
     carr_wave_type_set_cmd(ctx, ch, list);
-    bswv_frq_set_cmd(ctx, ch, from_carr(list));
+    bswv_frq_set_cmd(ctx, ch, list);
     bswv_amp_set_cmd(ctx, ch, list);
     bswv_ofst_set_cmd(ctx, ch, list);
     bswv_phse_set_cmd(ctx, ch, list);

@@ -7,14 +7,22 @@
 
 #include <string>
 
+#include "cfg/scpi/scpi_keys.h"
+
 struct scpi_context_t;
 
-// Applies the carrier keys when CARR is one of the list's tokens: WVTP
-// first, then the basic-wave keys. The carrier's FRQ is the first FRQ after
-// CARR (an FRQ before it belongs to the mode command); the other keys are
-// looked for over the whole list. The list is upper-cased, its value tokens
-// without blanks.
-void carr_set_cmd(scpi_context_t* ctx, int ch, const std::string& list);
+// The flag word that opens the carrier section.
+extern const char* const carr_flag;
+// The carrier's keys, null-ended; the mode commands know them too.
+extern const char* const carr_keys[];
+
+// Applies the carrier keys when the mode command's text holds CARR: WVTP
+// first, then the basic-wave keys. The carrier's keys are its KEY,VALUE
+// pairs after the first CARR, so a mode value that spells a carrier key
+// (BTWV's TRMD,FALL) is no carrier key. A carrier key the text gives only
+// before CARR counts as well, except FRQ: an FRQ before CARR is the mode
+// command's.
+void carr_set_cmd(scpi_context_t* ctx, int ch, const scpi_keys::mode_tokens_t& tokens);
 // Appends "CARR,WVTP", the wave name and the carrier's parameters.
 void carr_get_cmd(scpi_context_t* ctx, int ch);
 

@@ -131,6 +131,98 @@ std::string read_text(scpi_context_t* ctx)
     return text;
 }
 
+namespace {
+
+bool in_words(const char* const* words, const std::string& word)
+{
+    for (const char* const* w = words; w != nullptr && *w != nullptr; ++w) {
+        if (word == *w) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string without_blanks(std::string text)
+{
+    scpi_param_parser_t().strip_blanks(text);
+    return text;
+}
+
+}  // namespace
+
+const mode_pair_t* mode_tokens_t::find(const char* key, size_t limit) const
+{
+    for (const mode_pair_t& p : pairs) {
+        if (p.position < limit && p.key == key) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+size_t mode_tokens_t::flag(const char* word) const
+{
+    for (const mode_flag_t& f : flags) {
+        if (f.word == word) {
+            return f.position;
+        }
+    }
+    return npos;
+}
+
+std::string mode_tokens_t::list_after(size_t position) const
+{
+    std::string list;
+    for (const mode_pair_t& p : pairs) {
+        if (position != npos && p.position > position) {
+            list += list.empty() ? p.text() : "," + p.text();
+        }
+    }
+    return list;
+}
+
+mode_tokens_t read_mode_tokens(scpi_context_t* ctx, const std::string& text, const mode_words_t& words)
+{
+    mode_tokens_t read;
+    std::vector<std::string> tokens = split_list(text);
+    if (!tokens.empty()) {
+        // The first field and the last token lose their blanks, CR and LF.
+        tokens.front() = without_blanks(tokens.front());
+        tokens.back() = without_blanks(tokens.back());
+    }
+    if (tokens.size() == 1 && tokens.front().empty()) {
+        tokens.clear();  // a text of blanks only is no parameter
+    }
+    size_t i = 0;
+    if (!tokens.empty() && words.leading != nullptr && words.leading(tokens.front())) {
+        read.leading = tokens.front();
+        i = 1;
+    }
+    while (i < tokens.size()) {
+        const std::string& key = tokens[i];
+        if (in_words(words.flags, key)) {
+            read.flags.push_back(mode_flag_t{key, i});
+            ++i;
+            continue;
+        }
+        const bool has_value = i + 1 < tokens.size();
+        if (has_value) {
+            tokens[i + 1] = without_blanks(tokens[i + 1]);
+        }
+        if (in_words(words.keys, key)) {
+            read.pairs.push_back(mode_pair_t{key, has_value ? tokens[i + 1] : std::string(), has_value, i});
+        } else {
+            ++read.unknown;
+            if (ctx != nullptr) {
+                scpi_error_push(ctx, kIllegalValue);
+            }
+        }
+        i += 2;
+    }
+    return read;
+}
+
 const char* const on_off_words[] = {"ON", "OFF", nullptr};
 
 bool has_word(const std::vector<std::string>& tokens, const char* word)

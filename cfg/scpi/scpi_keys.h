@@ -38,6 +38,54 @@ std::string read_text_as_sent(scpi_context_t* ctx);
 // its blanks kept.
 std::string read_text(scpi_context_t* ctx);
 
+// The channel-mode commands (MDWV, SWWV, BTWV, COUP, MODE) read their text
+// (read_text: blanks kept) left to right: an optional leading word, then
+// keys. A flag word takes no value, every other key the next token. A word
+// in a key's place that is no known key queues -224 once and its value is
+// skipped. A blank after a comma belongs to the key token, so " FRQ" is no
+// key; value tokens, the first field and the last token lose their blanks.
+struct mode_words_t {
+    const char* const* flags;  // null-ended; keys without a value (CARR, MTRIG)
+    const char* const* keys;   // null-ended; the keys that take a value
+    bool (*leading)(const std::string& word);  // a first field of its own (a type word); null: none
+};
+
+struct mode_pair_t {
+    std::string key;
+    std::string value;  // blanks removed
+    bool has_value;     // false for a key that is the last token
+    size_t position;    // token index of the key
+
+    // "KEY,VALUE" ("KEY" without a value), as read_number and find_value read it.
+    std::string text() const { return has_value ? key + "," + value : key; }
+};
+
+struct mode_flag_t {
+    std::string word;
+    size_t position;
+};
+
+struct mode_tokens_t {
+    std::string leading;  // the leading word; empty when there is none
+    std::vector<mode_pair_t> pairs;
+    std::vector<mode_flag_t> flags;
+    size_t unknown = 0;  // the -224s queued for unknown key words
+
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    // The first pair of the key whose key stands before the token index limit.
+    const mode_pair_t* find(const char* key, size_t limit = npos) const;
+    // The token index of the flag's first occurrence, or npos.
+    size_t flag(const char* word) const;
+    bool has(const char* word) const { return flag(word) != npos; }
+    // The pairs whose key stands after the token index, as "KEY,VALUE,...".
+    std::string list_after(size_t position) const;
+};
+
+// Reads the text; queues -224 on ctx for each unknown key word (none when
+// ctx is null: only counted).
+mode_tokens_t read_mode_tokens(scpi_context_t* ctx, const std::string& text, const mode_words_t& words);
+
 // A value word of an enumerated key and its id.
 struct word_t {
     const char* word;

@@ -1,5 +1,6 @@
-// BTWV. The set reads its parameter text to its own ';', upper-cased. The
-// tokens are read left to right: MTRIG and CARR take no value, every other
+// BTWV. The set reads its parameter text to its own ';', upper-cased with
+// its blanks kept (a key written after a blank is no key). The tokens are
+// read left to right: MTRIG and CARR take no value, every other
 // key the next token. A word in a key's place that BTWV does not know, or a
 // value word outside its key's words, queues -224 and changes nothing for
 // that key. The keys run in a fixed order, so a later key sees what an
@@ -54,17 +55,8 @@ const word_t kPolarityWords[] = {{"NEG", 0}, {"POS", 1}};
 const char* const kValueKeys[] = {"STATE", "PRD",  "STPS",  "TRSR", "TRMD",    "TIME",    "DLAY",   "EDGE",
                                   "GATE_NCYC", "PLRT", "WVTP", "FRQ", "AMP", "AMPVRMS", "AMPDBM", "OFST",
                                   "PHSE",  "SYM",  "DUTY",  "WIDTH", "RISE",   "FALL",    "DLY",    "STDEV",
-                                  "MEAN"};
-
-bool takes_value(const std::string& key)
-{
-    for (const char* k : kValueKeys) {
-        if (key == k) {
-            return true;
-        }
-    }
-    return false;
-}
+                                  "MEAN", nullptr};
+const char* const kFlags[] = {"MTRIG", carr_flag, nullptr};
 
 void debug_line(int line, const char* step)
 {
@@ -72,48 +64,24 @@ void debug_line(int line, const char* step)
     std::printf("[ Debug ]Run to:File name \"%s\", line = %d, %s().\n", file ? file + 1 : __FILE__, line, step);
 }
 
-// The parsed parameter text of one BTWV set: each key's first value, and
-// whether MTRIG and CARR stand in it.
+// The parameter text of one BTWV set, read left to right (see
+// scpi_keys::read_mode_tokens).
 struct btwv_text_t {
-    std::vector<std::pair<std::string, std::string>> values;
+    scpi_keys::mode_tokens_t tokens;
     bool mtrig = false;
-    bool carr = false;
-    std::string list;  // the tokens again, without blanks, for the carrier
 
+    // The value of the key's first pair; null when it has none.
     const std::string* find(const char* key) const
     {
-        for (const auto& kv : values) {
-            if (kv.first == key) {
-                return &kv.second;
-            }
-        }
-        return nullptr;
+        const scpi_keys::mode_pair_t* p = tokens.find(key);
+        return p != nullptr && p->has_value ? &p->value : nullptr;
     }
 };
 
 btwv_text_t parse(scpi_context_t* ctx, const std::string& text)
 {
-    btwv_text_t parsed;
-    std::vector<std::string> tokens = scpi_keys::split_list(text);
-    scpi_param_parser_t parser;
-    for (std::string& t : tokens) {
-        parser.strip_blanks(t);
-        parsed.list += parsed.list.empty() ? t : "," + t;
-    }
-    for (size_t i = 0; i < tokens.size();) {
-        const std::string& key = tokens[i];
-        if (key == "MTRIG" || key == "CARR") {
-            (key == "MTRIG" ? parsed.mtrig : parsed.carr) = true;
-            ++i;
-            continue;
-        }
-        if (!takes_value(key)) {
-            scpi_error_push(ctx, kIllegalValue);
-        } else if (i + 1 < tokens.size()) {
-            parsed.values.emplace_back(key, tokens[i + 1]);
-        }
-        i += 2;
-    }
+    btwv_text_t parsed{scpi_keys::read_mode_tokens(ctx, text, {kFlags, kValueKeys, nullptr})};
+    parsed.mtrig = parsed.tokens.has("MTRIG");
     return parsed;
 }
 
@@ -285,9 +253,7 @@ int btwv_set(scpi_context_t* ctx, int ch)
         }
     };
     run("STATE", state_set_cmd);
-    if (t.carr) {
-        carr_set_cmd(ctx, ch, t.list);
-    }
+    carr_set_cmd(ctx, ch, t.tokens);
     run("TRSR", trig_src_set_cmd);
     run("GATE_NCYC", gate_ncycle_set_cmd);
     run("TIME", [](scpi_context_t*, int c, const std::string& v) { recycle_time_set_cmd(c, v); });

@@ -1,5 +1,6 @@
 // "COUPling" and "MODE". The set commands read their KEY,VALUE list (to
-// their own ';'), queue -224 for a key word they do not know or a value
+// their own ';', blanks kept: a key written after a blank is no key, see
+// scpi_keys::read_mode_tokens), queue -224 for a key word they do not know or a value
 // word outside the key's words, and never report the Config task's
 // refusals or clamps; keys that do not apply to the present state are
 // silent.
@@ -20,17 +21,24 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kCouplingMenu = 64;
 constexpr int kChannelModeMenu = 68;
 
 const char* const kCouplingKeys[] = {"TRACE", "FCOUP", "PCOUP", "ACOUP", "FDEV", "PDEV",
                                      "ADEV",  "FRAT",  "PRAT",  "ARAT",  nullptr};
+const char* const kNoFlags[] = {nullptr};
+// MODE's words stand alone.
+const char* const kModeWords[] = {"PHASE-LOCKED", "INDEPENDENT", nullptr};
 
-bool has_key(const std::string& list, const char* key)
+using tokens_t = scpi_keys::mode_tokens_t;
+
+bool has_key(const tokens_t& t, const char* key) { return t.find(key) != nullptr; }
+
+// The key's first pair as "KEY,VALUE", for the scpi_keys readers.
+std::string pair_text(const tokens_t& t, const char* key)
 {
-    std::string value;
-    return scpi_keys::find_value(list, key, value) >= 0;
+    const scpi_keys::mode_pair_t* p = t.find(key);
+    return p != nullptr ? p->text() : std::string();
 }
 
 bool phase_locked() { return cfg_if_get_channel_mode() == CFG_CHANNEL_MODE_PHASE_LOCKED; }
@@ -38,7 +46,7 @@ bool phase_locked() { return cfg_if_get_channel_mode() == CFG_CHANNEL_MODE_PHASE
 bool switch_on(int type) { return cfg_if_get_coupling_switch(type) == 1; }
 
 // The first present of FCOUP, PCOUP and ACOUP; PCOUP,ON only when phase-locked.
-void set_switches(scpi_context_t* ctx, const std::string& list)
+void set_switches(scpi_context_t* ctx, const tokens_t& t)
 {
     struct switch_key_t {
         const char* key;
@@ -46,11 +54,11 @@ void set_switches(scpi_context_t* ctx, const std::string& list)
     };
     const switch_key_t keys[] = {{"FCOUP", CFG_COUPLING_FRQ}, {"PCOUP", CFG_COUPLING_PHASE}, {"ACOUP", CFG_COUPLING_AMP}};
     for (const switch_key_t& k : keys) {
-        if (!has_key(list, k.key)) {
+        if (!has_key(t, k.key)) {
             continue;
         }
         int on = 0;
-        if (scpi_keys::read_switch(ctx, list, k.key, on) == 1 &&
+        if (scpi_keys::read_switch(ctx, pair_text(t, k.key), k.key, on) == 1 &&
             (on == 0 || k.type != CFG_COUPLING_PHASE || phase_locked())) {
             cfg_if_set_coupling_switch(k.type, on);
         }
@@ -58,20 +66,20 @@ void set_switches(scpi_context_t* ctx, const std::string& list)
     }
 }
 
-void set_dev(scpi_context_t* ctx, const std::string& list, const char* key, int type, int unit)
+void set_dev(scpi_context_t* ctx, const tokens_t& t, const char* key, int type, int unit)
 {
     double value = 0;
-    if (scpi_keys::read_number(ctx, list, key, unit, value) != 1) {
+    if (scpi_keys::read_number(ctx, pair_text(t, key), key, unit, value) != 1) {
         return;
     }
     cfg_if_set_coupling_mode(type, CFG_COUPLING_MODE_DEVIATION);
     cfg_if_set_coupling_dev(type, unit_value_t{value, UNIT_CODE_BASE});
 }
 
-void set_ratio(scpi_context_t* ctx, const std::string& list, const char* key, int type)
+void set_ratio(scpi_context_t* ctx, const tokens_t& t, const char* key, int type)
 {
     double value = 0;
-    if (scpi_keys::read_number(ctx, list, key, SCPI_UNIT_NONE, value) != 1) {
+    if (scpi_keys::read_number(ctx, pair_text(t, key), key, SCPI_UNIT_NONE, value) != 1) {
         return;
     }
     cfg_if_set_coupling_mode(type, CFG_COUPLING_MODE_RATIO);
@@ -82,12 +90,12 @@ void set_ratio(scpi_context_t* ctx, const std::string& list, const char* key, in
 
 int scpi_coupling_set(scpi_context_t* ctx)
 {
-    std::string list = scpi_keys::read_list(ctx);
-    std::printf("cmd_parameters = %s\n", list.c_str());
-    scpi_keys::check_key_words(ctx, list, kCouplingKeys);
+    const std::string text = scpi_keys::read_text(ctx);
+    std::printf("cmd_parameters = %s\n", text.c_str());
+    const tokens_t list = scpi_keys::read_mode_tokens(ctx, text, {kNoFlags, kCouplingKeys, nullptr});
     if (has_key(list, "TRACE")) {
         int on = 0;
-        if (scpi_keys::read_switch(ctx, list, "TRACE", on) == 1) {
+        if (scpi_keys::read_switch(ctx, pair_text(list, "TRACE"), "TRACE", on) == 1) {
             cfg_if_set_coupling_track(on);
         }
     }
@@ -171,18 +179,17 @@ int scpi_coupling_query(scpi_context_t* ctx)
 
 int scpi_mode_set(scpi_context_t* ctx)
 {
-    std::string list = scpi_keys::read_list(ctx);
-    if (has_key(list, "PHASE-LOCKED")) {
+    // Any other word queues -224 (and the word after it is skipped).
+    const tokens_t list = scpi_keys::read_mode_tokens(ctx, scpi_keys::read_text(ctx), {kModeWords, kNoFlags, nullptr});
+    if (list.has("PHASE-LOCKED")) {
         cfg_if_set_channel_mode(CFG_CHANNEL_MODE_PHASE_LOCKED);
         scpi_lib_update_window_menu(kChannelModeMenu, -1);
-    } else if (has_key(list, "INDEPENDENT")) {
+    } else if (list.has("INDEPENDENT")) {
         cfg_if_set_channel_mode(CFG_CHANNEL_MODE_INDEPENDENT);
         if (switch_on(CFG_COUPLING_PHASE)) {
             cfg_if_set_coupling_switch(CFG_COUPLING_PHASE, 0);
         }
         scpi_lib_update_window_menu(kChannelModeMenu, -1);
-    } else if (!list.empty()) {
-        scpi_error_push(ctx, kIllegalValue);
     }
     return 1;
 }

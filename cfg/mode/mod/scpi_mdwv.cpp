@@ -1,6 +1,7 @@
 // MDWV. The set reads its parameter text to its own ';', upper-cased, with
-// blanks kept inside the key tokens: "AM, FRQ,100" hides FRQ. The tokens
-// are read left to right: the first may be a modulation type word, CARR
+// blanks kept inside the key tokens: "AM, FRQ,100" hides FRQ (see
+// scpi_keys::read_mode_tokens). The tokens are read left to right: the
+// first may be a modulation type word, CARR
 // takes no value, every other key the next token. A word in a key's place
 // that MDWV does not know, or a value word outside its key's words, queues
 // -224 and changes nothing; keys that do not apply to the present type or
@@ -56,89 +57,17 @@ const word_t kStateWords[] = {{"OFF", 0}, {"ON", 1}};
 // MDWV's own keys, then the carrier's; CARR stands alone.
 const char* const kKnownKeys[] = {"STATE", "MDSP", "SRC",  "FRQ",  "DEVI", "KFRQ",  "PLRT",  "HFRQ",
                                   "DEPTH", "WVTP", "AMP",  "AMPVRMS", "AMPDBM", "OFST", "PHSE", "SYM",
-                                  "DUTY",  "WIDTH", "RISE", "FALL", "DLY",  "STDEV", "MEAN"};
+                                  "DUTY",  "WIDTH", "RISE", "FALL", "DLY",  "STDEV", "MEAN", nullptr};
+const char* const kFlags[] = {carr_flag, nullptr};
 
-bool known_key(const std::string& word)
-{
-    for (const char* k : kKnownKeys) {
-        if (word == k) {
-            return true;
-        }
-    }
-    return false;
-}
+bool is_type_word(const std::string& word) { return id_of(kTypeWords, word) > 0; }
 
-std::string stripped(std::string text)
-{
-    scpi_param_parser_t().strip_blanks(text);
-    return text;
-}
-
-// One KEY,VALUE pair as it stands in the text.
-struct pair_t {
-    std::string key;
-    std::string value;
-    bool has_value;
-    size_t position;  // token index of the key
-};
-
-// The parsed parameter text of one MDWV set.
-struct mdwv_text_t {
-    std::string type_word;  // the first field when it is a modulation type word
-    std::vector<pair_t> pairs;
-    size_t carr = std::string::npos;  // token index of the first CARR
-    std::string list;  // the tokens again, values without blanks, for the carrier
-
-    // The first pair of the key, before the token index limit.
-    const pair_t* find(const char* key, size_t limit = std::string::npos) const
-    {
-        for (const pair_t& p : pairs) {
-            if (p.position < limit && p.key == key) {
-                return &p;
-            }
-        }
-        return nullptr;
-    }
-};
+using pair_t = scpi_keys::mode_pair_t;
+using mdwv_text_t = scpi_keys::mode_tokens_t;
 
 mdwv_text_t parse(scpi_context_t* ctx, const std::string& text)
 {
-    mdwv_text_t parsed;
-    std::vector<std::string> tokens = scpi_keys::split_list(text);
-    if (!tokens.empty()) {
-        // The first field and the last token lose their blanks, CR and LF.
-        tokens.front() = stripped(tokens.front());
-        tokens.back() = stripped(tokens.back());
-    }
-    size_t i = 0;
-    if (!tokens.empty() && id_of(kTypeWords, tokens[0]) > 0) {
-        parsed.type_word = tokens[0];
-        i = 1;
-    }
-    while (i < tokens.size()) {
-        const std::string& key = tokens[i];
-        if (key == "CARR") {
-            if (parsed.carr == std::string::npos) {
-                parsed.carr = i;
-            }
-            ++i;
-            continue;
-        }
-        bool has_value = i + 1 < tokens.size();
-        if (has_value) {
-            tokens[i + 1] = stripped(tokens[i + 1]);
-        }
-        if (known_key(key)) {
-            parsed.pairs.push_back(pair_t{key, has_value ? tokens[i + 1] : std::string(), has_value, i});
-        } else {
-            scpi_error_push(ctx, kIllegalValue);
-        }
-        i += 2;
-    }
-    for (const std::string& t : tokens) {
-        parsed.list += parsed.list.empty() ? t : "," + t;
-    }
-    return parsed;
+    return scpi_keys::read_mode_tokens(ctx, text, scpi_keys::mode_words_t{kFlags, kKnownKeys, is_type_word});
 }
 
 // The word of an enumerated key: its id, or -1 (-224 queued) for a word
@@ -162,7 +91,7 @@ bool read_number(scpi_context_t* ctx, const pair_t& p, int unit, double& value)
     if (!p.has_value) {
         return false;
     }
-    return scpi_keys::read_number(ctx, p.key + "," + p.value, p.key.c_str(), unit, value) == 1;
+    return scpi_keys::read_number(ctx, p.text(), p.key.c_str(), unit, value) == 1;
 }
 
 bool keyed_type(int type) { return type == CFG_MOD_ASK || type == CFG_MOD_FSK || type == CFG_MOD_PSK; }
@@ -216,7 +145,7 @@ void src_set_cmd(scpi_context_t* ctx, int ch, const mdwv_text_t& t)
 void frq_set_cmd(scpi_context_t* ctx, int ch, const mdwv_text_t& t)
 {
     // FRQ after CARR is the carrier's.
-    const pair_t* p = t.find("FRQ", t.carr);
+    const pair_t* p = t.find("FRQ", t.flag(carr_flag));
     int type = cfg_if_get_mod_type(ch);
     double value = 0;
     if (p != nullptr && type != CFG_MOD_ASK && type != CFG_MOD_FSK && read_number(ctx, *p, SCPI_UNIT_HERTZ, value)) {
@@ -297,7 +226,7 @@ void deep_set_cmd(scpi_context_t* ctx, int ch, const mdwv_text_t& t)
 // keys in their fixed order.
 void mod_type_set_cmd(scpi_context_t* ctx, int ch, const mdwv_text_t& t)
 {
-    int type = id_of(kTypeWords, t.type_word);
+    int type = id_of(kTypeWords, t.leading);
     if (type >= CFG_MOD_AM && type <= CFG_MOD_DSB_AM) {
         cfg_if_set_mod_type(ch, type);
     }
@@ -320,9 +249,7 @@ int mdwv_set(scpi_context_t* ctx, int ch)
     if (cfg_if_get_wave_switch(ch) == kRunModeModulation) {
         mod_type_set_cmd(ctx, ch, parsed);
     }
-    if (parsed.carr != std::string::npos) {
-        carr_set_cmd(ctx, ch, parsed.list);
-    }
+    carr_set_cmd(ctx, ch, parsed);
     scpi_lib_update_window_menu(kMenuRefresh, 0);
     return 1;
 }

@@ -1,9 +1,10 @@
-// SWWV. The set reads its parameter list to its own ';', upper-cased and
-// without blanks, and reads the tokens left to right: CARR and MTRIG stand
-// alone, every other key takes the next token as its value. A word in a
-// key's place that SWWV does not know, or a value word outside its key's
-// words, queues -224 and changes nothing; the carrier's keys are known (and
-// act only after CARR). Clamps and refusals of the configuration stay
+// SWWV. The set reads its parameter text to its own ';', upper-cased with
+// its blanks kept (a key written after a blank is no key, see
+// scpi_keys::read_mode_tokens), and reads the tokens left to right: CARR
+// and MTRIG stand alone, every other key takes the next token as its
+// value. A word in a key's place that SWWV does not know, or a value word
+// outside its key's words, queues -224 and changes nothing; the carrier's
+// keys are known (and act only with CARR, see carr_set_cmd). Clamps and refusals of the configuration stay
 // silent: they print a console line at most.
 #include "cfg/mode/sweep/scpi_swwv.h"
 
@@ -46,6 +47,7 @@ const char* const kValueKeys[] = {"STATE", "SWMD",  "DIR",  "EDGE",  "START", "S
                                   "TRMD",  "WVTP",  "FRQ",  "AMP",   "AMPVRMS", "AMPDBM", "OFST",  "PHSE",
                                   "SYM",   "DUTY",  "WIDTH", "RISE", "FALL",  "DLY",     "STDEV",  "MEAN",
                                   nullptr};
+const char* const kFlags[] = {carr_flag, "MTRIG", nullptr};
 
 int index_in(const char* const* words, const std::string& word)
 {
@@ -62,41 +64,27 @@ void debug_line(int line, const char* handler)
     std::printf("[ Debug ]Run to:File name \"%s\", line = %d, %s().\n", "scpi_sweep_type", line, handler);
 }
 
-// The parameter list of one SWWV set, read left to right.
+// The parameter text of one SWWV set, read left to right.
 struct swwv_text_t {
-    std::string list;
-    std::vector<std::string> tokens;
-    std::vector<std::pair<std::string, std::string>> pairs;  // key and value, in order
-    bool carr = false;
+    std::string list;  // the text as read
+    scpi_keys::mode_tokens_t tokens;
     bool mtrig = false;
 
-    swwv_text_t(scpi_context_t* ctx, std::string text) : list(std::move(text)), tokens(scpi_keys::split_list(list))
+    swwv_text_t(scpi_context_t* ctx, std::string text)
+        : list(std::move(text)), tokens(scpi_keys::read_mode_tokens(ctx, list, {kFlags, kValueKeys, nullptr})),
+          mtrig(tokens.has("MTRIG"))
     {
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            const std::string& key = tokens[i];
-            if (key == "CARR" || key == "MTRIG") {
-                (key == "CARR" ? carr : mtrig) = true;
-                continue;
-            }
-            if (index_in(kValueKeys, key) < 0) {
-                scpi_error_push(ctx, kIllegalValue);
-            } else if (i + 1 < tokens.size()) {
-                pairs.emplace_back(key, tokens[i + 1]);
-            }
-            ++i;  // the value, also of a word SWWV does not know
-        }
     }
 
     // The value of the key's first pair; false when the key has none.
     bool find(const char* key, std::string& value) const
     {
-        for (const auto& [k, v] : pairs) {
-            if (k == key) {
-                value = v;
-                return true;
-            }
+        const scpi_keys::mode_pair_t* p = tokens.find(key);
+        if (p == nullptr || !p->has_value) {
+            return false;
         }
-        return false;
+        value = p->value;
+        return true;
     }
 
     // The key's word as its value: -1 when absent, -2 (-224 queued) for a
@@ -180,9 +168,7 @@ int source_set(int ch, int source)
 void sweep_set(scpi_context_t* ctx, int ch, const swwv_text_t& t)
 {
     state_set_cmd(ctx, ch, t);
-    if (t.carr) {
-        carr_set_cmd(ctx, ch, t.list);
-    }
+    carr_set_cmd(ctx, ch, t.tokens);
     std::printf("sweep_mode_set_cmd::cmd_parameters:%s\n", t.list.c_str());
     word_set_cmd(ctx, ch, t, "SWMD", kModeWords, cfg_if_set_sweep_mode, "sweep_mode_set_cmd");
     word_set_cmd(ctx, ch, t, "DIR", kDirectionWords, cfg_if_set_sweep_direction, "sweep_dir_set_cmd");
@@ -218,7 +204,7 @@ void sweep_set(scpi_context_t* ctx, int ch, const swwv_text_t& t)
 int swwv_set(scpi_context_t* ctx, int ch)
 {
     cfg_if_set_current_ch(ch);
-    const swwv_text_t text(ctx, scpi_keys::read_list(ctx));
+    const swwv_text_t text(ctx, scpi_keys::read_text(ctx));
     std::printf("cmd_parameters = %s\n", text.list.c_str());
     sweep_set(ctx, ch, text);
     scpi_lib_update_window_menu(kMenuRefresh, 0);
