@@ -22,6 +22,7 @@
 #include "drv/fpga/drv_instance_manage.h"
 #include "platform/board_io.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 
 namespace {
 

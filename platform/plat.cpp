@@ -34,6 +34,12 @@ bool starts_with(const std::string& s, const char* prefix, std::string* rest)
     return true;
 }
 
+// Where a PC keeps the simulated devices and files ("<app>/sim/").
+std::string sim_root()
+{
+    return plat_app_dir() + "sim/";
+}
+
 }  // namespace
 
 std::string plat_app_dir()
@@ -66,11 +72,6 @@ std::string plat_app_path(const std::string& rel)
     return plat_app_dir() + rel.substr(start);
 }
 
-std::string plat_sim_root()
-{
-    return plat_app_dir() + "sim/";
-}
-
 std::string plat_product_path(const std::string& path)
 {
     std::string rest;
@@ -90,18 +91,18 @@ std::string plat_product_path(const std::string& path)
         return plat_app_dir();
     }
     if (starts_with(path, "/dev/", &rest)) {
-        return plat_sim_root() + "dev/" + rest;
+        return sim_root() + "dev/" + rest;
     }
     if (starts_with(path, "/sys/", &rest)) {
-        return plat_sim_root() + "sys/" + rest;
+        return sim_root() + "sys/" + rest;
     }
     if (starts_with(path, "/proc/", &rest)) {
-        return plat_sim_root() + "proc/" + rest;
+        return sim_root() + "proc/" + rest;
     }
     if (starts_with(path, "/usr/lib/", &rest)) {
-        return plat_sim_root() + "lib/" + rest;
+        return sim_root() + "lib/" + rest;
     }
-    return plat_sim_root() + "root" + path;
+    return sim_root() + "root" + path;
 }
 
 bool plat_write_all(int fd, const void* data, size_t size, long long offset)

@@ -21,9 +21,6 @@ std::string plat_app_path(const std::string& rel);
 // application directory. Anything else is placed under "<app>/sim/root".
 std::string plat_product_path(const std::string& path);
 
-// Root of the simulated devices and files ("<app>/sim/").
-std::string plat_sim_root();
-
 // Creates a directory and its parents (mode 0755); true when it exists after.
 bool plat_make_dirs(const std::string& dir);
 

@@ -1,18 +1,12 @@
 // Stand-in: the front-panel drivers; every call is recorded (drv_panel.h).
 #include "drv/panel/drv_panel.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <sstream>
 
-#include "core/atomic_file.h"
-#include "platform/board_io.h"
-#include "platform/plat.h"
+#include "platform/panel_io.h"
 
 namespace {
 
-const int kLedIds[] = {6, 7, 8, 9, 10, 12, 13, 14, 15};
 const size_t kJournalSize = 1000;  // the newest calls kept
 
 struct panel_t {
@@ -20,19 +14,7 @@ struct panel_t {
     std::vector<std::string> journal;
     int backlight = 1;
     int backlight_switches = 0;
-    std::string written_state;  // the folder, a line end and the text its state.txt holds
-    std::string journal_dir;    // the folder whose journal.log holds the ring and appended_lines more
-    size_t appended_lines = 0;
 };
-
-// The panel's files are read by whoever watches the running process; they
-// need no flush to disk, and most calls leave the state as it was.
-atomic_file_options_t unflushed()
-{
-    atomic_file_options_t options;
-    options.sync_file = false;
-    return options;
-}
 
 panel_t& panel()
 {
@@ -51,8 +33,9 @@ std::string join(const std::map<int, int>& m)
     return out.str();
 }
 
-// The state file and the journal, written under the panel's lock.
-void dump(const std::string& call)
+// Every call goes into the journal and, after what it did to the lines,
+// into the panel's trace.
+void record_call(const std::string& call)
 {
     panel_t& p = panel();
     std::lock_guard<std::mutex> guard(p.lock);
@@ -60,61 +43,14 @@ void dump(const std::string& call)
     if (p.journal.size() > kJournalSize) {
         p.journal.erase(p.journal.begin(), p.journal.begin() + (p.journal.size() - kJournalSize));
     }
-    // The files are a trace for whoever watches the process; a board that
-    // keeps no trace (the instrument's) gets none.
-    if (!board_io().traces()) {
-        return;
-    }
-    std::string dir = plat_sim_root() + "panel/";
-    if (!plat_make_dirs(dir)) {
-        return;
-    }
-    drv_led_t* led = drv_get_led();
-    std::ostringstream state;
-    for (int id : kLedIds) {
-        state << "led" << id << '=' << led->get_led(id) << '\n';
-    }
-    drv_beeper_t* beeper = drv_beeper_get_instance();
-    state << "beeper.enabled=" << beeper->enabled() << '\n'
-          << "beeper.clicks=" << beeper->clicks() << '\n'
-          << "beeper.tones=" << beeper->tones() << '\n'
-          << "backlight=" << p.backlight << '\n'
-          << "backlight.switches=" << p.backlight_switches << '\n';
-    std::string text = state.str();
-    std::string written = dir + '\n' + text;
-    if (written != p.written_state && atomic_file_write(dir + "state.txt", text.data(), text.size(), unflushed())) {
-        p.written_state = written;
-    }
-    // One line is appended per call; once the file holds a ring's worth
-    // beyond the ring, it is rewritten with the ring alone, so it stays
-    // bounded without being rewritten on every call.
-    if (p.journal_dir == dir && p.appended_lines < kJournalSize) {
-        std::string line = call + "\n";
-        int fd = ::open((dir + "journal.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            bool ok = plat_write_all(fd, line.data(), line.size());
-            ::close(fd);
-            if (ok) {
-                ++p.appended_lines;
-                return;
-            }
-        }
-    }
-    std::string journal;
-    for (const std::string& j : p.journal) {
-        journal += j + "\n";
-    }
-    if (atomic_file_write(dir + "journal.log", journal.data(), journal.size(), unflushed())) {
-        p.journal_dir = dir;
-        p.appended_lines = 0;
-    }
+    panel_io().op(call);
 }
 
 }  // namespace
 
 bool drv_led_t::has_led(int id)
 {
-    for (int known : kLedIds) {
+    for (int known : PANEL_LED_IDS) {
         if (known == id) {
             return true;
         }
@@ -127,11 +63,13 @@ void drv_led_t::set_led(int id, int state)
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (id == DRV_LED_ALL) {
-            for (int known : kLedIds) {
+            for (int known : PANEL_LED_IDS) {
                 states_[known] = state;
+                panel_io().led_write(known, state);
             }
         } else if (has_led(id)) {
             states_[id] = state;
+            panel_io().led_write(id, state);
         }
     }
     record("set_led " + std::to_string(id) + " " + std::to_string(state));
@@ -206,7 +144,7 @@ int drv_led_t::get_led(int id)
     return it == states_.end() ? 0 : it->second;
 }
 
-void drv_led_t::record(const std::string& call) { dump("led " + call); }
+void drv_led_t::record(const std::string& call) { record_call("led " + call); }
 
 drv_led_t* drv_get_led()
 {
@@ -219,6 +157,7 @@ void drv_beeper_t::set_enable(int on)
     {
         std::lock_guard<std::mutex> guard(lock_);
         enabled_ = on != 0 ? 1 : 0;
+        panel_io().buzzer_enable(enabled_);
     }
     record("set_enable " + std::to_string(on));
 }
@@ -228,6 +167,7 @@ void drv_beeper_t::beep()
     {
         std::lock_guard<std::mutex> guard(lock_);
         clicks_ += enabled_;
+        panel_io().buzzer_click();
     }
     record("beep");
 }
@@ -237,6 +177,7 @@ void drv_beeper_t::tone()
     {
         std::lock_guard<std::mutex> guard(lock_);
         tones_ += enabled_;
+        panel_io().buzzer_tone();
     }
     record("tone");
 }
@@ -259,7 +200,7 @@ int drv_beeper_t::tones()
     return tones_;
 }
 
-void drv_beeper_t::record(const std::string& call) { dump("beeper " + call); }
+void drv_beeper_t::record(const std::string& call) { record_call("beeper " + call); }
 
 drv_beeper_t* drv_beeper_get_instance()
 {
@@ -277,8 +218,9 @@ void drv_backlight_set(int on)
         std::lock_guard<std::mutex> guard(p.lock);
         p.backlight = on;
         ++p.backlight_switches;
+        panel_io().backlight_write(on);
     }
-    dump("backlight " + std::to_string(on));
+    record_call("backlight " + std::to_string(on));
 }
 
 int drv_backlight_get()

@@ -1,9 +1,8 @@
 // Stand-in: the front-panel drivers (LEDs, buzzer, LCD backlight) until the
 // front-panel drivers are built. They keep the owner's names and
-// operations; every call is recorded, in process and in the files under
-// "<sim root>panel/" ("state.txt": the LED states, the saved set, the
-// buzzer and the backlight; "journal.log": one line per call) while the
-// board keeps a trace, so tests of the whole process read what the panel
+// operations, drive the LEDs, the buzzer and the backlight through the
+// panel seam (platform/panel_io.h), and record every call, in process and
+// in the seam's trace, so tests of the whole process read what the panel
 // would show.
 #pragma once
 

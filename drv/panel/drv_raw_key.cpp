@@ -3,10 +3,8 @@
 
 #include <atomic>
 #include <mutex>
-#include <string>
 
-#include "core/atomic_file.h"
-#include "platform/plat.h"
+#include "platform/panel_io.h"
 
 namespace {
 
@@ -33,15 +31,7 @@ void record(int raw_code)
     if (k.codes.size() > kKeptKeys) {
         k.codes.erase(k.codes.begin(), k.codes.begin() + static_cast<long>(k.codes.size() - kKeptKeys));
     }
-    std::string dir = plat_sim_root() + "panel/";
-    if (!plat_make_dirs(dir)) {
-        return;
-    }
-    std::string text;
-    for (int code : k.codes) {
-        text += std::to_string(code) + "\n";
-    }
-    atomic_file_write(dir + "keys.log", text.data(), text.size());
+    panel_io().raw_key_taken(raw_code);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Stand-in: the key input path of the front panel until the key dispatch
 // is built. It keeps the owner's name; every raw key code it is given is
-// recorded, in process and in "<sim root>panel/keys.log" (one code a line,
-// the newest 1000, oldest first), so tests of the whole process read the
-// keys that were pressed.
+// recorded, in process and through the panel seam (platform/panel_io.h),
+// so tests of the whole process read the keys that were pressed.
 #pragma once
 
 #include <vector>

@@ -13,6 +13,7 @@
 #include "platform/board_lines.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_fpga.h"
+#include "platform/sim/sim_plat.h"
 
 namespace {
 

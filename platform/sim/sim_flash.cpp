@@ -12,6 +12,7 @@
 
 #include "platform/fpga_regs.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 
 static_assert(SIM_FLASH_SIZE == DRV_FLASH_SIZE && SIM_FLASH_BLOCK_SIZE == DRV_FLASH_BLOCK_SIZE,
               "the simulated flash has the drivers' geometry");

@@ -26,6 +26,7 @@
 #include "platform/sim/sim_fpga_fb_adc.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "platform/sim/sim_flash.h"
+#include "platform/sim/sim_plat.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/plat.h"
 #include "platform/sim/sim_ad9122.h"
 #include "platform/sim/sim_fpga_amp.h"
+#include "platform/sim/sim_plat.h"
 
 namespace {
 

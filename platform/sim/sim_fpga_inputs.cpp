@@ -9,6 +9,7 @@
 
 #include "platform/fpga_regs.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 
 namespace {
 

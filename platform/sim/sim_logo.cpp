@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 
 namespace {
 

@@ -25,6 +25,11 @@ std::atomic<unsigned> g_rename_count{0};
 
 }  // namespace
 
+std::string plat_sim_root()
+{
+    return plat_app_dir() + "sim/";
+}
+
 // Nothing is run on a PC: the command is recorded and answered with the
 // configured status.
 int plat_command(const std::vector<std::string>& argv)

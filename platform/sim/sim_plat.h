@@ -1,11 +1,15 @@
-// The PC side of the platform command seam and of plat_rename: what tests
-// read back and inject. Product code uses platform/plat.h only.
+// The PC side of the platform seam: the simulation's folder, and the
+// platform commands and plat_rename that tests read back and inject.
+// Product code uses platform/plat.h only.
 #pragma once
 
 #include <stddef.h>
 
 #include <string>
 #include <vector>
+
+// Root of the simulated devices and files ("<app>/sim/").
+std::string plat_sim_root();
 
 // The journal of platform commands, oldest first; each entry is the calling
 // task's name, a tab, and the arguments joined by single blanks. It keeps

@@ -7,6 +7,7 @@
 #include "core/crc_lib.h"
 #include "core/result.h"
 #include "platform/fpga_regs.h"
+#include "platform/sim/sim_plat.h"
 #include "drv/fpga/drv_fpga.h"
 #include "drv/fpga/drv_version.h"
 #include "tests/drv/drv_fixture.h"

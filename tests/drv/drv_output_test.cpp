@@ -6,6 +6,7 @@
 #include "cali/output/cali_output.h"
 #include "core/result.h"
 #include "platform/fpga_regs.h"
+#include "platform/sim/sim_plat.h"
 #include "drv/wave/drv_wave_gen.h"
 #include "tests/drv/drv_fixture.h"
 

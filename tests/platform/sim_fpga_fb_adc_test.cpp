@@ -14,6 +14,7 @@
 #include "drv/fpga/drv_fpga.h"
 #include "drv/amp/drv_dc_wave.h"
 #include "platform/sim/sim_fpga_cali.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {
