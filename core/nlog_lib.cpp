@@ -300,7 +300,11 @@ int post(nlog_request_t* request)
         return id;
     }
     message_send_t sender(NLOG_MODULE_ID);
-    return sender.send_async(id, &request, sizeof(request));
+    const int rc = sender.send_async(id, &request, sizeof(request));
+    if (rc < 0) {
+        delete request;  // never reached the log task, which would free it
+    }
+    return rc;
 }
 
 // Copy of a fixed text field, NUL-terminated.
