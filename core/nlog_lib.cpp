@@ -297,7 +297,7 @@ int post(nlog_request_t* request)
     int id = message_wait_for_id(&nlog_lib_msg_t::id_holder);
     if (id <= 0) {
         delete request;
-        return id;
+        return MESSAGE_NO_ID;  // never 0, which means sent
     }
     message_send_t sender(NLOG_MODULE_ID);
     const int rc = sender.send_async(id, &request, sizeof(request));
@@ -432,7 +432,7 @@ int nlog_add_output(int category, int kind, ...)
     }
     auto* request = new (std::nothrow) nlog_request_t();
     if (request == nullptr) {
-        return 0;
+        return RESULT_NO_MEMORY;
     }
     request->category = category;
     va_list args;
@@ -471,7 +471,7 @@ int nlog_remove_output(int category, int kind, ...)
     }
     auto* request = new (std::nothrow) nlog_request_t();
     if (request == nullptr) {
-        return 0;
+        return RESULT_NO_MEMORY;
     }
     request->category = category;
     request->type = kind == NLOG_KIND_CONSOLE ? NLOG_REQ_REMOVE_CONSOLE : NLOG_REQ_REMOVE_FILE;
@@ -493,7 +493,7 @@ int nlog_flush(int category)
     }
     auto* request = new (std::nothrow) nlog_request_t();
     if (request == nullptr) {
-        return 0;
+        return RESULT_NO_MEMORY;
     }
     request->type = NLOG_REQ_FLUSH;
     request->category = category;
