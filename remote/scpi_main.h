@@ -78,12 +78,13 @@ scpi_context_t* scpi_get_context();
 
 // Client functions, called in the sender's thread. Each waits for its
 // message id first; when none comes, nothing is sent.
-// The executions answer 0 when the command text reached the SCPI task (run,
-// for the synchronous form; queued, for the copied one), below 0 when it
-// did not and the output stays untouched: MESSAGE_NO_ID without a message
-// id, else the send's negative result (send_sync, send_async), or for the
-// copied form RESULT_NULL_POINTER for a null input and RESULT_NO_MEMORY when
-// the copy could not be allocated.
+// The executions answer 0 once the SCPI task has run the command text (the
+// synchronous form) or has it queued (the copied form), below 0 when not and
+// the output stays untouched: MESSAGE_NO_ID without a message id, else the
+// send's negative result (send_sync: MESSAGE_SYNC_REJECTED when the task
+// dropped it unrun; send_async), or for the copied form RESULT_NULL_POINTER
+// for a null input and RESULT_NO_MEMORY when the copy could not be
+// allocated.
 int scpi_if_execute(std::string* input, std::string* output, int mode);
 int scpi_if_execute_sync(std::string* input, std::string* output);
 // The output string must outlive the run; no notice of completion.
