@@ -224,7 +224,8 @@ int post_record(cfg_id_getter_t wait_id, const cali_msg_data_t& data)
     return post_work(wait_id, record);
 }
 
-// An asynchronous post of a copy: 1 when sent, 0 without an id.
+// An asynchronous post of a copy: 1 when sent, 0 without an id or when the
+// send failed (send_async answers 0 only for a queued message).
 int post_copy(cfg_id_getter_t wait_id, const void* payload, unsigned size)
 {
     const int id = wait_id();

@@ -13,6 +13,7 @@
 #include <glog/logging.h>
 
 #include "core/module.h"
+#include "core/result.h"
 #include "core/vek_os.h"
 #include "core/vek_spin.h"
 
@@ -402,15 +403,15 @@ int message_send_t::send_async(int message_id, const void* payload, unsigned siz
     auto* frame = static_cast<unsigned char*>(gos_malloc(total));
     if (frame == nullptr) {
         LOG(ERROR) << "message_send_t::send_async no memory";
-        return 0;
+        return RESULT_NO_MEMORY;
     }
     message_sync_envelope_t header{};
     fill_header(&header, size, message_id);
     std::memcpy(frame, &header, MESSAGE_HEADER_SIZE);
     gos_memcpy(frame + MESSAGE_HEADER_SIZE, payload, size);
-    send_message(frame, MESSAGE_MODE_ASYNC, total, 0);
+    const int rc = send_message(frame, MESSAGE_MODE_ASYNC, total, 0);
     gos_free(frame);
-    return 0;
+    return rc < 0 ? rc : 0;
 }
 
 // ---------------------------------------------------------------------------

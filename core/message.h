@@ -163,9 +163,11 @@ public:
     // table; the negative queue result when the message could not be queued
     // or its queue went away before the answer.
     int send_sync(int message_id, void* record, int size);
-    // Sends a copy of the payload and goes on. -13 for a negative id,
-    // MESSAGE_ASYNC_TOO_BIG (nothing sent) for more than MESSAGE_MAX_PAYLOAD
-    // bytes, 0 otherwise (a failed enqueue is logged).
+    // Sends a copy of the payload and goes on. 0 only when the message is
+    // in the destination's queue; below 0 when nothing was sent: -13 for a
+    // negative id, MESSAGE_ASYNC_TOO_BIG for more than MESSAGE_MAX_PAYLOAD
+    // bytes, RESULT_NO_MEMORY when the copy could not be allocated, the
+    // negative queue result when the queue refused it (both logged).
     int send_async(int message_id, const void* payload, unsigned size);
 
     int get_destination() const { return destination_; }

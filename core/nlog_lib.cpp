@@ -297,10 +297,14 @@ int post(nlog_request_t* request)
     int id = message_wait_for_id(&nlog_lib_msg_t::id_holder);
     if (id <= 0) {
         delete request;
-        return id;
+        return MESSAGE_NO_ID;  // never 0, which means sent
     }
     message_send_t sender(NLOG_MODULE_ID);
-    return sender.send_async(id, &request, sizeof(request));
+    const int rc = sender.send_async(id, &request, sizeof(request));
+    if (rc < 0) {
+        delete request;  // never reached the log task, which would free it
+    }
+    return rc;
 }
 
 // Copy of a fixed text field, NUL-terminated.
@@ -428,7 +432,7 @@ int nlog_add_output(int category, int kind, ...)
     }
     auto* request = new (std::nothrow) nlog_request_t();
     if (request == nullptr) {
-        return 0;
+        return RESULT_NO_MEMORY;
     }
     request->category = category;
     va_list args;
@@ -467,7 +471,7 @@ int nlog_remove_output(int category, int kind, ...)
     }
     auto* request = new (std::nothrow) nlog_request_t();
     if (request == nullptr) {
-        return 0;
+        return RESULT_NO_MEMORY;
     }
     request->category = category;
     request->type = kind == NLOG_KIND_CONSOLE ? NLOG_REQ_REMOVE_CONSOLE : NLOG_REQ_REMOVE_FILE;
@@ -489,7 +493,7 @@ int nlog_flush(int category)
     }
     auto* request = new (std::nothrow) nlog_request_t();
     if (request == nullptr) {
-        return 0;
+        return RESULT_NO_MEMORY;
     }
     request->type = NLOG_REQ_FLUSH;
     request->category = category;

@@ -99,8 +99,9 @@ private:
     int line_length_ = 0;
 };
 
-// Posting functions: 0 once the request is sent (or when it could not be
-// allocated); the id value (0 or below) when the log task never registered;
+// Posting functions: 0 once the request is sent, below 0 when it was not:
+// RESULT_NO_MEMORY when it could not be allocated, MESSAGE_NO_ID when the
+// log task never registered, the send's negative result (send_async);
 // -13 for a category, kind, selector, directory or base name out of bounds.
 // A console is named by its selector (int), a file set by its directory
 // (and, when added, its base name) as C strings.

@@ -409,10 +409,21 @@ int gos_msgq_destroy(int queue_id)
     return 0;
 }
 
+namespace {
+thread_local int t_failing_sends = 0;
+}  // namespace
+
+void gos_msgsnd_fail_next(int n) { t_failing_sends = n > 0 ? n : 0; }
+
 int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
 {
     if (message == nullptr) {
         LOG(FATAL) << "the pointer is NULL";
+    }
+    if (t_failing_sends > 0) {
+        --t_failing_sends;
+        errno = EAGAIN;
+        return -1;
     }
     long type;
     std::memcpy(&type, message, sizeof(type));

@@ -230,8 +230,18 @@ void gos_mutex_unlock(pthread_mutex_t* mutex)
     pthread_mutex_unlock(mutex);
 }
 
+namespace {
+thread_local int t_failing_allocations = 0;
+}  // namespace
+
+void gos_malloc_fail_next(int n) { t_failing_allocations = n > 0 ? n : 0; }
+
 void* gos_malloc(size_t size)
 {
+    if (t_failing_allocations > 0) {
+        --t_failing_allocations;
+        return nullptr;
+    }
     int n = ++gos_malloc_counter;
     if (n >= 5001) {
         LOG(WARNING) << "gos_malloc: mem_leak_counter = " << n;

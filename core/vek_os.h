@@ -55,6 +55,9 @@ int gos_msgget(key_t key, int flags);
 int gos_msgq_destroy(int queue_id);
 int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags);
 ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int flags);
+// For tests: the calling thread's next n sends fail (-1, EAGAIN) without
+// reaching their queue; 0 ends it. Other threads' sends go as usual.
+void gos_msgsnd_fail_next(int n);
 // As gos_msgrcv, but a wait ends at the deadline (CLOCK_MONOTONIC; null:
 // no deadline) with -1 and ENOMSG when nothing came.
 ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,
@@ -92,6 +95,9 @@ void gos_mutex_unlock(pthread_mutex_t* mutex);
 
 // Memory.
 void* gos_malloc(size_t size);
+// For tests: the calling thread's next n gos_malloc calls answer null; 0
+// ends it. Other threads allocate as usual.
+void gos_malloc_fail_next(int n);
 void gos_free(void* pointer);
 void* gos_memcpy(void* dst, const void* src, size_t size);
 void* gos_memset(void* dst, int value, size_t size);

@@ -347,47 +347,48 @@ void* scpi_task_main(void*)
 // ---------------------------------------------------------------------------
 // Client functions
 
-void scpi_if_execute(std::string* input, std::string* output, int mode)
+int scpi_if_execute(std::string* input, std::string* output, int mode)
 {
     if (mode == scpi_if_execute_kind_sync) {
-        scpi_if_execute_sync(input, output);
-    } else {
-        scpi_if_execute_async(input, output);
+        return scpi_if_execute_sync(input, output);
     }
+    return scpi_if_execute_async(input, output);
 }
 
-void scpi_if_execute_sync(std::string* input, std::string* output)
+int scpi_if_execute_sync(std::string* input, std::string* output)
 {
     int message_id = scpi_msg_t::wait_id();
     if (message_id == 0) {
-        return;
+        return MESSAGE_NO_ID;
     }
     scpi_exec_request_t req{input, output};
     message_send_t sender(MOD_ID_SCPI);
-    sender.send_sync(message_id, &req, sizeof(req));
+    const int rc = sender.send_sync(message_id, &req, sizeof(req));
+    return rc < 0 ? rc : 0;
 }
 
-void scpi_if_execute_async(std::string* input, std::string* output)
+int scpi_if_execute_async(std::string* input, std::string* output)
 {
     if (input == nullptr) {
-        return;
+        return RESULT_NULL_POINTER;
     }
     int message_id = scpi_msg_t::wait_id();
     if (message_id == 0) {
-        return;
+        return MESSAGE_NO_ID;
     }
     const size_t offset = offsetof(scpi_exec_copy_t, text);
     const size_t size = offset + input->size() + 1;
     auto* buffer = static_cast<unsigned char*>(gos_malloc(size));
     if (buffer == nullptr) {
-        return;
+        return RESULT_NO_MEMORY;
     }
     std::memcpy(buffer, &output, sizeof(output));
     std::memcpy(buffer + offset, input->data(), input->size());
     buffer[size - 1] = 0;
     message_send_t sender(MOD_ID_SCPI);
-    sender.send_async(message_id, buffer, static_cast<unsigned>(size));
+    const int rc = sender.send_async(message_id, buffer, static_cast<unsigned>(size));
     gos_free(buffer);
+    return rc;
 }
 
 int scpi_if_register_command(const char* pattern, scpi_command_callback_t handler, int flag)

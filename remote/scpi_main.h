@@ -78,10 +78,17 @@ scpi_context_t* scpi_get_context();
 
 // Client functions, called in the sender's thread. Each waits for its
 // message id first; when none comes, nothing is sent.
-void scpi_if_execute(std::string* input, std::string* output, int mode);
-void scpi_if_execute_sync(std::string* input, std::string* output);
+// The executions answer 0 once the SCPI task has run the command text (the
+// synchronous form) or has it queued (the copied form), below 0 when not and
+// the output stays untouched: MESSAGE_NO_ID without a message id, else the
+// send's negative result (send_sync: MESSAGE_SYNC_REJECTED when the task
+// dropped it unrun; send_async), or for the copied form RESULT_NULL_POINTER
+// for a null input and RESULT_NO_MEMORY when the copy could not be
+// allocated.
+int scpi_if_execute(std::string* input, std::string* output, int mode);
+int scpi_if_execute_sync(std::string* input, std::string* output);
 // The output string must outlive the run; no notice of completion.
-void scpi_if_execute_async(std::string* input, std::string* output);
+int scpi_if_execute_async(std::string* input, std::string* output);
 // The table index, 0 when the table is full or nothing could be sent.
 int scpi_if_register_command(const char* pattern, scpi_command_callback_t handler, int flag);
 // 1 when stored, -12 for a name of 31 characters or more, 0 when nothing

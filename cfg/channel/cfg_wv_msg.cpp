@@ -682,11 +682,11 @@ int cfg_if_set_arb_mode(int ch, int mode)
     }
     cfg_arb_mode_request_t request{ch, mode};
     int id = cfg_set_arb_mode_msg_wait_id();
-    if (id > 0) {
-        message_send_t sender(MOD_ID_CONFIG);
-        sender.send_async(id, &request, sizeof request);
+    if (id <= 0) {
+        return RESULT_INVALID_PARAM;
     }
-    return RESULT_OK;
+    message_send_t sender(MOD_ID_CONFIG);
+    return sender.send_async(id, &request, sizeof request) == 0 ? RESULT_OK : RESULT_INVALID_PARAM;
 }
 
 int cfg_if_get_arb_mode(int ch) { return int_get(cfg_arb_mode_msg_wait_id, ch); }

@@ -97,8 +97,8 @@ int cfg_if_get_bswv_noise_bandwidth(int ch, double* value, int* unit);
 int cfg_if_set_bswv_noise_bandwidth_switch(int ch, int on);
 int cfg_if_get_bswv_noise_bandwidth_switch(int ch);
 
-// Posted without waiting: 1 once sent (or when no id is known yet), -13 for
-// a channel other than 0 or 1.
+// Posted without waiting: 1 once sent; -13 for a channel other than 0 or 1,
+// when no id is known or when the send failed (nothing sent).
 int cfg_if_set_arb_mode(int ch, int mode);
 int cfg_if_get_arb_mode(int ch);
 int cfg_if_set_arb_current_wave(int ch, int index);

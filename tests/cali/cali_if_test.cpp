@@ -13,6 +13,7 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "drv/amp/drv_amp_path.h"
 #include "drv/drv_cali_if.h"
+#include "core/vek_os.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "platform/fpga_regs.h"
 #include "platform/sim/sim_fpga.h"
@@ -150,6 +151,25 @@ TEST_F(CaliMessages, SelfAdjustRestoresOutputsAndProtectionAfterEachQueuedRun)
     EXPECT_EQ(cfg_if_get_voltage_overload_switch_flag(), 1);
     ASSERT_GE(cfg_if_set_voltage_overload_switch_flag(0), 0);
     ASSERT_GE(cfg_if_set_ch_switch(0, 0), 0);
+}
+
+// A self-calibration whose post could not be sent never runs: the post
+// answers 0 and the complete flag a controller polls stays as it was.
+TEST_F(CaliMessages, SelfAdjustThatWasNotSentKeepsTheCompleteFlag)
+{
+    cali_t* data = cali_get_cali_data();
+    data->cali_set_self_cali_complete(1);
+    ASSERT_EQ(data->cali_get_self_cali_complete(), 1);
+    sim_fpga().clear_logs();
+    gos_msgsnd_fail_next(1);
+    EXPECT_EQ(cali_if_t::get_instance().post_self_adjust(), 0);
+    gos_msgsnd_fail_next(0);
+    EXPECT_EQ(data->cali_get_self_cali_complete(), 1);
+    ASSERT_EQ(cali_if_t::get_instance().post_save_cali_data(), 1);  // after any queued run
+    EXPECT_EQ(data->cali_get_self_cali_complete(), 1);
+    for (const sim_fpga_write_t& w : sim_fpga().write_log()) {
+        EXPECT_NE(w.reg, DRV_REG_OUTPUT_CTRL) << "no run switched an output";
+    }
 }
 
 // Calibration work is no setting: with the overload protection on, a

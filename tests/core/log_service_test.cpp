@@ -273,6 +273,17 @@ TEST(LogService, OutputsByCategoryAndName)
     EXPECT_EQ(nlog_get_output_enabled(2, NLOG_KIND_CONSOLE, NLOG_STDOUT), 1);
 }
 
+// A request that could not be sent answers below 0 and changes nothing.
+TEST(LogService, RequestThatWasNotSentAnswersFailure)
+{
+    ASSERT_EQ(nlog_get_output_enabled(4, NLOG_KIND_CONSOLE, NLOG_STDOUT), 1);
+    gos_msgsnd_fail_next(1);
+    EXPECT_LT(nlog_remove_output(4, NLOG_KIND_CONSOLE, NLOG_STDOUT), 0);
+    gos_msgsnd_fail_next(0);
+    sync_with_log_task();  // after anything that was queued
+    EXPECT_EQ(nlog_get_output_enabled(4, NLOG_KIND_CONSOLE, NLOG_STDOUT), 1);
+}
+
 TEST(LogService, OutOfBoundsRequestsAreRefused)
 {
     std::string long_dir(99, 'd');

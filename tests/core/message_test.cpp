@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "core/module.h"
+#include "core/result.h"
 #include "core/vek_os.h"
 
 namespace {
@@ -488,6 +489,42 @@ TEST_F(MessageTasks, RefusedMessagesAreLoggedAndTheSenderSeesWhy)
     EXPECT_TRUE(misaddressed.taken(1) == std::vector<int>{MESSAGE_REJECTED});
 }
 
+// A copied send that the queue refuses, or whose copy cannot be allocated,
+// answers below 0 to its sender; nothing of it arrives, and the next send
+// goes as usual.
+TEST_F(MessageTasks, FailedCopiedSendIsAnsweredToItsSender)
+{
+    copy_msg_t four(4);
+    noop_msg_t barrier;
+    message_id_holder_t four_id{0}, barrier_id{0};
+    receiver_plan config;
+    config.sources = {MOD_ID_MAIN};
+    config.handlers = {{&four, &four_id}, {&barrier, &barrier_id}};
+    add_receiver(MOD_ID_CONFIG, "Config", &config);
+    log_capture log;
+    running_tasks tasks;
+
+    message_send_t to_config(MOD_ID_CONFIG);
+    const int id = message_wait_for_id(&four_id);
+    ASSERT_GT(id, 0);
+    const unsigned char refused[4] = {1, 2, 3, 4};
+    const unsigned char unallocated[4] = {5, 6, 7, 8};
+    const unsigned char sent[4] = {9, 10, 11, 12};
+
+    gos_msgsnd_fail_next(1);
+    EXPECT_LT(to_config.send_async(id, refused, sizeof(refused)), 0);
+    EXPECT_EQ(log.errors("message_send_t::send_message gos_msgsnd failed"), 1);
+    gos_malloc_fail_next(1);
+    EXPECT_EQ(to_config.send_async(id, unallocated, sizeof(unallocated)), RESULT_NO_MEMORY);
+    EXPECT_EQ(log.errors("message_send_t::send_async no memory"), 1);
+    EXPECT_EQ(to_config.send_async(id, sent, sizeof(sent)), 0);
+
+    sync_record r;
+    ASSERT_EQ(to_config.send_sync(message_wait_for_id(&barrier_id), &r, 0), 0);
+    ASSERT_EQ(four.calls.size(), 1u);
+    EXPECT_EQ(four.calls[0].second, std::vector<unsigned char>(sent, sent + 4));
+}
+
 // Sends that cannot go: nothing waits for a reply that cannot come.
 TEST_F(MessageTasks, SendsThatCannotGoReturnAtOnce)
 {
@@ -506,7 +543,7 @@ TEST_F(MessageTasks, SendsThatCannotGoReturnAtOnce)
 
     // Id 0 (a receiver that never registered): the queue refuses the type.
     EXPECT_LT(to_config.send_sync(0, &r, 0), 0);
-    EXPECT_EQ(to_config.send_async(0, &payload, sizeof(payload)), 0);
+    EXPECT_LT(to_config.send_async(0, &payload, sizeof(payload)), 0);
     EXPECT_EQ(log.errors("message_send_t::send_message gos_msgsnd failed"), 2);
 
     // A thread outside the module table has no reply semaphore.

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "core/module.h"
+#include "core/result.h"
+#include "core/vek_os.h"
 #include "remote/scpi_block_registry.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
@@ -319,6 +321,45 @@ TEST_F(ScpiTask, CopiedExecutionFillsTheOutputLater)
     // Messages run in arrival order: once this one returns, the copy has run.
     EXPECT_EQ(exec("*OPC?"), "1\n");
     EXPECT_EQ(async_out, "1\n");
+}
+
+// A command text that could not be sent to the SCPI task answers below 0,
+// runs nothing and leaves the output as it was; the next one goes.
+TEST_F(ScpiTask, ExecutionThatWasNotSentAnswersFailure)
+{
+    std::string out = "untouched";
+    std::string async_out = "untouched";
+    int sync_rc = 0;
+    int async_rc = 0;
+    int async_alloc_rc = 0;
+    g_state = -7;
+    run_in_task(MOD_ID_USBTMC, [&] {
+        std::string in = "TEST:STAT STATE,ON";
+        gos_msgsnd_fail_next(1);
+        sync_rc = scpi_if_execute_sync(&in, &out);
+        std::string query = "*OPC?";
+        gos_msgsnd_fail_next(1);
+        async_rc = scpi_if_execute_async(&query, &async_out);
+        gos_malloc_fail_next(1);
+        async_alloc_rc = scpi_if_execute_async(&query, &async_out);
+        gos_msgsnd_fail_next(0);
+        gos_malloc_fail_next(0);
+    });
+    EXPECT_LT(sync_rc, 0);
+    EXPECT_LT(async_rc, 0);
+    EXPECT_EQ(async_alloc_rc, RESULT_NO_MEMORY);
+    EXPECT_EQ(exec("*OPC?"), "1\n");  // after anything that was queued
+    EXPECT_EQ(out, "untouched");
+    EXPECT_EQ(async_out, "untouched");
+    EXPECT_EQ(g_state, -7) << "the state command never ran";
+
+    int rc = -1;
+    run_in_task(MOD_ID_USBTMC, [&] {
+        std::string in = "*OPC?";
+        rc = scpi_if_execute_sync(&in, &out);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out, "1\n");
 }
 
 TEST_F(ScpiTask, ConditionBitsFromOtherTasks)

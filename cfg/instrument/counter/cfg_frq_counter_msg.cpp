@@ -306,8 +306,7 @@ int cfg_if_frq_counter_update()
     }
     static const char no_data = 0;  // an empty payload, from a valid address
     message_send_t sender(MOD_ID_CONFIG);
-    sender.send_async(id, &no_data, 0);
-    return 1;
+    return sender.send_async(id, &no_data, 0) == 0 ? 1 : 0;
 }
 
 void cfg_if_poll_frq_counter() { cfg_if_frq_counter_update(); }

@@ -39,5 +39,6 @@ int cfg_if_get_frq_counter_statistics_positive_width(measure_stats_result_t* out
 int cfg_if_get_frq_counter_statistics_negative_width(measure_stats_result_t* out);
 int cfg_if_get_frq_counter_statistics_duty(measure_stats_result_t* out);
 int cfg_if_get_frq_counter_statistics_frq_deviation(measure_stats_result_t* out);
-// Posts the periodic step: 1, or 0 when no message id could be had.
+// Posts the periodic step: 1 once sent, 0 when no message id could be had
+// or the send failed.
 int cfg_if_frq_counter_update();

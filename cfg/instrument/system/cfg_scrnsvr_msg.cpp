@@ -77,7 +77,7 @@ int cfg_if_reset_scrnsvr()
     int zero = 0;
     int id = cfg_reset_scrnsvr_msg_wait_id();
     if (id <= 0) {
-        return id;
+        return MESSAGE_SYNC_BAD_ID;  // nothing sent; never 0, which means handled
     }
     return sender.send_sync(id, &zero, sizeof(&zero));
 }

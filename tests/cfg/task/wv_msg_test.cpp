@@ -11,6 +11,7 @@
 #include "cfg/root/cfg_main.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
+#include "core/vek_os.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/cfg_task_env.h"
 
@@ -200,6 +201,11 @@ TEST_F(WvMessages, PostedSetsApplyInOrderAndMarkTheSettingsChanged)
     EXPECT_EQ(cfg_if_set_arb_mode(0, 0), RESULT_OK);
     EXPECT_EQ(cfg_if_get_arb_mode(0), 0);
     EXPECT_EQ(cfg_if_set_arb_mode(3, 1), RESULT_INVALID_PARAM);
+    // A set whose post could not be sent answers failure and changes nothing.
+    gos_msgsnd_fail_next(1);
+    EXPECT_EQ(cfg_if_set_arb_mode(0, 1), RESULT_INVALID_PARAM);
+    gos_msgsnd_fail_next(0);
+    EXPECT_EQ(cfg_if_get_arb_mode(0), 0);
 
     // Sampex is refused while a run mode is active: still 1, mode unchanged.
     ASSERT_EQ(cfg_if_set_wave_switch(1, CFG_WAVE_SWITCH_BURST), RESULT_OK);
