@@ -69,3 +69,13 @@ const drv_amp_cali_reader_t* drv_cali_get_amp_reader()
 {
     return g_amp_reader.load();
 }
+
+drv_duty_line_t drv_cali_get_duty_line(int ch)
+{
+    drv_duty_line_t line = DRV_DUTY_LINE_DEFAULT;
+    const drv_amp_cali_reader_t* reader = g_amp_reader.load();
+    if (reader != nullptr && reader->duty_line != nullptr && reader->duty_line(ch, &line) != 1) {
+        line = DRV_DUTY_LINE_DEFAULT;
+    }
+    return line;
+}

@@ -72,7 +72,18 @@ struct drv_amp_cali_values_t {
     double output_gain_db;
 };
 
-// The amplitude path's reader (drv/amp/drv_amp_path.cpp).
+// The smaller series' square duty line: the comparator level of a square
+// wave is slope x the series' level for the duty + delta.
+struct drv_duty_line_t {
+    double delta;
+    double slope;
+};
+
+// The uncalibrated line: the level for the duty as it is.
+constexpr drv_duty_line_t DRV_DUTY_LINE_DEFAULT = {0.0, 1.0};
+
+// The amplitude path's reader (drv/amp/drv_amp_path.cpp) and the wave
+// manager's (drv/wave/drv_wave_manage.cpp).
 struct drv_amp_cali_reader_t {
     // Fills the channel's values; 1 when it did.
     int (*values)(int ch, drv_amp_cali_values_t* out);
@@ -88,8 +99,13 @@ struct drv_amp_cali_reader_t {
     // amplifier stage) and the amplitude and offset at the source (the
     // larger series picks by them).
     double (*freq_compensate)(int ch, int route, double freq, double amplitude, double offset);
+    // Smaller series: the channel's square duty line; 1 when it filled it.
+    int (*duty_line)(int ch, drv_duty_line_t* out);
 };
 // Null removes it.
 void drv_amp_set_cali_reader(const drv_amp_cali_reader_t* reader);
 // The installed reader, or null.
 const drv_amp_cali_reader_t* drv_cali_get_amp_reader();
+// The installed reader's duty line of the channel, or the uncalibrated
+// line when there is none or it fails.
+drv_duty_line_t drv_cali_get_duty_line(int ch);

@@ -228,7 +228,16 @@ double amp_freq_compensate(int ch, int route, double freq, double amplitude, dou
     return cali_get_cali_data()->cali_get_freq_compensate(static_cast<uint8_t>(ch), route, freq, amplitude, offset);
 }
 
-const drv_amp_cali_reader_t kAmpReader = {amp_values, amp_multiplier, amp_dac_line, amp_table, amp_freq_compensate};
+int amp_duty_line(int ch, drv_duty_line_t* out)
+{
+    cali_line_t line{};
+    cali_get_cali_data()->cali_get_duty_line(static_cast<uint8_t>(ch), line);
+    *out = drv_duty_line_t{line.delta, line.slope};
+    return 1;
+}
+
+const drv_amp_cali_reader_t kAmpReader = {amp_values,          amp_multiplier, amp_dac_line, amp_table,
+                                          amp_freq_compensate, amp_duty_line};
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include "core/result.h"
 #include "core/vek_os.h"
 #include "drv/amp/drv_amp_path.h"
+#include "drv/amp/drv_hc595.h"
+#include "drv/drv_cali_if.h"
 #include "drv/fpga/drv_fpga.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "platform/fpga_regs.h"
@@ -113,6 +115,7 @@ int drv_wave_manage_t::output_sine(int ch, const bswv_output_sine_t& r)
     select_source(ch, SOURCE_WAVE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
+    select_sine_path(ch);
     program_level(ch, r.amplitude * r.gain, r.offset, r.load, r.frequency);
     if (harmonic) {
         // The harmonic array is rebuilt before every output: always loaded.
@@ -134,6 +137,7 @@ int drv_wave_manage_t::output_square(int ch, const bswv_output_square_t& r)
     select_source(ch, SOURCE_WAVE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
+    select_square_path(ch, r.duty);
     program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
     std::vector<int16_t> table;
     if (r.reload || loaded_[ch] != TABLE_SQUARE) {
@@ -151,6 +155,7 @@ int drv_wave_manage_t::output_ramp(int ch, const bswv_output_ramp_t& r)
     select_source(ch, SOURCE_WAVE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
+    select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
     std::vector<int16_t> table;
     if (r.reload || loaded_[ch] != TABLE_RAMP) {
@@ -168,6 +173,7 @@ int drv_wave_manage_t::output_pulse(int ch, const bswv_output_pulse_t& r)
     select_source(ch, SOURCE_PULSE);
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
+    select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
     double rise = r.rise < min_rise_ ? min_rise_ : r.rise;
     double fall = r.fall < min_fall_ ? min_fall_ : r.fall;
@@ -184,6 +190,7 @@ int drv_wave_manage_t::output_noise(int ch, const bswv_output_noise_t& r)
         return refuse_record("output_noise", ch);
     }
     select_source(ch, SOURCE_NOISE);
+    select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load, 0.0);
     bool limited = r.bandwidth_switch == 1 && is_noise_bandset_support();
     drv_get_fpga()->fpga_set_noise_band_code(ch, limited ? drv_noise_band_code(r.bandwidth) : 0);
@@ -196,6 +203,7 @@ int drv_wave_manage_t::output_dc(int ch, const bswv_output_dc_t& r)
         return refuse_record("output_dc", ch);
     }
     select_source(ch, SOURCE_WAVE);
+    select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load, 0.0);
     std::vector<int16_t> zero(static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH), 0);
     return load_table(ch, TABLE_DC, r.reload != 0, drv_samples_t::view(zero));
@@ -219,6 +227,7 @@ int drv_wave_manage_t::output_arb(int ch, const bswv_output_arb_t& r)
         program_carrier(ch, r.frequency);
     }
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
+    select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load, drv_get_ch_wave_state()[ch].frequency);
     bool changed = loaded_arb_revision_[ch] != data->arb_revision(ch);
     int result = load_table(ch, TABLE_ARB, r.reload != 0 || changed, samples);
@@ -245,6 +254,37 @@ int drv_wave_manage_t::reapply_arb(int ch)
 double drv_wave_manage_mirel_t::square_duty_correction(double duty)
 {
     return 0.3785 * std::sin((duty - 50) * 3.141592654 / 100);
+}
+
+void drv_wave_manage_mirel_t::select_square_path(int ch, double duty)
+{
+    const drv_duty_line_t line = drv_cali_get_duty_line(ch);
+    drv_get_fpga()->set_square_duty_level(ch, square_duty_correction(duty) * line.slope + line.delta);
+    // A relay is shifted out only when it changes.
+    drv_hc595_t* relays = drv_get_hc595();
+    int on = 0;
+    relays->get_sine_path(ch, on);
+    if (on) {
+        relays->set_sine_path(ch, 0);
+    }
+    relays->get_square_path(ch, on);
+    if (!on) {
+        relays->set_square_path(ch, 1);
+    }
+}
+
+void drv_wave_manage_mirel_t::select_sine_path(int ch)
+{
+    drv_hc595_t* relays = drv_get_hc595();
+    int on = 0;
+    relays->get_square_path(ch, on);
+    if (on) {
+        relays->set_square_path(ch, 0);
+    }
+    relays->get_sine_path(ch, on);
+    if (!on) {
+        relays->set_sine_path(ch, 1);
+    }
 }
 
 double drv_wave_manage_mirel_t::get_noise_stdev_ratio()

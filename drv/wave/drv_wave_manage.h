@@ -62,6 +62,12 @@ protected:
     void program_level(int ch, double amplitude, double offset, double load, double frequency);
     void select_source(int ch, source_t source);
     int load_table(int ch, table_t table, bool reload, const drv_samples_t& samples);
+    // The channel's output path, before its amplitude path is set (the
+    // amplitude depends on it): the square path with the comparator level
+    // for a square of this duty (percent), the sine path for every other
+    // wave. Nothing on a series without these paths.
+    virtual void select_square_path(int, double) {}
+    virtual void select_sine_path(int) {}
 
 private:
     table_t loaded_[2] = {TABLE_NONE, TABLE_NONE};
@@ -86,6 +92,12 @@ public:
     int is_square_wave_combine_support() override { return 0; }
     int is_square_frq_limit_support() override { return 0; }
     void narrow_square_duty_range(double* min_duty, double* max_duty, double frequency) override;
+
+protected:
+    // The comparator level is the duty's level on the calibration's duty
+    // line of the channel.
+    void select_square_path(int ch, double duty) override;
+    void select_sine_path(int ch) override;
 };
 
 class drv_wave_manage_tovan_t : public drv_wave_manage_t {

@@ -942,6 +942,8 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     s.gate_open = !(ctrl & DRV_CH_CTRL_GATE_CLOSED);
     s.output_on = (regs_[DRV_REG_OUTPUT_CTRL] & r.output_switch_bit) != 0;
     s.inverted = (regs_[DRV_REG_POLARITY] & r.polarity_bit) != 0;
+    s.path = sim_relay_path(relay_word_, sim_amp_series(), ch);
+    s.square_level = sim_square_level(regs_, sim_amp_series(), ch);
     combine_locked(ch, out);
     return out;
 }
@@ -1011,6 +1013,8 @@ void sim_fpga_t::dump_locked()
                << p << "gate_open=" << (s.gate_open ? 1 : 0) << "\n"
                << p << "output_on=" << (s.output_on ? 1 : 0) << "\n"
                << p << "inverted=" << (s.inverted ? 1 : 0) << "\n"
+               << p << "path=" << s.path << "\n"
+               << p << "square_level=" << s.square_level << "\n"
                << p << "points=" << latched_[ch].samples->size() << "\n";
         }
         dump_mod_locked(dir, st);

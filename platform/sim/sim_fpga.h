@@ -81,6 +81,11 @@ struct sim_channel_state_t {
     bool gate_open = false;
     bool output_on = false;
     bool inverted = false;
+    // Smaller series: the output path of the relay word ("sine", "square",
+    // "both", "none") and the square comparator level (V); "" and 0 on the
+    // larger series.
+    std::string path;
+    double square_level = 0;
     // Combining (its bit in register 86): the samples are the sum of both
     // channels' first wave memories, CH1's weighted by the combine scale and
     // CH2's by one minus it, over this channel's memory length (the other

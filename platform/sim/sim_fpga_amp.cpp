@@ -136,6 +136,23 @@ bool sim_relay_dc_path(uint16_t relay_word, int series, int ch)
     return (relay_word & (series == 1 ? DRV_RELAY_MIREL_DC_PATH[c] : DRV_RELAY_TOVAN_DC_PATH[c])) != 0;
 }
 
+const char* sim_relay_path(uint16_t relay_word, int series, int ch)
+{
+    if (series != 1) {
+        return "";
+    }
+    const int c = ch == 0 ? 0 : 1;
+    const bool sine = (relay_word & DRV_RELAY_MIREL_PATHS[2 * c]) != 0;
+    const bool square = (relay_word & DRV_RELAY_MIREL_PATHS[2 * c + 1]) != 0;
+    return sine ? (square ? "both" : "sine") : (square ? "square" : "none");
+}
+
+double sim_square_level(const uint16_t* regs, int series, int ch)
+{
+    // The comparator's DAC: a signed word over +-3 V.
+    return series == 1 ? static_cast<int16_t>(regs[DRV_REG_SQUARE_LEVEL[ch == 0 ? 0 : 1]]) * 3.0 / 32767.0 : 0.0;
+}
+
 void sim_amp_on_write(int reg, uint16_t value)
 {
     std::lock_guard<std::mutex> guard(g_lock);

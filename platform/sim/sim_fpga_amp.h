@@ -17,6 +17,12 @@ bool sim_hc4051_enabled();  // false until the first selection after a reset
 // 1 smaller): bit k set when stage k + 1 is in.
 int sim_relay_stages(uint16_t relay_word, int series, int ch);
 bool sim_relay_dc_path(uint16_t relay_word, int series, int ch);
+// The smaller series' output path of a channel in a relay word: "sine",
+// "square", "both" or "none"; "" on the larger series, which has none.
+const char* sim_relay_path(uint16_t relay_word, int series, int ch);
+// The smaller series' square comparator level of a channel (V) as
+// register 49 / 51 sets it; 0 on the larger series.
+double sim_square_level(const uint16_t* regs, int series, int ch);
 
 // The series whose amplitude path the board has (0 larger, 1 smaller; the
 // smaller until the drivers name one).

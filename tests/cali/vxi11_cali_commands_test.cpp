@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,54 @@ TEST_P(Vxi11CaliCommands, CounterAndDutyLinesChangeInMemory)
     w("C2:DUTYCALI DUTY,30,WVTP,PULSE");
     w("C2:DUTYCALI DUTY,30");
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
+}
+
+TEST_P(Vxi11CaliCommands, SquareWaveTakesTheSquarePathAtItsDutyLineLevel)
+{
+    // The smaller series' comparator level of a duty (percent) is
+    // 0.3785 x sin((duty - 50) x pi / 100) on the uncalibrated line; the
+    // channel's duty line maps it to slope x level + delta.
+    struct case_t {
+        int ch;
+        double delta, slope, duty;
+    };
+    const case_t cases[] = {
+        {1, 0.0, 1.0, 50},     // the default line at the middle: level 0
+        {1, 0.1, 0.8, 20},     // below the middle
+        {2, -0.05, 1.2, 75},   // the other channel, above the middle
+        {1, 0.02, 1.0, 65},    // a second square on a square path
+    };
+    for (const case_t& c : cases) {
+        const std::string ch = "C" + std::to_string(c.ch);
+        const std::string key = "ch" + std::to_string(c.ch - 1) + ".";
+        const int level_reg = c.ch == 1 ? 49 : 51;
+        std::ostringstream line;
+        line << ch << ":DUTYCALI DELTA," << c.delta << ",SLOPE," << c.slope;
+        w(line.str());
+        w(ch + ":BSWV WVTP,SQUARE,DUTY," + std::to_string(c.duty));
+        w(ch + ":OUTP ON");  // nothing reaches the board while the output is off
+        EXPECT_EQ(q("SYST:ERR?"), kNoError) << line.str();
+        const double want = 0.3785 * std::sin((c.duty - 50) * M_PI / 100) * c.slope + c.delta;
+        auto state = vek_test::fpga_state(*dir);
+        const uint16_t relays = static_cast<uint16_t>(std::stoul(state.at("relay_word")));
+        if (tovan()) {
+            // No such path: the level register and the path stay untouched.
+            EXPECT_EQ(reg(level_reg), 0u) << line.str();
+            EXPECT_EQ(state.at(key + "path"), "") << line.str();
+            continue;
+        }
+        EXPECT_EQ(sim_relay_path(relays, GetParam(), c.ch - 1), std::string("square")) << line.str();
+        EXPECT_EQ(state.at(key + "path"), "square") << line.str();
+        EXPECT_NEAR(std::stod(state.at(key + "square_level")), want, 1e-3) << line.str();
+        EXPECT_NEAR(static_cast<int16_t>(reg(level_reg)) / 10922.0, want, 1e-3) << line.str();
+        // A sine takes the sine path; the level is no longer used.
+        w(ch + ":BSWV WVTP,SINE");
+        state = vek_test::fpga_state(*dir);
+        EXPECT_EQ(state.at(key + "path"), "sine") << line.str();
+        EXPECT_EQ(sim_relay_path(static_cast<uint16_t>(std::stoul(state.at("relay_word"))), GetParam(), c.ch - 1),
+                  std::string("sine"))
+            << line.str();
+    }
 }
 
 TEST_P(Vxi11CaliCommands, FeedbackSequenceOverThePlantSavesTheLine)

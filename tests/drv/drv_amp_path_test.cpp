@@ -39,7 +39,7 @@ int table(int ch, int sheet, drv_freq_resp_table_t* out)
     }
     return 1;
 }
-const drv_amp_cali_reader_t kReader = {values, multiplier, dac_line, table, nullptr};
+const drv_amp_cali_reader_t kReader = {values, multiplier, dac_line, table, nullptr, nullptr};
 
 class amp_path : public drv_series_fixture {
 protected:

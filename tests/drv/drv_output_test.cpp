@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "cali/output/cali_output.h"
+#include "drv/drv_cali_if.h"
 #include "core/result.h"
 #include "platform/fpga_regs.h"
 #include "platform/sim/sim_plat.h"
@@ -103,6 +104,127 @@ TEST_P(Output, SquareRampAndDcTables)
     EXPECT_NEAR(s.offset, 1.5, kV);
     EXPECT_EQ(s.amplitude, 0.0);
     EXPECT_EQ(s.samples, std::vector<int16_t>(16384, 0));
+}
+
+TEST_P(Output, EachWaveTakesItsPathAndKeepsItsAmplitude)
+{
+    // The smaller series puts a square on the square path and every other
+    // wave on the sine path; the larger series has no such paths. Each wave
+    // follows one of another path, and its level is measured on the path
+    // it takes (the square path's multiplier is steeper).
+    const bool mirel = series() == DRV_SERIES_MIREL;
+    struct case_t {
+        const char* wave;
+        std::function<void(int)> out;
+        const char* path;
+        double amplitude;  // V peak-to-peak at the connector; < 0 not checked
+    };
+    auto square = [](double duty, double amp, uint8_t reload) {
+        return [=](int ch) {
+            bswv_output_square_t r{2e3, amp, 0.0, 0.0, duty, 1000000, reload};
+            drv().output_square(ch, &r);
+        };
+    };
+    auto sine = [](int ch) {
+        bswv_output_sine_t r = drv_test::sine_record(1e3, 2.0, 0, 0);
+        drv().output_sine(ch, &r);
+    };
+    auto ramp = [](int ch) {
+        bswv_output_ramp_t r{3e3, 1.5, 0.0, 0.0, 25.0, 1000000, 1};
+        drv().output_ramp(ch, &r);
+    };
+    auto pulse = [](int ch) {
+        bswv_output_pulse_t r{1e6, 2.0, 0.0, 0.0, 200e-9, 10e-9, 20e-9, 1000000, 1};
+        drv().output_pulse(ch, &r);
+    };
+    auto noise = [](int ch) {
+        bswv_output_noise_t r{0.0, 1.0, 0.2, 0.0, 0, 20e6, 1000000, 1};
+        drv().output_noise(ch, &r);
+    };
+    auto arb = [](int ch) {
+        bswv_output_arb_t r = drv_test::arb_record(1e3, 2.0, 0, 0);
+        drv().output_arb(ch, &r);
+    };
+    auto dc = [](int ch) {
+        bswv_output_dc_t r{1.5, 1000000, 0.0, 1};
+        drv().output_dc(ch, &r);
+    };
+    const case_t cases[] = {
+        {"square", square(30, 1.0, 1), "square", 1.0},
+        {"sine", sine, "sine", 2.0},
+        {"square", square(60, 3.0, 0), "square", 3.0},
+        {"ramp", ramp, "sine", 1.5},
+        {"square", square(50, 2.0, 1), "square", 2.0},
+        {"pulse", pulse, "sine", -1},
+        {"square", square(30, 1.0, 1), "square", 1.0},
+        {"noise", noise, "sine", -1},
+        {"square", square(30, 1.0, 1), "square", 1.0},
+        {"arb", arb, "sine", 2.0},
+        {"square", square(30, 1.0, 1), "square", 1.0},
+        {"dc", dc, "sine", -1},
+    };
+    for (int ch = 0; ch < 2; ++ch) {
+        for (const case_t& c : cases) {
+            c.out(ch);
+            const sim_channel_state_t s = emitted(ch);
+            const std::string what = std::string(c.wave) + " ch" + std::to_string(ch);
+            EXPECT_EQ(s.wave_type, c.wave) << what;
+            EXPECT_EQ(s.path, mirel ? c.path : "") << what;
+            if (c.amplitude >= 0) {
+                EXPECT_NEAR(s.amplitude, c.amplitude, kVppShare * c.amplitude) << what;
+            }
+            // The other channel keeps its own path.
+            EXPECT_EQ(emitted(1 - ch).path, !mirel ? "" : ch == 0 ? "none" : "sine") << what;
+        }
+    }
+}
+
+// The duty line the reader gives, whatever the calibration data hold.
+drv_duty_line_t g_duty_line[2] = {DRV_DUTY_LINE_DEFAULT, DRV_DUTY_LINE_DEFAULT};
+
+int duty_line_of_test(int ch, drv_duty_line_t* out)
+{
+    *out = g_duty_line[ch];
+    return 1;
+}
+
+TEST_P(Output, SquareComparatorLevelFollowsTheDutyLine)
+{
+    drv_amp_cali_reader_t reader = *cali_amp_reader();
+    reader.duty_line = duty_line_of_test;
+    drv_amp_set_cali_reader(&reader);
+    struct case_t {
+        int ch;
+        drv_duty_line_t line;
+        double duty;
+        double level;  // V: slope x 0.3785 sin((duty - 50) pi / 100) + delta
+    };
+    const case_t cases[] = {
+        {0, {0.0, 1.0}, 50, 0.0},
+        {0, {0.0, 1.0}, 100, 0.3785},
+        {0, {0.1, 0.8}, 20, 0.1 - 0.8 * 0.3785 * 0.80901699},
+        {1, {-0.05, 1.2}, 75, -0.05 + 1.2 * 0.3785 * 0.70710678},
+        {1, {0.2, 0.0}, 10, 0.2},  // a flat line: the level alone
+    };
+    for (const case_t& c : cases) {
+        g_duty_line[c.ch] = c.line;
+        bswv_output_square_t r{2e3, 1.0, 0.0, 0.0, c.duty, 1000000, 0};
+        drv().output_square(c.ch, &r);
+        const sim_channel_state_t s = emitted(c.ch);
+        if (series() == DRV_SERIES_MIREL) {
+            EXPECT_NEAR(s.square_level, c.level, 1e-3) << c.ch << " " << c.duty;
+        } else {
+            EXPECT_EQ(sim_fpga().reg(c.ch == 0 ? 49 : 51), 0) << c.ch << " " << c.duty;
+        }
+    }
+    // Without a line from the calibration, the level is the duty's own.
+    reader.duty_line = nullptr;
+    bswv_output_square_t r{2e3, 1.0, 0.0, 0.0, 75.0, 1000000, 0};
+    drv().output_square(0, &r);
+    if (series() == DRV_SERIES_MIREL) {
+        EXPECT_NEAR(emitted(0).square_level, 0.3785 * 0.70710678, 1e-3);
+    }
+    drv_amp_set_cali_reader(cali_amp_reader());
 }
 
 TEST_P(Output, PulseUsesTheGeneratorWithTheEdgeMinimums)
