@@ -27,6 +27,7 @@
 #include "platform/sim/sim_fpga_inputs.h"
 #include "platform/sim/sim_flash.h"
 #include "platform/sim/sim_plat.h"
+#include "platform/sim/sim_wave_shape.h"
 
 namespace {
 
@@ -385,8 +386,6 @@ void sim_fpga_t::reset()
     journal_dumped_ = 0;
     op_depth_ = 0;
     op_name_.clear();
-    op_ch_ = -1;
-    op_wrote_ = false;
     take_effects_.clear();
     dds_resets_[0].clear();
     dds_resets_[1].clear();
@@ -401,7 +400,6 @@ void sim_fpga_t::reset()
     dma_memory_ = 0;
     fail_countdown_ = 0;
     for (int ch = 0; ch < 2; ++ch) {
-        last_output_[ch].clear();
         latched_[ch] = latched_t();
         wave_dirty_[ch] = true;
         mod_wave_dirty_[ch] = true;
@@ -545,7 +543,6 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     if (reg == DRV_REG_VERSION && old != value) {
         ++state_changes_;  // state.txt shows the version
     }
-    op_wrote_ = true;
     ++seq_;
     push_bounded(writes_, sim_fpga_write_t{seq_, reg, value, op_name_}, kMaxWrites);
 
@@ -745,8 +742,6 @@ void sim_fpga_t::op_begin(const char* name, int ch, const std::string& args)
     op_name_ = name ? name : "";
     size_t dropped = push_bounded(journal_, sim_fpga_op_t{op_name_, ch, args}, kMaxJournal);
     journal_dumped_ = journal_dumped_ > dropped ? journal_dumped_ - dropped : 0;
-    op_ch_ = ch;
-    op_wrote_ = false;
 }
 
 void sim_fpga_t::op_end()
@@ -755,12 +750,7 @@ void sim_fpga_t::op_end()
     if (op_depth_ == 0 || --op_depth_ > 0) {
         return;
     }
-    // An output operation that wrote the registers names what the channel plays.
-    if (op_wrote_ && valid_ch(op_ch_) && op_name_.compare(0, 7, "output_") == 0) {
-        last_output_[op_ch_] = op_name_.substr(7);
-    }
     op_name_.clear();
-    op_ch_ = -1;
     if (dump_enabled_) {
         dump_locked();
     }
@@ -897,7 +887,6 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     latched_t out;
     out.samples = memories_[ch][0].samples;
     sim_channel_state_t& s = out.state;
-    s.wave_type = last_output_[ch];
     uint16_t ctrl = regs_[r.ctrl];
     uint64_t word = uint64_t(regs_[r.dds_word[0]]) | (uint64_t(regs_[r.dds_word[1]]) << 16) |
                     (uint64_t(regs_[r.dds_word[2]]) << 32);
@@ -945,6 +934,12 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     s.path = sim_relay_path(relay_word_, sim_amp_series(), ch);
     s.square_level = sim_square_level(regs_, sim_amp_series(), ch);
     combine_locked(ch, out);
+    // The generators name their own waves; a memory is named by what it holds.
+    if (s.source == "noise" || s.source == "pulse") {
+        s.wave_type = s.source;
+    } else {
+        s.wave_type = sim_wave_shape(out.samples->data(), out.samples->size());
+    }
     return out;
 }
 

@@ -69,7 +69,10 @@ struct sim_wave_memory_t {
 
 // What a channel emits, decoded from the registers and its first wave memory.
 struct sim_channel_state_t {
-    std::string wave_type;  // the last output operation on the channel: "sine", ..., "" none
+    // What the channel plays: "noise" or "pulse" from the generator bits,
+    // otherwise the shape its samples hold (sim_wave_shape.h): "sine",
+    // "square", "ramp", "dc", "arb", "" with an empty memory.
+    std::string wave_type;
     std::string source;     // "wave" (DDS over the wave memory), "sampex", "pulse" or "noise"
     double frequency = 0;   // Hz: one period of the wave memory, pulse or sampex pass
     double sample_rate = 0; // sampex only
@@ -347,8 +350,6 @@ private:
     size_t journal_dumped_ = 0;  // entries of journal_ already in journal.log
     int op_depth_ = 0;
     std::string op_name_;
-    int op_ch_ = -1;
-    bool op_wrote_ = false;
     std::vector<uint64_t> take_effects_;
     std::vector<uint64_t> dds_resets_[2];
     uint16_t relay_word_ = 0;
@@ -360,7 +361,6 @@ private:
     std::thread::id stream_thread_;  // opened the stream
     std::vector<pending_transfer_t> pending_;  // into memories_[dma_ch_][dma_memory_]
     int fail_countdown_ = 0;
-    std::string last_output_[2];
     latched_t latched_[2];
     bool wave_dirty_[2] = {true, true};
     bool dump_enabled_ = true;

@@ -9,6 +9,12 @@ namespace {
 
 uint16_t combine_bit(int ch) { return ch == 0 ? DRV_COMBINE_CH1 : DRV_COMBINE_CH2; }
 
+// Register 88 weighs channel 1's samples by its word over the full 16-bit
+// range: 0xFFFF takes channel 1 alone.
+constexpr double kSimCombineScaleFull = 65535.0;
+
+double combine_weight(uint16_t word) { return word / kSimCombineScaleFull; }
+
 }  // namespace
 
 bool sim_fpga_t::sync_combine_reg(int reg)
@@ -27,7 +33,7 @@ void sim_fpga_t::combine_locked(int ch, latched_t& out) const
     const samples_t& ch1 = ch == 0 ? own : other;
     const samples_t& ch2 = ch == 0 ? other : own;
     const size_t n = own.empty() ? other.size() : own.size();
-    const double w1 = regs_[DRV_REG_COMBINE_SCALE] / DRV_COMBINE_SCALE_FULL;
+    const double w1 = combine_weight(regs_[DRV_REG_COMBINE_SCALE]);
     auto at = [n](const samples_t& m, size_t i) -> double {
         return m.empty() ? 0.0 : m[m.size() == n ? i : i * m.size() / n];
     };
@@ -49,7 +55,7 @@ std::string sim_fpga_t::sync_combine_text_locked() const
     for (int ch = 0; ch < 2; ++ch) {
         st << "ch" << ch << ".combine=" << ((regs_[DRV_REG_WAVE_COMBINE] & combine_bit(ch)) ? 1 : 0) << "\n";
     }
-    st << "combine_scale=" << regs_[DRV_REG_COMBINE_SCALE] / DRV_COMBINE_SCALE_FULL << "\n";
+    st << "combine_scale=" << combine_weight(regs_[DRV_REG_COMBINE_SCALE]) << "\n";
     return st.str();
 }
 
@@ -66,5 +72,5 @@ sim_sync_output_t sim_fpga_t::sync_output() const
 double sim_fpga_t::combine_scale() const
 {
     std::unique_lock<std::mutex> guard = enter();
-    return regs_[DRV_REG_COMBINE_SCALE] / DRV_COMBINE_SCALE_FULL;
+    return combine_weight(regs_[DRV_REG_COMBINE_SCALE]);
 }

@@ -277,7 +277,8 @@ TEST_P(Output, ArbitraryWaveInDdsAndSampexModes)
     bswv_output_arb_t a = drv_test::arb_record(1000, 2.0, 1.6384e6, 0);
     drv().output_arb(0, &a);
     sim_channel_state_t s = emitted(0);
-    EXPECT_EQ(s.wave_type, "arb");
+    // The catalogue's triangle: from the memory alone the board sees a ramp.
+    EXPECT_EQ(s.wave_type, "ramp");
     EXPECT_EQ(s.source, "wave");
     EXPECT_NEAR(s.frequency, 1000, kHz);
     EXPECT_EQ(s.samples, at_dac(table(39), series()));

@@ -2,7 +2,10 @@
 // strobes and DMA, take-effect latching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -89,6 +92,59 @@ TEST_F(SimFpga, DownloadsStartAtTheLoadStrobeAndTakeEffectLatches)
     EXPECT_LT(fpga_.fpga_block_write(data, 2), 0);
     EXPECT_EQ(fpga_.fpga_block_write(data, 2), 1);
     EXPECT_LT(fpga_.fpga_block_write(data, DRV_DMA_TRANSFER_BYTES + 2), 0) << "larger than one transfer";
+}
+
+// The wave type comes from the generator bits and what the memory holds,
+// never from the name of the operation that wrote them.
+TEST_F(SimFpga, WaveTypeIsReadFromTheRegistersAndTheMemory)
+{
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    const int n = 4096;
+    auto play = [&](std::vector<int16_t> samples) {
+        fpga_.fpga_reg_write(36, 0);
+        fpga_.fpga_reg_write(36, DRV_CH_CTRL_WAVE_LOAD);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
+        for (size_t at = 0; at < samples.size() * 2; at += DRV_DMA_TRANSFER_BYTES) {
+            fpga_.fpga_block_write(bytes + at, std::min<size_t>(DRV_DMA_TRANSFER_BYTES, samples.size() * 2 - at));
+        }
+        fpga_.fpga_reg_write(10, DRV_GLOBAL_TAKE_EFFECT);
+        fpga_.fpga_reg_write(10, 0);
+        return fpga_.channel_state(0).wave_type;
+    };
+    auto wave = [n](const std::function<double(double)>& f, double scale) {
+        std::vector<int16_t> v(n);
+        for (int i = 0; i < n; ++i) {
+            v[i] = static_cast<int16_t>(std::floor(scale * f(static_cast<double>(i) / n)));
+        }
+        return v;
+    };
+    const double pi = 3.14159265358979323846;
+    auto sine = [pi](double x) { return std::sin(2 * pi * x); };
+    auto triangle = [](double x) { return x < 0.25 ? 4 * x : (x < 0.75 ? 2 - 4 * x : 4 * x - 4); };
+    auto sawtooth = [](double x) { return 1 - 2 * x; };
+    auto gauss = [](double x) { return std::exp(-40 * (x - 0.5) * (x - 0.5)); };
+
+    EXPECT_EQ(fpga_.channel_state(0).wave_type, "") << "nothing loaded";
+    fpga_.op_begin("output_sine", 0, "");
+    EXPECT_EQ(play(wave([](double x) { return x < 0.3 ? 1.0 : -1.0; }, 32767)), "square");
+    fpga_.op_end();
+    for (double scale : {32767.0, 8191.0}) {  // at both DAC widths
+        EXPECT_EQ(play(wave(sine, scale)), "sine") << scale;
+        EXPECT_EQ(play(wave(triangle, scale)), "ramp") << scale;
+    }
+    EXPECT_EQ(play(wave(sawtooth, 32767)), "ramp");
+    EXPECT_EQ(play(wave(gauss, 32767)), "arb");
+    EXPECT_EQ(play(wave([&](double x) { return sine(x) + 0.1 * sine(3 * x); }, 30000)), "arb") << "harmonics";
+    EXPECT_EQ(play(std::vector<int16_t>(n, 0)), "dc");
+
+    fpga_.fpga_reg_write(196, DRV_PULSE_CTRL_MODE);
+    EXPECT_EQ(play(wave(sine, 32767)), "pulse");
+    fpga_.fpga_reg_write(196, 0);
+    fpga_.fpga_reg_write(DRV_REG_NOISE, drv_ch_regs(0).noise_bit);
+    EXPECT_EQ(play(wave(sine, 32767)), "noise");
+    fpga_.fpga_reg_write(DRV_REG_NOISE, 0);
+    EXPECT_EQ(play(wave(sine, 32767)), "sine");
+    EXPECT_EQ(fpga_.channel_state(1).wave_type, "");
 }
 
 TEST_F(SimFpga, WriteLogNamesTheRunningOperation)
