@@ -7,13 +7,13 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
 #include "remote/scpi_status.h"
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kRunModeModulation = 0;
 constexpr int kRunModeBurst = 2;
 
@@ -56,7 +56,7 @@ void carr_wave_type_set_cmd(scpi_context_t* ctx, int ch, const std::string& list
     std::printf("carr_wave_type_set_cmd:cmd_parameters:%s\n", list.c_str());
     int type = found == 1 ? scpi_param_parser_t().get_wave_type(name) : -1;
     if (type < 0) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return;
     }
     cfg_if_set_current_bswv(ch, type);

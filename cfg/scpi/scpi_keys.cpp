@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_parser.h"
 #include "remote/scpi_parser.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
-constexpr int kInvalidSuffix = -131;
 
 }  // namespace
 
@@ -67,7 +66,7 @@ void check_key_words(scpi_context_t* ctx, const std::string& list, const char* c
             found = tokens[i] == *k;
         }
         if (!found) {
-            scpi_error_push(ctx, kIllegalValue);
+            scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         }
     }
 }
@@ -92,7 +91,7 @@ int read_number(scpi_context_t* ctx, const std::string& list, const char* key, i
         return 0;
     }
     if (code != SCPI_UNIT_NONE && code != unit) {
-        scpi_error_push(ctx, kInvalidSuffix);
+        scpi_error_push(ctx, SCPI_ERR_INVALID_SUFFIX);
         return 0;
     }
     value = number;
@@ -106,7 +105,7 @@ int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, i
         return 0;
     }
     if (word != "ON" && word != "OFF") {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return 0;
     }
     on = word == "ON" ? 1 : 0;
@@ -215,7 +214,7 @@ mode_tokens_t read_mode_tokens(scpi_context_t* ctx, const std::string& text, con
         } else {
             ++read.unknown;
             if (ctx != nullptr) {
-                scpi_error_push(ctx, kIllegalValue);
+                scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
             }
         }
         i += 2;
@@ -247,7 +246,7 @@ bool check_words(scpi_context_t* ctx, const std::vector<std::string>& tokens, co
             }
         }
         if (!found) {
-            scpi_error_push(ctx, kIllegalValue);
+            scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
             known = false;
         }
     }
@@ -266,7 +265,7 @@ int read_choice(scpi_context_t* ctx, const std::string& list, const char* key, c
             return i;
         }
     }
-    scpi_error_push(ctx, kIllegalValue);
+    scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     return -2;
 }
 

@@ -20,6 +20,7 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kRefusedWhileTracking = -1;
 constexpr int kRunModeBurst = 2;
 constexpr int kRunModeNone = 3;
@@ -91,7 +91,7 @@ int read_word(scpi_context_t* ctx, const std::string& value, const word_t (&tabl
 {
     int id = id_of(table, value);
     if (id < 0) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     }
     return id;
 }

@@ -21,6 +21,7 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kRefusedWhileTracking = -1;
 constexpr int kRunModeModulation = 0;
 constexpr int kRunModeNone = 3;
@@ -80,7 +80,7 @@ int read_word(scpi_context_t* ctx, const pair_t& p, const word_t (&table)[N])
     }
     int id = id_of(table, p.value);
     if (id < 0) {
-        scpi_error_push(ctx, kIllegalValue);
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
     }
     return id;
 }

@@ -19,6 +19,7 @@
 #include "cfg/mode/sweep/cfg_sweep_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/result.h"
+#include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kIllegalValue = -224;
 constexpr int kRefusedWhileTracking = -1;
 constexpr int kMenuRefresh = 1;
 constexpr int kArbModeSampex = 1;
@@ -97,7 +97,7 @@ struct swwv_text_t {
         }
         int id = index_in(words, value);
         if (id < 0) {
-            scpi_error_push(ctx, kIllegalValue);
+            scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
             return -2;
         }
         return id;
