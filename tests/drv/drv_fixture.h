@@ -18,6 +18,7 @@
 #include "platform/sim/sim_flash.h"
 #include "platform/sim/sim_fpga.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/log_capture.h"
 
 namespace drv_test {
 
@@ -70,32 +71,7 @@ inline std::string series_name(const ::testing::TestParamInfo<int>& info)
     return info.param == DRV_SERIES_TOVAN ? "tovan" : "mirel";
 }
 
-// Collects the glog lines written while it exists.
-class log_capture : public google::LogSink {
-public:
-    log_capture() { google::AddLogSink(this); }
-    ~log_capture() override { google::RemoveLogSink(this); }
-    void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
-              size_t length) override
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        lines_.emplace_back(message, length);
-    }
-    bool contains(const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (const std::string& l : lines_) {
-            if (l.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> lines_;
-};
+using vek_test::log_capture;
 
 // Samples as the series' wave DAC takes them.
 inline std::vector<int16_t> at_dac(const std::vector<int16_t>& v, int series)

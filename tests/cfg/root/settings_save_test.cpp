@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include <glog/logging.h>
 #include <gtest/gtest.h>
 
 #include "cfg/instrument/system/cfg_update_ui.h"
@@ -23,6 +22,7 @@
 #include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -42,33 +42,6 @@ std::vector<std::pair<float, int>> reports()
     std::lock_guard<std::mutex> guard(g_lock);
     return g_reports;
 }
-
-// The glog lines written while it exists.
-class log_lines : public google::LogSink {
-public:
-    log_lines() { google::AddLogSink(this); }
-    ~log_lines() override { google::RemoveLogSink(this); }
-    void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
-              size_t length) override
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        lines_.emplace_back(message, length);
-    }
-    bool has(const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        for (const std::string& line : lines_) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<std::string> lines_;
-};
 
 class SettingsSave : public ::testing::Test {
 protected:
@@ -188,7 +161,7 @@ TEST_F(SettingsSave, SaveAsRefusesNamesThatLeaveTheStoreWithNothingWritten)
 
 TEST_F(SettingsSave, AFailedSaveKeepsTheChangeForTheNextAutosave)
 {
-    log_lines log;
+    vek_test::log_capture log;
     cfg_if_set_bswv_frq(0, 6789, 14);
     settle();
     plat_set_rename_fault(true);
@@ -196,8 +169,8 @@ TEST_F(SettingsSave, AFailedSaveKeepsTheChangeForTheNextAutosave)
     settle();
     plat_set_rename_fault(false);
     EXPECT_EQ(current().find("<frq>6789.000000</frq>"), std::string::npos);
-    EXPECT_TRUE(log.has("settings not saved to"));
-    EXPECT_FALSE(log.has("settings saved to"));  // the failure alone is reported
+    EXPECT_TRUE(log.contains("settings not saved to"));
+    EXPECT_FALSE(log.contains("settings saved to"));  // the failure alone is reported
     // The change is still marked: the next autosave writes it.
     plat_reset_rename_count();
     cfg_if_save();
