@@ -89,7 +89,10 @@ TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
 
     std::mt19937 random(27);
     std::uniform_int_distribution<int> delay_ms(0, start_ms + 50);
-    const auto deadline = clock_type::now() + std::chrono::seconds(40);
+    // The rounds are counted, not timed: on a busy machine a start takes
+    // longer, and the test must still make all of them. The deadline only
+    // stops a run that hangs, well inside the suite's own time-out.
+    const auto deadline = clock_type::now() + std::chrono::seconds(240);
     int rounds = 0;
     for (; rounds < 40 && clock_type::now() < deadline; ++rounds) {
         const std::string n = std::to_string(2000 + rounds);
