@@ -160,18 +160,8 @@ size_t scpi_scan_number(const char* text, size_t len, double* value)
         return end > 2 ? end : 0;
     }
     size_t i = 0;
-    bool negative = false;
     if (i < len && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
         ++i;
-    }
-    if (i + 2 < len && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        digit_value(text[i + 2]) < 16) {
-        size_t end = scan_digits(text, len, i + 2, 16, value);
-        if (negative) {
-            *value = -*value;
-        }
-        return end;
     }
     size_t digits = 0;
     for (; is_decimal(text, len, i); ++i) {
@@ -230,7 +220,8 @@ int scpi_read_checked_number(const scpi_unit_def_t* units, const char* text, siz
     if (!std::isfinite(number)) {
         return SCPI_READ_OUT_OF_RANGE;
     }
-    *value = number;
+    // "-0" is zero: a negative zero would be stored and shown as "-0".
+    *value = number == 0 ? 0.0 : number;
     if (unit != nullptr) {
         *unit = code;
     }
@@ -244,7 +235,12 @@ int scpi_read_checked_integer(const char* text, size_t len, int64_t min, int64_t
     }
     trim(text, len);
     double number = 0;
-    size_t used = scpi_scan_number(text, len, &number);
+    size_t used = 0;
+    if (len > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && digit_value(text[2]) < 16) {
+        used = scan_digits(text, len, 2, 16, &number);  // the status registers' "0x20"
+    } else {
+        used = scpi_scan_number(text, len, &number);
+    }
     if (used == 0) {
         bool block = len >= 2 && text[0] == '#' && text[1] >= '0' && text[1] <= '9';
         return block ? SCPI_READ_DATA_TYPE : SCPI_READ_NOT_NUMBER;

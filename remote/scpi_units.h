@@ -78,9 +78,9 @@ int scpi_str_to_long_n(const char* text, size_t len, int32_t* value);
 int scpi_str_to_double_n(const char* text, size_t len, double* value);
 
 // Numbers as IEEE 488.2 reads them. A decimal number (sign, digits, point,
-// exponent; leading zeros are decimal), or an integer in the forms "#H1F",
-// "#Q17", "#B101" (and "0x1F", kept from earlier firmware) at the start of
-// text. The characters used, 0 when text does not start with a number; an
+// exponent; leading zeros are decimal, and C's "0x" is no number form: "0X10"
+// reads 0 and leaves "X10"), or an integer in the forms "#H1F", "#Q17",
+// "#B101" at the start of text. The characters used, 0 when text does not start with a number; an
 // overflow reads as an infinity.
 size_t scpi_scan_number(const char* text, size_t len, double* value);
 
@@ -100,7 +100,8 @@ enum scpi_read_result_t {
 int scpi_read_checked_number(const scpi_unit_def_t* units, const char* text, size_t len, double* value,
                              int* unit);
 // The whole text as an integer in [min, max]: a real is rounded to the
-// nearest integer; a block ("#" and a digit) is a data type error. SCPI_READ_OK and value; otherwise the error and nothing
+// nearest integer; C's hexadecimal "0x20" is read too, as controllers write
+// the status registers' masks that way; a block ("#" and a digit) is a data type error. SCPI_READ_OK and value; otherwise the error and nothing
 // written.
 int scpi_read_checked_integer(const char* text, size_t len, int64_t min, int64_t max, int64_t* value);
 

@@ -126,7 +126,7 @@ int outp_load_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
         load = kHighImpedance;
     } else if (starts_number(token)) {
         double ohms = 0;
-        if (scpi_keys::read_number(ctx, list, "LOAD", SCPI_UNIT_OHM, ohms) != 1) {
+        if (scpi_keys::read_number_or_zero(ctx, list, "LOAD", SCPI_UNIT_OHM, ohms) != 1) {
             return 0;
         }
         load = outp_load_from_ohms(std::trunc(ohms));

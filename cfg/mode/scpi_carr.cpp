@@ -20,12 +20,23 @@ constexpr int kRunModeBurst = 2;
 // The carrier's list for the bswv key handlers: the carrier pairs before
 // CARR whose key does not follow it, then the pairs after CARR. No key
 // stands in both parts, and a key without a value can only end the list.
-std::string carrier_list(const scpi_keys::mode_tokens_t& tokens, size_t carr)
+// An empty value is no number here (the basic wave's own list reads it as
+// 0): it queues -224 and its key is left out, so it changes nothing.
+std::string carrier_list(scpi_context_t* ctx, const scpi_keys::mode_tokens_t& tokens, size_t carr)
 {
     const std::string after = tokens.list_after(carr);
-    std::string list;
+    std::string before;
+    std::string rest;
     for (const scpi_keys::mode_pair_t& p : tokens.pairs) {
-        if (p.position > carr || p.key == "FRQ" || tokens.find(p.key.c_str()) != &p) {
+        if (p.position > carr) {
+            if (p.has_value && p.value.empty()) {
+                scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
+            } else {
+                rest += rest.empty() ? p.text() : "," + p.text();
+            }
+            continue;
+        }
+        if (p.key == "FRQ" || tokens.find(p.key.c_str()) != &p) {
             continue;
         }
         bool known = false;
@@ -33,11 +44,16 @@ std::string carrier_list(const scpi_keys::mode_tokens_t& tokens, size_t carr)
             known = p.key == *k;
         }
         std::string value;
-        if (known && scpi_keys::find_value(after, p.key.c_str(), value) < 0) {
-            list += p.text() + ",";
+        if (!known || scpi_keys::find_value(after, p.key.c_str(), value) >= 0) {
+            continue;
+        }
+        if (p.has_value && p.value.empty()) {
+            scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
+        } else {
+            before += p.text() + ",";
         }
     }
-    return after.empty() && !list.empty() ? list.substr(0, list.size() - 1) : list + after;
+    return rest.empty() && !before.empty() ? before.substr(0, before.size() - 1) : before + rest;
 }
 
 }  // namespace
@@ -68,7 +84,7 @@ void carr_set_cmd(scpi_context_t* ctx, int ch, const scpi_keys::mode_tokens_t& t
     if (carr == scpi_keys::mode_tokens_t::npos) {
         return;
     }
-    const std::string list = carrier_list(tokens, carr);
+    const std::string list = carrier_list(ctx, tokens, carr);
     carr_wave_type_set_cmd(ctx, ch, list);
     bswv_frq_set_cmd(ctx, ch, list);
     bswv_amp_set_cmd(ctx, ch, list);

@@ -71,6 +71,16 @@ void check_key_words(scpi_context_t* ctx, const std::string& list, const char* c
     }
 }
 
+int read_number_or_zero(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value)
+{
+    std::string token;
+    if (find_value(list, key, token) == 1 && token.empty()) {
+        value = 0;
+        return 1;
+    }
+    return read_number(ctx, list, key, unit, value);
+}
+
 int read_number(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value)
 {
     std::string token;
@@ -78,10 +88,9 @@ int read_number(scpi_context_t* ctx, const std::string& list, const char* key, i
         return 0;
     }
     if (token.empty()) {
-        // An empty value ("FRQ,,AMP,1") reads 0, which the model clamps to
-        // its minimum, as controllers of this instrument expect.
-        value = 0;
-        return 1;
+        // An empty value ("FDEV,,AMP,1") is no number: nothing changes.
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
+        return 0;
     }
     double number = 0;
     int code = SCPI_UNIT_NONE;

@@ -25,9 +25,11 @@ void check_key_words(scpi_context_t* ctx, const std::string& list, const char* c
 // A number with an optional suffix; the suffix must be of unit (a
 // scpi_unit_t) when given. 1 and the value; 0 when the key is missing or
 // has no value; -131 queued and 0 for a suffix unknown or of another unit,
-// -224 for a value that is no number, -222 for an infinite one; an empty
-// value reads 0.
+// -224 for a value that is no number or empty, -222 for an infinite one.
 int read_number(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value);
+// The same, but an empty value reads 0: the rule of the basic-wave and
+// harmonic keys, OUTP's LOAD and SRATE's VALUE.
+int read_number_or_zero(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value);
 // ON or OFF after key: 1 and on (1 or 0); 0 when the key is missing or has
 // no value; -224 queued and 0 for another word.
 int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on);

@@ -103,7 +103,7 @@ TEST_F(Vxi11BadInput, NumberFormsLeaveTheirValueAndError)
         {"C1:BSWV FRQ,010", "FRQ", "10HZ", "+0"},
         {"C1:BSWV FRQ,#H1F", "FRQ", "31HZ", "+0"},
         {"C1:BSWV FRQ,#B101", "FRQ", "5HZ", "+0"},
-        {"C1:BSWV FRQ,0x20", "FRQ", "32HZ", "+0"},
+        {"C1:BSWV FRQ,0x20", "FRQ", "1000HZ", "-131"},  // "0" and the suffix "x20"
         {"C1:BSWV FRQ,2.5KHZ", "FRQ", "2500HZ", "+0"},
         {"C1:BSWV FRQ,abc", "FRQ", "1000HZ", "-224"},
         {"C1:BSWV FRQ,nan", "FRQ", "1000HZ", "-224"},

@@ -58,7 +58,7 @@ int sample_rate_set(scpi_context_t* ctx, int ch)
     int value_result = -1;
     if (cfg_if_get_arb_mode(ch) == 1) {
         double rate = 0;
-        if (scpi_keys::read_number(ctx, list, "VALUE", SCPI_UNIT_NONE, rate) == 1) {
+        if (scpi_keys::read_number_or_zero(ctx, list, "VALUE", SCPI_UNIT_NONE, rate) == 1) {
             value_result = cfg_if_set_arb_sample_rate(ch, rate, UNIT_CODE_BASE);
         }
     }

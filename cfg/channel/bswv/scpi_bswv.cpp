@@ -34,7 +34,7 @@ void set_number(scpi_context_t* ctx, int ch, const std::string& list, key_rule_t
                 value_setter_t setter)
 {
     double value = 0;
-    if (!applies(ch, types) || scpi_keys::read_number(ctx, list, key, unit, value) != 1) {
+    if (!applies(ch, types) || scpi_keys::read_number_or_zero(ctx, list, key, unit, value) != 1) {
         return;
     }
     setter(ch, value, UNIT_CODE_BASE);
@@ -202,7 +202,7 @@ void bswv_bandwidth_set_cmd(scpi_context_t* ctx, int ch, const std::string& list
 {
     double value = 0;
     if (!scpi_param_parser_t().is_band_allowed(ch) ||
-        scpi_keys::read_number(ctx, list, "BANDWIDTH", SCPI_UNIT_HERTZ, value) != 1) {
+        scpi_keys::read_number_or_zero(ctx, list, "BANDWIDTH", SCPI_UNIT_HERTZ, value) != 1) {
         return;
     }
     cfg_if_set_bswv_noise_bandwidth_switch(ch, 1);

@@ -27,7 +27,7 @@ void set_harm_number(scpi_context_t* ctx, int ch, const std::string& list, const
                      value_setter_t setter)
 {
     double value = 0;
-    if (!is_sine(ch) || scpi_keys::read_number(ctx, list, key, unit, value) != 1) {
+    if (!is_sine(ch) || scpi_keys::read_number_or_zero(ctx, list, key, unit, value) != 1) {
         return;
     }
     cfg_if_set_harmonic_switch(ch, 1);

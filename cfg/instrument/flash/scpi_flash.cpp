@@ -69,12 +69,13 @@ private:
     const char* name_;
 };
 
-// The optional byte VALUE (0 when missing); false for a bad one.
+// The optional byte VALUE (0 when missing); false for a bad one, and for
+// one above 255, which no byte holds (its low bits would be written).
 bool read_byte(const handler_scope_t& h, const std::string& list, uint8_t& byte)
 {
     int value = 0;
     const value_t got = read_decimal(list, "VALUE", value);
-    if (got == value_t::bad) {
+    if (got == value_t::bad || value > 0xFF) {
         return false;
     }
     if (got == value_t::missing) {
@@ -82,7 +83,7 @@ bool read_byte(const handler_scope_t& h, const std::string& list, uint8_t& byte)
     } else {
         cfg_flash_info(h.name(), __LINE__, "value = 0x%x = %d;", value, value);
     }
-    byte = static_cast<uint8_t>(value & 0xFF);
+    byte = static_cast<uint8_t>(value);
     return true;
 }
 

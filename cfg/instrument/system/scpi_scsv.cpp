@@ -1,5 +1,4 @@
-// "SCSV OFF" or "SCSV <minutes>" (a text that starts with the number, e.g.
-// "5MIN") sets the screen saver's delay to one of the minutes the screen
+// "SCSV OFF" or "SCSV <minutes>" (decimal, "5" or "5MIN") sets the screen saver's delay to one of the minutes the screen
 // saver offers; any other value queues -224 and changes nothing. The query
 // answers "SCSV OFF" or "SCSV <n>MIN".
 #include "cfg/instrument/system/scpi_scsv.h"
@@ -34,7 +33,10 @@ int scpi_scsv_set(scpi_context_t* ctx)
         while (digits < list.size() && list[digits] >= '0' && list[digits] <= '9') {
             ++digits;
         }
-        if (digits > 0 && digits <= 4) {
+        // Whole minutes in decimal, with nothing after them but the unit
+        // the query shows: "1E309", "5MS" or "1,2" are no minutes.
+        const std::string rest = list.substr(digits);
+        if (digits > 0 && digits <= 4 && (rest.empty() || rest == "MIN")) {
             minutes = std::stoi(list.substr(0, digits));
         }
     }

@@ -8,8 +8,11 @@
 // stays silent, as do the configuration's clamps and refusals.
 #include "cfg/mode/burst/scpi_btwv.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -166,7 +169,7 @@ void gate_ncycle_set_cmd(scpi_context_t* ctx, int ch, const std::string& v)
     }
 }
 
-void recycle_time_set_cmd(int ch, const std::string& v)
+void recycle_time_set_cmd(scpi_context_t* ctx, int ch, const std::string& v)
 {
     BTWV_STEP(burst_view_t::of(ch).cycles_valid(), "burst_recycle_time_set_cmd");
     if (v == "INF") {
@@ -174,8 +177,14 @@ void recycle_time_set_cmd(int ch, const std::string& v)
         cfg_if_set_burst_source(ch, kExt);
         return;
     }
-    // The leading integer part counts; no number at all gives 0.
-    const int n = scpi_param_parser_t().string_to_int(v);
+    // A count without a unit; its integer part counts (2.5 gives 2), and
+    // one beyond the int range is the range's end, which the model clamps.
+    double count = 0;
+    if (!read_number(ctx, "TIME", v, SCPI_UNIT_NONE, count)) {
+        return;
+    }
+    const double limit = static_cast<double>(std::numeric_limits<int>::max());
+    const int n = static_cast<int>(std::max(-limit, std::min(limit, std::trunc(count))));
     cfg_if_set_burst_cycles_mode(ch, 0);
     cfg_if_set_burst_cycles(ch, n);
 }
@@ -256,7 +265,7 @@ int btwv_set(scpi_context_t* ctx, int ch)
     carr_set_cmd(ctx, ch, t.tokens);
     run("TRSR", trig_src_set_cmd);
     run("GATE_NCYC", gate_ncycle_set_cmd);
-    run("TIME", [](scpi_context_t*, int c, const std::string& v) { recycle_time_set_cmd(c, v); });
+    run("TIME", recycle_time_set_cmd);
     if (t.mtrig) {
         manual_trig_set_cmd(ch);
     }

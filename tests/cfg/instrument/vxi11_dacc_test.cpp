@@ -67,7 +67,7 @@ TEST_F(Vxi11Dacc, ABlankFlashStartsOnTheDefaultAndStoresIt)
     EXPECT_EQ(std::string(image.begin() + tail, image.begin() + tail + 4), "mark");
 }
 
-TEST_F(Vxi11Dacc, SetsTakeTheLeadingIntegerClampedAndNeverReachFlash)
+TEST_F(Vxi11Dacc, SetsTakeTheIntegerPartClampedAndNeverReachFlash)
 {
     start();
     const std::vector<uint8_t> before = flash();
@@ -76,9 +76,9 @@ TEST_F(Vxi11Dacc, SetsTakeTheLeadingIntegerClampedAndNeverReachFlash)
         int code;
     };
     const case_t cases[] = {
-        {"DACC 40000", 32767}, {"DACC -5", 1},       {"DACC 1234.9", 1234},   {"DACC abc", 1},
+        {"DACC 40000", 32767}, {"DACC -5", 1},       {"DACC 1234.9", 1234},
         {"DACC 32767", 32767}, {"DAC_CODE 40000", 32767}, {"DAC_CODE -5", 1}, {"DAC_CODE 1234.9", 1234},
-        {"dac_code 77", 77},   {"DACC 1", 1},        {"DACC 0", 1},           {"DAC_CODE abc", 1},
+        {"dac_code 77", 77},   {"DACC 1", 1},        {"DACC 0", 1},
         // A number beyond the integer range saturates, then clamps.
         {"DACC 99999999999", 32767}, {"DACC 500", 500}, {"DACC -99999999999", 1},
     };
@@ -91,6 +91,14 @@ TEST_F(Vxi11Dacc, SetsTakeTheLeadingIntegerClampedAndNeverReachFlash)
     }
     // The parameter ends at the command's own ';'.
     EXPECT_EQ(q("DACC 500;DAC_CODE?"), "500\n");
+    // What is no decimal number alone changes nothing and asks for no menu.
+    for (const char* refused : {"DACC abc", "DAC_CODE abc", "DACC NAN", "DACC 5MS", "DACC 0X10", "DACC 1,2", "DACC"}) {
+        const size_t updates = menu_updates();
+        w(refused);
+        expect_errors(refused, -224, 1);
+        EXPECT_EQ(q("DACC?"), "500\n") << refused;
+        EXPECT_EQ(menu_updates(), updates) << refused;
+    }
     // No short forms: "DACCODE" is no command and changes nothing.
     w("DACCODE 9");
     expect_errors("DACCODE", -113, 1);

@@ -93,14 +93,12 @@ TEST_F(Vxi11Flash, WritesProgramWithoutAnEraseAndClearsEraseOneBlock)
 
     w("WFLASH ADDR," + std::to_string(a) + ",VALUE,240");
     w("WriteFLASH ADDR," + std::to_string(a + 128) + ",VALUE,60");  // no erase: 0xF0 AND 0x3C
-    w("WFLASH ADDR," + std::to_string(a + 2000) + ",VALUE,300");      // the low 8 bits: 44
     w("WFLASH ADDR," + std::to_string(a + 3000));                     // no VALUE: 0
     img = image();
     for (int i = 0; i < 128; ++i) {
         ASSERT_EQ(img[a + i], 240) << i;
         ASSERT_EQ(img[a + 128 + i], 240 & 60) << i;
         ASSERT_EQ(img[a + 256 + i], 60) << i;
-        ASSERT_EQ(img[a + 2000 + i], 44) << i;
         ASSERT_EQ(img[a + 3000 + i], 0) << i;
     }
     EXPECT_EQ(img[a - 1], 0xFF);
@@ -145,6 +143,9 @@ TEST_F(Vxi11Flash, MissingKeysBadValuesAndPlacesOutsideTheFlashAreRefused)
              "RFLASH ADDR,0x10", "WFLASH ADDR,-196608", "CFLASH BLOCK,-3", "CFLASH BLOCK,+3",
              "WFLASH ADDR,196608,VALUE,-1", "WFLASH ADDR,196608,VALUE,0x10", "WFLASHBLK BLOCK,3,VALUE,1.5",
              "WRFLASHBLK BLOCK,3,NUM,-1", "RFLASH ADDR,16HZ",
+             // No byte holds more than 255.
+             "WFLASH ADDR,196608,VALUE,256", "WFLASH ADDR,196608,VALUE,300", "WFLASHBLK BLOCK,3,VALUE,256",
+             "WRFLASHBLK BLOCK,3,VALUE,4096",
          }) {
         expect_refused(command);
     }

@@ -116,6 +116,11 @@ TEST_F(Vxi11System, SettingsCommandsSetAnswerAndReachTheirStores)
     const unknown_case unknown[] = {
         {"SCSV 7", "SCSV?", "SCSV OFF\n"},
         {"SCSV ABC", "SCSV?", "SCSV OFF\n"},
+        // Whole decimal minutes only.
+        {"SCSV 1E309", "SCSV?", "SCSV OFF\n"},
+        {"SCSV 5MS", "SCSV?", "SCSV OFF\n"},
+        {"SCSV 1,2", "SCSV?", "SCSV OFF\n"},
+        {"SCSV 0X10", "SCSV?", "SCSV OFF\n"},
         {"NBFM PNT,SPACE", "NBFM?", "NBFM PNT,DOT,SEPT,ON\n"},
         {"NBFM SEPT,TAB", "NBFM?", "NBFM PNT,DOT,SEPT,ON\n"},
         {"NBFM DOT,1", "NBFM?", "NBFM PNT,DOT,SEPT,ON\n"},
