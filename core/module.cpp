@@ -431,9 +431,9 @@ std::string log_prefix(const char* name)
 void mod_if_log_init()
 {
     std::string dir = mod_if_log_dir();
+    // Made by a direct call, the folder exists when it returns: no wait.
     if (gos_access(dir.c_str(), F_OK) != 0) {
         plat_make_dirs(dir);
-        gos_usleep(100 * 1000);
     }
     if (!google::IsGoogleLoggingInitialized()) {
         google::InitGoogleLogging("New");
@@ -496,13 +496,13 @@ void mod_if_prune_logs(const std::string& prefix, int keep)
 
     if (static_cast<int>(names.size()) > keep) {
         size_t excess = names.size() - static_cast<size_t>(keep < 0 ? 0 : keep);
+        // Each removal is done when unlink returns, so nothing waits for
+        // it; one flush makes them all durable.
         for (size_t i = 0; i < excess; ++i) {
             std::string path = dir + "/" + names[i];
             unlink(path.c_str());
             LOG(INFO) << "rm -f " << path;
-            gos_usleep(10 * 1000);
-            gos_sync();
         }
+        gos_sync();
     }
-    gos_usleep(50 * 1000);
 }
