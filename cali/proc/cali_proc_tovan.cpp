@@ -62,13 +62,6 @@ enum { FB_INIT = 0, FB_ZERO = 1, FB_POS = 2, FB_NEG = 3, FB_DONE = 4 };
 // INIT, then the three readings after it.
 constexpr uint8_t kLineReady = (1u << FB_INIT) | (1u << FB_ZERO) | (1u << FB_POS) | (1u << FB_NEG);
 
-// The red error line of a search loop that gave up; the rest of the line
-// follows in text.
-void error_head(const char* func, int line)
-{
-    console_line(CONSOLE_ERROR " ", err_lib_current_module_name(), func, line);
-}
-
 bool failed(double reading) { return !std::isfinite(reading); }
 
 // Logs a reading that failed and what it keeps.
@@ -321,9 +314,9 @@ bool cali_data_tovan_t::cali_ch_dc_circuitry_delta(int ch)
         code += cali_correction_step(excess, CALI_TOVAN_RESOLUTION);
         ++count;
         if (count > cali_new_max_times()) {
-            error_head(kWho, __LINE__);
-            console_line("[ERROR][CALI]%s(ch=%d) return FALSE! count(=%d) > cali_new_max_times(=%d)\n\n", kWho, ch,
-                         count, cali_new_max_times());
+            // The red error line of a search loop that gave up.
+            console_line(CONSOLE_ERROR " [ERROR][CALI]%s(ch=%d) return FALSE! count(=%d) > cali_new_max_times(=%d)\n\n",
+                         err_lib_current_module_name(), kWho, __LINE__, kWho, ch, count, cali_new_max_times());
             break;
         }
         console_line("%s(ch=%d):counter = %d, ctl_output = %f, adder_delta = input = %d\n", kWho, ch, count, v, code);
@@ -441,8 +434,8 @@ bool cali_data_tovan_t::cali_ch_dac_delta(int ch)
         }
         ++count;
         if (count > cali_new_max_times()) {
-            error_head(kWho, __LINE__);
-            console_line("[ERROR][CALI]%s(ch=%d) return FALSE! count > cali_new_max_times\n\n", kWho, ch);
+            console_line(CONSOLE_ERROR " [ERROR][CALI]%s(ch=%d) return FALSE! count > cali_new_max_times\n\n",
+                         err_lib_current_module_name(), kWho, __LINE__, kWho, ch);
             return false;
         }
         delta += cali_correction_step(excess, CALI_TOVAN_RESOLUTION);
@@ -489,8 +482,8 @@ bool cali_data_tovan_t::cali_ch_adc_ampl_line(int ch)
         const double pos = volts[0][i];
         const double neg = volts[1][i];
         const double volt = (pos - neg) / kWaveSwing;
-        console_line("fsc(%d)=index(%d)*div_fsc(%f); ", fsc, i, kDivFsc);
-        console_line("volt=[pos_value(%f)-neg_value(%f)]/0.8=(%f)/0.8=(%f);\n", pos, neg, pos - neg, volt);
+        console_line("fsc(%d)=index(%d)*div_fsc(%f); volt=[pos_value(%f)-neg_value(%f)]/0.8=(%f)/0.8=(%f);\n", fsc, i,
+                     kDivFsc, pos, neg, pos - neg, volt);
         if (failed(volt)) {
             log_failed(kWho, ch, "the line point");
             all = false;
