@@ -13,6 +13,7 @@
 #include "cfg/instrument/overload/cfg_voltage_overload.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "core/module.h"
@@ -143,10 +144,8 @@ int do_duty_output(const cali_work_t& r)
     } else if (r.data.wave == 3) {
         cali_get_cali_data()->cali_pulse_duty_output(ch, r.data.duty);
     } else {
-        std::printf("\33[31mError[module:\33[0m%s\33[31m func:\33[0m%s\33[31m line:\33[0m%05d\33[31m]:: \33[0m "
-                    "wave=%d error!\n",
-                    err_lib_current_module_name(), "deal_message", 122, r.data.wave);
-        std::fflush(stdout);
+        console_line(CONSOLE_ERROR " wave=%d error!\n", err_lib_current_module_name(), "deal_message", 122,
+                     r.data.wave);
         return 0;
     }
     return 1;
@@ -245,8 +244,7 @@ template <class F>
 int save_func(std::atomic<F>& slot, F func, const char* name)
 {
     if (func == nullptr) {
-        std::printf("[ERROR]:%s(NULL).\n", name);
-        std::fflush(stdout);
+        console_line("[ERROR]:%s(NULL).\n", name);
         return 0;
     }
     slot.store(func);
@@ -357,9 +355,8 @@ int cali_update_progress_bar_percent(unsigned percent)
 {
     int (*f)(unsigned) = g_percent.load();
     if (f == nullptr) {
-        std::printf("[WARNING]:%s()line=%d:Please register the progress bar function to update UI!\n",
-                    "cali_update_progress_bar_percent", 108);
-        std::fflush(stdout);
+        console_line("[WARNING]:%s()line=%d:Please register the progress bar function to update UI!\n",
+                     "cali_update_progress_bar_percent", 108);
         return 0;
     }
     return f(percent);

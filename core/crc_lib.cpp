@@ -5,6 +5,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/result.h"
 
 namespace {
@@ -208,7 +209,7 @@ int file_md5(const std::string& path, unsigned char out[16])
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
-        std::fprintf(stderr, "fopen %s failed\n", path.c_str());
+        console_line_stderr("fopen %s failed\n", path.c_str());
         return -1;
     }
     std::memset(out, 0, 16);

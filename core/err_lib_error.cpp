@@ -6,6 +6,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/module.h"
 #include "core/vek_os.h"
 
@@ -22,7 +23,7 @@ const char* err_lib_current_module_name()
 
 void err_lib_print_error(const std::string& text)
 {
-    std::printf("%s module error:%s\n", err_lib_current_module_name(), text.c_str());
+    console_line("%s module error:%s\n", err_lib_current_module_name(), text.c_str());
 }
 
 void err_lib_report(const std::string& kind, const std::string& text)
@@ -64,7 +65,7 @@ void err_lib_print_time_ms(const std::string& name)
     gos_monotonic_time_t now;
     gos_get_monotonic_time(&now);
     long long ms = static_cast<long long>(now.seconds) * 1000 + now.microseconds / 1000;
-    std::printf("%s = %lld\n", name.c_str(), ms);
+    console_line("%s = %lld\n", name.c_str(), ms);
 }
 
 void err_lib_module_fatal(int code)

@@ -13,6 +13,7 @@
 #include <libxml/parser.h>
 
 #include "core/atomic_file.h"
+#include "core/console_line.h"
 #include "core/result.h"
 #include "platform/plat.h"
 
@@ -184,7 +185,7 @@ lib_xml_common_t::lib_xml_common_t(const std::string& path, const std::string& r
         return;
     }
     save();
-    std::printf("Create file = %s", file_path.c_str());
+    console_line("Create file = %s", file_path.c_str());
 }
 
 lib_xml_common_t::~lib_xml_common_t()

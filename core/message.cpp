@@ -12,6 +12,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/module.h"
 #include "core/result.h"
 #include "core/vek_os.h"
@@ -231,7 +232,7 @@ bool message_receive_t::source_allowed(int id)
 
 void message_receive_t::print_source_name()
 {
-    std::printf("source module name = %s\n", module_name(buffer_.source_id));
+    console_line("source module name = %s\n", module_name(buffer_.source_id));
 }
 
 int message_receive_t::receive_message(int flags, int type)
@@ -282,9 +283,7 @@ int message_receive_t::dispatch_message(size_t received)
     int source = buffer_.source_id;
     if (!source_allowed(source)) {
         LOG(ERROR) << "source module is invalid.";
-        std::printf("The err msg is from '%s' to '%s'.\n", module_name(source),
-                    module_name(mod_if_current_id()));
-        std::fflush(stdout);
+        console_line("The err msg is from '%s' to '%s'.\n", module_name(source), module_name(mod_if_current_id()));
         return MESSAGE_REPLY_BAD_SOURCE;
     }
     if (buffer_.destination_id != own_id_) {

@@ -15,6 +15,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/vek_os.h"
 #include "platform/plat.h"
@@ -74,8 +75,7 @@ bool record_used(const mod_if_record_t& r)
 // process stops with a failure status.
 [[noreturn]] void stop_startup(const char* line)
 {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
+    console_line("%s\n", line);
     _exit(1);
 }
 
@@ -143,7 +143,7 @@ void cleanup_once()
     std::lock_guard<std::mutex> table_guard(g_table_lock);
     mod_if_record_t* t = table();
     close_ipc(t);
-    std::printf("Clean Up Ready!\n");
+    console_line("Clean Up Ready!\n");
     for (int id = 1; id <= MOD_ID_MAX; ++id) {
         if (!record_used(t[id])) {
             continue;
@@ -151,10 +151,9 @@ void cleanup_once()
         gos_sem_destroy(&t[id].sem);
         // Tasks blocked on the queue wake up and stop (mod_if_ipc_closed).
         gos_msgq_destroy(t[id].msgq_id);
-        std::printf("Clean Up - %s\n", t[id].name);
+        console_line("Clean Up - %s\n", t[id].name);
     }
-    std::printf("Clean Up Over!\n");
-    std::fflush(stdout);
+    console_line("Clean Up Over!\n");
 }
 
 // Orderly stops (SIGINT, SIGTERM) are handed to a thread that waits for
@@ -380,7 +379,7 @@ void mod_if_stop_thread()
 
 void mod_if_exit_handler(int sig)
 {
-    std::printf("%s:signal=%d\n", "mod_if_exit_handler", sig);
+    console_line("%s:signal=%d\n", "mod_if_exit_handler", sig);
     mod_if_cleanup();
     google::FlushLogFiles(google::GLOG_INFO);
     std::fflush(stdout);

@@ -14,6 +14,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/module.h"
 #include "core/result.h"
 #include "core/vek_os.h"
@@ -359,7 +360,11 @@ int nlog_lib_msg_t::deal_message(message_envelope_t* envelope)
                 continue;
             }
             if (out->kind == NLOG_KIND_CONSOLE) {
-                fputs(line_, out->selector == NLOG_STDERR ? stderr : stdout);
+                if (out->selector == NLOG_STDERR) {
+                    console_line_stderr("%s", line_);
+                } else {
+                    console_line("%s", line_);
+                }
                 continue;
             }
             nlog_file_output_t& set = out->file;
@@ -582,7 +587,7 @@ int nlog_print(const char*, const char*, int, const char*, const char*, const ch
     va_start(args, format);
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    std::printf("%s\n", text);
+    console_line("%s\n", text);
     return static_cast<int>(strlen(text));
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <iterator>
+#include <sstream>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 
@@ -33,9 +34,10 @@ int unit_value_scale(const unit_value_t& src, unit_value_t& dst, int dst_unit,
     const int d = src.unit - dst_unit;
     const int a = std::abs(d);
     if (a >= size) {
-        std::cout << "amplify_index = " << a << std::endl;
-        std::cout << "size = " << size << ",data.data = " << src.value
-                  << ",data.unit = " << src.unit << std::endl;
+        std::ostringstream lines;
+        lines << "amplify_index = " << a << "\n"
+              << "size = " << size << ",data.data = " << src.value << ",data.unit = " << src.unit << "\n";
+        console_line("%s", lines.str().c_str());
         err_lib_print_error("unit error");
         return RESULT_INVALID_PARAM;
     }

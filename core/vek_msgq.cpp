@@ -31,6 +31,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/vek_os.h"
 #include "core/vek_spin.h"
 
@@ -393,8 +394,8 @@ int gos_msgq_destroy(int queue_id)
         }
     }
     if (!q) {
+        console_line_stderr("%s: %s\n", "gos_msgq_destroy", strerror(EINVAL));
         errno = EINVAL;
-        perror("gos_msgq_destroy");
         return -1;
     }
     {

@@ -18,6 +18,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/module.h"
 #include "core/vek_spin.h"
 #include "platform/plat.h"
@@ -146,7 +147,7 @@ int gos_system(const char* command)
     int rc = system(command);
     if (rc < 0) {
         gos_perror(command);
-        printf("gos_system eorr::command name = %s\n", command);
+        console_line("gos_system eorr::command name = %s\n", command);
     }
     return rc;
 }
@@ -156,7 +157,12 @@ void gos_sync() { ::sync(); }
 void gos_perror(const char* text)
 {
     GOS_CHECK_PTR(text);
-    perror(text);
+    const int saved = errno;
+    if (text[0] != '\0') {
+        console_line_stderr("%s: %s\n", text, strerror(saved));
+    } else {
+        console_line_stderr("%s\n", strerror(saved));
+    }
 }
 
 key_t gos_ftok(const char* path, int project_id)
@@ -669,7 +675,7 @@ off_t gos_get_file_size(const char* path)
 {
     struct stat st;
     if (path == nullptr || stat(path, &st) != 0) {
-        printf("path:%s stat is error!", path ? path : "(null)");
+        console_line("path:%s stat is error!", path ? path : "(null)");
         return 0;
     }
     return st.st_size;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/vek_os.h"
 #include "platform/vek_paths.h"
@@ -14,10 +15,10 @@
 void format_fs(const std::string& device, const std::string& image, const std::string& start,
                const std::string& count)
 {
-    std::printf("format_fs++\n");
+    console_line("format_fs++\n");
     plat_command({"flash_erase", device, start, count});
     plat_command({"nandwrite", "-m", "-p", "-s", start, device, image});
-    std::printf("format_fs--\n");
+    console_line("format_fs--\n");
 }
 
 namespace {
@@ -54,7 +55,7 @@ int mount_new_rootfs()
     if (gos_access(plat_product_path("/dev/ubi1_0").c_str(), F_OK) != 0) {
         std::string line = find_line(plat_product_path("/proc/mtd"), "datafs");
         if (line.empty()) {
-            std::printf("mount_new_rootfs: nand have no datafs mtd\n");
+            console_line("mount_new_rootfs: nand have no datafs mtd\n");
             return 0;
         }
         std::string part = line.substr(0, 5);  // "mtdN:" or "mtdNN"
@@ -64,10 +65,10 @@ int mount_new_rootfs()
         std::string number = part.size() > 3 ? part.substr(3, 2) : "";
         std::string device = "/dev/" + part;
         if (gos_access(plat_product_path(device).c_str(), F_OK) != 0) {
-            std::printf("mount_new_rootfs have no %s\n", device.c_str());
+            console_line("mount_new_rootfs have no %s\n", device.c_str());
             return 0;
         }
-        std::printf("attach ubi datafs cali data....");
+        console_line("attach ubi datafs cali data....");
         plat_command({"ubiattach", "/dev/ubi_ctrl", "-m", number, "-O", "2048"});
         int status = plat_command({"mount", "-t", "ubifs", "ubi1_0", VEK_INSTALL_DIR "usr"});
         gos_sync();
@@ -79,7 +80,7 @@ int mount_new_rootfs()
             fields >> a >> b >> c;
             char blocks[16];
             snprintf(blocks, sizeof(blocks), "%u", leading_number(c) / 128);
-            std::printf("ubi mout error, format and mount again!");
+            console_line("ubi mout error, format and mount again!");
             format_fs(device, VEK_INSTALL_DIR "upgrade/datafs.img", "0x0000", blocks);
             plat_command({"mount", "-o", "sync", "-t", "ubifs", "ubi1_0", VEK_INSTALL_DIR "usr"});
             plat_command({"reboot"});

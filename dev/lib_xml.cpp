@@ -5,6 +5,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/lib_xml_common.h"
 #include "core/result.h"
@@ -94,8 +95,8 @@ int lib_xml_t::get_unit_value(const std::string& key, unit_value_t& out)
 
 void lib_xml_t::report_write_error()
 {
-    std::printf("%s module error::%s::set_node_and_content()\n", err_lib_current_module_name(),
-                typeid(*this).name());
+    console_line("%s module error::%s::set_node_and_content()\n", err_lib_current_module_name(),
+                 typeid(*this).name());
 }
 
 int lib_xml_t::set_node_and_content(const std::string& key, const std::string& text)

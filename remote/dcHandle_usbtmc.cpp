@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/console_line.h"
 #include "core/vek_os.h"
 #include "platform/board_name.h"
 #include "remote/scpi_main.h"
@@ -126,8 +127,7 @@ bool usbtmc_transport_t::check_header(const uint8_t* data, size_t n)
         return false;
     }
     if (data[2] != (data[1] ^ 0xFF)) {
-        printf("( tmc_buf->bTagInverse != (~tmc_buf->bTag & 0xFF))\n");
-        fflush(stdout);
+        console_line("( tmc_buf->bTagInverse != (~tmc_buf->bTag & 0xFF))\n");
         return false;
     }
     if (data[1] == 0) {
@@ -261,8 +261,7 @@ void usbtmc_transport_t::answer_request()
         return;
     }
     if (answer_.size() <= sent_) {
-        printf("\r\ntmcctl.pSndBuff[0] !=0");
-        fflush(stdout);
+        console_line("\r\ntmcctl.pSndBuff[0] !=0");
     } else if (in_pending_) {
         send_answer();
     }

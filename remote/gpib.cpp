@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 
+#include "core/console_line.h"
 #include "core/result.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
@@ -235,8 +236,7 @@ void gpib_poll_adapter()
         gos_usleep(g_settle_ms * 1000);
         int address = GPIB_ADDRESS_DEFAULT;
         dev_if_get_gpib_addr(&address);
-        printf("gpib_addr = %d\n", address);
-        fflush(stdout);
+        console_line("gpib_addr = %d\n", address);
         send_adapter_address(address);
     } else if (!node && present) {
         std::lock_guard<std::mutex> guard(g_fd_lock);
@@ -413,8 +413,7 @@ int gpib_addr_set(int address)
         return check;
     }
     gpib_set_adapter_address(address);
-    printf("gpib_addr_set(addr) = %d\n", address);
-    fflush(stdout);
+    console_line("gpib_addr_set(addr) = %d\n", address);
     std::lock_guard<std::mutex> guard(g_record_lock);
     g_record.write = 1;
     g_record.address = address;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_status.h"
@@ -16,9 +17,7 @@ std::atomic<void (*)()> g_update_ui{nullptr};
 // The system's red error line: task, function, line and the detail.
 void print_red_error(const char* func, int line, const char* detail)
 {
-    std::printf("\33[31mError[module:\33[0m%s\33[31m func:\33[0m%s\33[31m line:\33[0m%d\33[31m]\33[0m%s\n",
-                err_lib_current_module_name(), func, line, detail);
-    std::fflush(stdout);
+    console_line(CONSOLE_ERROR_HEAD "%d\33[31m]\33[0m%s\n", err_lib_current_module_name(), func, line, detail);
 }
 
 // A heap copy of the pattern registered with flag 1; the copy is kept for
@@ -29,8 +28,8 @@ int register_copy(const std::string& pattern, scpi_command_callback_t handler, i
     std::memcpy(copy, pattern.c_str(), pattern.size() + 1);
     int index = scpi_if_register_command(copy, handler, 1);
     if (index == 0) {
-        std::printf("[ERROR]:%s():line=%d:register scpi command fail!\n",
-                    "scpi_lib_register_scpi_command", line);
+        console_line("[ERROR]:%s():line=%d:register scpi command fail!\n",
+                     "scpi_lib_register_scpi_command", line);
         delete[] copy;
     }
     return index;
@@ -169,7 +168,7 @@ void scpi_lib_update_ui()
 {
     void (*hook)() = g_update_ui.load();
     if (hook == nullptr) {
-        std::printf("[WARNING][SCPI]%s():func.update_pf==NULL\n", "scpi_lib_update_ui");
+        console_line("[WARNING][SCPI]%s():func.update_pf==NULL\n", "scpi_lib_update_ui");
         return;
     }
     hook();

@@ -11,6 +11,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/message.h"
 #include "core/module.h"
 #include "core/result.h"
@@ -42,7 +43,7 @@ message_receive_t& receiver()
 
 int scpi_iface_error(scpi_context_t*, int16_t code)
 {
-    std::fprintf(stderr, "**ERROR: %d, \"%s\"\n", code, scpi_error_text(code));
+    console_line_stderr("**ERROR: %d, \"%s\"\n", code, scpi_error_text(code));
     return 0;
 }
 
@@ -55,9 +56,9 @@ size_t scpi_iface_write(scpi_context_t*, const char* data, size_t len)
 int scpi_iface_control(scpi_context_t*, int control, uint16_t value)
 {
     if (control == 1) {
-        std::fprintf(stderr, "**SRQ: 0x%X (%d)\n", value, value);
+        console_line_stderr("**SRQ: 0x%X (%d)\n", value, value);
     } else {
-        std::fprintf(stderr, "**CTRL %02x: 0x%X (%d)\n", control, value, value);
+        console_line_stderr("**CTRL %02x: 0x%X (%d)\n", control, value, value);
     }
     return 1;
 }
@@ -69,13 +70,13 @@ int scpi_iface_flush(scpi_context_t*)
 
 int scpi_iface_reset(scpi_context_t*)
 {
-    std::fprintf(stderr, "**Reset\n");
+    console_line_stderr("**Reset\n");
     return 1;
 }
 
 int scpi_iface_test(scpi_context_t*)
 {
-    std::fprintf(stderr, "**Test\n");
+    console_line_stderr("**Test\n");
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_line.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
@@ -181,8 +182,7 @@ int init_usb_driver()
         for (const std::string& arg : load) {
             line += (line.empty() ? "" : " ") + arg;
         }
-        printf("usbtmc_para = %s\n", line.c_str());
-        fflush(stdout);
+        console_line("usbtmc_para = %s\n", line.c_str());
         load_controller_drivers();
         wait_steps(1);
         plat_command(load);

@@ -27,6 +27,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/module.h"
 #include "dev/dev_if.h"
@@ -1176,7 +1177,7 @@ bool register_programs(unsigned short port, int protocol, const char* protocol_n
 {
     for (const program_t& p : kPrograms) {
         if (!pmap_set(p.number, VXI11_VERSION, protocol, port)) {
-            std::fprintf(stderr, "unable to register (%s, %s).\n", p.name, protocol_name);
+            console_line_stderr("unable to register (%s, %s).\n", p.name, protocol_name);
             return false;
         }
     }
@@ -1260,8 +1261,7 @@ void* vxi11_main(void*)
     // the process.
     signal(SIGPIPE, SIG_IGN);
     if (dev_if_vxi11_unsupported()) {
-        std::printf("No VXI11!\n");
-        std::fflush(stdout);
+        console_line("No VXI11!\n");
         return nullptr;
     }
     err_lib_print_time_ms("vxi11_main");
@@ -1276,7 +1276,7 @@ void* vxi11_main(void*)
     unsigned short udp_port = 0;
     int udp = bound_socket(SOCK_DGRAM, &udp_port);
     if (udp < 0) {
-        std::fprintf(stderr, "cannot create udp service.\n");
+        console_line_stderr("cannot create udp service.\n");
         give_up("no UDP transport", -1, -1);
         return nullptr;
     }
@@ -1287,7 +1287,7 @@ void* vxi11_main(void*)
     unsigned short tcp_port = 0;
     int tcp = bound_socket(SOCK_STREAM, &tcp_port);
     if (tcp < 0) {
-        std::fprintf(stderr, "cannot create tcp service.\n");
+        console_line_stderr("cannot create tcp service.\n");
         give_up("no TCP transport", udp, -1);
         return nullptr;
     }
@@ -1301,6 +1301,6 @@ void* vxi11_main(void*)
     std::thread(serve_udp, udp).detach();
     std::thread(accept_connections, tcp).detach();
     run_texts();
-    std::fprintf(stderr, "svc_run returned\n");
+    console_line_stderr("svc_run returned\n");
     return nullptr;
 }

@@ -3,7 +3,8 @@
 #include <climits>
 #include <cmath>
 
-#include "cali/cali_log.h"
+#include "cali/data/cali_text.h"
+
 
 int cali_trunc_int(double v)
 {

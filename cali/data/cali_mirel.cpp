@@ -5,8 +5,9 @@
 
 #include <glog/logging.h>
 
-#include "cali/cali_log.h"
 #include "cali/data/cali_lookup.h"
+#include "cali/data/cali_text.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "drv/drv_cali_ops.h"
 
@@ -40,8 +41,7 @@ void cali_data_mirel_t::cali_init()
 void cali_data_mirel_t::cali_print(std::string& text)
 {
     cali_print_to_string(text);
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
+    console_line("%s\n", text.c_str());
 }
 
 bool cali_data_mirel_t::load_cali_data()
@@ -360,8 +360,6 @@ void cali_data_mirel_t::cali_square_duty_output(uint8_t ch, double duty)
 
 void cali_data_mirel_t::cali_pulse_duty_output(uint8_t ch, double duty)
 {
-    std::printf("\33[31mError[module:\33[0m%s\33[31m func:\33[0m%s\33[31m line:\33[0m%05d\33[31m]:: \33[0m ch=%d "
-                "duty=%f !\n",
-                err_lib_current_module_name(), "cali_pulse_duty_output", __LINE__, ch, duty);
-    std::fflush(stdout);
+    console_line(CONSOLE_ERROR " ch=%d duty=%f !\n", err_lib_current_module_name(), "cali_pulse_duty_output", __LINE__,
+                 ch, duty);
 }

@@ -7,7 +7,7 @@
 
 #include <glog/logging.h>
 
-#include "cali/cali_log.h"
+#include "core/console_line.h"
 #include "drv/drv_cali_ops.h"
 #include "platform/board_io.h"
 
@@ -22,9 +22,9 @@ void show_header(const char* who, int ret, const uint8_t* rec, uint32_t record_l
     std::memcpy(&head, rec, sizeof(head));
     char name[sizeof(head.name) + 1] = {};
     std::memcpy(name, head.name, sizeof(head.name));
-    CALI_INFO(who, "ret = %d; crc_num = 0x%x; data_len=%d;name=\"%s\";cali_data_length=%d\n", ret, head.crc_num,
-              static_cast<int>(head.data_len), name, static_cast<int>(record_len - sizeof(head)));
-    std::printf("cali_all_data.forever_data.name =%s\n", name);
+    console_line(CONSOLE_INFO "ret = %d; crc_num = 0x%x; data_len=%d;name=\"%s\";cali_data_length=%d\n", who, __LINE__,
+                 ret, head.crc_num, static_cast<int>(head.data_len), name, static_cast<int>(record_len - sizeof(head)));
+    console_line("cali_all_data.forever_data.name =%s\n", name);
 }
 
 }  // namespace
@@ -97,14 +97,15 @@ bool cali_series_t::load_record(const char* who, uint32_t image_len, uint32_t of
     }
     cali_record_flags_t f = cali_record_check(rec, record_len);
     if (!f.intact()) {
-        CALI_WARN(who, ":return FALSE!!{flag1=%d != TRUE; flag2=%d; flag3=%d}\n", f.flag1, f.flag2, f.flag3);
+        console_line(CONSOLE_WARN ":return FALSE!!{flag1=%d != TRUE; flag2=%d; flag3=%d}\n", who, __LINE__, f.flag1,
+                     f.flag2, f.flag3);
         return false;
     }
     {
         std::lock_guard<std::mutex> guard(lock_);
         std::memcpy(payload, rec + sizeof(cali_record_header_t), record_len - sizeof(cali_record_header_t));
     }
-    CALI_INFO(who, "%s", ok_text);
+    console_line(CONSOLE_INFO "%s", who, __LINE__, ok_text);
     return true;
 }
 

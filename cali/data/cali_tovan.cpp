@@ -7,7 +7,9 @@
 
 #include <glog/logging.h>
 
-#include "cali/cali_log.h"
+#include "cali/data/cali_text.h"
+#include "core/console_line.h"
+
 
 namespace {
 
@@ -72,8 +74,7 @@ void cali_data_tovan_t::cali_init()
 void cali_data_tovan_t::cali_print(std::string& text)
 {
     cali_print_to_string(text);
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
+    console_line("%s\n", text.c_str());
 }
 
 bool cali_data_tovan_t::load_cali_data()
@@ -364,7 +365,7 @@ int cali_data_tovan_t::cali_get_frq_cmps_sheet(double ampl, double offset)
 {
     int sheet = sheet_of(ampl, std::fabs(offset) < 2.0);
     if (sheet < 0) {
-        std::printf("[WARNING]%s()value=%lf;id = %d\n", "cali_get_frq_cmps_sheet", ampl, 0);
+        console_line("[WARNING]%s()value=%lf;id = %d\n", "cali_get_frq_cmps_sheet", ampl, 0);
         return 0;
     }
     return sheet;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "cali/cali.h"
-#include "cali/cali_log.h"
 #include "cali/output/cali_output.h"
+#include "core/console_line.h"
 #include "drv/drv_cali_if.h"
 #include "drv/drv_cali_ops.h"
 
@@ -23,17 +23,17 @@ calibrate_t* calibrate_t::get_instance()
 
 calibrate_t::calibrate_t()
 {
-    CALI_INFO("calibrate_t", "calibrate_t::calibrate_t()\n");
+    console_line(CONSOLE_INFO "calibrate_t::calibrate_t()\n", "calibrate_t", __LINE__);
 }
 
 calibrate_t::calibrate_t(const calibrate_t&)
 {
-    CALI_WARN("calibrate_t", "calibrate_t::calibrate_t(const calibrate_t&)\n");
+    console_line(CONSOLE_WARN "calibrate_t::calibrate_t(const calibrate_t&)\n", "calibrate_t", __LINE__);
 }
 
 calibrate_t& calibrate_t::operator=(const calibrate_t&)
 {
-    CALI_WARN("operator=", "calibrate_t& calibrate_t::operator=(const calibrate_t&)\n");
+    console_line(CONSOLE_WARN "calibrate_t& calibrate_t::operator=(const calibrate_t&)\n", "operator=", __LINE__);
     return *this;
 }
 
@@ -49,7 +49,8 @@ cali_t* cali_get_cali_data()
 bool cali_set_time_base_cali_dac_code_to_flash(int code)
 {
     bool ok = cali_get_cali_data()->save_time_base_dac_code(code);
-    CALI_INFO("cali_set_time_base_cali_dac_code_to_flash", "value =%d=0x%x\n", code, static_cast<unsigned>(code));
+    console_line(CONSOLE_INFO "value =%d=0x%x\n", "cali_set_time_base_cali_dac_code_to_flash", __LINE__, code,
+                 static_cast<unsigned>(code));
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
 #include "core/atomic_file.h"
+#include "core/console_line.h"
 #include "core/result.h"
 #include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
@@ -61,7 +62,7 @@ int cali_get_load(int ch, int* load)
 bool cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double comp)
 {
     static const char* const kName = "cali_freq_output_ampl_compensate";
-    std::printf("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)+++\n", kName, ch, ampl, offset, comp);
+    console_line("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)+++\n", kName, ch, ampl, offset, comp);
     int load = kHighImpedance;
     cali_get_load(ch, &load);
     if (load <= 0) {
@@ -70,17 +71,15 @@ bool cali_freq_output_ampl_compensate(int ch, double ampl, double offset, double
     }
     const double driver_ampl = (kLoadSource + load) * ampl / load;
     const double driver_offset = (kLoadSource + load) * offset / load;
-    std::printf("[INFO]:[CALI]:load=%d;", load);
-    std::printf(" user_ampl(=%f);==>driver_ampl(=%f);", ampl, driver_ampl);
-    std::printf(" user_offset(=%f);==>driver_offset(=%f)\n", offset, driver_offset);
+    console_line("[INFO]:[CALI]:load=%d; user_ampl(=%f);==>driver_ampl(=%f); user_offset(=%f);==>driver_offset(=%f)\n",
+                 load, ampl, driver_ampl, offset, driver_offset);
 
     // The route follows the offset; the offset path is set for 0 V.
     const bool set = hw().apply_level(ch, driver_ampl, driver_offset, 0.0, comp) == RESULT_OK;
     if (!set) {
         LOG(WARNING) << kName << ": channel " << ch << " has no calibration values for its path";
     }
-    std::printf("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)---\n", kName, ch, ampl, offset, comp);
-    std::fflush(stdout);
+    console_line("\n[INFO]:[CALI]:%s(ch=%d, ampl=%f, offset=%f, comp=%f)---\n", kName, ch, ampl, offset, comp);
     return set;
 }
 
@@ -149,8 +148,7 @@ bool cali_store_gain_db(double* stored, double output, double input)
 bool cali_check_precision(double* excess, double value, double precision)
 {
     if (-precision <= value && value <= precision) {
-        std::printf("\n[INFO]TRUE == %s(real_value=%f; precision=%f);\n\n", "cali_check_precision", value, precision);
-        std::fflush(stdout);
+        console_line("\n[INFO]TRUE == %s(real_value=%f; precision=%f);\n\n", "cali_check_precision", value, precision);
         return true;
     }
     *excess = value > 0 ? value - precision : value + precision;
@@ -160,8 +158,7 @@ bool cali_check_precision(double* excess, double value, double precision)
 bool cali_clear_calibration_data()
 {
     static const char* const kName = "cali_clear_calibration_data";
-    std::printf("%s()+++++++++++\n", kName);
-    std::fflush(stdout);
+    console_line("%s()+++++++++++\n", kName);
     std::vector<uint8_t> image;
     const uint32_t bytes = tovan() ? cali_data_tovan_t::IMAGE_BYTES : cali_data_mirel_t::IMAGE_BYTES;
     const std::string path = plat_app_path(CALI_BACKUP_FILE);
@@ -175,8 +172,7 @@ bool cali_clear_calibration_data()
     cali_t* data = cali_get_cali_data();
     data->cali_reset_data();
     const bool saved = data->save_cali_data();
-    std::printf("%s()-----------\n", kName);
-    std::fflush(stdout);
+    console_line("%s()-----------\n", kName);
     return saved;
 }
 

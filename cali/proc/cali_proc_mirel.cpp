@@ -14,8 +14,8 @@
 #include <glog/logging.h>
 
 #include "cali/cali_if.h"
-#include "cali/cali_log.h"
 #include "cali/data/cali_mirel.h"
+#include "core/console_line.h"
 #include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
 #include "platform/board_io.h"
@@ -41,8 +41,7 @@ constexpr int kAmplifierStage = 3;
 
 void print_line(const char* format, int ch)
 {
-    std::printf(format, ch);
-    std::fflush(stdout);
+    console_line(format, ch);
 }
 
 // A slope pushed half a unit away from zero (kept as a double).
@@ -128,8 +127,7 @@ bool cali_data_mirel_t::fb_reading_step(double& field, unsigned bit, const char*
         field = v;
         fb_taken_ |= bit;
     }
-    std::printf("[INFO][CALI]%s:%s = %f\n", who, name, v);
-    std::fflush(stdout);
+    console_line("[INFO][CALI]%s:%s = %f\n", who, name, v);
     return true;
 }
 
@@ -179,15 +177,13 @@ void cali_data_mirel_t::cali_set_fb_slope_delta()
         d.fb_pos_slope = pos = pos_reading_ - zero_reading_;
         d.fb_neg_slope = neg = -(neg_reading_ - zero_reading_);
     }
-    std::printf("[INFO][CALI]%s:delta = %f, pos_slope = %f, neg_slope =%f\n", "cali_set_fb_slope_delta", delta, pos,
-                neg);
-    std::fflush(stdout);
+    console_line("[INFO][CALI]%s:delta = %f, pos_slope = %f, neg_slope =%f\n", "cali_set_fb_slope_delta", delta, pos,
+                 neg);
 }
 
 void cali_data_mirel_t::cali_fb_done()
 {
-    std::printf("%s%s\n", "cali_fb_done", "()++");
-    std::fflush(stdout);
+    console_line("%s%s\n", "cali_fb_done", "()++");
     hw().set_ch_output_state(0, 0);
     bool ok = fb_line_ready("cali_fb_done");
     if (ok) {
@@ -195,8 +191,7 @@ void cali_data_mirel_t::cali_fb_done()
         ok = save_cali_data();
     }
     fb_step_ok_ = ok;
-    std::printf("%s%s\n", "cali_fb_done", "()--");
-    std::fflush(stdout);
+    console_line("%s%s\n", "cali_fb_done", "()--");
 }
 
 bool cali_data_mirel_t::cali_fb_step(int step)
@@ -222,7 +217,7 @@ void cali_data_mirel_t::cali_change_calibrate_progress_percent(double step)
     }
     cali_set_progress_percent(p);
     const unsigned shown = static_cast<unsigned>(cali_get_progress_percent());
-    CALI_INFO("cali_change_calibrate_progress_percent", "percent = %d\n", shown);
+    console_line(CONSOLE_INFO "percent = %d\n", "cali_change_calibrate_progress_percent", __LINE__, shown);
     cali_update_progress_bar_percent(shown);
 }
 
@@ -271,13 +266,13 @@ void cali_data_mirel_t::cali_control_channel_delta()
         return;
     }
     if (r.found) {
-        CALI_INFO(who, "count=%d; fb_input=%f; ctl_output =%f; precision=%f;OK!!!!!\n", r.count, r.v, r.v,
-                  precision());
+        console_line(CONSOLE_INFO "count=%d; fb_input=%f; ctl_output =%f; precision=%f;OK!!!!!\n", who, __LINE__,
+                     r.count, r.v, r.v, precision());
     } else {
-        CALI_WARN(who, "count=%d;input=%d; ctl_output =%f\n", r.count, r.code, r.v);
+        console_line(CONSOLE_WARN "count=%d;input=%d; ctl_output =%f\n", who, __LINE__, r.count, r.code, r.v);
     }
     cali_set_ctl_delta(r.code);
-    CALI_INFO(who, "ctl_delta=%d; OK!!\n", r.code);
+    console_line(CONSOLE_INFO "ctl_delta=%d; OK!!\n", who, __LINE__, r.code);
 }
 
 void cali_data_mirel_t::cali_control_channel_slope()
@@ -289,14 +284,15 @@ void cali_data_mirel_t::cali_control_channel_slope()
     drv_delay_ms(20);
     const double v = cali_get_fb_output();
     double slope = (c - d) / v;
-    CALI_INFO(who, "ctl_slope=(ctl_dac_input[%d] - ctl_delta[%d])/(ctl_output[%f] - 0)=%f;\n", c, d, v, slope);
+    console_line(CONSOLE_INFO "ctl_slope=(ctl_dac_input[%d] - ctl_delta[%d])/(ctl_output[%f] - 0)=%f;\n", who,
+                 __LINE__, c, d, v, slope);
     if (!std::isfinite(slope)) {
         warn_failed(who, 1);
         return;
     }
     slope = away_half(slope);
     cali_set_ctl_slope(slope);
-    CALI_INFO(who, "ctl_slope=%f; OK!!\n", slope);
+    console_line(CONSOLE_INFO "ctl_slope=%f; OK!!\n", who, __LINE__, slope);
 }
 
 void cali_data_mirel_t::cali_ch_init(uint8_t ch)
@@ -367,13 +363,13 @@ void cali_data_mirel_t::cali_control_channel_adder_delta(uint8_t ch)
         return;
     }
     if (r.found) {
-        CALI_INFO(who, "count=%d; fb_input=%f; ctl_output =%f; input=0x%x=%d;OK!!\n", r.count, r.v, r.v,
-                  static_cast<unsigned>(r.code), r.code);
+        console_line(CONSOLE_INFO "count=%d; fb_input=%f; ctl_output =%f; input=0x%x=%d;OK!!\n", who, __LINE__,
+                     r.count, r.v, r.v, static_cast<unsigned>(r.code), r.code);
     } else {
-        CALI_WARN(who, "count=%d\n", r.count);
+        console_line(CONSOLE_WARN "count=%d\n", who, __LINE__, r.count);
     }
     cali_set_adder_delta(ch, r.code);
-    CALI_INFO(who, "adder_delta=%d; OK!!\n", r.code);
+    console_line(CONSOLE_INFO "adder_delta=%d; OK!!\n", who, __LINE__, r.code);
 }
 
 void cali_data_mirel_t::cali_control_channel_adder_slope(uint8_t ch)
@@ -393,7 +389,7 @@ void cali_data_mirel_t::cali_control_channel_adder_slope(uint8_t ch)
         return;
     }
     cali_set_adder_slope(ch, slope);
-    CALI_INFO(who, "ch=%d; adder_slope=%f; OK!!\n", ch, slope);
+    console_line(CONSOLE_INFO "ch=%d; adder_slope=%f; OK!!\n", who, __LINE__, ch, slope);
 }
 
 void cali_data_mirel_t::cali_ch_adder_amplifier(uint8_t ch)
@@ -453,8 +449,8 @@ void cali_data_mirel_t::cali_ch_multi_table(uint8_t ch, bool sine)
 {
     const char* who = sine ? "cali_ch_sine_multi" : "cali_ch_square_multi";
     if (sine) {
-        CALI_INFO(who, "min_code =0x%x=%d; max_code =0x%x=%d\n", static_cast<unsigned>(-32768) & 0xFFFF, -32768,
-                  32767u, 32767);
+        console_line(CONSOLE_INFO "min_code =0x%x=%d; max_code =0x%x=%d\n", who, __LINE__,
+                     static_cast<unsigned>(-32768) & 0xFFFF, -32768, 32767u, 32767);
     }
     double high[CALI_MIREL_POINTS], low[CALI_MIREL_POINTS];
     const int16_t samples[2] = {32767, -32768};
@@ -480,7 +476,8 @@ void cali_data_mirel_t::cali_ch_multi_table(uint8_t ch, bool sine)
         if (sine) {
             cali_set_sine_multi_data(ch, i, volt, output);
             cali_set_sine_delta(ch, i, delta);
-            CALI_INFO(who, "volt = %f; output_volt = %f; sine_delta = %f; \n", volt, output, delta);
+            console_line(CONSOLE_INFO "volt = %f; output_volt = %f; sine_delta = %f; \n", who, __LINE__, volt, output,
+                         delta);
         } else {
             cali_set_square_multi_data(ch, i, volt, output);
             cali_set_square_delta(ch, i, delta);
@@ -535,10 +532,10 @@ void cali_data_mirel_t::cali_ch_coarse_gain(uint8_t ch, int stage)
     hw().set_coarse_stage(ch, stage, 1);
     drv_delay_ms(80);
     double g = cali_ch_measure_gain(ch);
-    CALI_INFO(who, "gain =%f\n", g);
+    console_line(CONSOLE_INFO "gain =%f\n", who, __LINE__, g);
     const double adder_gain = cali_get_ac_adder_gain(ch);
     g -= adder_gain;
-    CALI_INFO(who, "adder_gain = %f; gain =%f\n", adder_gain, g);
+    console_line(CONSOLE_INFO "adder_gain = %f; gain =%f\n", who, __LINE__, adder_gain, g);
     if (!std::isfinite(g)) {
         warn_failed(who, ch);
         return;
@@ -566,8 +563,7 @@ void cali_data_mirel_t::cali_ch_restore()
 
 void cali_data_mirel_t::self_cali()
 {
-    std::printf("\n\n[INFO]:[self calibrate]:cali_data_mirel_t::%s()++++++++++++++\n", "self_cali");
-    std::fflush(stdout);
+    console_line("\n\n[INFO]:[self calibrate]:cali_data_mirel_t::%s()++++++++++++++\n", "self_cali");
     cali_set_self_cali_complete(0);
     cali_set_progress_percent(0);
     cali_change_calibrate_progress_percent(0);
@@ -618,6 +614,5 @@ void cali_data_mirel_t::self_cali()
     }
     cali_change_calibrate_progress_percent(100);
     cali_set_self_cali_complete(1);
-    std::printf("[INFO]:[CALI]:cali_data_mirel_t::%s()--------------------Done!\n\n", "self_cali");
-    std::fflush(stdout);
+    console_line("[INFO]:[CALI]:cali_data_mirel_t::%s()--------------------Done!\n\n", "self_cali");
 }

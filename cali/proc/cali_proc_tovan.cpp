@@ -10,7 +10,6 @@
 #include "cali/proc/cali_proc_tovan.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include <glog/logging.h>
@@ -18,6 +17,7 @@
 #include "cali/cali_if.h"
 #include "cali/output/cali_output.h"
 #include "cali/data/cali_tovan.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "drv/drv_cali_ops.h"
 #include "platform/board_io.h"
@@ -61,24 +61,6 @@ constexpr int kStageAmplifier = 4;
 enum { FB_INIT = 0, FB_ZERO = 1, FB_POS = 2, FB_NEG = 3, FB_DONE = 4 };
 // INIT, then the three readings after it.
 constexpr uint8_t kLineReady = (1u << FB_INIT) | (1u << FB_ZERO) | (1u << FB_POS) | (1u << FB_NEG);
-
-void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void say(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
-
-// The red error line of a search loop that gave up; the rest of the line
-// follows in text.
-void error_head(const char* func, int line)
-{
-    say("\33[31mError[module:\33[0m%s\33[31m func:\33[0m%s\33[31m line:\33[0m%05d\33[31m]:: \33[0m ",
-        err_lib_current_module_name(), func, line);
-}
 
 bool failed(double reading) { return !std::isfinite(reading); }
 
@@ -143,7 +125,7 @@ void cali_data_tovan_t::cali_select_fb_input(int ch) { hw().select_fb_input(kFbI
 
 void cali_data_tovan_t::cali_fb_init()
 {
-    say("%s()++\n", "cali_fb_init");
+    console_line("%s()++\n", "cali_fb_init");
     hw().set_ch_output_state(1, 0);
     cali_select_fb_output(0);
     drv_delay_ms(kSettle);
@@ -156,7 +138,7 @@ void cali_data_tovan_t::cali_fb_init()
         feedback_zero_data_ = feedback_pos_data_ = feedback_neg_data_ = 0;
         fb_taken_ = 1u << FB_INIT;
     }
-    say("%s()--\n", "cali_fb_init");
+    console_line("%s()--\n", "cali_fb_init");
 }
 
 bool cali_data_tovan_t::fb_take(int step)
@@ -174,7 +156,7 @@ bool cali_data_tovan_t::fb_take(int step)
         *field[step] = raw;
         fb_taken_ = static_cast<uint8_t>(fb_taken_ | (1u << step));
     }
-    say("[INFO][CALI]%s:%s = %f\n", kWho[step], kField[step], raw);
+    console_line("[INFO][CALI]%s:%s = %f\n", kWho[step], kField[step], raw);
     return true;
 }
 
@@ -211,7 +193,7 @@ bool cali_data_tovan_t::fb_line()
     cali_set_fb_delta(zero);
     cali_set_fb_pos_slope(pos_slope);
     cali_set_fb_neg_slope(neg_slope);
-    say("[INFO][CALI]%s:delta = %f, pos_slope = %f, neg_slope =%f\n", kWho, zero, pos_slope, neg_slope);
+    console_line("[INFO][CALI]%s:delta = %f, pos_slope = %f, neg_slope =%f\n", kWho, zero, pos_slope, neg_slope);
     return true;
 }
 
@@ -263,13 +245,13 @@ double cali_data_tovan_t::cali_measure_gain(int ch)
     cali_select_fb_input(ch);
     drv_delay_ms(kSettle);
     const double input = cali_get_fb_output();
-    say("[INFO][CALI]first_feedback = input = %f;\n", input);
+    console_line("[INFO][CALI]first_feedback = input = %f;\n", input);
     cali_select_fb_output(ch);
     drv_delay_ms(kSettle);
     const double output = cali_get_fb_output();
-    say("[INFO][CALI]second_feedback = output = %f;\n", output);
+    console_line("[INFO][CALI]second_feedback = output = %f;\n", output);
     const double gain = cali_gain_db(output, input);
-    say("===> 20lg(output/input) = gain = %f (dB)\n", gain);
+    console_line("===> 20lg(output/input) = gain = %f (dB)\n", gain);
     return gain;
 }
 
@@ -294,7 +276,7 @@ void cali_data_tovan_t::cali_ch_dc_prepare(int ch)
     hw().set_dc_zero(ch);
     hw().set_dc_output(ch, 0.0);
     drv_delay_ms(kSettle);
-    say("\nCalibrate DC circuitry+++++++++++++++++++++++++\n");
+    console_line("\nCalibrate DC circuitry+++++++++++++++++++++++++\n");
 }
 
 void cali_data_tovan_t::cali_ch_dc_circuitry_init(int ch)
@@ -332,14 +314,15 @@ bool cali_data_tovan_t::cali_ch_dc_circuitry_delta(int ch)
         code += cali_correction_step(excess, CALI_TOVAN_RESOLUTION);
         ++count;
         if (count > cali_new_max_times()) {
-            error_head(kWho, __LINE__);
-            say("[ERROR][CALI]%s(ch=%d) return FALSE! count(=%d) > cali_new_max_times(=%d)\n\n", kWho, ch, count,
-                cali_new_max_times());
+            // The red error line of a search loop that gave up.
+            console_line(CONSOLE_ERROR " [ERROR][CALI]%s(ch=%d) return FALSE! count(=%d) > cali_new_max_times(=%d)\n\n",
+                         err_lib_current_module_name(), kWho, __LINE__, kWho, ch, count, cali_new_max_times());
             break;
         }
-        say("%s(ch=%d):counter = %d, ctl_output = %f, adder_delta = input = %d\n", kWho, ch, count, v, code);
+        console_line("%s(ch=%d):counter = %d, ctl_output = %f, adder_delta = input = %d\n", kWho, ch, count, v, code);
     }
-    say("%s():ch = %d finished counter = %d, ctl_output = %f, adder_delta = input = %d\n", kWho, ch, count, v, code);
+    console_line("%s():ch = %d finished counter = %d, ctl_output = %f, adder_delta = input = %d\n", kWho, ch, count, v,
+                 code);
     // The last code tried is kept whether or not the band was reached.
     cali_set_adder_delta(static_cast<uint8_t>(ch), code);
     return ok;
@@ -357,7 +340,7 @@ bool cali_data_tovan_t::cali_ch_dc_circuitry_slope(int ch)
         return false;
     }
     cali_set_dc_adder_slope(static_cast<uint8_t>(ch), slope);
-    say("%s():ch = %d ctl_dac_input = %d, ctl_output = %f, adder_slope = %f\n", kWho, ch, code, v, slope);
+    console_line("%s():ch = %d ctl_dac_input = %d, ctl_output = %f, adder_slope = %f\n", kWho, ch, code, v, slope);
     return true;
 }
 
@@ -377,8 +360,8 @@ bool cali_data_tovan_t::cali_ch_dc_circuitry_amplifier_pos_slope(int ch)
         pos_input_ = code;
         pos_taken_ = true;
     }
-    say("%s():ctl_input = %f; _pos_output = %f, _pos_input = %f\n", kWho, kAmplifierLevel, v,
-        static_cast<double>(code));
+    console_line("%s():ctl_input = %f; _pos_output = %f, _pos_input = %f\n", kWho, kAmplifierLevel, v,
+                 static_cast<double>(code));
     return true;
 }
 
@@ -401,8 +384,8 @@ bool cali_data_tovan_t::cali_ch_dc_circuitry_amplifier_neg_slope(int ch)
         k = (pos_input_ - neg_input_) / (pos_output_ - neg_output_);
         d = pos_input_ - pos_output_ * k;
     }
-    say("%s():ctl_input = %f; _neg_output = %f, _neg_input = %f\n", kWho, -kAmplifierLevel, v,
-        static_cast<double>(code));
+    console_line("%s():ctl_input = %f; _neg_output = %f, _neg_input = %f\n", kWho, -kAmplifierLevel, v,
+                 static_cast<double>(code));
     if (!with_pos || failed(k) || failed(d)) {
         LOG(ERROR) << kWho << "(ch=" << ch << "): no line through the two points (positive point "
                    << (with_pos ? "read" : "missing") << ", k " << k
@@ -411,7 +394,7 @@ bool cali_data_tovan_t::cali_ch_dc_circuitry_amplifier_neg_slope(int ch)
     }
     cali_set_adder_amplifier_delta(static_cast<uint8_t>(ch), d);
     cali_set_dc_coarse_slope(static_cast<uint8_t>(ch), k);
-    say("%s():ch = %d; amplifier_delta = d = %f, coarse_slope = k = %f\n", kWho, ch, d, k);
+    console_line("%s():ch = %d; amplifier_delta = d = %f, coarse_slope = k = %f\n", kWho, ch, d, k);
     return true;
 }
 
@@ -446,18 +429,18 @@ bool cali_data_tovan_t::cali_ch_dac_delta(int ch)
         double excess = 0;
         if (cali_check_precision(&excess, v, precision())) {
             cali_set_dac_delta(static_cast<uint8_t>(ch), delta);
-            say("[INFO]:[CALI]:wave dac delta = %d\n", delta);
+            console_line("[INFO]:[CALI]:wave dac delta = %d\n", delta);
             return true;
         }
         ++count;
         if (count > cali_new_max_times()) {
-            error_head(kWho, __LINE__);
-            say("[ERROR][CALI]%s(ch=%d) return FALSE! count > cali_new_max_times\n\n", kWho, ch);
+            console_line(CONSOLE_ERROR " [ERROR][CALI]%s(ch=%d) return FALSE! count > cali_new_max_times\n\n",
+                         err_lib_current_module_name(), kWho, __LINE__, kWho, ch);
             return false;
         }
         delta += cali_correction_step(excess, CALI_TOVAN_RESOLUTION);
-        say("[INFO]:[CALI]:%s(ch=%d)counter = %d, delta = %d, wave_dac_output = %f; precision = (+/-) %f;\n", kWho, ch,
-            count, delta, v, precision());
+        console_line("[INFO]:[CALI]:%s(ch=%d)counter = %d, delta = %d, wave_dac_output = %f; precision = (+/-) %f;\n",
+                     kWho, ch, count, delta, v, precision());
     }
 }
 
@@ -475,7 +458,7 @@ void cali_data_tovan_t::cali_ch_dac_line_prepare(int ch)
 bool cali_data_tovan_t::cali_ch_adc_ampl_line(int ch)
 {
     static const char* const kWho = "cali_ch_adc_ampl_line";
-    say("div_fsc = %f\n", kDivFsc);
+    console_line("div_fsc = %f\n", kDivFsc);
     double volts[2][CALI_TOVAN_DAC_POINTS];
     const int16_t waves[2] = {kWavePos, kWaveNeg};
     const char* const names[2] = {"pos_volt", "neg_volt"};
@@ -488,8 +471,8 @@ bool cali_data_tovan_t::cali_ch_adc_ampl_line(int ch)
             drv_delay_ms(kSettle);
             volts[side][i] = cali_get_fb_output();
             if (std::fabs(volts[side][i]) < 0.1) {
-                say("\33[33m[WARNNING]:\33[0m%s():line=%d:fsc(%d=0x%X)=index(%d)*div_fsc(%f), %s[index=%d]=%f\n", kWho,
-                    __LINE__, fsc, static_cast<unsigned>(fsc), i, kDivFsc, names[side], i, volts[side][i]);
+                console_line(CONSOLE_WARN "fsc(%d=0x%X)=index(%d)*div_fsc(%f), %s[index=%d]=%f\n", kWho,
+                             __LINE__, fsc, static_cast<unsigned>(fsc), i, kDivFsc, names[side], i, volts[side][i]);
             }
         }
     }
@@ -499,8 +482,8 @@ bool cali_data_tovan_t::cali_ch_adc_ampl_line(int ch)
         const double pos = volts[0][i];
         const double neg = volts[1][i];
         const double volt = (pos - neg) / kWaveSwing;
-        say("fsc(%d)=index(%d)*div_fsc(%f); ", fsc, i, kDivFsc);
-        say("volt=[pos_value(%f)-neg_value(%f)]/0.8=(%f)/0.8=(%f);\n", pos, neg, pos - neg, volt);
+        console_line("fsc(%d)=index(%d)*div_fsc(%f); volt=[pos_value(%f)-neg_value(%f)]/0.8=(%f)/0.8=(%f);\n", fsc, i,
+                     kDivFsc, pos, neg, pos - neg, volt);
         if (failed(volt)) {
             log_failed(kWho, ch, "the line point");
             all = false;
@@ -527,7 +510,7 @@ void cali_data_tovan_t::cali_ch_coarse_prepare(int ch)
 bool cali_data_tovan_t::gain_all_stages_out(int ch, const char* who, const char* closing,
                                            void (cali_data_tovan_t::*store)(uint8_t, double))
 {
-    say("[INFO][CALI]%s(ch=%d)+++++:\n", who, ch);
+    console_line("[INFO][CALI]%s(ch=%d)+++++:\n", who, ch);
     hw().set_all_coarse_out(ch);
     drv_delay_ms(kRelays);
     const double gain = cali_measure_gain(ch);
@@ -536,7 +519,7 @@ bool cali_data_tovan_t::gain_all_stages_out(int ch, const char* who, const char*
         return false;
     }
     (this->*store)(static_cast<uint8_t>(ch), gain);
-    say(closing, who, ch, gain);
+    console_line(closing, who, ch, gain);
     return true;
 }
 
@@ -551,7 +534,7 @@ bool cali_data_tovan_t::coarse_gain(int ch, int stage, const char* who, const ch
                                     void (cali_data_tovan_t::*store)(uint8_t, double))
 {
     const uint8_t c = static_cast<uint8_t>(ch);
-    say("[INFO][CALI]%s(ch=%d)+++++:\n", who, ch);
+    console_line("[INFO][CALI]%s(ch=%d)+++++:\n", who, ch);
     if (stage == kStageAmplifier) {
         // The amplifier stage takes a smaller wave, about the adder's zero
         // with the amplifier in.
@@ -559,26 +542,26 @@ bool cali_data_tovan_t::coarse_gain(int ch, int stage, const char* who, const ch
         drv_delay_ms(kSettle);
         const double amplifier_delta = cali_get_adder_amplifier_delta(c);
         adder_dac(ch, cali_trunc_int(amplifier_delta));
-        say("amplifier_delta = %f;\n", amplifier_delta);
+        console_line("amplifier_delta = %f;\n", amplifier_delta);
         drv_delay_ms(kSettle);
     }
     one_stage_in(ch, stage);
     drv_delay_ms(kRelays);
     const double g = cali_measure_gain(ch);
     const double adder_gain = cali_get_ac_adder_gain(c);
-    say("[INFO][CALI]%s(ch=%d):volt_gain = %f; adder_gain = %f\n", who, ch, g, adder_gain);
+    console_line("[INFO][CALI]%s(ch=%d):volt_gain = %f; adder_gain = %f\n", who, ch, g, adder_gain);
     const double result = g - adder_gain - cali_get_pi_match_attenuation_gain(c);
     if (stage == kStageAmplifier) {
-        say("gain = gain - adder_gain = %f;\n", g - adder_gain);
-        say("invariable_gain = %f;\n", cali_get_pi_match_attenuation_gain(c));
-        say("gain = gain - invariable_gain = %f;\n", result);
+        console_line("gain = gain - adder_gain = %f;\n", g - adder_gain);
+        console_line("invariable_gain = %f;\n", cali_get_pi_match_attenuation_gain(c));
+        console_line("gain = gain - invariable_gain = %f;\n", result);
     }
     if (failed(result)) {
         log_failed(who, ch, "the stage gain");
         return false;
     }
     (this->*store)(c, result);
-    say(closing, who, ch, result);
+    console_line(closing, who, ch, result);
     return true;
 }
 
@@ -625,7 +608,7 @@ void cali_data_tovan_t::cali_finish_self_cali()
 
 void cali_data_tovan_t::self_cali()
 {
-    say("\n\n[INFO]:[self calibrate]:cali_data_tovan_t::%s()++++++++++++++\n", "self_cali");
+    console_line("\n\n[INFO]:[self calibrate]:cali_data_tovan_t::%s()++++++++++++++\n", "self_cali");
     cali_set_self_cali_complete(0);
     cali_reset_progress();
     cali_add_progress(5);
@@ -649,19 +632,19 @@ void cali_data_tovan_t::self_cali()
         cali_ch_dc_circuitry_amplifier_neg_slope(ch);
         cali_add_progress(2);
 
-        say("\nCalibrate wave DAC delta+++++++++++++++++++++++\n");
+        console_line("\nCalibrate wave DAC delta+++++++++++++++++++++++\n");
         cali_ch_dac_delta_prepare(ch);
         cali_add_progress(5);
         cali_ch_dac_delta(ch);
         cali_add_progress(5);
 
-        say("\nCalibrate wave DAC line+++++++++++++++++++++++++\n");
+        console_line("\nCalibrate wave DAC line+++++++++++++++++++++++++\n");
         cali_ch_dac_line_prepare(ch);
         cali_add_progress(5);
         cali_ch_adc_ampl_line(ch);
         cali_add_progress(5);
 
-        say("\nCalibrate coarse++++++++++++++++++++++++++++++++\n");
+        console_line("\nCalibrate coarse++++++++++++++++++++++++++++++++\n");
         cali_ch_coarse_prepare(ch);
         cali_ch_pi_match_attenuation_gain(ch);
         cali_add_progress(5);
@@ -678,5 +661,5 @@ void cali_data_tovan_t::self_cali()
     save_cali_data();
     cali_add_progress(100);
     cali_set_self_cali_complete(1);
-    say("[INFO]:[CALI]:cali_data_tovan_t::%s()--------------------Done!\n\n", "self_cali");
+    console_line("[INFO]:[CALI]:cali_data_tovan_t::%s()--------------------Done!\n\n", "self_cali");
 }

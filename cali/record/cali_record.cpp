@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cali/cali_log.h"
 #include "cfg/instrument/flash/cfg_flash_service.h"
+#include "core/console_line.h"
 #include "core/crc_lib.h"
 
 namespace {
@@ -62,8 +62,8 @@ bool cali_flash_read_image(const char* who, std::vector<uint8_t>& image, uint32_
     image.assign(length, 0);
     int ret = g_io.load()->read(image.data(), static_cast<int>(length));
     if (ret != 1) {
-        CALI_WARN(who, "ret = %d; &data = %p; all_data_length=%d\n", ret, static_cast<void*>(image.data()),
-                  static_cast<int>(length));
+        console_line(CONSOLE_WARN "ret = %d; &data = %p; all_data_length=%d\n", who, __LINE__, ret,
+                     static_cast<void*>(image.data()), static_cast<int>(length));
         return false;
     }
     return true;
@@ -74,11 +74,11 @@ bool cali_flash_write_image(const char* who, const std::vector<uint8_t>& image)
     const int length = static_cast<int>(image.size());
     int ret = g_io.load()->write(image.data(), length);
     if (ret != 1) {
-        CALI_WARN(who, "ret=%d; &data=%p; length=%d;  <<Unsuccessful!>>\n", ret,
+        console_line(CONSOLE_WARN "ret=%d; &data=%p; length=%d;  <<Unsuccessful!>>\n", who, __LINE__, ret,
                   static_cast<const void*>(image.data()), length);
         return false;
     }
-    CALI_INFO(who, "ret=%d; &data=%p; length=%d;   <<Successful!>>\n", ret, static_cast<const void*>(image.data()),
-              length);
+    console_line(CONSOLE_INFO "ret=%d; &data=%p; length=%d;   <<Successful!>>\n", who, __LINE__, ret,
+                 static_cast<const void*>(image.data()), length);
     return true;
 }

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+#include <glog/logging.h>
+
 #include "cali/cali.h"
 #include "cali/cali_if.h"
 #include "cali/data/cali_mirel.h"
@@ -22,6 +24,7 @@
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/counter/cfg_frq_counter_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "core/console_line.h"
 #include "core/unit_value.h"
 #include "drv/drv_cali_ops.h"
 #include "remote/scpi_errors.h"
@@ -115,8 +118,7 @@ private:
     }
     bool refuse(const char* key, const std::string& text)
     {
-        std::printf("[ERROR][SCPI][CALI]%s,%s: value refused\n", key, text.c_str());
-        std::fflush(stdout);
+        LOG(ERROR) << "[SCPI][CALI]" << key << "," << text << ": value refused";
         refused_ = true;
         return false;
     }
@@ -178,12 +180,11 @@ int freq_resp(scpi_context_t* ctx, int ch)
         outputs_set = cali.post_freq_output(d) == 1;
     }
     if (amp && multi_comp) {
-        std::printf("[SCPI]%s(%s, ch=%d)++++\n", "scpi_cali_freq_resp_comp_multi", p.text().c_str(), ch);
+        console_line("[SCPI]%s(%s, ch=%d)++++\n", "scpi_cali_freq_resp_comp_multi", p.text().c_str(), ch);
         cali_msg_data_t m = d;
         m.comp = multi;
         outputs_set = cali.post_freq_output_compensate(m) == 1 && outputs_set;
-        std::printf("[SCPI]%s(%s, ch=%d)----\n", "scpi_cali_freq_resp_comp_multi", p.text().c_str(), ch);
-        std::fflush(stdout);
+        console_line("[SCPI]%s(%s, ch=%d)----\n", "scpi_cali_freq_resp_comp_multi", p.text().c_str(), ch);
     }
     if (!point) {
         return outputs_set ? 1 : kFailed;
@@ -217,8 +218,7 @@ int amp_dbm_query(scpi_context_t* ctx, int ch)
     int unit = UNIT_CODE_BASE;
     const int ret = cfg_if_get_bswv_amp_by_dbm(ch, &dbm, &unit);
     if (ret < 0) {
-        std::printf("[ERROR[SCPI][CALI]%s();ret = %d;\n", "scpi_cali_get_amp_dbm", ret);
-        std::fflush(stdout);
+        console_line("[ERROR[SCPI][CALI]%s();ret = %d;\n", "scpi_cali_get_amp_dbm", ret);
         return kFailed;
     }
     std::string value = parser.float_to_string(static_cast<float>(dbm));
@@ -271,9 +271,8 @@ int self_cali_query(scpi_context_t* ctx)
 {
     std::string name;
     if (scpi_short_form("SeLFCALIbration", name) != 1) {
-        std::printf("[ERROR]:%s():line=%d:get abbreviate command string command fail!\n", "scpi_cali_self_caliq",
-                    __LINE__);
-        std::fflush(stdout);
+        console_line("[ERROR]:%s():line=%d:get abbreviate command string command fail!\n", "scpi_cali_self_caliq",
+                     __LINE__);
         return kFailed;
     }
     item(ctx, name);
@@ -286,9 +285,9 @@ int print(scpi_context_t* ctx)
     std::string text;
     cali_get_cali_data()->cali_print_to_string(text);
     if (text.empty()) {
-        std::printf("[ERROR][SCPI]%s()p_str=%d\n", "scpi_cali_print_cali", 0);
+        console_line("[ERROR][SCPI]%s()p_str=%d\n", "scpi_cali_print_cali", 0);
     } else {
-        std::printf("scpi_cali_print_cali():str=%s", text.c_str());
+        console_line("scpi_cali_print_cali():str=%s", text.c_str());
     }
     std::fflush(stdout);
     item(ctx, text);
@@ -310,9 +309,7 @@ bool read_word(scpi_context_t* ctx, const cali_params_t& p, const char* key, con
 
 void warn_line(const char* what)
 {
-    std::printf("\33[33m[WARNNING]:\33[0m%s():line=%d:Please check the command %s parameter;ret = %d.\n",
-                "set_line_date", __LINE__, what, -1);
-    std::fflush(stdout);
+    console_line(CONSOLE_WARN "Please check the command %s parameter;ret = %d.\n", "set_line_date", __LINE__, what, -1);
 }
 
 int counter(scpi_context_t* ctx)

@@ -11,6 +11,7 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
 #include "cfg/scpi/scpi_keys.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
@@ -52,7 +53,7 @@ int outp_set(scpi_context_t* ctx, int ch)
 {
     std::string list = scpi_keys::read_list(ctx);
     if (ch == 1) {
-        std::printf("cmd_parameters = %s\n", list.c_str());
+        console_line("cmd_parameters = %s\n", list.c_str());
     }
     cfg_if_set_current_ch(ch);
     check_outp_words(ctx, list);

@@ -10,6 +10,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -201,7 +202,7 @@ double cfg_bswv_wave_t::_get_max_amp(double frequency, int load)
     if (row == table.end()) {
         std::ostringstream line;
         line << "----current_frq = " << frequency << "\n";
-        std::fputs(line.str().c_str(), stdout);
+        console_line("%s", line.str().c_str());
         err_lib_print_error("_get_max_amp");
         value = table.rbegin()->second;  // the last row holds above the table
     } else {
@@ -216,7 +217,7 @@ double cfg_bswv_wave_t::_get_max_amp(double frequency, int load)
 
 void cfg_bswv_wave_t::report_unsupported(const char* what)
 {
-    std::printf("cfg_bswv_wave_t:::name = %s\n", typeid(*this).name());
+    console_line("cfg_bswv_wave_t:::name = %s\n", typeid(*this).name());
     err_lib_print_error(std::string("current basic wave not support ") + what + " parameter!");
 }
 

@@ -14,6 +14,7 @@
 #include <glog/logging.h>
 
 #include "core/atomic_file.h"
+#include "core/console_line.h"
 #include "dev/lib_xml.h"
 #include "core/result.h"
 #include "drv/fpga/drv_fpga_ops.h"
@@ -144,7 +145,7 @@ int cfg_limit_data_t::read_value(const std::string& key, double& out)
         override_file_->get_double(key_limit_ + key, value) == RESULT_OK && std::isfinite(value)) {
         std::ostringstream line;
         line << "Limit has special node:[" << key_limit_ << key << "] = " << value << "\n";
-        std::fputs(line.str().c_str(), stdout);
+        console_line("%s", line.str().c_str());
         out = value;
         return RESULT_OK;
     }

@@ -7,6 +7,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "core/console_line.h"
 #include "remote/scpi_errors.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -69,7 +70,7 @@ void carr_wave_type_set_cmd(scpi_context_t* ctx, int ch, const std::string& list
     if (found < 0) {
         return;
     }
-    std::printf("carr_wave_type_set_cmd:cmd_parameters:%s\n", list.c_str());
+    console_line("carr_wave_type_set_cmd:cmd_parameters:%s\n", list.c_str());
     int type = found == 1 ? scpi_param_parser_t().get_wave_type(name) : -1;
     if (type < 0) {
         scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);

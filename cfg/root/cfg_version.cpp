@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
@@ -50,9 +51,8 @@ void cfg_version_t::_init_soft_version()
 {
     const std::string version = CFG_SOFTWARE_VERSION;
     if (version.size() >= sizeof(dev_info_record_t::value)) {
-        std::printf("vertion.size() = %zu\n", version.size());
-        std::printf("sizeof(system_soft_version.ver_name) = %zu\n", sizeof(dev_info_record_t::value));
-        std::fflush(stdout);
+        console_line("vertion.size() = %zu\n", version.size());
+        console_line("sizeof(system_soft_version.ver_name) = %zu\n", sizeof(dev_info_record_t::value));
         err_lib_pointer_error("_init_soft_version");
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "cfg/root/cfg_main.h"
 #include "cfg/root/cfg_settings_save.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "drv/drv_if.h"
 
@@ -41,8 +42,7 @@ int cfg_msg_t::deal_set_message(cfg_request_t*)
 
 int cfg_msg_t::deal_get_message(cfg_request_t*)
 {
-    std::printf("cfg_msg_t::deal_get_message::name = %s\n", typeid(*this).name());
-    std::fflush(stdout);
+    console_line("cfg_msg_t::deal_get_message::name = %s\n", typeid(*this).name());
     err_lib_mode_error("cfg_msg_t::deal_get_message");
     return RESULT_REFUSED;
 }

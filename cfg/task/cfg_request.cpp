@@ -5,6 +5,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/message.h"
 #include "core/module.h"
@@ -20,10 +21,9 @@ int cfg_if_check_channel(int channel)
     if (channel == CFG_CH1 || channel == CFG_CH2 || channel == CFG_CH_NONE) {
         return 1;
     }
-    std::printf("ch = %d\n", channel);
-    std::printf("CFG_CH1 = %d\n", CFG_CH1);
-    std::printf("CFG_CH2 = %d\n", CFG_CH2);
-    std::fflush(stdout);
+    console_line("ch = %d\n", channel);
+    console_line("CFG_CH1 = %d\n", CFG_CH1);
+    console_line("CFG_CH2 = %d\n", CFG_CH2);
     err_lib_print_error("ch value in valid!");
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/result.h"
 #include "drv/amp/drv_ad9122.h"
 #include "drv/amp/drv_amp_bands.h"
@@ -65,8 +66,7 @@ int drv_fpga_t::set_ctl_dac_code(int ch, uint16_t code)
 int drv_fpga_t::set_multiplier_ctrl_volt(int ch, double volt)
 {
     if (!valid_ch(ch) || !(volt >= -1.0 && volt <= 1.0)) {
-        std::printf("EEROR:multiplier_ctrl_volt(-1.0~1.0): error ctrl_volt = %f!!\n", volt);
-        std::fflush(stdout);
+        console_line("EEROR:multiplier_ctrl_volt(-1.0~1.0): error ctrl_volt = %f!!\n", volt);
         return RESULT_FAIL;
     }
     reg_write(DRV_REG_MULTIPLIER[ch], static_cast<uint16_t>(static_cast<int16_t>(volt * 32767 / 3)));

@@ -3,6 +3,7 @@
 // bit of the stored source.
 #include <cstdio>
 
+#include "core/console_line.h"
 #include "core/result.h"
 #include "drv/amp/drv_ad9122.h"
 #include "drv/fpga/drv_fpga.h"
@@ -117,8 +118,7 @@ int drv_fpga_t::fpga_is_clock_source_stable()
     if (value & DRV_CLOCK_LOCKED) {
         return 1;
     }
-    std::printf("drv_fpga_t::fpga_is_clock_source_stable  clk_reg.value=%u\n", value);
-    std::fflush(stdout);
+    console_line("drv_fpga_t::fpga_is_clock_source_stable  clk_reg.value=%u\n", value);
     return 0;
 }
 

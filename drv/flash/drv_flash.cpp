@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include <glog/logging.h>
+
+#include "core/console_line.h"
 #include "drv/fpga/drv_fpga.h"
 #include "drv/fpga/drv_instance_manage.h"
 #include "drv/drv_op_scope.h"
@@ -62,7 +65,7 @@ bool begin_piece(drv_fpga_t& fpga, int address, const uint8_t* data, int count)
 drv_fpga_t* transfer_fpga(const char* op, int address, int count, const void* buffer)
 {
     if (!buffer) {
-        std::printf("\033[33m[WARNNING]:\033[0m%s():line=%d:p_src = %p\n", op, __LINE__, buffer);
+        console_line(CONSOLE_WARN "p_src = %p\n", op, __LINE__, buffer);
         return nullptr;
     }
     return inside_flash(address, count) ? drv_get_fpga() : nullptr;
@@ -79,23 +82,20 @@ int drv_fpga_t::fpga_clear_flash_sector(int block_id)
 {
     reg_write(DRV_REG_FLASH_CMD, 0);
     if (block_id < 0 || block_id >= DRV_FLASH_BLOCKS) {
-        std::printf("\033[33m[WARNNING]:\033[0m%s():line=%d:block_id = %d\n", "fpga_clear_flash_sector", __LINE__,
-                    block_id);
-        std::printf("\033[33m[WARNNING]:\033[0m%s():line=%d:no such block, nothing erased\n",
-                    "fpga_clear_flash_sector", __LINE__);
+        LOG(WARNING) << "fpga_clear_flash_sector: block_id = " << block_id << ", no such block, nothing erased";
         return 0;
     }
     if (reg_write(DRV_REG_FLASH_ERASE_FIRST + 2 * block_id, 1) < 0) {
         return 0;
     }
     for (int waits = 0; reg_read(DRV_REG_FLASH_STATUS) & DRV_FLASH_STATUS_BUSY;) {
-        std::printf("Wait for cleaning up the %d block of flash ...\n", block_id);
+        console_line("Wait for cleaning up the %d block of flash ...\n", block_id);
         drv_delay_ms(kEraseWaitMs);
         if (++waits == kEraseWaits) {
             return 0;
         }
     }
-    std::printf("clean flash the %d block OK!\n", block_id);
+    console_line("clean flash the %d block OK!\n", block_id);
     return 1;
 }
 
@@ -157,7 +157,7 @@ int drv_write_flash(int address, int count, const uint8_t* buffer)
         return 0;
     }
     const drv_fpga_t::flash_attr_t attr = fpga->fpga_get_flash_attr();
-    std::printf("attr.max_read_bytes =%d, attr.max_write_bytes=%d\n", attr.max_read_bytes, attr.max_write_bytes);
+    console_line("attr.max_read_bytes =%d, attr.max_write_bytes=%d\n", attr.max_read_bytes, attr.max_write_bytes);
     std::vector<uint8_t> piece(static_cast<size_t>(attr.max_write_bytes));
     for (int done = 0; done < count; done += attr.max_write_bytes) {
         const int n = std::min(attr.max_write_bytes, count - done);

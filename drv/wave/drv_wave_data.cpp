@@ -11,6 +11,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "platform/vek_paths.h"
@@ -227,7 +228,7 @@ std::string drv_wave_data_t::get_build_in_wave_name(int id)
     if (const drv_build_in_wave_t* w = drv_build_in_wave_find(id)) {
         return w->file;
     }
-    std::printf("_get_build_in_wave_name::wave_id = %d\n", id);
+    console_line("_get_build_in_wave_name::wave_id = %d\n", id);
     std::string name = "_get_build_in_wave_name";
     err_lib_invalid_parameter_int(name, id);
     return drv_build_in_wave_table().front().file;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cfg/instrument/flash/cfg_flash_service.h"
+#include "core/console_line.h"
 #include "drv/flash/drv_flash_ops.h"
 #include "platform/fpga_regs.h"
 #include "tools/dev_tests/dev_tests.h"
@@ -30,7 +31,7 @@ struct soak_t {
 // every 120 s for the passes that remain. The number of good passes.
 int soak(const soak_t& s, int iterations)
 {
-    cfg_flash_info(s.name, __LINE__, "++++++++++++++++++++++");
+    console_line(CONSOLE_INFO "++++++++++++++++++++++\n", s.name, __LINE__);
     int good = 0;
     int value = s.first_value;
     int block = kFirstSoakBlock;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include <glog/logging.h>
+
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
@@ -33,7 +35,7 @@ bool sampex_supported()
     if (cfg_if_get_sampex_support(0) == 1) {
         return true;
     }
-    std::printf("[ Warning ]%s: Don't support Sampex mode!!!\n", __func__);
+    LOG(WARNING) << __func__ << ": Don't support Sampex mode!!!";
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/mode/combine/cfg_wave_combine_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "core/console_line.h"
 #include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
@@ -108,7 +109,7 @@ int bswv_wvtp_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
     }
     int type = found == 1 ? scpi_param_parser_t().get_wave_type(name) : -1;
     if (type < 0) {
-        std::printf("WVTP parameter error!\n");
+        console_line("WVTP parameter error!\n");
         scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return -1;
     }
@@ -116,7 +117,7 @@ int bswv_wvtp_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
         return 0;
     }
     cfg_if_set_wave_switch(ch, 3);
-    std::printf("pcBasicWave = %d\n", type);
+    console_line("pcBasicWave = %d\n", type);
     cfg_if_set_current_bswv(ch, type);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "cfg/types/cfg_info.h"
+#include "core/console_line.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
@@ -28,8 +29,7 @@ bool is_bit(int v) { return v == 0 || v == 1; }
 
 void not_ready(const char* reading)
 {
-    std::printf("%s(): NO ready!\n", reading);
-    std::fflush(stdout);
+    console_line("%s(): NO ready!\n", reading);
 }
 
 // A loaded value outside its domain: the value in force stays, and the

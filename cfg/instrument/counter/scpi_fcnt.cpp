@@ -11,6 +11,7 @@
 
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/counter/cfg_frq_counter_msg.h"
+#include "core/console_line.h"
 #include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
@@ -75,8 +76,7 @@ const scpi_keyword_map_t& scpi_fcnt_ac_dc_map()
 int scpi_freq_counter_set_cmd(scpi_context_t* ctx)
 {
     std::string list = scpi_keys::read_list(ctx);
-    std::printf("scpi_freq_counter_set_cmd():cmd_parameters=%s\n", list.c_str());
-    std::fflush(stdout);
+    console_line("scpi_freq_counter_set_cmd():cmd_parameters=%s\n", list.c_str());
     std::vector<std::string> tokens = scpi_keys::split_list(list);
     check_keys(ctx, tokens);
 

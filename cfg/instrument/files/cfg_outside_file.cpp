@@ -20,6 +20,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
 #include "core/atomic_file.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -73,7 +74,7 @@ int search_pattern(const char* form, int i, const std::string& text, size_t& sta
     if (rc != 0) {
         char err[256];
         regerror(rc, &re, err, sizeof err);
-        std::printf("regcomp(%s) error=%d:%s\n", pattern, rc, err);
+        console_line("regcomp(%s) error=%d:%s\n", pattern, rc, err);
         LOG(ERROR) << "pattern does not compile: " << err;
         return -1;
     }
@@ -84,11 +85,11 @@ int search_pattern(const char* form, int i, const std::string& text, size_t& sta
         start = static_cast<size_t>(m[3].rm_so);
         found = 1;
     } else if (rc == REG_NOMATCH) {
-        std::printf("REG_NOMATCH\n");
+        console_line("REG_NOMATCH\n");
     } else {
         char err[256];
         regerror(rc, &re, err, sizeof err);
-        std::printf("regexec() error=%d:%s\n", rc, err);
+        console_line("regexec() error=%d:%s\n", rc, err);
     }
     regfree(&re);
     return found;
@@ -178,7 +179,7 @@ int cfg_outfile2bin_wave_data_main_t::first_layout(const std::string& text, int&
 {
     int rc = find_data_pos(text, cursor);
     if (rc == CFG_OUTFILE_NO_LAYOUT) {
-        std::printf("get_first_xpos_ypos::err header::\n");
+        console_line("get_first_xpos_ypos::err header::\n");
     }
     column = rc;
     return rc;
@@ -203,8 +204,8 @@ int cfg_csv2bin_wave_data_main_t::find_csv_data_pos_in_key_words_form(const std:
             column += text[k] == ',';
         }
         cursor = line_end;
-        std::printf("csv: %s:xpos=%d,ypos=%d\n", "find_csv_data_pos_in_key_words_form", column,
-                    static_cast<int>(cursor));
+        console_line("csv: %s:xpos=%d,ypos=%d\n", "find_csv_data_pos_in_key_words_form", column,
+                     static_cast<int>(cursor));
         return column;
     }
     return -1;
@@ -223,8 +224,8 @@ int cfg_csv2bin_wave_data_main_t::find_csv_data_pos_in_secord_raw_form(const std
             int column = 0;
             line_of(text, s, cursor, column);
             column += 1;
-            std::printf("csv: %s:xpos=%d,ypos=%d\n", "find_csv_data_pos_in_secord_raw_form", column,
-                        static_cast<int>(cursor));
+            console_line("csv: %s:xpos=%d,ypos=%d\n", "find_csv_data_pos_in_secord_raw_form", column,
+                         static_cast<int>(cursor));
             return column;
         }
     }
@@ -243,8 +244,8 @@ int cfg_csv2bin_wave_data_main_t::find_csv_data_pos_in_first_raw_form(const std:
         if (rc == 1) {
             int column = 0;
             line_of(text, s, cursor, column);
-            std::printf("csv: %s:xpos=%d,ypos=%d\n", "find_csv_data_pos_in_first_raw_form", column,
-                        static_cast<int>(cursor));
+            console_line("csv: %s:xpos=%d,ypos=%d\n", "find_csv_data_pos_in_first_raw_form", column,
+                         static_cast<int>(cursor));
             return column;
         }
     }
@@ -326,8 +327,8 @@ int cfg_dat2bin_wave_data_main_t::find_data_pos(const std::string& text, size_t&
     }
     for (size_t k = 0; k < stop; ++k) {
         if (!is_number_char(line[k])) {
-            std::printf("check_format_vaild fail:c_num=%d,ypos=%d\n", static_cast<unsigned char>(line[k]),
-                        static_cast<int>(k));
+            console_line("check_format_vaild fail:c_num=%d,ypos=%d\n", static_cast<unsigned char>(line[k]),
+                         static_cast<int>(k));
             return CFG_OUTFILE_NO_LAYOUT;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <glog/logging.h>
 
+#include "core/console_line.h"
 #include "core/result.h"
 
 int cfg_outside_file_instance_t::get_file_type(const std::string& name)
@@ -37,7 +38,7 @@ int cfg_outside_file_instance_t::convert_file(const std::string& source, const s
 {
     cfg_outfile2bin_wave_data_main_t* c = converter(get_file_type(source));
     if (c == nullptr) {
-        std::printf("Not support outside file!\n");
+        console_line("Not support outside file!\n");
         return RESULT_REFUSED;
     }
     return c->do_convert(source, dest_dir, bin_path);

@@ -3,12 +3,12 @@
 // unlock and the service's console lines.
 #include "cfg/instrument/flash/cfg_flash_service.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cfg/instrument/flash/cfg_flash_msg.h"
+#include "core/console_line.h"
 #include "dev/dev_files.h"
 #include "dev/dev_if.h"
 #include "drv/flash/drv_flash_ops.h"
@@ -18,43 +18,19 @@ namespace {
 const char* const kSystemInfoFile = VEK_FILE_USER_SYSTEM_INFO;
 constexpr int kPatternBytes = 1024;
 
-void console_line(const char* colour_tag, const char* func, int line, const char* format, va_list args)
-{
-    std::printf("%s%s():line=%d:", colour_tag, func, line);
-    std::vprintf(format, args);
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
 }  // namespace
-
-void cfg_flash_info(const char* func, int line, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    console_line("\033[34m[INFO]:\033[0m", func, line, format, args);
-    va_end(args);
-}
-
-void cfg_flash_warn(const char* func, int line, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    console_line("\033[33m[WARNNING]:\033[0m", func, line, format, args);
-    va_end(args);
-}
 
 void cfg_flash_dump(const char* name, const uint8_t* bytes, int count)
 {
-    std::printf("%s[0 ~ %d]={\n", name, count - 1);
+    std::string text = name + std::string("[0 ~ ") + std::to_string(count - 1) + "]={\n";
     for (int i = 0; i < count; ++i) {
-        std::printf("[%d]=%d,", i, bytes[i]);
+        text += "[" + std::to_string(i) + "]=" + std::to_string(bytes[i]) + ",";
         if (i % 10 == 9) {
-            std::printf("\n");
+            text += "\n";
         }
     }
-    std::printf("}\n");
-    std::fflush(stdout);
+    text += "}\n";
+    console_line("%s", text.c_str());
 }
 
 int cfg_flash_service_register_messages(message_receive_t& receiver)
@@ -106,8 +82,8 @@ int cfg_flash_block_test(const char* name, const char* dump_name, int block_id, 
     if (!drv_flash_block_address(block_id, start)) {
         return 0;
     }
-    std::printf("start_address = %d = 0x%x\n", start, start);
-    std::printf("@@[Begin]address = %d = 0x%x\n", start, start);
+    console_line("start_address = %d = 0x%x\n", start, start);
+    console_line("@@[Begin]address = %d = 0x%x\n", start, start);
     constexpr int kPieces = DRV_FLASH_GEOMETRY.block_size / kPatternBytes;
     std::vector<uint8_t> back(kPatternBytes, 0);
     int address = start;
@@ -117,14 +93,16 @@ int cfg_flash_block_test(const char* name, const char* dump_name, int block_id, 
         cfg_flash_data_t r{address, kPatternBytes, 0, back.data()};
         const bool moved = write(&w) == 1 && read(&r) == 1;
         if (!moved || back != pattern) {
-            cfg_flash_warn(name, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
+            console_line(CONSOLE_WARN "address = %d = 0x%x; sum = %d; i = %d\n", name, __LINE__, address, address,
+                         kPieces, i);
             cfg_flash_dump("read_data", back.data(), kPatternBytes);
             return 0;
         }
-        cfg_flash_info(name, __LINE__, "address = %d = 0x%x; sum = %d; i = %d", address, address, kPieces, i);
+        console_line(CONSOLE_INFO "address = %d = 0x%x; sum = %d; i = %d\n", name, __LINE__, address, address, kPieces,
+                     i);
         std::fill(back.begin(), back.end(), 0);
     }
-    std::printf("@@[End]address = %d = 0x%x\n", address + kPatternBytes - 1, address + kPatternBytes - 1);
+    console_line("@@[End]address = %d = 0x%x\n", address + kPatternBytes - 1, address + kPatternBytes - 1);
     return 1;
 }
 

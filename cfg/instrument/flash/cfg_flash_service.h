@@ -53,11 +53,8 @@ bool cfg_flash_service_unlocked();
 // The first address after the calibration blocks.
 constexpr int CFG_FLASH_CALI_END = 0x20000;
 
-// Console lines of the flash service: an information or warning line with
-// the function's name and the source line, and a dump of bytes under
-// "<name>[0 ~ <n-1>]={", ten "[i]=v," items a line, then "}".
-void cfg_flash_info(const char* func, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void cfg_flash_warn(const char* func, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// The flash service's dump of bytes on the console: "<name>[0 ~ <n-1>]={",
+// ten "[i]=v," items a line, then "}".
 void cfg_flash_dump(const char* name, const uint8_t* bytes, int count);
 
 // Writes a 1024-byte pattern of the low 8 bits of value over the whole

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <glog/logging.h>
+
 #include "cfg/instrument/flash/cfg_flash_service.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
+#include "core/console_line.h"
 #include "core/vek_os.h"
 #include "drv/flash/drv_flash_ops.h"
 #include "remote/scpi_lib.h"
@@ -60,9 +63,9 @@ class handler_scope_t {
 public:
     explicit handler_scope_t(const char* name) : name_(name)
     {
-        cfg_flash_info(name_, __LINE__, "++++++++++++++++++++++++");
+        console_line(CONSOLE_INFO "++++++++++++++++++++++++\n", name_, __LINE__);
     }
-    ~handler_scope_t() { cfg_flash_info(name_, __LINE__, "------------------------"); }
+    ~handler_scope_t() { console_line(CONSOLE_INFO "------------------------\n", name_, __LINE__); }
     const char* name() const { return name_; }
 
 private:
@@ -79,9 +82,9 @@ bool read_byte(const handler_scope_t& h, const std::string& list, uint8_t& byte)
         return false;
     }
     if (got == value_t::missing) {
-        cfg_flash_warn(h.name(), __LINE__, "value = 0x%x = %d;", value, value);
+        console_line(CONSOLE_WARN "value = 0x%x = %d;\n", h.name(), __LINE__, value, value);
     } else {
-        cfg_flash_info(h.name(), __LINE__, "value = 0x%x = %d;", value, value);
+        console_line(CONSOLE_INFO "value = 0x%x = %d;\n", h.name(), __LINE__, value, value);
     }
     byte = static_cast<uint8_t>(value);
     return true;
@@ -93,7 +96,7 @@ bool read_block(const handler_scope_t& h, const std::string& list, int& block)
     if (read_decimal(list, "BLOCK", block) != value_t::ok || block >= DRV_FLASH_GEOMETRY.blocks) {
         return false;
     }
-    cfg_flash_info(h.name(), __LINE__, "block_id = 0x%x = %d;", block, block);
+    console_line(CONSOLE_INFO "block_id = 0x%x = %d;\n", h.name(), __LINE__, block, block);
     return true;
 }
 
@@ -103,7 +106,7 @@ bool read_address(const handler_scope_t& h, const std::string& list, int& addres
     if (read_decimal(list, "ADDR", address) != value_t::ok || address > DRV_FLASH_GEOMETRY.size - kPiece) {
         return false;
     }
-    cfg_flash_info(h.name(), __LINE__, "address = 0x%x = %d;", address, address);
+    console_line(CONSOLE_INFO "address = 0x%x = %d;\n", h.name(), __LINE__, address, address);
     return true;
 }
 
@@ -113,8 +116,8 @@ bool may_change(const handler_scope_t& h, int first_address)
     if (first_address >= CFG_FLASH_CALI_END || cfg_flash_service_unlocked()) {
         return true;
     }
-    cfg_flash_warn(h.name(), __LINE__, "address 0x%x lies in the calibration blocks: service unlock off",
-                   first_address);
+    LOG(WARNING) << h.name() << ": address 0x" << std::hex << first_address
+                 << " lies in the calibration blocks: service unlock off";
     return false;
 }
 
@@ -192,7 +195,8 @@ int scpi_write_flash_block(scpi_context_t* ctx)
     cfg_flash_dump("data", data.data(), kPiece);
     for (int i = 0; i < kPiecesPerBlock; ++i) {
         const int address = block * kBlockSize + i * kPiece;
-        cfg_flash_info(h.name(), __LINE__, "address = 0x%x; page_sum = %d; i = %d", address, kPiecesPerBlock, i);
+        console_line(CONSOLE_INFO "address = 0x%x; page_sum = %d; i = %d\n", h.name(), __LINE__, address,
+                     kPiecesPerBlock, i);
         cfg_flash_data_t record{address, kPiece, 0, data.data()};
         if (cfg_if_flash_write(&record) != 1) {
             return kFailed;
@@ -218,15 +222,15 @@ int scpi_read_flash_block(scpi_context_t* ctx)
             return kFailed;
         }
         if (i == 250) {
-            cfg_flash_warn(h.name(), __LINE__, "address = 0x%x; sum = %d; i = %d; p = %p; [0] = %d", address,
-                           kPiecesPerBlock, i, static_cast<void*>(into), into[0]);
+            console_line(CONSOLE_WARN "address = 0x%x; sum = %d; i = %d; p = %p; [0] = %d\n", h.name(), __LINE__,
+                         address, kPiecesPerBlock, i, static_cast<void*>(into), into[0]);
         } else {
-            cfg_flash_info(h.name(), __LINE__, "address = 0x%x; sum = %d; i = %d; p = %p; [0] = %d", address,
-                           kPiecesPerBlock, i, static_cast<void*>(into), into[0]);
+            console_line(CONSOLE_INFO "address = 0x%x; sum = %d; i = %d; p = %p; [0] = %d\n", h.name(), __LINE__,
+                         address, kPiecesPerBlock, i, static_cast<void*>(into), into[0]);
         }
     }
     for (int i = 0; i < kPiecesPerBlock; ++i) {
-        std::printf("\n[page =%d]\n", i);
+        console_line("\n[page =%d]\n", i);
         cfg_flash_dump("data", data.data() + i * kPiece, kPiece);
     }
     scpi_result_string(ctx, "ReadFLASHBLocK");
@@ -253,17 +257,17 @@ int scpi_write_read_flash_block(scpi_context_t* ctx)
     }
     if (got == value_t::missing) {
         passes = 1;
-        cfg_flash_warn(h.name(), __LINE__, "num = 0x%x = %d;", passes, passes);
+        console_line(CONSOLE_WARN "num = 0x%x = %d;\n", h.name(), __LINE__, passes, passes);
     } else {
-        cfg_flash_info(h.name(), __LINE__, "num = 0x%x = %d;", passes, passes);
+        console_line(CONSOLE_INFO "num = 0x%x = %d;\n", h.name(), __LINE__, passes, passes);
     }
     for (int i = 0; i < passes; ++i) {
         if (cfg_if_write_read_flash_block(block, byte) != 1) {
-            cfg_flash_warn(h.name(), __LINE__, "value = 0x%x = %d;i=%d##################", byte, byte, i);
+            console_line(CONSOLE_WARN "value = 0x%x = %d;i=%d##################\n", h.name(), __LINE__, byte, byte, i);
             cfg_if_set_beeping(0);  // the alarm: one key click
             return kFailed;
         }
-        cfg_flash_info(h.name(), __LINE__, "##############i=%d##################", i);
+        console_line(CONSOLE_INFO "##############i=%d##################\n", h.name(), __LINE__, i);
         gos_sleep(kPassPauseSeconds);
     }
     return 1;

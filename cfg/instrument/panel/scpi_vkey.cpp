@@ -9,6 +9,7 @@
 
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
+#include "core/console_line.h"
 #include "drv/panel/drv_raw_key.h"
 #include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
@@ -55,14 +56,14 @@ int scpi_vkey_find_key_code(const std::string& value)
             return k.raw_code;
         }
     }
-    std::printf("can't find the value!\n");
+    console_line("can't find the value!\n");
     return -1;
 }
 
 int scpi_vkey_set(scpi_context_t* ctx)
 {
     std::string list = scpi_keys::read_list(ctx);
-    std::printf("cmd_parameters = %s\n", list.c_str());
+    console_line("cmd_parameters = %s\n", list.c_str());
     const char* const keys[] = {"VALUE", "STATE", nullptr};
     scpi_keys::check_key_words(ctx, list, keys);
     scpi_param_parser_t parser;

@@ -12,6 +12,7 @@
 #include <glog/logging.h>
 
 #include "cfg/task/cfg_msg.h"
+#include "core/console_line.h"
 #include "core/module.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
@@ -77,8 +78,7 @@ bool run_script(const char* script, const char* missing_message)
     const std::string path = plat_product_path(script);
     struct stat st;
     if (gos_access(path.c_str(), F_OK) != 0 || ::stat(path.c_str(), &st) != 0) {
-        std::printf("%s\n", missing_message);
-        std::fflush(stdout);
+        console_line("%s\n", missing_message);
         return true;
     }
     if (::chmod(path.c_str(), st.st_mode | S_IXUSR | S_IXGRP | S_IXOTH) != 0) {

@@ -7,6 +7,7 @@
 
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "cfg/scpi/scpi_keys.h"
+#include "core/console_line.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
@@ -22,7 +23,7 @@ const char* const kSeparatorWords[] = {"OFF", "ON", "SPACE", nullptr};  // separ
 int scpi_nbfm_set(scpi_context_t* ctx)
 {
     std::string list = scpi_keys::read_list(ctx);
-    std::printf("cmd_parameters = %s\n", list.c_str());
+    console_line("cmd_parameters = %s\n", list.c_str());
     const char* const keys[] = {"PNT", "SEPT", nullptr};
     scpi_keys::check_key_words(ctx, list, keys);
     int point = scpi_keys::read_choice(ctx, list, "PNT", kPointWords);

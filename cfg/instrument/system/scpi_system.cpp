@@ -8,6 +8,7 @@
 
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "cfg/scpi/scpi_keys.h"
+#include "core/console_line.h"
 #include "dev/dev_if.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
@@ -25,7 +26,7 @@ const char* const kPowerOnWords[] = {"DEFAULT", "LAST", nullptr};   // types 0, 
 std::vector<std::string> read_words(scpi_context_t* ctx)
 {
     std::string list = scpi_keys::read_list(ctx);
-    std::printf("cmd_parameters = %s\n", list.c_str());
+    console_line("cmd_parameters = %s\n", list.c_str());
     return scpi_keys::split_list(list);
 }
 

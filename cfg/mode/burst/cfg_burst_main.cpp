@@ -14,6 +14,7 @@
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_lib_xml.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -251,7 +252,7 @@ void cfg_burst_main_t::update()
     } else if (wave == CFG_WAVE_DC) {
         state = 0;
     } else if (wave < 0 || wave > CFG_WAVE_ARB) {
-        std::printf("----basic_wave = %d\n", wave);
+        console_line("----basic_wave = %d\n", wave);
         err_lib_print_error("cfg_burst_main_t::update");
     }
     if (set_period(period) == 0) {

@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include <glog/logging.h>
+
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/scpi_carr.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/mode/burst/cfg_burst_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "core/console_line.h"
 #include "core/result.h"
 #include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
@@ -64,7 +67,7 @@ const char* const kFlags[] = {"MTRIG", carr_flag, nullptr};
 void debug_line(int line, const char* step)
 {
     const char* file = std::strrchr(__FILE__, '/');
-    std::printf("[ Debug ]Run to:File name \"%s\", line = %d, %s().\n", file ? file + 1 : __FILE__, line, step);
+    console_line("[ Debug ]Run to:File name \"%s\", line = %d, %s().\n", file ? file + 1 : __FILE__, line, step);
 }
 
 // The parameter text of one BTWV set, read left to right (see
@@ -200,7 +203,7 @@ void period_set_cmd(scpi_context_t* ctx, int ch, const std::string& v)
     BTWV_STEP(burst_view_t::of(ch).period_valid(), "burst_period_set_cmd");
     double s = 0;
     if (read_number(ctx, "PRD", v, SCPI_UNIT_SECOND, s)) {
-        std::printf("burst period = %.10g\n", s);
+        LOG(INFO) << "burst period = " << s;
         cfg_if_set_burst_period(ch, unit_value_t{s, UNIT_CODE_BASE});
     }
 }
@@ -253,7 +256,7 @@ int btwv_set(scpi_context_t* ctx, int ch)
 {
     cfg_if_set_current_ch(ch);
     const std::string text = scpi_keys::read_text(ctx);
-    std::printf("cmd_parameters = %s\n", text.c_str());
+    console_line("cmd_parameters = %s\n", text.c_str());
     const btwv_text_t t = parse(ctx, text);
     using step_t = void (*)(scpi_context_t*, int, const std::string&);
     auto run = [&](const char* key, step_t step) {
@@ -301,7 +304,7 @@ int btwv_query(scpi_context_t* ctx, int ch)
     scpi_param_parser_t parser;
     if (b.period_valid()) {
         const double prd = cfg_if_get_burst_period(ch).value;
-        std::printf("burst period = %.10g\n", prd);
+        LOG(INFO) << "burst period = " << prd;
         std::string text = parser.double_to_string(prd);
         parser.append_unit_s(text);
         add_item(ctx, "PRD");

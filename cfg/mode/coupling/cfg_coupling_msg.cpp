@@ -7,6 +7,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/task/cfg_msg.h"
+#include "core/console_line.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
@@ -170,7 +171,7 @@ public:
         if (mode == 0 || mode == 1) {
             return mode;
         }
-        printf("\033[33m[WARNNING]:\033[0m%s():line=%d:state=%d!\n", "deal_get_message", __LINE__, mode);
+        console_line(CONSOLE_WARN "state=%d!\n", "deal_get_message", __LINE__, mode);
         return 0;
     }
 };

@@ -13,6 +13,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "core/console_line.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
@@ -91,7 +92,7 @@ void set_ratio(scpi_context_t* ctx, const tokens_t& t, const char* key, int type
 int scpi_coupling_set(scpi_context_t* ctx)
 {
     const std::string text = scpi_keys::read_text(ctx);
-    std::printf("cmd_parameters = %s\n", text.c_str());
+    console_line("cmd_parameters = %s\n", text.c_str());
     const tokens_t list = scpi_keys::read_mode_tokens(ctx, text, {kNoFlags, kCouplingKeys, nullptr});
     if (has_key(list, "TRACE")) {
         int on = 0;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <glog/logging.h>
+
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/mod/cfg_mod.h"
 #include "cfg/mode/scpi_carr.h"
@@ -19,6 +21,7 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/mode/mod/cfg_mod_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "remote/scpi_errors.h"
@@ -120,7 +123,7 @@ void wave_type_set_cmd(scpi_context_t* ctx, int ch, const mdwv_text_t& t)
     if (p == nullptr) {
         return;
     }
-    std::printf("MDSP = %s\n", p->value.c_str());
+    LOG(INFO) << "MDSP = " << p->value;
     int id = read_word(ctx, *p, kShapeWords);
     if (id >= 0) {
         cfg_if_set_mod_wave_id(ch, id);
@@ -137,8 +140,8 @@ void src_set_cmd(scpi_context_t* ctx, int ch, const mdwv_text_t& t)
     if (source >= 0) {
         cfg_if_set_mod_source(ch, source);
     } else if (source == -1) {
-        std::printf("\033[31m[ERROR]:%s:%s():line=%d:Get mod_source = strValue=\"%s\".\033[0m\n",
-                    err_lib_current_module_name(), "src_set_cmd", __LINE__, p->value.c_str());
+        console_line(CONSOLE_ERROR " Get mod_source = strValue=\"%s\".\n", err_lib_current_module_name(), "src_set_cmd",
+                     __LINE__, p->value.c_str());
     }
 }
 
@@ -300,7 +303,7 @@ int mdwv_query(scpi_context_t* ctx, int ch)
         add_number(ctx, "DEVI", devi, type == CFG_MOD_FM ? "HZ" : "");
     } else if (type == CFG_MOD_PWM) {
         devi = frq_value(cfg_if_get_pwm_deviation_width, ch);
-        std::printf("pwm deviation width = %.10g\n", devi);
+        LOG(INFO) << "pwm deviation width = " << devi;
         add_number(ctx, "DEVI", devi, "S");
     }
     if (internal && keyed_type(type)) {

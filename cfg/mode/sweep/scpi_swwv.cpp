@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include <glog/logging.h>
+
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/scpi_carr.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/mode/sweep/cfg_sweep_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "core/console_line.h"
 #include "core/result.h"
 #include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
@@ -61,7 +64,7 @@ int index_in(const char* const* words, const std::string& word)
 
 void debug_line(int line, const char* handler)
 {
-    std::printf("[ Debug ]Run to:File name \"%s\", line = %d, %s().\n", "scpi_sweep_type", line, handler);
+    console_line("[ Debug ]Run to:File name \"%s\", line = %d, %s().\n", "scpi_sweep_type", line, handler);
 }
 
 // The parameter text of one SWWV set, read left to right.
@@ -169,7 +172,7 @@ void sweep_set(scpi_context_t* ctx, int ch, const swwv_text_t& t)
 {
     state_set_cmd(ctx, ch, t);
     carr_set_cmd(ctx, ch, t.tokens);
-    std::printf("sweep_mode_set_cmd::cmd_parameters:%s\n", t.list.c_str());
+    console_line("sweep_mode_set_cmd::cmd_parameters:%s\n", t.list.c_str());
     word_set_cmd(ctx, ch, t, "SWMD", kModeWords, cfg_if_set_sweep_mode, "sweep_mode_set_cmd");
     word_set_cmd(ctx, ch, t, "DIR", kDirectionWords, cfg_if_set_sweep_direction, "sweep_dir_set_cmd");
     word_set_cmd(ctx, ch, t, "EDGE", kEdgeWords, cfg_if_set_sweep_extern_trig_edge, "sweep_edge_set_cmd");
@@ -179,7 +182,7 @@ void sweep_set(scpi_context_t* ctx, int ch, const swwv_text_t& t)
     frq_set_cmd(ctx, ch, t, "START", cfg_if_set_sweep_start_frq, "start_frq_set_cmd");
     std::string value;
     if (t.find("STOP", value)) {
-        std::printf("stop_frq_set_cmd::%s\n", value.c_str());
+        LOG(INFO) << "stop_frq_set_cmd::" << value;
     }
     frq_set_cmd(ctx, ch, t, "STOP", cfg_if_set_sweep_stop_frq, "stop_frq_set_cmd");
     double time = 0;
@@ -192,11 +195,11 @@ void sweep_set(scpi_context_t* ctx, int ch, const swwv_text_t& t)
         }
     }
     if (t.find("TRSR", value)) {
-        std::printf("trig_src_set_cmd::%s\n", value.c_str());
+        LOG(INFO) << "trig_src_set_cmd::" << value;
     }
     word_set_cmd(ctx, ch, t, "TRSR", kSourceWords, source_set, "trig_src_set_cmd");
     if (t.find("TRMD", value)) {
-        std::printf("trig_mode_set_cmd::%s\n", value.c_str());
+        LOG(INFO) << "trig_mode_set_cmd::" << value;
     }
     word_set_cmd(ctx, ch, t, "TRMD", kStateWords, cfg_if_set_sweep_trig_out, "trig_mode_set_cmd");
 }
@@ -205,7 +208,7 @@ int swwv_set(scpi_context_t* ctx, int ch)
 {
     cfg_if_set_current_ch(ch);
     const swwv_text_t text(ctx, scpi_keys::read_text(ctx));
-    std::printf("cmd_parameters = %s\n", text.list.c_str());
+    console_line("cmd_parameters = %s\n", text.list.c_str());
     sweep_set(ctx, ch, text);
     scpi_lib_update_window_menu(kMenuRefresh, 0);
     return 1;

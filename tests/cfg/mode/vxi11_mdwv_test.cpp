@@ -5,8 +5,9 @@
 // modulation, FRQ around CARR, compound messages for both channels, case,
 // suffixes, unknown words and the error queue, channel 2 refused while
 // tracking and channel 1 replayed on it, the simulated FPGA's modulation
-// after each command, and the same answers after a restart. The port
-// mapper is machine-wide: these tests run under the "rpcbind" resource lock.
+// after each command, the red error line of an unknown source word, and
+// the same answers after a restart. The port mapper is machine-wide: these
+// tests run under the "rpcbind" resource lock.
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <signal.h>
@@ -272,6 +273,20 @@ TEST_F(Vxi11Mdwv, TheSameAnswersAfterARestart)
     EXPECT_EQ(q("C2:MDWV?"), c2);
     EXPECT_EQ(fpga_mod(*dir, 0), "FSK internal");
     EXPECT_EQ(fpga_mod(*dir, 1), "PSK internal");
+}
+
+TEST_F(Vxi11Mdwv, UnknownSourceWordPrintsTheRedErrorLine)
+{
+    w("C1:MDWV AM,STATE,ON");
+    w("C1:MDWV AM,SRC,XYZ");
+    expect_errors("C1:MDWV AM,SRC,XYZ", -224, 1);
+    const std::string out = proc->stdout_text();
+    const std::string head = "\33[31mError[module:\33[0mSCPI\33[31m func:\33[0msrc_set_cmd\33[31m line:\33[0m";
+    const size_t at = out.find(head);
+    ASSERT_NE(at, std::string::npos) << out;
+    // The five-digit source line, then the detail.
+    const std::string tail = "\33[31m]:: \33[0m Get mod_source = strValue=\"XYZ\".\n";
+    EXPECT_EQ(out.compare(at + head.size() + 5, tail.size(), tail), 0) << out.substr(at);
 }
 
 }  // namespace

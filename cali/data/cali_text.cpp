@@ -1,18 +1,7 @@
-#include "cali/cali_log.h"
+#include "cali/data/cali_text.h"
 
 #include <cstdarg>
 #include <cstdio>
-
-void cali_log_line(const char* tag, const char* who, int line, const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    std::printf("%s%s():line=%d:%s", tag, who, line, text);
-    std::fflush(stdout);
-}
 
 void cali_appendf(std::string& out, const char* format, ...)
 {
