@@ -119,6 +119,8 @@ int do_high_freq_resp_comp(const cali_work_t& r)
     }
     cali_get_cali_data()->cali_set_frq_data(static_cast<uint8_t>(r.data.ch), static_cast<uint8_t>(r.data.sheet),
                                             static_cast<uint16_t>(r.data.index), r.data.frq, r.data.comp);
+    // The point counts at once: the channel's table holds it.
+    hw().reload_freq_resp_table(r.data.ch);
     return take_effect_after(1);
 }
 

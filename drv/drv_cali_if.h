@@ -94,11 +94,9 @@ struct drv_amp_cali_reader_t {
     int (*dac_line_code)(int ch, double volt);
     // Builds the channel's table for the sheet; 1 when it did.
     int (*freq_resp_table)(int ch, int sheet, drv_freq_resp_table_t* out);
-    // The channel's frequency-response compensation (dB) at a frequency,
-    // for the route (the smaller series picks its sheet by the route's
-    // amplifier stage) and the amplitude and offset at the source (the
-    // larger series picks by them).
-    double (*freq_compensate)(int ch, int route, double freq, double amplitude, double offset);
+    // The frequency-response sheet of an amplitude (V peak-to-peak) and
+    // offset (V) at the source.
+    int (*freq_resp_sheet)(double amplitude, double offset);
     // Smaller series: the channel's square duty line; 1 when it filled it.
     int (*duty_line)(int ch, drv_duty_line_t* out);
 };

@@ -67,6 +67,11 @@ int drv_cali_ops_t::apply_level(int ch, double amplitude, double route_offset, d
     return drv_get_amp()->apply_level(ch, amplitude, route_offset, offset, comp_db);
 }
 
+int drv_cali_ops_t::reload_freq_resp_table(int ch)
+{
+    return drv_get_amp()->reload_freq_resp_table(ch);
+}
+
 int drv_cali_ops_t::load_const_wave(int ch, int16_t sample, bool rescale)
 {
     return drv_get_dc_wave()->load_const_wave(ch, sample, rescale);

@@ -83,6 +83,11 @@ public:
     // source) raised by comp_db, the route chosen with route_offset and the
     // adder at offset (see drv_amp_t::apply_level); its result.
     int apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db);
+    // The channel's frequency-response table loaded again from the
+    // calibration's points, with the wave level it compensates (see
+    // drv_amp_t::reload_freq_resp_table): 1, or 0 when it could not be
+    // built.
+    int reload_freq_resp_table(int ch);
 
     // --- Constant waves ---
     // The channel's first wave memory filled with one sample, rescaled to

@@ -70,6 +70,10 @@ namespace {
 void hook_init()
 {
     cali_get_cali_data()->cali_init();
+    // The channels' frequency-response tables from the data just loaded.
+    for (int ch = 0; ch < 2; ++ch) {
+        hw().reload_freq_resp_table(ch);
+    }
 }
 
 int hook_load_time_base(int* code)

@@ -219,9 +219,9 @@ int amp_table(int ch, int sheet, drv_freq_resp_table_t* out)
     return cali_get_freq_resp_comp_table(ch, sheet, out) ? 1 : 0;
 }
 
-double amp_freq_compensate(int ch, int route, double freq, double amplitude, double offset)
+int amp_freq_resp_sheet(double amplitude, double offset)
 {
-    return cali_get_cali_data()->cali_get_freq_compensate(static_cast<uint8_t>(ch), route, freq, amplitude, offset);
+    return cali_get_cali_data()->cali_get_frq_cmps_sheet(amplitude, offset);
 }
 
 int amp_duty_line(int ch, drv_duty_line_t* out)
@@ -233,7 +233,7 @@ int amp_duty_line(int ch, drv_duty_line_t* out)
 }
 
 const drv_amp_cali_reader_t kAmpReader = {amp_values,          amp_multiplier, amp_dac_line, amp_table,
-                                          amp_freq_compensate, amp_duty_line};
+                                          amp_freq_resp_sheet, amp_duty_line};
 
 }  // namespace
 

@@ -174,6 +174,7 @@ int drv_amp_t::set_dc_output(drv_fpga_t* fpga, int ch, double volts)
     }
     drv_get_hc595()->set_masked(static_cast<uint16_t>(all_stage_bits(ch) | dc_path_bit(ch)), dc_path_bit(ch));
     set_dc_path_flag(ch, true);
+    freq_resp_[ch].path_holds = false;
     drv_set_offset_word(fpga, ch, drv_amp_setting_t());
     return set_offset(ch, 0, volts);
 }
@@ -232,6 +233,7 @@ int drv_amp_t::apply_level(int ch, double amplitude, double route_offset, double
     if (!valid_ch(ch)) {
         return RESULT_FAIL;
     }
+    freq_resp_[ch].path_holds = false;
     drv_fpga_t* fpga = drv_get_fpga();
     drv_amp_setting_t setting;
     const int route = get_route(amplitude, route_offset, setting);
@@ -259,14 +261,56 @@ int drv_amp_t::apply_level(int ch, double amplitude, double route_offset, double
     return amplitude_set == RESULT_OK && offset_set == RESULT_OK ? RESULT_OK : RESULT_FAIL;
 }
 
-double drv_amp_t::freq_compensate(int ch, int route, double freq, double amplitude, double offset) const
+int drv_amp_t::apply_wave_level(int ch, double amplitude, double offset)
+{
+    if (!valid_ch(ch)) {
+        return RESULT_FAIL;
+    }
+    freq_resp_t& f = freq_resp_[ch];
+    f.followed = true;
+    f.amplitude = amplitude;
+    f.offset = offset;
+    drv_amp_setting_t setting;
+    const int route = get_route(amplitude, offset, setting);
+    const int sheet = freq_resp_sheet(amplitude, offset);
+    if (!f.loaded || f.sheet != sheet || f.route != route) {
+        load_freq_resp_for(ch, route, sheet);
+    }
+    const int set = apply_level(ch, amplitude, offset, offset, f.loaded ? f.largest_db : 0.0);
+    f.path_holds = true;
+    return set;
+}
+
+int drv_amp_t::reload_freq_resp_table(int ch)
+{
+    if (!valid_ch(ch)) {
+        return RESULT_FAIL;
+    }
+    freq_resp_t& f = freq_resp_[ch];
+    const double amplitude = f.followed ? f.amplitude : 0.0;
+    const double offset = f.followed ? f.offset : 0.0;
+    drv_amp_setting_t setting;
+    const int loaded = load_freq_resp_for(ch, get_route(amplitude, offset, setting), freq_resp_sheet(amplitude, offset));
+    if (f.path_holds) {
+        // The largest compensation may have changed with the points.
+        apply_wave_level(ch, amplitude, offset);
+    }
+    return loaded;
+}
+
+int drv_amp_t::freq_resp_sheet(double amplitude, double offset)
 {
     const drv_amp_cali_reader_t* r = drv_cali_get_amp_reader();
-    if (r == nullptr || r->freq_compensate == nullptr || !valid_ch(ch)) {
-        return 0.0;
-    }
-    const double comp = r->freq_compensate(ch, route, freq, amplitude, offset);
-    return std::isfinite(comp) ? comp : 0.0;
+    return r != nullptr && r->freq_resp_sheet != nullptr ? r->freq_resp_sheet(amplitude, offset) : 0;
+}
+
+int drv_amp_t::load_freq_resp_for(int ch, int route, int sheet)
+{
+    freq_resp_t& f = freq_resp_[ch];
+    f.sheet = sheet;
+    f.route = route;
+    f.loaded = load_freq_resp_table(ch, sheet) == RESULT_OK;
+    return f.loaded ? RESULT_OK : RESULT_FAIL;
 }
 
 int drv_amp_t::load_freq_resp_table(int ch, int sheet)
@@ -282,6 +326,7 @@ int drv_amp_t::load_freq_resp_table(int ch, int sheet)
     for (uint32_t i = 0; i < n; ++i) {
         fpga->reg_write(DRV_REG_FREQ_RESP_TABLE[ch], static_cast<uint16_t>(table.words[i] > 0xFFFF ? 0xFFFF : table.words[i]));
     }
+    freq_resp_[ch].largest_db = std::isfinite(table.largest_db) ? table.largest_db : 0.0;
     return RESULT_OK;
 }
 

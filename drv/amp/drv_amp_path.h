@@ -85,18 +85,30 @@ public:
     // RESULT_OK, or RESULT_FAIL when the channel is invalid or the amplitude
     // or the offset had no calibration values to be set with.
     int apply_level(int ch, double amplitude, double route_offset, double offset, double comp_db);
-    // The calibration's frequency-response compensation (dB) of the channel
-    // at a frequency; 0 without a reader.
-    double freq_compensate(int ch, int route, double freq, double amplitude, double offset) const;
+    // A wave's amplitude path (amplitude V peak-to-peak and offset V at the
+    // source) with its frequency compensation. The compensation lies in the
+    // FPGA's frequency-response table of the sheet the calibration picks for
+    // the amplitude and offset, loaded when the sheet or the route differs
+    // from the loaded table's; the table holds each frequency's compensation
+    // below the sheet's largest, so the amplitude is raised by that largest
+    // one (apply_level with it). The level is remembered for a reload.
+    int apply_wave_level(int ch, double amplitude, double offset);
+    // Loads the channel's table again for the level it follows (before any,
+    // the power-on level: no amplitude, no offset), and sets that level
+    // again with the table's largest compensation while the channel's path
+    // holds it: after the calibration's points changed. 1, or 0 when the
+    // table could not be built.
+    int reload_freq_resp_table(int ch);
     // Builds the channel's frequency-response table for the sheet and
     // writes its words from address 0: 1, or 0 when it could not be built.
     int load_freq_resp_table(int ch, int sheet = 0);
 
-    // Power-on state: no route remembered, no DC path.
+    // Power-on state: no route remembered, no DC path, no table loaded.
     void reset_state()
     {
         ch_route_[0] = ch_route_[1] = 0;
         dc_path_[0] = dc_path_[1] = false;
+        freq_resp_[0] = freq_resp_[1] = freq_resp_t();
     }
     void set_dc_path_flag(int ch, bool on) { dc_path_[ch == 0 ? 0 : 1] = on; }
 
@@ -105,8 +117,27 @@ protected:
     virtual int set_source_level(int ch, double level) = 0;
 
 private:
+    // The sheet the calibration picks for a level at the source; 0 without
+    // a reader that picks one.
+    static int freq_resp_sheet(double amplitude, double offset);
+    // Loads the sheet's table for a route and remembers what is loaded.
+    int load_freq_resp_for(int ch, int route, int sheet);
+
+    // A channel's frequency-response table and the wave level it follows.
+    struct freq_resp_t {
+        bool followed = false;     // a wave's level was set
+        double amplitude = 0.0;    // that level at the source
+        double offset = 0.0;
+        bool path_holds = false;   // no other level was set on the path since
+        bool loaded = false;       // a table was loaded
+        int sheet = 0;             // and for what
+        int route = 0;
+        double largest_db = 0.0;   // its largest compensation
+    };
+
     int ch_route_[2] = {0, 0};
     bool dc_path_[2] = {false, false};
+    freq_resp_t freq_resp_[2];
 };
 
 class drv_amp_mirel_t : public drv_amp_t {

@@ -72,16 +72,12 @@ void drv_wave_manage_t::program_carrier(int ch, double hz)
     drv_get_ch_wave_state()[ch].frequency = hz;
 }
 
-void drv_wave_manage_t::program_level(int ch, double amplitude, double offset, double load, double frequency)
+void drv_wave_manage_t::program_level(int ch, double amplitude, double offset, double load)
 {
     // The calibration data are read on every setting: the path's gains and
-    // adder lines, and the compensation at the frequency.
-    drv_amp_t* amp = drv_get_amp();
-    const double a = at_source(amplitude, load);
-    const double o = at_source(offset, load);
-    drv_amp_setting_t setting;
-    const int route = amp->get_route(a, o, setting);
-    amp->apply_level(ch, a, o, o, amp->freq_compensate(ch, route, frequency, a, o));
+    // adder lines, and the frequency-response table of the level, which
+    // compensates whatever frequency the channel plays.
+    drv_get_amp()->apply_wave_level(ch, at_source(amplitude, load), at_source(offset, load));
 }
 
 void drv_wave_manage_t::select_source(int ch, source_t source)
@@ -116,7 +112,7 @@ int drv_wave_manage_t::output_sine(int ch, const bswv_output_sine_t& r)
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
     select_sine_path(ch);
-    program_level(ch, r.amplitude * r.gain, r.offset, r.load, r.frequency);
+    program_level(ch, r.amplitude * r.gain, r.offset, r.load);
     if (harmonic) {
         // The harmonic array is rebuilt before every output: always loaded.
         return load_table(ch, TABLE_HARMONIC, true, drv_samples_t::view(*r.harmonic_samples));
@@ -138,7 +134,7 @@ int drv_wave_manage_t::output_square(int ch, const bswv_output_square_t& r)
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
     select_square_path(ch, r.duty);
-    program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
+    program_level(ch, r.amplitude, r.offset, r.load);
     std::vector<int16_t> table;
     if (r.reload || loaded_[ch] != TABLE_SQUARE) {
         drv_wave_gen_square(r.duty, DRV_WAVE_STANDARD_LENGTH, table);
@@ -156,7 +152,7 @@ int drv_wave_manage_t::output_ramp(int ch, const bswv_output_ramp_t& r)
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
     select_sine_path(ch);
-    program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
+    program_level(ch, r.amplitude, r.offset, r.load);
     std::vector<int16_t> table;
     if (r.reload || loaded_[ch] != TABLE_RAMP) {
         drv_get_wave_data()->get_ramp_wave_data(r.symmetry, DRV_WAVE_STANDARD_LENGTH, table);
@@ -174,7 +170,7 @@ int drv_wave_manage_t::output_pulse(int ch, const bswv_output_pulse_t& r)
     program_carrier(ch, r.frequency);
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
     select_sine_path(ch);
-    program_level(ch, r.amplitude, r.offset, r.load, r.frequency);
+    program_level(ch, r.amplitude, r.offset, r.load);
     double rise = r.rise < min_rise_ ? min_rise_ : r.rise;
     double fall = r.fall < min_fall_ ? min_fall_ : r.fall;
     drv_get_fpga()->fpga_set_pulse_words(ch, drv_period_fraction_word(r.width * r.frequency),
@@ -191,7 +187,7 @@ int drv_wave_manage_t::output_noise(int ch, const bswv_output_noise_t& r)
     }
     select_source(ch, SOURCE_NOISE);
     select_sine_path(ch);
-    program_level(ch, r.amplitude, r.offset, r.load, 0.0);
+    program_level(ch, r.amplitude, r.offset, r.load);
     bool limited = r.bandwidth_switch == 1 && is_noise_bandset_support();
     drv_get_fpga()->fpga_set_noise_band_code(ch, limited ? drv_noise_band_code(r.bandwidth) : 0);
     return RESULT_OK;
@@ -204,7 +200,7 @@ int drv_wave_manage_t::output_dc(int ch, const bswv_output_dc_t& r)
     }
     select_source(ch, SOURCE_WAVE);
     select_sine_path(ch);
-    program_level(ch, r.amplitude, r.offset, r.load, 0.0);
+    program_level(ch, r.amplitude, r.offset, r.load);
     std::vector<int16_t> zero(static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH), 0);
     return load_table(ch, TABLE_DC, r.reload != 0, drv_samples_t::view(zero));
 }
@@ -228,7 +224,7 @@ int drv_wave_manage_t::output_arb(int ch, const bswv_output_arb_t& r)
     }
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
     select_sine_path(ch);
-    program_level(ch, r.amplitude, r.offset, r.load, drv_get_ch_wave_state()[ch].frequency);
+    program_level(ch, r.amplitude, r.offset, r.load);
     bool changed = loaded_arb_revision_[ch] != data->arb_revision(ch);
     int result = load_table(ch, TABLE_ARB, r.reload != 0 || changed, samples);
     if (result >= 0) {

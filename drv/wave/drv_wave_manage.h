@@ -58,8 +58,8 @@ protected:
 
     void program_carrier(int ch, double hz);
     // The channel's amplitude path for an amplitude and offset wanted at the
-    // load, at the wave's frequency (Hz; 0 for a wave without one).
-    void program_level(int ch, double amplitude, double offset, double load, double frequency);
+    // load.
+    void program_level(int ch, double amplitude, double offset, double load);
     void select_source(int ch, source_t source);
     int load_table(int ch, table_t table, bool reload, const drv_samples_t& samples);
     // The channel's output path, before its amplitude path is set (the

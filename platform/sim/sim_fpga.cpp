@@ -619,7 +619,9 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
     sim_inputs_on_write(regs_, reg, old, relay_word_);  // counter input and clock lock
     sim_ad9122_on_write(regs_, reg);                     // the DAC's serial port
     sim_flash_on_write(reg, value);                     // the serial flash behind the FPGA
-    sim_amp_on_write(reg, value);                       // frequency-response table, multiplexer
+    if (sim_amp_on_write(reg, value)) {                 // frequency-response table, multiplexer
+        ++state_changes_;                                // state.txt shows the tables
+    }
     sim_fb_plant_on_write(reg);                         // the feedback plant's file
     return 1;
 }
@@ -1016,6 +1018,7 @@ void sim_fpga_t::dump_locked()
         dump_sweep_locked(dir, st);
         st << sync_combine_text_locked();
         st << burst_text_locked();
+        st << sim_freq_resp_text();
         if (write_text_if_changed(state_file_, dir + "state.txt", st.str(), dumped_state_)) {
             dumped_state_changes_ = state_changes_;
         } else {

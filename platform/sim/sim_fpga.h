@@ -32,6 +32,8 @@
 //   from the registers as they are at the dump, with the manual-trigger
 //   strobes counted since the reset, and ch<n>_sweep_profile.bin, the
 //   profile table (sim_fpga_sweep.cpp)
+//   and, per channel, "ch<n>.freq_resp.<field>=<value>": the frequency-
+//   response table as the board reads it (sim_fpga_amp.h)
 #pragma once
 
 #include <stdint.h>

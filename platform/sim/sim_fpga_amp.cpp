@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <sstream>
 
 #include "platform/fpga_regs.h"
 #include "platform/sim/sim_ad9122.h"
@@ -11,6 +12,7 @@ namespace {
 
 std::mutex g_lock;
 std::vector<uint16_t> g_table[2];
+int g_table_loads[2] = {0, 0};
 uint16_t g_hc4051 = 0;
 std::atomic<int> g_series{1};
 
@@ -104,6 +106,71 @@ std::vector<uint16_t> sim_freq_resp_table(int ch)
     return g_table[ch == 0 ? 0 : 1];
 }
 
+namespace {
+
+constexpr int kTableWords = 410;
+constexpr int kTablePoints = 13;
+constexpr double kUnity = 131072.0;  // a word's 0 dB
+
+// The word that shows point k.
+int point_word(int k)
+{
+    if (k <= 0) {
+        return 0;
+    }
+    // Word i is work step 12 i + 11; point k is step 410 k - 1.
+    const int i = static_cast<int>(std::lround((410.0 * k - 12.0) / 12.0));
+    return i < kTableWords ? i : kTableWords - 1;
+}
+
+sim_freq_resp_t freq_resp_locked(int ch)
+{
+    sim_freq_resp_t out;
+    out.loads = g_table_loads[ch];
+    out.words = g_table[ch];
+    if (out.words.size() >= static_cast<size_t>(kTableWords)) {
+        for (int k = 0; k < kTablePoints; ++k) {
+            const uint16_t w = out.words[static_cast<size_t>(point_word(k))];
+            out.point_db[k] = 20.0 * std::log10(w / kUnity);
+            out.point_top[k] = w == 0xFFFF;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+sim_freq_resp_t sim_freq_resp(int ch)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return freq_resp_locked(ch == 0 ? 0 : 1);
+}
+
+std::string sim_freq_resp_text()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::ostringstream st;
+    st.precision(17);
+    for (int ch = 0; ch < 2; ++ch) {
+        const sim_freq_resp_t t = freq_resp_locked(ch);
+        const std::string p = "ch" + std::to_string(ch) + ".freq_resp.";
+        st << p << "loads=" << t.loads << "\n" << p << "words=" << t.words.size() << "\n";
+        if (t.words.size() < static_cast<size_t>(kTableWords)) {
+            continue;
+        }
+        for (int k = 0; k < kTablePoints; ++k) {
+            st << p << "point" << k << "=";
+            if (t.point_top[k]) {
+                st << "top";
+            } else {
+                st << t.point_db[k];
+            }
+            st << "\n";
+        }
+    }
+    return st.str();
+}
+
 int sim_hc4051_input()
 {
     std::lock_guard<std::mutex> guard(g_lock);
@@ -153,19 +220,24 @@ double sim_square_level(const uint16_t* regs, int series, int ch)
     return series == 1 ? static_cast<int16_t>(regs[DRV_REG_SQUARE_LEVEL[ch == 0 ? 0 : 1]]) * 3.0 / 32767.0 : 0.0;
 }
 
-void sim_amp_on_write(int reg, uint16_t value)
+bool sim_amp_on_write(int reg, uint16_t value)
 {
     std::lock_guard<std::mutex> guard(g_lock);
+    bool table = false;
     for (int ch = 0; ch < 2; ++ch) {
         if (reg == DRV_REG_FREQ_RESP_ADDR_RESET[ch]) {
             g_table[ch].clear();
+            ++g_table_loads[ch];
+            table = true;
         } else if (reg == DRV_REG_FREQ_RESP_TABLE[ch]) {
             g_table[ch].push_back(value);
+            table = true;
         }
     }
     if (reg == DRV_REG_HC4051) {
         g_hc4051 = value;
     }
+    return table;
 }
 
 void sim_amp_reset()
@@ -173,5 +245,6 @@ void sim_amp_reset()
     std::lock_guard<std::mutex> guard(g_lock);
     g_table[0].clear();
     g_table[1].clear();
+    g_table_loads[0] = g_table_loads[1] = 0;
     g_hc4051 = 0;
 }

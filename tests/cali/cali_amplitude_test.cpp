@@ -10,6 +10,8 @@
 #include "cali/output/cali_output.h"
 #include "cali/data/cali_tovan.h"
 #include "drv/amp/drv_amp_bands.h"
+#include "drv/amp/drv_amp_path.h"
+#include "platform/sim/sim_fpga_amp.h"
 #include "tests/drv/drv_fixture.h"
 
 namespace {
@@ -86,15 +88,22 @@ TEST_P(CaliAmplitude, EditedGainsLinesAndCompensationAreWhatIsProgrammed)
     const double slope = tovan() ? 10740.690318 : -10750.0;
     EXPECT_NEAR(sine(2.0, 1.0).offset, 1.0 + 500.0 / slope, 1e-3);
 
-    // Compensation points: 3 dB at the lowest frequencies on every sheet
-    // raise the amplitude there, and not at a frequency whose points are 0.
+    // Compensation points: 3 dB at the lowest frequencies and -6 dB at the
+    // highest on every sheet. The largest point raises the amplitude at
+    // every frequency, and the FPGA's table holds the rest below it: 0 dB
+    // at the start (the register's top), -9 dB at the end.
     d->cali_reset_data();
     const int sheets = tovan() ? CALI_TOVAN_SHEETS : CALI_MIREL_SHEETS;
     for (int sheet = 0; sheet < sheets; ++sheet) {
         d->cali_set_frq_data_compensate(1, static_cast<uint8_t>(sheet), 0, 3.0);
+        d->cali_set_frq_data_compensate(1, static_cast<uint8_t>(sheet), 12, -6.0);
     }
+    drv_get_amp()->reload_freq_resp_table(1);  // as a stored point does
     EXPECT_NEAR(sine(2.0, 0.0, 1e3).amplitude, 2.0 * std::pow(10.0, 3.0 / 20), 6e-3);
-    EXPECT_NEAR(sine(2.0, 0.0, 50e6).amplitude, 2.0, 6e-3);
+    EXPECT_NEAR(sine(2.0, 0.0, 50e6).amplitude, 2.0 * std::pow(10.0, 3.0 / 20), 6e-3);
+    const sim_freq_resp_t table = sim_freq_resp(1);
+    EXPECT_TRUE(table.point_top[0]);
+    EXPECT_NEAR(table.point_db[12], -9.0, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(series, CaliAmplitude, ::testing::Values(DRV_SERIES_MIREL, DRV_SERIES_TOVAN),

@@ -5,6 +5,8 @@
 // multiplier words, the extra attenuation, the frequency-response table
 // and the multiplexer.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "drv/amp/drv_amp_path.h"
 #include "drv/fpga/drv_fpga.h"
@@ -218,6 +220,92 @@ TEST_P(amp_path, FrequencyResponseTableFromAddressZeroSaturated)
     drv_amp_set_cali_reader(nullptr);
     EXPECT_EQ(amp->load_freq_resp_table(0), 0);
     EXPECT_EQ(amp->set_amplitude(0, 0, drv_amp_setting_t(), 1.0, 0.0), 0);
+}
+
+// The sheets of a second reader: 2 from 2 V of offset on, else 1 above
+// 1 Vpp, else 0. A sheet's table shows its sheet in every word, and its
+// largest compensation is the sheet's number in dB.
+int sheet_of(double amplitude, double offset)
+{
+    return std::fabs(offset) >= 2.0 ? 2 : (amplitude > 1.0 ? 1 : 0);
+}
+int sheet_table(int ch, int sheet, drv_freq_resp_table_t* out)
+{
+    out->count = DRV_FREQ_RESP_TABLE_WORDS;
+    out->largest_db = sheet;
+    for (int i = 0; i < DRV_FREQ_RESP_TABLE_WORDS; ++i) {
+        out->words[i] = static_cast<uint32_t>(1000 * (sheet + 1) + ch);
+    }
+    return 1;
+}
+const drv_amp_cali_reader_t kSheetReader = {values, multiplier, dac_line, sheet_table, sheet_of, nullptr};
+
+TEST_P(amp_path, WaveLevelLoadsTheTableOfItsSheetAndCarriesItsLargestCompensation)
+{
+    drv_amp_set_cali_reader(&kSheetReader);
+    drv_amp_t* amp = drv_get_amp();
+    // The amplitude source's word: the multiplier or the DAC's full scale.
+    auto source_word = [](int ch) {
+        if (is_mirel()) {
+            return static_cast<int>(reg_s(ch == 0 ? 37 : 39));
+        }
+        const int low = ch == 0 ? 0x44 : 0x40;
+        return sim_ad9122_reg(low) | (sim_ad9122_reg(low + 1) << 8);
+    };
+    auto shown_sheet = [](int ch) {
+        const std::vector<uint16_t> words = sim_freq_resp_table(ch);
+        return words.size() == 410u ? words[0] / 1000 - 1 : -1;
+    };
+    struct {
+        double amplitude;
+        double offset;
+        int sheet;
+        bool load;
+    } steps[] = {
+        {0.5, 0.0, 0, true},   // the first level loads its sheet's table
+        {0.6, 0.0, 0, false},  // the same sheet and route keep it
+        {0.2, 0.0, 0, true},   // another route loads it again
+        {2.0, 0.0, 1, true},   // another sheet
+        {2.0, 2.5, 2, true},
+        {2.0, 2.5, 2, false},
+    };
+    for (const auto& c : steps) {
+        const std::string what = std::to_string(c.amplitude) + " V, offset " + std::to_string(c.offset);
+        // The word of the level raised by the sheet's largest compensation.
+        ASSERT_EQ(amp->apply_level(0, c.amplitude, c.offset, c.offset, c.sheet), 1) << what;
+        const int want = source_word(0);
+        const int loads = sim_freq_resp(0).loads;
+        ASSERT_EQ(amp->apply_wave_level(0, c.amplitude, c.offset), 1) << what;
+        EXPECT_EQ(source_word(0), want) << what;
+        EXPECT_EQ(sim_freq_resp(0).loads - loads, c.load ? 1 : 0) << what;
+        EXPECT_EQ(shown_sheet(0), c.sheet) << what;
+    }
+    EXPECT_EQ(sim_freq_resp(1).loads, 0);
+
+    // A reload loads the table again and sets the wave's level again while
+    // the path holds it...
+    const int level = source_word(0);
+    drv_amp_setting_t setting;
+    const int route = amp->get_route(2.0, 2.5, setting);
+    ASSERT_EQ(amp->set_amplitude(0, route, setting, 2.0, 0.0), 1);
+    ASSERT_NE(source_word(0), level);
+    int loads = sim_freq_resp(0).loads;
+    EXPECT_EQ(amp->reload_freq_resp_table(0), 1);
+    EXPECT_EQ(sim_freq_resp(0).loads, loads + 1);
+    EXPECT_EQ(source_word(0), level);
+    // ...and leaves a level that the calibration set itself alone.
+    ASSERT_EQ(amp->apply_level(0, 2.0, 2.5, 2.5, 0.0), 1);
+    const int own = source_word(0);
+    loads = sim_freq_resp(0).loads;
+    EXPECT_EQ(amp->reload_freq_resp_table(0), 1);
+    EXPECT_EQ(sim_freq_resp(0).loads, loads + 1);
+    EXPECT_EQ(shown_sheet(0), 2);
+    EXPECT_EQ(source_word(0), own);
+    // Before any wave level, a reload loads the sheet of no amplitude and
+    // no offset.
+    EXPECT_EQ(amp->reload_freq_resp_table(1), 1);
+    EXPECT_EQ(shown_sheet(1), 0);
+    EXPECT_EQ(sim_freq_resp_table(1)[0], 1001);
 }
 
 TEST_P(amp_path, MultiplexerAndOutputSwitch)
