@@ -47,6 +47,8 @@ struct scpi_ui_func_t {
     void (*update_pf)();
 };
 
+// The two hooks are members of the front panel's hook table
+// (platform/ui_hooks.h); the registrations replace that member.
 // 0 for a null hook, else stored and 1.
 int scpi_lib_register_update_window(scpi_update_window_fn hook);
 // The hook's result; without a hook an error line and 0.
