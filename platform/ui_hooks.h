@@ -4,9 +4,11 @@
 // "no front panel for this", and each caller says what it then does.
 //
 // The rule for every hook: it only posts a message to the UI task and
-// returns. It is called in the caller's task (key, SCPI, Config, device,
-// Timer), so it never does the UI's work there, never waits for the UI task
-// and never calls back into the caller's library.
+// returns; the work happens in the UI task. A hook is called in the
+// caller's task (key, SCPI, Config, device), so it never does the UI's work
+// there and never waits for the UI task. Until the UI is built, main.cpp
+// installs the stand-ins of ui/, which do their stand-in work (a record,
+// the key click) in the caller's task as before.
 //
 // The records two hooks carry are defined by their owners
 // (cfg/types/cfg_info.h, remote/scpi_lib.h); the table only names them.
