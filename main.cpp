@@ -14,11 +14,13 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
+#include "platform/ui_hooks.h"
 #include "remote/gpib.h"
 #include "remote/scpi_device_hooks.h"
 #include "remote/scpi_main.h"
 #include "remote/usbtmc.h"
 #include "remote/vxi11_main.h"
+#include "ui/ui_lib/ui_lib_key.h"
 
 namespace {
 
@@ -54,6 +56,15 @@ mod_init_fn const scpi_init = scpi_module_init;
 mod_init_fn const gpib_init = gpib_module_init;
 mod_init_fn const vxi11_init = vxi11_module_init;
 mod_init_fn const dev_init = dev_module_init;
+
+// The front panel's hooks, installed once before the tasks start. Until the
+// UI exists the key sender is its stand-in; the other hooks stay null.
+ui_hooks_t front_panel_hooks()
+{
+    ui_hooks_t hooks;
+    hooks.send_key_by_raw_code = ui_send_key_msg_by_raw_code;
+    return hooks;
+}
 // ---------------------------------------------------------------------------
 
 }  // namespace
@@ -91,6 +102,7 @@ int main()
     cali_install_driver_hooks();
     cfg_task_set_cali_registrar(cali_if_register_all);
     scpi_set_cali_registrar(scpi_cali_register);
+    ui_hooks_install(front_panel_hooks());
     mod_if_start_all();
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "cali/cali_if.h"
 
-#include <atomic>
 #include <cstdio>
 
 #include <glog/logging.h>
@@ -19,6 +18,7 @@
 #include "core/module.h"
 #include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
+#include "platform/ui_hooks.h"
 
 namespace {
 
@@ -237,19 +237,15 @@ int post_copy(cfg_id_getter_t wait_id, const void* payload, unsigned size)
     return sender.send_async(id, payload, size) == 0 ? 1 : 0;
 }
 
-std::atomic<int (*)(unsigned)> g_percent{nullptr};
-std::atomic<int (*)(const char*)> g_info{nullptr};
-std::atomic<int (*)(const char*)> g_begin_info{nullptr};
-std::atomic<int (*)(const char*)> g_finish_info{nullptr};
-
+// The four callbacks are members of the front panel's hook table.
 template <class F>
-int save_func(std::atomic<F>& slot, F func, const char* name)
+int save_func(F ui_hooks_t::*slot, F func, const char* name)
 {
     if (func == nullptr) {
         console_line("[ERROR]:%s(NULL).\n", name);
         return 0;
     }
-    slot.store(func);
+    ui_hooks_set(slot, func);
     return 1;
 }
 
@@ -355,7 +351,7 @@ void cali_if_register_all(message_receive_t& receiver)
 
 int cali_update_progress_bar_percent(unsigned percent)
 {
-    int (*f)(unsigned) = g_percent.load();
+    int (*f)(unsigned) = ui_hooks().cali_percent;
     if (f == nullptr) {
         console_line("[WARNING]:%s()line=%d:Please register the progress bar function to update UI!\n",
                      "cali_update_progress_bar_percent", 108);
@@ -366,25 +362,29 @@ int cali_update_progress_bar_percent(unsigned percent)
 
 int cali_save_progress_bar_percent_func(int (*func)(unsigned))
 {
-    return save_func(g_percent, func, "cali_save_progress_bar_percent_func");
+    return save_func(&ui_hooks_t::cali_percent, func, "cali_save_progress_bar_percent_func");
 }
 int cali_save_progress_bar_info_func(int (*func)(const char*))
 {
-    return save_func(g_info, func, "cali_save_progress_bar_info_func");
+    return save_func(&ui_hooks_t::cali_info, func, "cali_save_progress_bar_info_func");
 }
 int cali_save_get_progress_bar_begin_info_func(int (*func)(const char*))
 {
-    return save_func(g_begin_info, func, "cali_save_get_progress_bar_begin_info_func");
+    return save_func(&ui_hooks_t::cali_begin_info, func, "cali_save_get_progress_bar_begin_info_func");
 }
 int cali_save_get_progress_bar_finish_info_func(int (*func)(const char*))
 {
-    return save_func(g_finish_info, func, "cali_save_get_progress_bar_finish_info_func");
+    return save_func(&ui_hooks_t::cali_finish_info, func, "cali_save_get_progress_bar_finish_info_func");
 }
 
 void cali_reset_progress_bar_funcs()
 {
-    g_percent = nullptr;
-    g_info = nullptr;
-    g_begin_info = nullptr;
-    g_finish_info = nullptr;
+    ui_hooks_edit(
+        [](ui_hooks_t& hooks, const void*) {
+            hooks.cali_percent = nullptr;
+            hooks.cali_info = nullptr;
+            hooks.cali_begin_info = nullptr;
+            hooks.cali_finish_info = nullptr;
+        },
+        nullptr);
 }

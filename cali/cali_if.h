@@ -72,8 +72,9 @@ void cali_if_register_all(message_receive_t& receiver);
 
 // The percent callback's result; 0 with a warning while none is set.
 int cali_update_progress_bar_percent(unsigned percent);
-// The setters behind the progress message: 1, or 0 for a null callback
-// (logged; the previous one stays).
+// The setters behind the progress message; the callbacks are members of the
+// front panel's hook table (platform/ui_hooks.h). 1, or 0 for a null
+// callback (logged; the previous one stays).
 int cali_save_progress_bar_percent_func(int (*func)(unsigned));
 int cali_save_progress_bar_info_func(int (*func)(const char*));
 int cali_save_get_progress_bar_begin_info_func(int (*func)(const char*));

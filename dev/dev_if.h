@@ -65,10 +65,11 @@ void dev_if_set_info_retry_wait(void (*wait)(unsigned ms));
 int dev_if_vxi11_unsupported();
 
 // Settings files. The configuration registers the function the service
-// calls with the path of a settings file to load; a load answers 1 when
-// the load was requested, -13 for an unknown kind or a bad, missing or
-// unparsable file, -12 when nothing is registered.
-int dev_if_register_refresh_settings(void (*fn)(const char* path), int arg);
+// calls with the path of a settings file to load (it posts the load and
+// answers 0 when the post went out); a load answers 1 when the load was
+// requested, -13 for an unknown kind or a bad, missing or unparsable file,
+// -12 when nothing is registered or the function could not post the load.
+int dev_if_register_refresh_settings(int (*fn)(const char* path), int arg);
 int dev_if_load_settings_file(int kind, const char* name);
 int dev_if_preset_settings();
 

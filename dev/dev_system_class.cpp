@@ -66,7 +66,7 @@ std::string file_text(const char* rel, const char* key)
     return v;
 }
 
-void (*g_refresh)(const char*) = nullptr;
+int (*g_refresh)(const char*) = nullptr;
 int (*g_selftest)() = nullptr;
 
 // ---- request records and their service in the device task ----------------
@@ -124,7 +124,7 @@ void serve_vxi11_support(flag_req& r)
 }
 
 struct refresh_req {
-    void (*fn)(const char*);
+    int (*fn)(const char*);
     int arg;
 };
 
@@ -233,8 +233,8 @@ void serve_load_settings(load_req& r)
         r.result = RESULT_INVALID_PARAM;
         return;
     }
-    g_refresh(target);
-    r.result = RESULT_OK;
+    // The callback posts the load; a post that failed requested nothing.
+    r.result = g_refresh(target) == 0 ? RESULT_OK : RESULT_REFUSED;
 }
 
 struct preset_req {
@@ -449,7 +449,7 @@ int dev_if_vxi11_unsupported()
     return dev_eth_is_support_t::call(r) ? r.value : 0;
 }
 
-int dev_if_register_refresh_settings(void (*fn)(const char* path), int arg)
+int dev_if_register_refresh_settings(int (*fn)(const char* path), int arg)
 {
     if (fn == nullptr) {
         return 0;

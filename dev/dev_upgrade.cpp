@@ -36,6 +36,7 @@
 #include "dev/dev_if.h"
 #include "dev/dev_request.h"
 #include "platform/plat.h"
+#include "platform/ui_hooks.h"
 #include "platform/vek_paths.h"
 
 namespace {
@@ -53,11 +54,10 @@ constexpr size_t kTarBlock = 512;
 
 std::atomic<dev_upgrade_runner_fn> g_firmware{nullptr};
 std::atomic<dev_upgrade_runner_fn> g_configuration{nullptr};
-std::atomic<void (*)(float, int)> g_progress{nullptr};
-
+// The progress hook is the front panel's (platform/ui_hooks.h).
 void report(float fraction, int state)
 {
-    if (auto hook = g_progress.load()) {
+    if (auto hook = ui_hooks().progress) {
         hook(fraction, state);
     }
 }
@@ -504,7 +504,7 @@ struct progress_req {
     void (*hook)(float, int);
 };
 
-void serve_progress(progress_req& r) { g_progress = r.hook; }
+void serve_progress(progress_req& r) { ui_hooks_set(&ui_hooks_t::progress, r.hook); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 //                              the wave download's progress callback
 //   drv/flash/drv_flash_ops.h  the serial flash: geometry, read, write, erase
 //   drv/wave/drv_wave_gen.h    the built-in wave tables (computation only)
-//   drv/panel/drv_panel.h, drv/panel/drv_raw_key.h  the front-panel stand-ins
+//   drv/panel/drv_panel.h      the front-panel stand-ins
 #pragma once
 
 #include <stdint.h>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/err_lib_error.h"
+#include "platform/ui_hooks.h"
 #include "remote/scpi_parser.h"
 #include "remote/scpi_status.h"
 
@@ -206,8 +207,8 @@ int scpi_bin_file_parser_t::dispatch(std::string* input, scpi_context_t* ctx)
         return block;
     }
 
-    if (scpi_remote_callback != nullptr) {
-        scpi_remote_callback(entry.flag);
+    if (scpi_remote_callback_t remote_state = ui_hooks().remote_state) {
+        remote_state(entry.flag);
     }
     if (entry.in_place != nullptr) {
         entry.in_place(input, cut);

@@ -1,18 +1,15 @@
 #include "remote/scpi_lib.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
+#include "platform/ui_hooks.h"
 #include "remote/scpi_main.h"
 #include "remote/scpi_status.h"
 
 namespace {
-
-std::atomic<scpi_update_window_fn> g_update_window{nullptr};
-std::atomic<void (*)()> g_update_ui{nullptr};
 
 // The system's red error line: task, function, line and the detail.
 void print_red_error(const char* func, int line, const char* detail)
@@ -138,13 +135,13 @@ int scpi_lib_register_update_window(scpi_update_window_fn hook)
     if (hook == nullptr) {
         return 0;
     }
-    g_update_window = hook;
+    ui_hooks_set(&ui_hooks_t::scpi_update_window, hook);
     return 1;
 }
 
 int scpi_lib_update_window(scpi_update_window_t record)
 {
-    scpi_update_window_fn hook = g_update_window.load();
+    scpi_update_window_fn hook = ui_hooks().scpi_update_window;
     if (hook == nullptr) {
         print_red_error("scpi_lib_update_window", 263,
                         "Please register SCPI update window function!");
@@ -161,12 +158,12 @@ int scpi_lib_update_window_menu(int menu_id, int param)
 
 void scpi_lib_register_update_ui(const scpi_ui_func_t* hook)
 {
-    g_update_ui = hook != nullptr ? hook->update_pf : nullptr;
+    ui_hooks_set(&ui_hooks_t::scpi_update_ui, hook != nullptr ? hook->update_pf : nullptr);
 }
 
 void scpi_lib_update_ui()
 {
-    void (*hook)() = g_update_ui.load();
+    void (*hook)() = ui_hooks().scpi_update_ui;
     if (hook == nullptr) {
         console_line("[WARNING][SCPI]%s():func.update_pf==NULL\n", "scpi_lib_update_ui");
         return;

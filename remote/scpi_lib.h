@@ -47,6 +47,8 @@ struct scpi_ui_func_t {
     void (*update_pf)();
 };
 
+// The two hooks are members of the front panel's hook table
+// (platform/ui_hooks.h); the registrations replace that member.
 // 0 for a null hook, else stored and 1.
 int scpi_lib_register_update_window(scpi_update_window_fn hook);
 // The hook's result; without a hook an error line and 0.
@@ -55,6 +57,7 @@ int scpi_lib_update_window(scpi_update_window_t record);
 int scpi_lib_update_window_menu(int menu_id, int param);
 // Stores the hook (null accepted).
 void scpi_lib_register_update_ui(const scpi_ui_func_t* hook);
+// Calls the hook; without one a warning line.
 void scpi_lib_update_ui();
 
 // Keyword to number and number to keyword, filled together. The default map

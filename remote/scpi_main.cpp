@@ -16,6 +16,7 @@
 #include "core/module.h"
 #include "core/result.h"
 #include "core/vek_os.h"
+#include "platform/ui_hooks.h"
 #include "remote/scpi_block_registry.h"
 #include "remote/scpi_status.h"
 
@@ -247,7 +248,7 @@ public:
         if (req == nullptr) {
             return 14;
         }
-        scpi_remote_callback = req->callback;
+        ui_hooks_set(&ui_hooks_t::remote_state, req->callback);
         return 0;
     }
 };

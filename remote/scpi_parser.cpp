@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "platform/ui_hooks.h"
 #include "remote/scpi_status.h"
 
 std::string scpi_current_command_text;
-scpi_remote_callback_t scpi_remote_callback = nullptr;
 
 namespace {
 
@@ -347,8 +347,8 @@ int scpi_process_command(scpi_context_t* ctx)
     ctx->output_count = 0;
     ctx->input_count = 0;
     const scpi_command_t* entry = ctx->current;
-    if (scpi_remote_callback != nullptr) {
-        scpi_remote_callback(entry->flag);
+    if (scpi_remote_callback_t remote_state = ui_hooks().remote_state) {
+        remote_state(entry->flag);
     }
     if (entry->handler != nullptr) {
         int16_t result = static_cast<int16_t>(entry->handler(ctx));

@@ -62,9 +62,9 @@ struct scpi_context_t {
 // the next queued error and cleared when it is queued or the command ends.
 extern std::string scpi_current_command_text;
 
-// Called with the entry's flag before every command when set.
+// The remote/local-state hook: called with the entry's flag before every
+// command when the front panel's hook table (platform/ui_hooks.h) holds one.
 typedef void (*scpi_remote_callback_t)(int flag);
-extern scpi_remote_callback_t scpi_remote_callback;
 
 // Runs one received message. The caller's string is taken (and left empty);
 // returns the result of the last command: 1 matched and run, 0 otherwise.

@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
+#include "platform/ui_hooks.h"
 #include "remote/scpi_status.h"
 
 namespace {
@@ -102,13 +103,13 @@ void cfg_zev_main_t::register_info_msg(cfg_info_callback_t callback)
         err_lib_pointer_error("cfg_zev_main_t::register_info_msg");
         return;
     }
-    info_callback = callback;
+    ui_hooks_set(&ui_hooks_t::notice, callback);
     // Moved out first: a handler that raises a notice itself gets it
     // delivered at once, after the queued ones it is replaying.
     std::vector<cfg_info_record_t> queued;
     queued.swap(info_queue);
     for (const cfg_info_record_t& record : queued) {
-        info_callback(record);
+        callback(record);
     }
 }
 
@@ -128,8 +129,8 @@ void cfg_zev_main_t::send_ch_info(int channel, int kind, int detail2)
 
 void cfg_zev_main_t::send_info_msg(const cfg_info_record_t& record)
 {
-    if (info_callback != nullptr) {
-        info_callback(record);
+    if (cfg_info_callback_t notice = ui_hooks().notice) {
+        notice(record);
         return;
     }
     info_queue.push_back(record);

@@ -53,8 +53,10 @@ public:
     // Every part pushed to the hardware again (after a load).
     void apply_all();
 
-    // Stores the UI's handler and hands it the queued notices, oldest first.
-    // A null handler is reported and changes nothing.
+    // Stores the UI's handler as the notice hook of the front panel's hook
+    // table (platform/ui_hooks.h) and hands it the queued notices, oldest
+    // first. A null handler is reported and changes nothing. Notices raised
+    // while the table holds no notice hook are queued.
     void register_info_msg(cfg_info_callback_t callback);
     void send_info(int kind, int detail1, int detail2);
     void send_ch_info(int channel, int kind, int detail2);
@@ -109,7 +111,6 @@ private:
     cfg_coupling_main_t coupling;
     cfg_time_base_cali_main_t time_base_cali;
     int32_t current_ch = 0;
-    cfg_info_callback_t info_callback = nullptr;
     std::vector<cfg_info_record_t> info_queue;
 };
 

@@ -290,14 +290,14 @@ int cfg_if_save_as_current_config(std::string* path)
     return cfg_if_set_ptr(cfg_save_as_current_config_msg_wait_id, path, 0);
 }
 
-void cfg_if_inform_update(const char* path)
+int cfg_if_inform_update(const char* path)
 {
     int id = cfg_inform_update_msg_wait_id();
     if (id <= 0) {
-        return;
+        return RESULT_INVALID_PARAM;
     }
     message_send_t sender(MOD_ID_CONFIG);
-    sender.send_async(id, &path, sizeof(path));
+    return sender.send_async(id, &path, sizeof(path));
 }
 
 void cfg_save_register_messages(message_receive_t& receiver)

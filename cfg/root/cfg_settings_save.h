@@ -49,8 +49,9 @@ int cfg_if_save_as_current_config(std::string* path);
 // send result (-13 when there is no message id); it does not wait.
 int cfg_if_save();
 // The device layer's refresh callback: posts the reload of the settings
-// file at the path (a constant name) to the Config task and returns.
-void cfg_if_inform_update(const char* path);
+// file at the path (a constant name) to the Config task and returns the
+// send result (-13 when there is no message id); it does not wait.
+int cfg_if_inform_update(const char* path);
 
 // Registers the settings messages with the Config task's receiver.
 void cfg_save_register_messages(message_receive_t& receiver);

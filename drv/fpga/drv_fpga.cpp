@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -12,10 +11,9 @@
 #include "core/crc_lib.h"
 #include "core/result.h"
 #include "platform/fpga_regs.h"
+#include "platform/ui_hooks.h"
 
 namespace {
-
-std::atomic<drv_block_progress_cb_t> g_progress_cb{nullptr};
 
 constexpr size_t kProgressThreshold = 1843200;
 constexpr long kMaxBitstreamBytes = 64L << 20;
@@ -231,7 +229,7 @@ int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t le
     if (!device || (!data && length)) {
         return RESULT_NULL_POINTER;
     }
-    drv_block_progress_cb_t cb = g_progress_cb.load();
+    drv_block_progress_cb_t cb = ui_hooks().download_progress;
     bool report = cb && length >= kProgressThreshold;
     int state = RESULT_OK;
     int next_tenth = 1;
@@ -282,5 +280,5 @@ int reg_write_fpga_block_buff(board_io_t* device, const uint8_t* data, size_t le
 
 void drv_set_block_transfer_progress_cb(drv_block_progress_cb_t cb)
 {
-    g_progress_cb.store(cb);
+    ui_hooks_set(&ui_hooks_t::download_progress, cb);
 }

@@ -31,6 +31,7 @@ using drv_device_info_writer_t = int (*)(int item, int index, const char* value)
 void drv_set_device_info_writer(drv_device_info_writer_t writer);
 
 // The wave download's progress (drv_fpga.h, reg_write_fpga_block_buff):
-// fraction reached and the result of the last transfer. Null for none.
+// fraction reached and the result of the last transfer. Null for none. The
+// callback is a member of the front panel's hook table (platform/ui_hooks.h).
 using drv_block_progress_cb_t = void (*)(float fraction, int state);
 void drv_set_block_transfer_progress_cb(drv_block_progress_cb_t cb);

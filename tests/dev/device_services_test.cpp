@@ -206,9 +206,10 @@ TEST_F(DeviceServices, SelfTestRunsInTheCallersTask)
 }
 
 std::vector<std::string> g_refreshed;
-void fake_refresh(const char* path)
+int fake_refresh(const char* path)
 {
     g_refreshed.push_back(path);
+    return 0;
 }
 
 TEST_F(DeviceServices, SettingsLoadsThroughTheRefreshFunction)
@@ -247,6 +248,17 @@ TEST_F(DeviceServices, SettingsLoadsThroughTheRefreshFunction)
     dev_xml_set_path_text("usr/config/VEK_usr_system_info.xml", "Device:Preset_Type:", "Last");
     EXPECT_EQ(dev_if_preset_settings(), 1);
     EXPECT_EQ(g_refreshed.back(), "usr/config/VEK_config.xml");
+}
+
+int refused_refresh(const char*) { return -13; }
+
+TEST_F(DeviceServices, ALoadWhoseRefreshCouldNotPostIsRefused)
+{
+    write_file(app + "usr/config/VEK_config.xml", "<vek_config/>\n");
+    EXPECT_EQ(dev_if_register_refresh_settings(refused_refresh, 0), 1);
+    EXPECT_EQ(dev_if_load_settings_file(1, nullptr), RESULT_REFUSED);
+    EXPECT_EQ(dev_if_register_refresh_settings(fake_refresh, 0), 1);
+    EXPECT_EQ(dev_if_load_settings_file(1, nullptr), RESULT_OK);
 }
 
 TEST_F(DeviceServices, DeleteStaysInsideTheApplication)

@@ -165,7 +165,7 @@ protected:
     {
         vek_test::cfg_env_options options;
         g_app = vek_test::start_config_task(options);
-        vek_test::run_in_module(MOD_ID_UI, [] { cfg_if_set_update_ui(hook); });
+        vek_test::run_in_module(MOD_ID_UI, [] { EXPECT_EQ(cfg_if_set_update_ui(hook), 1); });
         ::mkdir((g_app + "usr/mass_storage").c_str(), 0755);
         ::mkdir((g_app + kStick).c_str(), 0755);
         trusted.reset(new key_pair);

@@ -1,5 +1,5 @@
-// The front-panel drivers reach the LEDs, the buzzer, the backlight and the
-// raw keys only through the panel seam: each call drives its lines before
+// The front-panel drivers reach the LEDs, the buzzer and the backlight only
+// through the panel seam: each call drives its lines before
 // the seam's trace gets it, and the drivers write no file of their own.
 #include "drv/panel/drv_panel.h"
 
@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "drv/panel/drv_raw_key.h"
 #include "platform/panel_io.h"
 #include "platform/plat.h"
 #include "tests/support/app_dir.h"
@@ -79,14 +78,11 @@ TEST_F(DrvPanel, EachCallDrivesItsLinesThenReachesTheTrace)
     drv_backlight_set(0);
     drv_backlight_set(2);  // not a state of the line
     drv_backlight_set(1);
-    ui_send_key_msg_by_raw_code(-1);  // no key
-    ui_send_key_msg_by_raw_code(21);
     EXPECT_EQ(panel_.seen, (std::vector<std::string>{
                                "buzzer enable 1", "op beeper set_enable 7",
                                "buzzer tone", "op beeper tone",
                                "backlight 0", "op backlight 0",
                                "backlight 1", "op backlight 1",
-                               "key 21",
                            }));
 
     // The files are the simulation's; the drivers know no path.

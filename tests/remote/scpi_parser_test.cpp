@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui_hooks.h"
 #include "remote/scpi_parser.h"
 #include "tests/remote/scpi_harness.h"
 
@@ -236,10 +237,10 @@ TEST(ScpiParser, RemoteCallbackSeesEachCommandsFlag)
 {
     static std::vector<int> flags;
     flags.clear();
-    scpi_remote_callback = [](int flag) { flags.push_back(flag); };
+    ui_hooks_set(&ui_hooks_t::remote_state, [](int flag) { flags.push_back(flag); });
     scpi_harness_t h;
     h.run("*CLS;C1:BSWV X;FOO;:TEST:RES 1");
-    scpi_remote_callback = nullptr;
+    ui_hooks_set(&ui_hooks_t::remote_state, nullptr);
     EXPECT_EQ(flags, (std::vector<int>{1, 7, 2}));
 }
 

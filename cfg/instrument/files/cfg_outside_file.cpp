@@ -25,6 +25,7 @@
 #include "core/result.h"
 #include "drv/drv_if.h"
 #include "platform/plat.h"
+#include "platform/ui_hooks.h"
 
 namespace {
 
@@ -479,8 +480,8 @@ std::string cfg_outfile2bin_wave_data_main_t::get_outfile_file_name(const std::s
 
 void cfg_outfile2bin_wave_data_main_t::report_progress(float fraction, int value)
 {
-    if (progress_cb) {
-        progress_cb(fraction, value);
+    if (cfg_outfile2bin_progress_cb_t progress = ui_hooks().convert_progress) {
+        progress(fraction, value);
     }
 }
 

@@ -75,8 +75,9 @@ public:
     // The output's base name: the source's last path component cut at its
     // first ".".
     static std::string get_outfile_file_name(const std::string& path);
+    // To the conversion progress hook of the front panel's hook table
+    // (platform/ui_hooks.h), when it holds one.
     void report_progress(float fraction, int value);
-    void set_progress_cb(cfg_outfile2bin_progress_cb_t cb) { progress_cb = cb; }
 
 protected:
     ~cfg_outfile2bin_wave_data_main_t() = default;
@@ -85,7 +86,6 @@ protected:
     // The shared form of read_next_value; sep 0 skips nothing.
     int next_value(const std::string& text, int column, char sep, size_t& cursor, float& out);
 
-    cfg_outfile2bin_progress_cb_t progress_cb = nullptr;
     bool end_of_file = false;
     // Commas of the source's first line, kept while the layout search reads
     // on; -1 until known.

@@ -53,9 +53,3 @@ int cfg_outside_file_instance_t::convert_for_channel(int ch, const std::string& 
     }
     return c->convert_and_load(ch, source, dest_dir);
 }
-
-void cfg_outside_file_instance_t::set_progress_cb(cfg_outfile2bin_progress_cb_t cb)
-{
-    csv.set_progress_cb(cb);
-    dat.set_progress_cb(cb);
-}

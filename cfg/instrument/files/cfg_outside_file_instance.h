@@ -20,8 +20,6 @@ public:
     // Converts and loads the wave for the channel (see convert_and_load);
     // -12 for a type that is not converted (logged).
     int convert_for_channel(int ch, const std::string& source, const std::string& dest_dir);
-    // Both converters report to the callback from now on.
-    void set_progress_cb(cfg_outfile2bin_progress_cb_t cb);
 
 private:
     cfg_outfile2bin_wave_data_main_t* converter(int type);

@@ -12,6 +12,7 @@
 #include "core/module.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
+#include "platform/ui_hooks.h"
 
 CFG_MSG_ID_DEFINE(cfg_outside_wave_data_msg)
 CFG_MSG_ID_DEFINE(cfg_to_ui_outfile2bin_msg)
@@ -52,8 +53,8 @@ public:
     cfg_to_ui_outfile2bin_msg_t() { set_expected_length(sizeof(void*)); }
     int deal_message(message_envelope_t* envelope) override
     {
-        cfg_main_get_outside_file()->set_progress_cb(
-            reinterpret_cast<cfg_outfile2bin_progress_cb_t>(get_payload(envelope)));
+        ui_hooks_set(&ui_hooks_t::convert_progress,
+                     reinterpret_cast<cfg_outfile2bin_progress_cb_t>(get_payload(envelope)));
         return 0;
     }
 };
@@ -71,11 +72,11 @@ public:
 int send_pointer(int (*wait_id)(), void* pointer)
 {
     int id = wait_id();
-    if (id > 0) {
-        message_send_t sender(MOD_ID_CONFIG);
-        sender.send_sync(id, pointer, sizeof(void*));
+    if (id <= 0) {
+        return RESULT_INVALID_PARAM;
     }
-    return RESULT_OK;
+    message_send_t sender(MOD_ID_CONFIG);
+    return sender.send_sync(id, pointer, sizeof(void*)) == 0 ? RESULT_OK : RESULT_INVALID_PARAM;
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ static_assert(sizeof(cfg_outfile2bin_request_t) == 208, "the request travels as 
 // Config task refuses a channel other than 0 or 1 (logged, nothing
 // converted).
 int cfg_if_outfile2bin_request(int ch, const char* source_path, const char* dest_dir);
-// Hand the callbacks to the Config task and wait until stored; 1.
+// Hand the callbacks to the Config task and wait until stored (as members
+// of the front panel's hook table, platform/ui_hooks.h): 1, or -13 when the
+// message has no id or could not be sent.
 int cfg_if_set_outfile2bin_progress_cb(cfg_outfile2bin_progress_cb_t cb);
 int cfg_if_set_bin2fpga_progress_cb(drv_block_progress_cb_t cb);
 

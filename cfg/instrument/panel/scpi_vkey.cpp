@@ -1,23 +1,23 @@
-// "VirtualKEY": the key named by its code or name goes into the key input
-// path as the scanner's raw code, key click included. A key word other
-// than VALUE and STATE, and a key the table does not hold, queue -224
-// "Illegal parameter value" and press nothing. STATE is read from its
+// "VirtualKEY": the key named by its code or name goes to the front panel
+// as the scanner's raw code, through the key sender of the hook table
+// (platform/ui_hooks.h), which requests the key click; without a key sender
+// nothing is pressed. A key word other than VALUE and STATE, and a key the
+// table does not hold, queue -224 "Illegal parameter value" and press
+// nothing. STATE is read from its
 // first digit on, so a sign is dropped; only 1 presses.
 #include "cfg/instrument/panel/scpi_vkey.h"
 
 #include <cstdio>
 
 #include "cfg/scpi/scpi_keys.h"
-#include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "core/console_line.h"
-#include "drv/panel/drv_raw_key.h"
+#include "platform/ui_hooks.h"
 #include "remote/scpi_errors.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_param_parser.h"
 #include "remote/scpi_status.h"
 
 namespace {
-
 
 struct vkey_t {
     const char* name;
@@ -38,9 +38,6 @@ const vkey_t kKeys[] = {
     {"KB_KNOB_RIGHT", "175", 13},  {"KB_KNOB_DOWN", "176", 15},   {"KB_LEFT", "44", 39},
     {"KB_RIGHT", "40", 40},        {"KB_OUTPUT1", "153", 41},     {"KB_OUTPUT2", "152", 42},
 };
-
-// The key click of a press, through the Config task.
-void request_key_click() { cfg_if_set_beeping(0); }
 
 }  // namespace
 
@@ -78,14 +75,15 @@ int scpi_vkey_set(scpi_context_t* ctx)
     }
     int state = 0;
     if (parser.get_int_value(list, "STATE", state) == 1 && state == 1) {
-        ui_send_key_msg_by_raw_code(raw_code);
+        if (int (*send)(int) = ui_hooks().send_key_by_raw_code) {
+            send(raw_code);
+        }
     }
     return 1;
 }
 
 void scpi_vkey_register()
 {
-    drv_raw_key_set_click_request(request_key_click);
     std::string name;
     scpi_lib_make_name("VirtualKEY", name);
     scpi_lib_register_scpi_command(name.c_str(), scpi_vkey_set);

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <string>
 
 #include <glog/logging.h>
@@ -17,6 +16,7 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "platform/plat.h"
+#include "platform/ui_hooks.h"
 #include "platform/vek_paths.h"
 
 const char* const CFG_UPGRADE_DIR = VEK_INSTALL_DIR "usr/usr/upgrade";
@@ -26,10 +26,6 @@ const char* const CFG_UPGRADE_CFG_SCRIPT = VEK_INSTALL_DIR "usr/usr/upgrade/upda
 CFG_MSG_ID_DEFINE(cfg_update_ui_msg)
 
 namespace {
-
-// Written once by the Config task while the UI task waits for it; read by
-// the tasks that report.
-std::atomic<cfg_update_ui_fn> g_hook{nullptr};
 
 // The hook's registration: the synchronous message's pointer is the hook
 // itself. It replaces the dispatch: no overload bracket, no settings change.
@@ -109,11 +105,11 @@ int16_t finish(bool ok)
 int cfg_if_set_update_ui(cfg_update_ui_fn hook)
 {
     int id = cfg_update_ui_msg_wait_id();
-    if (id > 0) {
-        message_send_t sender(MOD_ID_CONFIG);
-        sender.send_sync(id, reinterpret_cast<void*>(hook), sizeof(void*));
+    if (id <= 0) {
+        return 0;
     }
-    return 1;
+    message_send_t sender(MOD_ID_CONFIG);
+    return sender.send_sync(id, reinterpret_cast<void*>(hook), sizeof(void*)) == 0 ? 1 : 0;
 }
 
 int cfg_register_update_ui(cfg_update_ui_fn hook)
@@ -122,18 +118,18 @@ int cfg_register_update_ui(cfg_update_ui_fn hook)
         return 0;
     }
     int answer = dev_if_register_upgrade_progress(hook);
-    g_hook = hook;
+    ui_hooks_set(&ui_hooks_t::progress, hook);
     return answer;
 }
 
 cfg_update_ui_fn cfg_get_update_ui()
 {
-    return g_hook.load();
+    return ui_hooks().progress;
 }
 
 cfg_update_ui_fn cfg_call_update_ui(float fraction, int state)
 {
-    cfg_update_ui_fn hook = g_hook.load();
+    cfg_update_ui_fn hook = ui_hooks().progress;
     if (hook != nullptr) {
         hook(fraction, state);
     }

@@ -15,13 +15,16 @@ extern const char* const CFG_UPGRADE_DIR;         // "/usr/bin/valdora/usr/usr/u
 extern const char* const CFG_UPGRADE_SCRIPT;      // ".../update.sh"
 extern const char* const CFG_UPGRADE_CFG_SCRIPT;  // ".../update_cfg.sh"
 
-// Run by the UI task's initialisation: hands the hook to the Config task
-// and waits until it is stored. 1 in every case.
+// The hook is the progress member of the front panel's hook table
+// (platform/ui_hooks.h), which main.cpp installs; these registrations
+// replace that member.
+// Hands the hook to the Config task and waits until it is stored: 1, or 0
+// when the message has no id or could not be sent.
 int cfg_if_set_update_ui(cfg_update_ui_fn hook);
 // Stores the hook and hands it to the device layer: the device layer's
 // answer, or 0 for a null hook (nothing changes then).
 int cfg_register_update_ui(cfg_update_ui_fn hook);
-// The stored hook, null until one is registered.
+// The stored hook, null while the table holds none.
 cfg_update_ui_fn cfg_get_update_ui();
 // Calls the stored hook when there is one; returns it (null: not called).
 cfg_update_ui_fn cfg_call_update_ui(float fraction, int state);

@@ -17,6 +17,7 @@
 #include "cfg/instrument/files/cfg_outside_file_instance.h"
 #include "core/result.h"
 #include "platform/plat.h"
+#include "platform/ui_hooks.h"
 #include "tests/support/app_dir.h"
 
 namespace {
@@ -72,7 +73,7 @@ protected:
     {
         plat_set_app_dir(dir.path());
         g_reports.clear();
-        files.set_progress_cb(record);
+        ui_hooks_set(&ui_hooks_t::convert_progress, record);
     }
     std::string src(const std::string& name, const std::string& text)
     {

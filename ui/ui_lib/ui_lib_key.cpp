@@ -1,9 +1,9 @@
-// Stand-in: the key input path records each raw key code (drv_raw_key.h).
-#include "drv/panel/drv_raw_key.h"
+// Stand-in: the raw-code key sender records each press (ui_lib_key.h).
+#include "ui/ui_lib/ui_lib_key.h"
 
-#include <atomic>
 #include <mutex>
 
+#include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "platform/panel_io.h"
 
 namespace {
@@ -21,8 +21,6 @@ keys_t& keys()
     return *k;
 }
 
-std::atomic<void (*)()> g_click_request{nullptr};
-
 void record(int raw_code)
 {
     keys_t& k = keys();
@@ -36,20 +34,17 @@ void record(int raw_code)
 
 }  // namespace
 
-void ui_send_key_msg_by_raw_code(int raw_code)
+int ui_send_key_msg_by_raw_code(int raw_code)
 {
     if (raw_code < 0) {
-        return;
+        return 0;
     }
-    if (void (*request)() = g_click_request.load()) {
-        request();  // the click comes before the key, as for a real press
-    }
+    cfg_if_set_beeping(0);  // the click comes before the key, as for a real press
     record(raw_code);
+    return 1;
 }
 
-void drv_raw_key_set_click_request(void (*request)()) { g_click_request.store(request); }
-
-std::vector<int> drv_raw_keys()
+std::vector<int> ui_lib_raw_keys()
 {
     keys_t& k = keys();
     std::lock_guard<std::mutex> guard(k.lock);
