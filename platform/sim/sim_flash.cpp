@@ -26,6 +26,7 @@ struct faults_t {
     int busy_polls = kDefaultBusyPolls;
     uint8_t erase_fail_mask = 0;
     bool silent_write_fail = false;
+    int failing_programs = 0;  // the next ones that change nothing
     sim_flash_stop_t stop = sim_flash_stop_t::none;
 };
 
@@ -146,8 +147,13 @@ void program(flash_t& f)
     }
     f.erased_since_program = false;
     ++f.counts.programs;
+    bool silent = faults.silent_write_fail;
+    if (f.faults.failing_programs > 0) {
+        --f.faults.failing_programs;
+        silent = true;
+    }
     int address = 0, n = 0;
-    if (faults.silent_write_fail || !piece_range(f, &address, &n)) {
+    if (silent || !piece_range(f, &address, &n)) {
         return;
     }
     n = std::min<int>(n, static_cast<int>(f.program_bytes.size()));
@@ -198,6 +204,12 @@ void sim_flash_set_silent_write_fail(bool on)
 {
     std::lock_guard<std::mutex> g(flash().lock);
     flash().faults.silent_write_fail = on;
+}
+
+void sim_flash_fail_next_programs(int n)
+{
+    std::lock_guard<std::mutex> g(flash().lock);
+    flash().faults.failing_programs = std::max(0, n);
 }
 
 void sim_flash_set_stop_after_erase(sim_flash_stop_t how)

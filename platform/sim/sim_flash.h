@@ -43,6 +43,8 @@ void sim_flash_set_busy_polls(int polls);
 void sim_flash_set_erase_fail_mask(uint8_t blocks);
 // While on, program commands are taken but change nothing.
 void sim_flash_set_silent_write_fail(bool on);
+// The next n program commands are taken but change nothing; later ones work.
+void sim_flash_fail_next_programs(int n);
 // Arms a stop at the first program command after a completed erase.
 void sim_flash_set_stop_after_erase(sim_flash_stop_t how);
 // Whether an armed freeze stop has happened.
