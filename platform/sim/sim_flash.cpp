@@ -28,6 +28,7 @@ struct faults_t {
     bool silent_write_fail = false;
     int failing_programs = 0;  // the next ones that change nothing
     sim_flash_stop_t stop = sim_flash_stop_t::none;
+    int hold_after = -1;  // programs after an erase before the hold; -1 none
 };
 
 struct flash_t {
@@ -35,6 +36,7 @@ struct flash_t {
     faults_t faults;  // set in the process
     bool stopped = false;
     bool erased_since_program = false;
+    int programs_since_erase = -1;  // -1: no erase completed yet
     sim_flash_counts_t counts;
     // An erase in progress: its block, and the busy readings still to come
     // (-1: it never completes).
@@ -73,6 +75,8 @@ faults_t effective_faults(const flash_t& f)
             out.silent_write_fail = out.silent_write_fail || value != 0;
         } else if (key == "stop_after_erase" && value != 0 && out.stop == sim_flash_stop_t::none) {
             out.stop = sim_flash_stop_t::exit_process;
+        } else if (key == "hold_after_erase_programs" && value >= 0) {
+            out.hold_after = value;
         }
     }
     return out;
@@ -135,9 +139,29 @@ bool piece_range(const flash_t& f, int* address, int* n)
     return true;
 }
 
+// Shows the hold in "flash/held" and waits until a test removes the file.
+void hold()
+{
+    const std::string held = plat_sim_root() + "flash/held";
+    const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    ::close(fd);
+    while (::access(held.c_str(), F_OK) == 0) {
+        ::usleep(1000);
+    }
+}
+
 void program(flash_t& f)
 {
     const faults_t faults = effective_faults(f);
+    if (f.programs_since_erase >= 0 && f.programs_since_erase == faults.hold_after) {
+        hold();
+    }
+    if (f.programs_since_erase >= 0) {
+        ++f.programs_since_erase;
+    }
     if (f.erased_since_program && faults.stop != sim_flash_stop_t::none) {
         if (faults.stop == sim_flash_stop_t::exit_process) {
             ::_exit(kExitStatus);
@@ -232,6 +256,7 @@ void sim_flash_reset_faults()
     f.faults = faults_t();
     f.stopped = false;
     f.erased_since_program = false;
+    f.programs_since_erase = -1;
     f.counts = sim_flash_counts_t();
     f.erase_block = -1;
 }
@@ -342,6 +367,7 @@ bool sim_flash_read(int reg, uint16_t* value)
                 ++f.counts.erases_done[f.erase_block];
                 f.erase_block = -1;
                 f.erased_since_program = true;
+                f.programs_since_erase = 0;
             }
         }
         return true;

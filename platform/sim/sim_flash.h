@@ -15,6 +15,12 @@
 //   stop_after_erase=1     the process ends at the first program command
 //                          that follows a completed erase (a power cut
 //                          between erase and write)
+//   hold_after_erase_programs=N
+//                          once N program commands followed a completed
+//                          erase, the next one waits: the flash makes the
+//                          file "<sim root>flash/held" and goes on only
+//                          when it is removed (a test ends the process
+//                          there, at a point it chose)
 // The file's values add to those set in the process.
 #pragma once
 
