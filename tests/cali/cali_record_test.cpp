@@ -179,7 +179,8 @@ TEST_P(cali_record, StopBetweenEraseAndWriteLeavesTheDefaults)
     obj->save_cali_data();
     ASSERT_TRUE(sim_flash_stopped());
     sim_flash_reset_faults();
-    // What the next start finds: an erased record, refused; the defaults stay.
+    // What a load finds then: an erased record, refused; the defaults stay
+    // (a start puts the kept image back first, as the tests below show).
     cali_object_t next(GetParam());
     const std::vector<uint8_t> defaults = next.payload();
     EXPECT_FALSE(next->load_cali_data());
