@@ -12,8 +12,8 @@
 //   VEK_FILE_FACTORY_SYSTEM_INFO, and the upgrade information beside it;
 // - the series' ranges in VEK_FILE_LIMITS, copied at start-up from the
 //   series' shipped file;
-// - the calibration record as it was before a clear in VEK_FILE_CALI_BACKUP
-//   (the record itself lives in the flash).
+// - the calibration records as they were before the last clear or save in
+//   VEK_FILE_CALI_BACKUP (the records themselves live in the flash).
 #pragma once
 
 inline constexpr char VEK_FILE_SETTINGS[] = "usr/config/VEK_config.xml";

@@ -10,9 +10,11 @@
 
 namespace {
 
-// Installed at start: what "*OPC?" waits for, and an error found at start.
+// Installed at start: what "*OPC?" waits for, and the errors found at
+// start (one each for the settings and the calibration, and spares), in
+// the order they were found.
 std::atomic<void (*)()> g_operation_wait{nullptr};
-std::atomic<int> g_startup_error{0};
+std::atomic<int> g_startup_errors[4] = {};
 
 void wait_for_operations()
 {
@@ -393,12 +395,14 @@ void scpi_error_push(scpi_context_t* ctx, int code)
 std::string scpi_error_pop(scpi_context_t* ctx)
 {
     if (ctx != nullptr) {
-        if (int startup = g_startup_error.exchange(0)) {
-            // Found at start: no command goes with it.
-            std::string command;
-            command.swap(scpi_current_command_text);
-            scpi_error_push(ctx, startup);
-            scpi_current_command_text.swap(command);
+        for (std::atomic<int>& slot : g_startup_errors) {
+            if (int startup = slot.exchange(0)) {
+                // Found at start: no command goes with it.
+                std::string command;
+                command.swap(scpi_current_command_text);
+                scpi_error_push(ctx, startup);
+                scpi_current_command_text.swap(command);
+            }
         }
     }
     std::string entry;
@@ -644,7 +648,13 @@ void scpi_set_operation_wait(void (*wait)())
 
 void scpi_queue_startup_error(int code)
 {
-    g_startup_error = code;
+    // A code already waiting is not queued twice.
+    for (std::atomic<int>& slot : g_startup_errors) {
+        int held = 0;
+        if (slot.compare_exchange_strong(held, code) || held == code) {
+            return;
+        }
+    }
 }
 
 int scpi_common_opc(scpi_context_t* ctx)

@@ -108,8 +108,10 @@ int scpi_common_opc_q(scpi_context_t* ctx);
 // What "*OPC" and "*OPC?" wait for before they report completion (for
 // instance wave files still being written); installed once at start.
 void scpi_set_operation_wait(void (*wait)());
-// An error found at start (-315 for a lost settings file): the next
-// "SYSTem:ERRor?" of any controller reports it, once.
+// An error found at start (-315 for a lost settings file, -313 for a lost
+// or restored calibration record): the next "SYSTem:ERRor?" of any
+// controller reports it, once; several are reported in the order found, a
+// code already waiting only once.
 void scpi_queue_startup_error(int code);
 int scpi_common_rst(scpi_context_t* ctx);
 int scpi_common_sre(scpi_context_t* ctx);

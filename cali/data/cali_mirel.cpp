@@ -22,7 +22,7 @@ constexpr double kFrqLast = 60000000.0;  // point 12 and above
 
 }  // namespace
 
-cali_data_mirel_t::cali_data_mirel_t() : cali_series_t(20, 0.0003)
+cali_data_mirel_t::cali_data_mirel_t() : cali_series_t(20, 0.0003, {{0, RECORD_BYTES}})
 {
     cali_set_default_data();
 }
@@ -30,9 +30,7 @@ cali_data_mirel_t::cali_data_mirel_t() : cali_series_t(20, 0.0003)
 void cali_data_mirel_t::cali_init()
 {
     cali_reset_data();
-    if (!load_cali_data()) {
-        LOG(ERROR) << "load_cali_data failed !!!!";
-    }
+    load_at_start(IMAGE_BYTES);
     for (uint8_t ch = 0; ch < 2; ++ch) {
         hw().set_dac_delta(ch, cali_get_dac_delta(ch));
     }

@@ -1,5 +1,6 @@
 #include "cali/data/cali_series.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,8 +9,11 @@
 #include <glog/logging.h>
 
 #include "core/console_line.h"
+#include "dev/dev_files.h"
 #include "drv/drv_cali_ops.h"
 #include "platform/board_io.h"
+#include "remote/scpi_errors.h"
+#include "remote/scpi_status.h"
 
 namespace {
 
@@ -118,6 +122,18 @@ bool cali_series_t::save_record(const char* who, uint32_t image_len, uint32_t of
         // other record of the image.
         return false;
     }
+    // A record that an earlier cut save left damaged comes from the kept
+    // copy, so the copy kept now is never worse than the one it replaces.
+    std::vector<uint8_t> kept;
+    if (cali_kept_image(kept, image_len)) {
+        cali_repair_image(image, kept, places_);
+    }
+    // Kept before the erase: a save cut short is put back from it at the
+    // next start.
+    if (!cali_keep_image(who, image)) {
+        return false;
+    }
+    const std::vector<uint8_t> before = image;
     uint8_t* rec = image.data() + offset;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -126,5 +142,49 @@ bool cali_series_t::save_record(const char* who, uint32_t image_len, uint32_t of
     if (with_header) {
         show_header(who, 1, rec, record_len);
     }
-    return cali_flash_write_image(who, image);
+    if (cali_flash_write_image(who, image)) {
+        return true;
+    }
+    // The failed write may have left the records erased or half-written.
+    if (cali_flash_write_image(who, before)) {
+        LOG(ERROR) << who << ": the save failed; the calibration records are back as they were";
+    } else {
+        LOG(ERROR) << who << ": the save failed and the records could not be put back; the next start restores "
+                   << "them from " << VEK_FILE_CALI_BACKUP;
+    }
+    return false;
+}
+
+void cali_series_t::load_at_start(uint32_t image_len)
+{
+    static const char* const kWho = "cali_init";
+    std::vector<uint8_t> image;
+    bool blank = false;
+    int repaired = 0;
+    bool restored = false;
+    if (cali_flash_read_image(kWho, image, image_len)) {
+        const uint32_t main_len = places_.front().length;
+        blank = std::all_of(image.begin(), image.begin() + main_len, [](uint8_t b) { return b == 0xFF; });
+        std::vector<uint8_t> kept;
+        if (cali_kept_image(kept, image_len)) {
+            repaired = cali_repair_image(image, kept, places_);
+            restored = repaired > 0 && cali_flash_write_image(kWho, image);
+        }
+    }
+    const bool loaded = load_cali_data();
+    if (!loaded) {
+        LOG(ERROR) << "load_cali_data failed !!!!";
+    }
+    if (restored) {
+        LOG(ERROR) << "calibration records damaged (a save was cut short): restored from " << VEK_FILE_CALI_BACKUP
+                   << " as they were before that save";
+    } else if (repaired > 0) {
+        LOG(ERROR) << "calibration records damaged; the intact copy kept in " << VEK_FILE_CALI_BACKUP
+                   << " could not be written back";
+    } else if (!loaded && !blank) {
+        LOG(ERROR) << "calibration record damaged and no intact copy kept: the calibration runs on the defaults";
+    } else {
+        return;
+    }
+    scpi_queue_startup_error(SCPI_ERR_CALIBRATION_MEMORY_LOST);
 }

@@ -33,9 +33,11 @@ public:
     int cali_new_max_times() const { return cali_new_max_times_; }
 
 protected:
-    cali_series_t(int average_count, double precision)
+    // The series' flash image holds the records at places, the main
+    // record first.
+    cali_series_t(int average_count, double precision, std::vector<cali_record_place_t> places)
         : average_count_(average_count), precision_(precision), default_average_count_(average_count),
-          default_precision_(precision)
+          default_precision_(precision), places_(std::move(places))
     {
     }
     ~cali_series_t() = default;
@@ -51,11 +53,21 @@ protected:
     // with show_header the header read is logged as well.
     bool load_record(const char* who, uint32_t image_len, uint32_t offset, uint32_t record_len, void* payload,
                      const char* ok_text, bool show_header);
-    // Save: reads the image (nothing is written when that fails), seals the
+    // Save: reads the image (nothing is written when that fails), takes a
+    // damaged record of it from the kept copy when that one is intact,
+    // keeps the image so (nothing is written when that fails), seals the
     // record at offset with the payload copied under the lock, and writes
     // the whole image back, so the other record of the image stays as read.
+    // A failed write puts the image as it was back.
     bool save_record(const char* who, uint32_t image_len, uint32_t offset, uint32_t record_len,
                      const void* payload, bool show_header);
+    // Start-up load (slot 0 after the defaults): the records of the flash
+    // image of image_len bytes that are damaged are put back from the kept
+    // copy, then slot 4 loads the main record. A restore, or a main record
+    // that is damaged and stays on the defaults, is logged and queued once
+    // as "Calibration memory lost" for the controllers; a blank main record
+    // (a unit never saved) is not.
+    void load_at_start(uint32_t image_len);
 
     // One frequency-response point read whole under the lock; either out
     // pointer may be null.
@@ -85,6 +97,7 @@ private:
     int cali_new_max_times_ = 1000;
     const int default_average_count_;
     const double default_precision_;
+    const std::vector<cali_record_place_t> places_;
     std::atomic<uint8_t> complete_{0};
     std::atomic<float> progress_{0.0f};
 };

@@ -58,7 +58,7 @@ int sheet_of(double a, bool small)
 
 }  // namespace
 
-cali_data_tovan_t::cali_data_tovan_t() : cali_series_t(100, 0.0002)
+cali_data_tovan_t::cali_data_tovan_t() : cali_series_t(100, 0.0002, {{0, RECORD_BYTES}, {TIME_BASE_OFFSET, TIME_BASE_BYTES}})
 {
     cali_set_default_data();
 }
@@ -66,9 +66,7 @@ cali_data_tovan_t::cali_data_tovan_t() : cali_series_t(100, 0.0002)
 void cali_data_tovan_t::cali_init()
 {
     cali_reset_data();
-    if (!load_cali_data()) {
-        LOG(ERROR) << "load_cali_data failed !!!!";
-    }
+    load_at_start(IMAGE_BYTES);
 }
 
 void cali_data_tovan_t::cali_print(std::string& text)

@@ -1,7 +1,5 @@
 #include "cali/output/cali_output.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -21,7 +19,6 @@
 #include "drv/drv_cali_ops.h"
 #include "drv/drv_if.h"
 #include "platform/board_io.h"
-#include "platform/plat.h"
 
 namespace {
 
@@ -161,11 +158,8 @@ bool cali_clear_calibration_data()
     console_line("%s()+++++++++++\n", kName);
     std::vector<uint8_t> image;
     const uint32_t bytes = tovan() ? cali_data_tovan_t::IMAGE_BYTES : cali_data_mirel_t::IMAGE_BYTES;
-    const std::string path = plat_app_path(CALI_BACKUP_FILE);
-    ::mkdir(plat_app_path("usr").c_str(), 0755);
-    ::mkdir(plat_app_path("usr/config").c_str(), 0755);
-    if (!cali_flash_read_image(kName, image, bytes) || !atomic_file_write(path, image.data(), image.size())) {
-        LOG(ERROR) << kName << ": no backup of the calibration record could be kept in " << path
+    if (!cali_flash_read_image(kName, image, bytes) || !cali_keep_image(kName, image)) {
+        LOG(ERROR) << kName << ": no backup of the calibration record could be kept in " << CALI_BACKUP_FILE
                    << "; nothing cleared";
         return false;
     }

@@ -1,12 +1,21 @@
 #include "cali/record/cali_record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
+#include <glog/logging.h>
+
 #include "cfg/instrument/flash/cfg_flash_service.h"
+#include "core/atomic_file.h"
 #include "core/console_line.h"
 #include "core/crc_lib.h"
+#include "dev/dev_files.h"
+#include "platform/plat.h"
 
 namespace {
 
@@ -81,4 +90,54 @@ bool cali_flash_write_image(const char* who, const std::vector<uint8_t>& image)
     console_line(CONSOLE_INFO "ret=%d; &data=%p; length=%d;   <<Successful!>>\n", who, __LINE__, ret,
                  static_cast<const void*>(image.data()), length);
     return true;
+}
+
+bool cali_keep_image(const char* who, const std::vector<uint8_t>& image)
+{
+    const std::string path = plat_app_path(VEK_FILE_CALI_BACKUP);
+    atomic_file_options_t options;
+    options.sync_dir = true;
+    if (!plat_make_dirs(plat_app_path("usr/config")) ||
+        !atomic_file_write(path, image.data(), image.size(), options)) {
+        LOG(ERROR) << who << ": the calibration image could not be kept in " << path;
+        return false;
+    }
+    return true;
+}
+
+bool cali_kept_image(std::vector<uint8_t>& image, uint32_t length)
+{
+    image.clear();
+    const int fd = ::open(plat_app_path(VEK_FILE_CALI_BACKUP).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(length);
+    if (ok) {
+        image.resize(length);
+        ok = ::pread(fd, image.data(), length, 0) == static_cast<ssize_t>(length);
+    }
+    ::close(fd);
+    if (!ok) {
+        image.clear();
+    }
+    return ok;
+}
+
+int cali_repair_image(std::vector<uint8_t>& image, const std::vector<uint8_t>& kept,
+                      const std::vector<cali_record_place_t>& places)
+{
+    int taken = 0;
+    for (const cali_record_place_t& p : places) {
+        if (kept.size() != image.size() || p.offset + p.length > image.size()) {
+            break;
+        }
+        if (!cali_record_check(image.data() + p.offset, p.length).intact() &&
+            cali_record_check(kept.data() + p.offset, p.length).intact()) {
+            std::memcpy(image.data() + p.offset, kept.data() + p.offset, p.length);
+            ++taken;
+        }
+    }
+    return taken;
 }

@@ -55,3 +55,26 @@ bool cali_flash_read_image(const char* who, std::vector<uint8_t>& image, uint32_
 // Writes the whole image: true only when the flash holds it. Logged as
 // who's.
 bool cali_flash_write_image(const char* who, const std::vector<uint8_t>& image);
+
+// The kept copy of the image, "usr/config/cali_backup.bin" of the
+// application directory: the image as the flash held it before the last
+// erase of a save or a clear. A record that a cut save leaves erased or
+// half-written is put back from it at the next start.
+//
+// Writes image as the kept copy: a temporary file, flushed, renamed over
+// the copy, and the folder flushed, so a power cut leaves the old or the
+// new copy whole. True when it is in place; a failure is logged as who's.
+bool cali_keep_image(const char* who, const std::vector<uint8_t>& image);
+// The kept copy when it holds exactly length bytes: true with image filled.
+bool cali_kept_image(std::vector<uint8_t>& image, uint32_t length);
+
+// Where one record lies in an image.
+struct cali_record_place_t {
+    uint32_t offset;
+    uint32_t length;
+};
+// Each record of image at places that is not intact takes the bytes of
+// the same record of kept (an image of the same length) when that one is
+// intact. The number of records taken.
+int cali_repair_image(std::vector<uint8_t>& image, const std::vector<uint8_t>& kept,
+                      const std::vector<cali_record_place_t>& places);

@@ -2,15 +2,18 @@
 // "FreqReSPAJusT", "AMPlitudeDBM" and "FeeDBacKAJusT" take their text as
 // sent (keys and words in capitals); the counter and duty commands take it
 // upper-cased. Before any action a handler reads every value it was given:
-// a value that is no finite number, a sheet, index or register with a sign
-// or a fraction, or a point outside the series' arrays refuses the command
-// with -1, and nothing is sent or stored. A keyword value outside its words
+// a value that is no finite number or lies outside the float range, a
+// sheet, index or register with a sign or a fraction, or a point outside
+// the series' arrays refuses the command with -1, and nothing is sent or
+// stored. A keyword value outside its words
 // (STATE, MODE, STEP, WVTP) queues -224 and skips that action only. A
 // failed save, clear or point store answers -1; the outputs and the
 // feedback steps answer 1 (the procedure logs a step it refuses).
 #include "cali/scpi/scpi_cali.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <glog/logging.h>
@@ -65,7 +68,8 @@ public:
         std::string value;
         return scpi_keys::find_value(list_, key, value) >= 0;
     }
-    // A finite number, with a suffix only of the key's unit.
+    // A finite number within the float range (the print and the queries
+    // show the values as floats), with a suffix only of the key's unit.
     bool number(const char* key, int unit, double& out)
     {
         std::string text;
@@ -75,7 +79,7 @@ public:
         double value = 0;
         int got = SCPI_UNIT_NONE;
         if (scpi_read_checked_number(scpi_units_def, text.data(), text.size(), &value, &got) != SCPI_READ_OK ||
-            (got != SCPI_UNIT_NONE && got != unit)) {
+            (got != SCPI_UNIT_NONE && got != unit) || std::fabs(value) > std::numeric_limits<float>::max()) {
             return refuse(key, text);
         }
         out = value;

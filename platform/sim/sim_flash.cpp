@@ -26,7 +26,9 @@ struct faults_t {
     int busy_polls = kDefaultBusyPolls;
     uint8_t erase_fail_mask = 0;
     bool silent_write_fail = false;
+    int failing_programs = 0;  // the next ones that change nothing
     sim_flash_stop_t stop = sim_flash_stop_t::none;
+    int hold_after = -1;  // programs after an erase before the hold; -1 none
 };
 
 struct flash_t {
@@ -34,6 +36,7 @@ struct flash_t {
     faults_t faults;  // set in the process
     bool stopped = false;
     bool erased_since_program = false;
+    int programs_since_erase = -1;  // -1: no erase completed yet
     sim_flash_counts_t counts;
     // An erase in progress: its block, and the busy readings still to come
     // (-1: it never completes).
@@ -72,6 +75,8 @@ faults_t effective_faults(const flash_t& f)
             out.silent_write_fail = out.silent_write_fail || value != 0;
         } else if (key == "stop_after_erase" && value != 0 && out.stop == sim_flash_stop_t::none) {
             out.stop = sim_flash_stop_t::exit_process;
+        } else if (key == "hold_after_erase_programs" && value >= 0) {
+            out.hold_after = value;
         }
     }
     return out;
@@ -134,9 +139,29 @@ bool piece_range(const flash_t& f, int* address, int* n)
     return true;
 }
 
+// Shows the hold in "flash/held" and waits until a test removes the file.
+void hold()
+{
+    const std::string held = plat_sim_root() + "flash/held";
+    const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    ::close(fd);
+    while (::access(held.c_str(), F_OK) == 0) {
+        ::usleep(1000);
+    }
+}
+
 void program(flash_t& f)
 {
     const faults_t faults = effective_faults(f);
+    if (f.programs_since_erase >= 0 && f.programs_since_erase == faults.hold_after) {
+        hold();
+    }
+    if (f.programs_since_erase >= 0) {
+        ++f.programs_since_erase;
+    }
     if (f.erased_since_program && faults.stop != sim_flash_stop_t::none) {
         if (faults.stop == sim_flash_stop_t::exit_process) {
             ::_exit(kExitStatus);
@@ -146,8 +171,13 @@ void program(flash_t& f)
     }
     f.erased_since_program = false;
     ++f.counts.programs;
+    bool silent = faults.silent_write_fail;
+    if (f.faults.failing_programs > 0) {
+        --f.faults.failing_programs;
+        silent = true;
+    }
     int address = 0, n = 0;
-    if (faults.silent_write_fail || !piece_range(f, &address, &n)) {
+    if (silent || !piece_range(f, &address, &n)) {
         return;
     }
     n = std::min<int>(n, static_cast<int>(f.program_bytes.size()));
@@ -200,6 +230,12 @@ void sim_flash_set_silent_write_fail(bool on)
     flash().faults.silent_write_fail = on;
 }
 
+void sim_flash_fail_next_programs(int n)
+{
+    std::lock_guard<std::mutex> g(flash().lock);
+    flash().faults.failing_programs = std::max(0, n);
+}
+
 void sim_flash_set_stop_after_erase(sim_flash_stop_t how)
 {
     std::lock_guard<std::mutex> g(flash().lock);
@@ -220,6 +256,7 @@ void sim_flash_reset_faults()
     f.faults = faults_t();
     f.stopped = false;
     f.erased_since_program = false;
+    f.programs_since_erase = -1;
     f.counts = sim_flash_counts_t();
     f.erase_block = -1;
 }
@@ -330,6 +367,7 @@ bool sim_flash_read(int reg, uint16_t* value)
                 ++f.counts.erases_done[f.erase_block];
                 f.erase_block = -1;
                 f.erased_since_program = true;
+                f.programs_since_erase = 0;
             }
         }
         return true;

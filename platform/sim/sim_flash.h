@@ -15,6 +15,12 @@
 //   stop_after_erase=1     the process ends at the first program command
 //                          that follows a completed erase (a power cut
 //                          between erase and write)
+//   hold_after_erase_programs=N
+//                          once N program commands followed a completed
+//                          erase, the next one waits: the flash makes the
+//                          file "<sim root>flash/held" and goes on only
+//                          when it is removed (a test ends the process
+//                          there, at a point it chose)
 // The file's values add to those set in the process.
 #pragma once
 
@@ -43,6 +49,8 @@ void sim_flash_set_busy_polls(int polls);
 void sim_flash_set_erase_fail_mask(uint8_t blocks);
 // While on, program commands are taken but change nothing.
 void sim_flash_set_silent_write_fail(bool on);
+// The next n program commands are taken but change nothing; later ones work.
+void sim_flash_fail_next_programs(int n);
 // Arms a stop at the first program command after a completed erase.
 void sim_flash_set_stop_after_erase(sim_flash_stop_t how);
 // Whether an armed freeze stop has happened.

@@ -2,14 +2,22 @@
 // blank, intact, hand-built, corrupted and length-variant records; save and
 // load round trips byte for byte; on the larger series each of the two
 // records kept by the other's save; failed reads and writes, and a stop
-// between the erase and the write.
+// between the erase and the write; the image kept before each erase, what
+// a start puts back from it and reports, and a failed write that leaves
+// the records as they were.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 
 #include "cali/record/cali_record.h"
 #include "cfg/instrument/flash/cfg_flash_service.h"
+#include "dev/dev_files.h"
+#include "platform/plat.h"
 #include "platform/sim/sim_flash.h"
 #include "tests/cali/cali_fixture.h"
+#include "tests/remote/scpi_harness.h"
 
 namespace {
 
@@ -48,6 +56,21 @@ protected:
     // Where the first channel's dac_delta lies in the main record.
     uint32_t dac_delta_at() const { return 24 + (tovan() ? 48 : 40); }
     int programs() const { return sim_flash_counts().programs; }
+
+    std::string kept_path() const { return file(VEK_FILE_CALI_BACKUP); }
+    std::vector<uint8_t> kept() const
+    {
+        const std::string text = vek_test::read_file(kept_path());
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    void put_kept(const std::vector<uint8_t>& image) const
+    {
+        vek_test::write_file(kept_path(), std::string(image.begin(), image.end()));
+    }
+    // The errors a controller's "SYSTem:ERRor?" reads now, start-up ones
+    // included.
+    static std::vector<std::string> errors() { return scpi_harness_t().drain(); }
+    static std::vector<std::string> lost() { return {"-313,Calibration memory lost,"}; }
 };
 
 TEST_P(cali_record, BlankFlashFailsAndTheDefaultsStay)
@@ -156,7 +179,8 @@ TEST_P(cali_record, StopBetweenEraseAndWriteLeavesTheDefaults)
     obj->save_cali_data();
     ASSERT_TRUE(sim_flash_stopped());
     sim_flash_reset_faults();
-    // What the next start finds: an erased record, refused; the defaults stay.
+    // What a load finds then: an erased record, refused; the defaults stay
+    // (a start puts the kept image back first, as the tests below show).
     cali_object_t next(GetParam());
     const std::vector<uint8_t> defaults = next.payload();
     EXPECT_FALSE(next->load_cali_data());
@@ -165,6 +189,148 @@ TEST_P(cali_record, StopBetweenEraseAndWriteLeavesTheDefaults)
         int code = 0;
         EXPECT_FALSE(next->load_time_base_dac_code(&code));  // the shared block went with it
     }
+}
+
+// What a start finds and does: it puts back from the kept image each record
+// that is damaged in the flash and intact there, loads, and reports a
+// restore or a record lost once; a unit never saved reports nothing.
+TEST_P(cali_record, StartRestoresDamagedRecordsFromTheKeptImageAndReportsIt)
+{
+    cali_object_t probe(GetParam());
+    const uint32_t image_len = probe.image_bytes();
+    const uint32_t main_len = probe.record_bytes();
+    const std::vector<uint8_t> blank(image_len, 0xFF);
+    auto image_with = [&](const std::vector<uint8_t>& main_rec, unsigned time_seed) {
+        std::vector<uint8_t> image = blank;
+        std::copy(main_rec.begin(), main_rec.end(), image.begin());
+        if (tovan() && time_seed != 0) {
+            const std::vector<uint8_t> t = hand_record(cali_data_tovan_t::TIME_BASE_BYTES, time_seed);
+            std::copy(t.begin(), t.end(), image.begin() + cali_data_tovan_t::TIME_BASE_OFFSET);
+        }
+        return image;
+    };
+    const std::vector<uint8_t> a = hand_record(main_len, 31), b = hand_record(main_len, 32);
+    std::vector<uint8_t> damaged = b;
+    damaged[200] ^= 0x10;
+    std::vector<uint8_t> half = blank;
+    std::copy(b.begin(), b.begin() + main_len / 2, half.begin());
+
+    struct start_case {
+        const char* what;
+        std::vector<uint8_t> flash;
+        std::vector<uint8_t> kept;  // empty: nothing kept
+        std::vector<uint8_t> flash_after;
+        std::vector<uint8_t> loaded;  // the main record loaded; empty: the defaults
+        bool reported;
+    };
+    std::vector<start_case> cases = {
+        {"blank flash, nothing kept", blank, {}, blank, {}, false},
+        {"blank flash, a blank image kept", blank, blank, blank, {}, false},
+        {"damaged record, nothing kept", image_with(damaged, 0), {}, image_with(damaged, 0), {}, true},
+        {"damaged record, a damaged one kept", image_with(damaged, 0), image_with(damaged, 0),
+         image_with(damaged, 0), {}, true},
+        {"erased record, an intact one kept", blank, image_with(a, 41), image_with(a, 41), a, true},
+        {"half-written record, an intact one kept", half, image_with(a, 0), image_with(a, 0), a, true},
+        {"intact record, another kept", image_with(b, 0), image_with(a, 0), image_with(b, 0), b, false},
+    };
+    if (tovan()) {
+        // A cut save of the time-base record behind an intact main record.
+        std::vector<uint8_t> torn_time = image_with(b, 42);
+        torn_time[cali_data_tovan_t::TIME_BASE_OFFSET + 40] ^= 0x01;
+        cases.push_back({"main intact, time base damaged, both kept", torn_time, image_with(a, 42),
+                         image_with(b, 42), b, true});
+    }
+    for (const start_case& c : cases) {
+        ::unlink(kept_path().c_str());
+        if (!c.kept.empty()) {
+            put_kept(c.kept);
+        }
+        ASSERT_TRUE(sim_flash_write_image(c.flash));
+        errors();
+        cali_object_t obj(GetParam());
+        const std::vector<uint8_t> defaults = obj.payload();
+        obj->cali_init();
+        EXPECT_EQ(at(0, image_len), c.flash_after) << c.what;
+        EXPECT_EQ(obj.payload(), c.loaded.empty() ? defaults : std::vector<uint8_t>(c.loaded.begin() + 24, c.loaded.end()))
+            << c.what;
+        EXPECT_EQ(errors(), c.reported ? lost() : std::vector<std::string>()) << c.what;
+        // The start writes no kept image of its own.
+        EXPECT_EQ(kept(), c.kept) << c.what;
+    }
+}
+
+TEST_P(cali_record, StopBetweenEraseAndWriteIsPutBackAtTheNextStart)
+{
+    cali_object_t obj(GetParam());
+    const std::vector<uint8_t> rec = hand_record(obj.record_bytes(), 5);
+    put(0, rec);
+    const std::vector<uint8_t> before = at(0, obj.image_bytes());
+    ASSERT_TRUE(obj->load_cali_data());
+    obj->cali_set_dac_delta(0, 77);
+    sim_flash_set_stop_after_erase(sim_flash_stop_t::freeze);
+    EXPECT_FALSE(obj->save_cali_data());
+    ASSERT_TRUE(sim_flash_stopped());
+    sim_flash_reset_faults();
+    ASSERT_EQ(at(0, obj.record_bytes()), std::vector<uint8_t>(obj.record_bytes(), 0xFF));
+    EXPECT_EQ(kept(), before);
+
+    errors();
+    for (int start = 0; start < 2; ++start) {
+        cali_object_t next(GetParam());
+        next->cali_init();
+        EXPECT_EQ(next.payload(), std::vector<uint8_t>(rec.begin() + 24, rec.end())) << start;
+        EXPECT_EQ(at(0, obj.image_bytes()), before) << start;
+        // Reported by the start that put it back, and by no later one.
+        EXPECT_EQ(errors(), start == 0 ? lost() : std::vector<std::string>()) << start;
+    }
+}
+
+TEST_P(cali_record, FailedWriteLeavesTheRecordsAsTheyWere)
+{
+    struct fault {
+        const char* what;
+        std::function<void()> arm;
+    };
+    const fault faults[] = {
+        {"the first piece written silently fails", [] { sim_flash_fail_next_programs(1); }},
+        {"every piece written silently fails", [this] {
+             sim_flash_fail_next_programs(static_cast<int>((cali_object_t(GetParam()).image_bytes() + 255) / 256));
+         }},
+        {"the erase never completes", [] { sim_flash_set_erase_fail_mask(0x01); }},
+    };
+    for (const fault& f : faults) {
+        cali_object_t obj(GetParam());
+        const std::vector<uint8_t> rec = hand_record(obj.record_bytes(), 9);
+        put(0, rec);
+        if (tovan()) {
+            put(cali_data_tovan_t::TIME_BASE_OFFSET, hand_record(cali_data_tovan_t::TIME_BASE_BYTES, 10));
+        }
+        const std::vector<uint8_t> before = sim_flash_image();
+        ASSERT_TRUE(obj->load_cali_data());
+        obj->cali_set_dac_delta(0, 4321);
+        f.arm();
+        EXPECT_FALSE(obj->save_cali_data()) << f.what;
+        sim_flash_reset_faults();
+        EXPECT_EQ(sim_flash_image(), before) << f.what;
+        cali_object_t next(GetParam());
+        EXPECT_TRUE(next->load_cali_data()) << f.what;
+        EXPECT_EQ(next.payload(), std::vector<uint8_t>(rec.begin() + 24, rec.end())) << f.what;
+    }
+}
+
+TEST_P(cali_record, NothingIsErasedWhenTheImageCannotBeKept)
+{
+    cali_object_t obj(GetParam());
+    put(0, hand_record(obj.record_bytes(), 12));
+    const std::vector<uint8_t> before = sim_flash_image();
+    ::unlink(kept_path().c_str());
+    ASSERT_TRUE(plat_make_dirs(kept_path()));  // a folder in the copy's place
+    EXPECT_FALSE(obj->save_cali_data());
+    EXPECT_EQ(sim_flash_counts().erases_started[0], 0);
+    EXPECT_EQ(sim_flash_image(), before);
+    ::rmdir(kept_path().c_str());
+    EXPECT_TRUE(obj->save_cali_data());
+    EXPECT_EQ(kept(), std::vector<uint8_t>(before.begin(), before.begin() + obj.image_bytes()));
 }
 
 TEST_P(cali_record, LargerSeriesKeepsEachRecordOnTheOthersSave)

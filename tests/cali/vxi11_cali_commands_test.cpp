@@ -242,6 +242,49 @@ TEST_P(Vxi11CaliCommands, RefusedValuesStoreNothing)
     EXPECT_EQ(q("FCNTCALI?"), fcnt);
 }
 
+// Values past the float range (the queries and the print show floats) are
+// refused like values that are no number: -1, nothing sent or stored. The
+// range's own ends are taken.
+TEST_P(Vxi11CaliCommands, ValuesBeyondTheFloatRangeAreRefused)
+{
+    const std::string before = q("PRTCALI");
+    const std::string fcnt = q("FCNTCALI?");
+    const std::string duty = q("C1:DUTYCALI?");
+    const std::string frequency = vek_test::fpga_state(*dir)["ch1.frequency"];
+    const char* const commands[] = {
+        "FCNTCALI DELTA,1E308,SLOPE,2",
+        "FCNTCALI DELTA,1,SLOPE,-1E308",
+        "FCNTCALI DELTA,1,SLOPE,3.5E38",
+        "FCNTCALI TRG,1E308",
+        "C1:DUTYCALI DELTA,1E308",
+        "C2:DUTYCALI SLOPE,-3.5E38",
+        "C1:DUTYCALI DUTY,1E308",
+        "C1:FRSPAJT STATE,0,INDEX,1,OSIG_FRQ,1000,COMP,1E308",
+        "C2:FRSPAJT STATE,1,INDEX,2,OSIG_FRQ,1000,LOWFREQ_COMP,-1E308",
+        "C1:FRSPAJT STATE,0,INDEX,1,OSIG_FRQ,1E33MHZ,COMP,1",  // past the range once scaled
+        "C1:FRSPAJT OSIG_FRQ,1E308,OSIG_AMP,1",
+        "C1:FRSPAJT OSIG_FRQ,1000,OSIG_AMP,1E308",
+        "C1:FRSPAJT OSIG_FRQ,1000,OSIG_AMP,1,OSIG_OFFSET,-1E308",
+        "C1:FRSPAJT OSIG_FRQ,1000,OSIG_AMP,1,MULTI_COMP,1E308",
+        "FDBKAJT DCOFST,1E308",
+    };
+    for (const char* command : commands) {
+        expect_error(command, -1);
+        EXPECT_EQ(q("PRTCALI"), before) << command;
+        EXPECT_EQ(q("FCNTCALI?"), fcnt) << command;
+        EXPECT_EQ(q("C1:DUTYCALI?"), duty) << command;
+    }
+    EXPECT_EQ(vek_test::fpga_state(*dir)["ch1.frequency"], frequency);
+
+    w("FCNTCALI DELTA,3.4E38,SLOPE,-3.4E38");
+    w("C1:DUTYCALI DELTA,-3.4E38,SLOPE,3.4E38");
+    EXPECT_EQ(q("SYST:ERR?"), kNoError);
+    const std::string fcnt_line = tovan() ? "DELTA,3.4e+38,SLOPE,-3.4e+38\n" : "DELTA,0,SLOPE,0\n";
+    const std::string now = q("FCNTCALI?");
+    EXPECT_EQ(now.substr(now.find("DELTA")), fcnt_line);
+    EXPECT_EQ(q("C1:DUTYCALI?"), tovan() ? "DUTYCALI DELTA,0,SLOPE,0\n" : "DUTYCALI DELTA,-3.4e+38,SLOPE,3.4e+38\n");
+}
+
 TEST_P(Vxi11CaliCommands, CounterAndDutyLinesChangeInMemory)
 {
     const std::string fcnt = q("FCNTCALI?");

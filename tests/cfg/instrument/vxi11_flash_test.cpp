@@ -29,7 +29,14 @@ protected:
             image[i] = static_cast<char>(i % 251);
         }
         vek_test::write_file(dir->file("sim/flash/fpga_flash.bin"), image);
+        start_over_old_bytes();
+    }
+    // The old bytes lie over the calibration record too: each start reports
+    // it lost, once.
+    void start_over_old_bytes()
+    {
         start();
+        EXPECT_EQ(q("SYST:ERR?").rfind("-313,Calibration memory lost", 0), 0u);
     }
     void TearDown() override { stop(); }
 
@@ -44,7 +51,7 @@ protected:
         vek_test::write_file(dir->file("usr/config/VEK_usr_system_info.xml"),
                              "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Flash_Service_Unlock>" + value +
                                  "</Flash_Service_Unlock></Device></VEK_usr_system_info>\n");
-        start();
+        start_over_old_bytes();
     }
     // The command answers -1 through the error queue, and nothing else.
     void expect_refused(const std::string& command)
