@@ -65,7 +65,15 @@ int take_effect_after(int result)
 }
 
 int do_save(const cali_work_t&) { return cali_get_cali_data()->save_cali_data() ? 1 : 0; }
-int do_clear(const cali_work_t&) { return cali_clear_calibration_data() ? 1 : 0; }
+int do_clear(const cali_work_t&)
+{
+    const bool cleared = cali_clear_calibration_data();
+    // The tables follow the cleared data at once, as a stored point does.
+    for (int ch = 0; ch < 2; ++ch) {
+        hw().reload_freq_resp_table(ch);
+    }
+    return cleared ? 1 : 0;
+}
 int do_feedback(const cali_work_t& r) { return cali_get_cali_data()->cali_fb_step(r.step) ? 1 : 0; }
 
 int do_dc_output(const cali_work_t& r)

@@ -2,7 +2,7 @@
 // points of its own in the simulated flash, on a unit of each series: the
 // board's table of a channel holds the sheet of the level set, follows the
 // level into another sheet, takes a stored point at once and comes back
-// from flash after a restart; and the compensation is applied once: the
+// from flash after a restart, and a clear empties it at once; and the compensation is applied once: the
 // table holds the response below the sheet's largest point, and the
 // amplitude carries that largest point alone, whatever the frequency.
 #include <cmath>
@@ -98,6 +98,14 @@ TEST_P(Vxi11CaliFreqResp, TheTableHoldsTheSheetOfTheLevelAStoredPointAndTheSaved
     w("C1:BSWV WVTP,SINE,FRQ,1000,AMP,1,OFST,2.5");
     EXPECT_EQ(q("*OPC?"), "1\n");
     expect_sheet(high, -17.0, "after the restart");
+
+    // A clear puts the default data's flat 0 dB in the table at once.
+    w("CLRCALI");
+    EXPECT_EQ(q("*OPC?"), "1\n");
+    EXPECT_EQ(q("SYST:ERR?"), "+0, No error\n");
+    for (int k = 0; k < kPoints; ++k) {
+        EXPECT_EQ(vek_test::fpga_state(*dir)["ch0.freq_resp.point" + std::to_string(k)], "top") << "point " << k;
+    }
 }
 
 TEST_P(Vxi11CaliFreqResp, TheCompensationIsAppliedOnceInTheTable)
