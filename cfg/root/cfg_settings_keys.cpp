@@ -82,19 +82,23 @@ void cfg_key_field_t::set_string(const std::string& v) const
 
 namespace {
 
+std::string digits_text(int digits, double value)
+{
+    std::ostringstream text;
+    text.precision(digits);
+    text << value;
+    return text.str();
+}
+
 std::string text_of(const cfg_key_row_t& row, const cfg_key_field_t& field)
 {
     switch (row.type) {
     case cfg_key_type_t::INTEGER:
-        return std::to_string(field.get_int());
+        return row.digits != 0 ? digits_text(row.digits, field.get_int()) : std::to_string(field.get_int());
     case cfg_key_type_t::FIXED:
         return cfg_lib_xml_fixed_text(field.get_number());
-    case cfg_key_type_t::DIGITS: {
-        std::ostringstream text;
-        text.precision(row.digits);
-        text << field.get_number();
-        return text.str();
-    }
+    case cfg_key_type_t::DIGITS:
+        return digits_text(row.digits, field.get_number());
     case cfg_key_type_t::ENUM: {
         const int i = field.get_int();
         // A model never holds an index outside its words; the first stands in.

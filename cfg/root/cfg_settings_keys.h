@@ -20,7 +20,7 @@
 #include "core/unit_value.h"
 
 enum class cfg_key_type_t {
-    INTEGER,  // decimal; in [lowest, highest]
+    INTEGER,  // decimal (with `digits` set: as a number of that many significant digits); in [lowest, highest]
     FIXED,    // a finite number with six decimals ("%Lf"); in [lowest, highest]
     DIGITS,   // a finite number with `digits` significant digits; in [lowest, highest]
     ENUM,     // one of the row's words; the field holds the word's index
@@ -33,7 +33,7 @@ struct cfg_key_row_t {
     double lowest;
     double highest;
     double default_value;  // numbers and enumerations (the index)
-    int digits;            // DIGITS
+    int digits;            // DIGITS, and INTEGER when not 0
     const char* const* words;  // ENUM: the words, `word_count` of them
     int word_count;
     bool (*check)(const std::string&);  // WORD
@@ -62,6 +62,15 @@ constexpr cfg_key_row_t cfg_key_int(const char* item, int lowest, int highest, i
 {
     return {item, cfg_key_type_t::INTEGER, double(lowest), double(highest), double(default_value), 0, nullptr, 0,
             nullptr, nullptr, 0, nullptr};
+}
+
+// Any integer, written as a number of nine significant digits.
+constexpr cfg_key_row_t cfg_key_int_digits9(const char* item, int default_value)
+{
+    cfg_key_row_t row = cfg_key_int(item, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                    default_value);
+    row.digits = 9;
+    return row;
 }
 
 // An integer among the values for which listed() holds.
