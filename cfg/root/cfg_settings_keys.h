@@ -110,6 +110,8 @@ constexpr cfg_key_row_t cfg_key_word(const char* item, bool (*check)(const std::
 // double or a unit value (read in base units), a WORD row a string.
 class cfg_key_field_t {
 public:
+    // No field: reads 0 or nothing, takes nothing.
+    cfg_key_field_t() = default;
     cfg_key_field_t(int* v) : int_field(v) {}
     cfg_key_field_t(double* v) : double_field(v) {}
     cfg_key_field_t(unit_value_t* v) : unit_field(v) {}
@@ -126,8 +128,6 @@ public:
     void set_string(const std::string& v) const;
 
 private:
-    cfg_key_field_t() = default;
-
     int* int_field = nullptr;
     double* double_field = nullptr;
     unit_value_t* unit_field = nullptr;
