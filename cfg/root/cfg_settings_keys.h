@@ -1,17 +1,20 @@
 // A model's settings keys as data: a table of rows {key, type, domain,
 // default}, and one loader that writes and reads a whole table below the
-// model's key prefix ("ch_0:sweep:", "coupling:", ...).
+// model's key prefix ("ch_0:sweep:", "coupling:", ...), each row with the
+// model's field beside it.
 // A save writes every row in the table's order, in the row's text form.
-// A load reads every row; a value it takes lands in the model's field. A
-// value that cannot be read (a missing key, a text that is no number) or
-// that lies outside its domain leaves the value in force; an out-of-domain
-// value is logged with its key (a text that is no number is logged by the
-// reader), and the settings file is marked for repair: rewritten after the
-// whole load from the values in force. A load reaches no hardware.
+// A load reads every row (but those marked not read) in that order; a value
+// it takes lands in the model's field. A value that cannot be read (a
+// missing key, a text that is no number) or that lies outside its domain
+// leaves the value in force; an out-of-domain value is logged with its key
+// (a text that is no number is logged by the reader), and the current
+// settings file is marked for repair: rewritten after the whole load from
+// the values in force. A load reaches no hardware.
+// The defaults are the values a model's init gives its keyed fields.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -176,3 +179,33 @@ void cfg_keys_set_defaults(const cfg_key_row_t (&rows)[N], const Fields& fields)
     static_assert(std::tuple_size<Fields>::value == N, "one field per row");
     cfg_keys_set_defaults(rows, fields.data(), N);
 }
+
+// A model's table of N rows below its key prefix: the base of a model's key
+// holder, which sets the prefix for its channel.
+template <size_t N>
+class cfg_key_table_t {
+public:
+    using fields_t = std::array<cfg_key_field_t, N>;
+
+    explicit cfg_key_table_t(const cfg_key_row_t (&rows)[N]) : rows(rows) {}
+
+    void set_prefix(const std::string& p) { prefix = p; }
+    // The whole key path of a row.
+    std::string key(size_t row) const { return prefix + rows[row].item; }
+
+    void save(const std::string& path, const fields_t& fields) const
+    {
+        cfg_keys_save(path, prefix, rows, fields.data(), N);
+    }
+    cfg_keys_taken_t load(const std::string& path, const fields_t& fields) const
+    {
+        static_assert(N <= 64, "one bit a row");
+        return cfg_keys_load(path, prefix, rows, fields.data(), N);
+    }
+    void set_defaults(const fields_t& fields) const { cfg_keys_set_defaults(rows, fields.data(), N); }
+
+private:
+    const cfg_key_row_t* rows;
+    std::string prefix;
+};
+

@@ -206,7 +206,7 @@ void cfg_bswv_main_t::set_defaults()
     harmonic_scale = 1.0;
     harmonic_map.clear();
     // The keyed fields, the harmonic orders 2 to 10 among them.
-    cfg_bswv_xml_t::set_defaults(key_fields());
+    bswv_xml.table.set_defaults(key_fields());
     drv().set_pulse_edge_minimums(pulse.get_min_fall(), pulse.get_min_rise());
 }
 

@@ -63,25 +63,12 @@ static_assert(sizeof kRows / sizeof kRows[0] == cfg_bswv_xml_t::ROW_COUNT, "one 
 // ---------------------------------------------------------------------------
 // The key holder.
 
+cfg_bswv_xml_t::cfg_bswv_xml_t() : table(kRows) {}
+
 void cfg_bswv_xml_t::set_ch(int ch)
 {
     channel = ch;
-    prefix = "ch_" + std::to_string(ch) + ":bswv:";
-}
-
-void cfg_bswv_xml_t::save(const std::string& path, const fields_t& fields) const
-{
-    cfg_keys_save(path, prefix, kRows, fields);
-}
-
-cfg_keys_taken_t cfg_bswv_xml_t::load(const std::string& path, const fields_t& fields) const
-{
-    return cfg_keys_load(path, prefix, kRows, fields);
-}
-
-void cfg_bswv_xml_t::set_defaults(const fields_t& fields)
-{
-    cfg_keys_set_defaults(kRows, fields);
+    table.set_prefix("ch_" + std::to_string(ch) + ":bswv:");
 }
 
 // ---------------------------------------------------------------------------
@@ -133,12 +120,12 @@ cfg_bswv_xml_t::fields_t cfg_bswv_main_t::key_fields()
 
 void cfg_bswv_main_t::save(const std::string& path)
 {
-    bswv_xml.save(path, key_fields());
+    bswv_xml.table.save(path, key_fields());
 }
 
 void cfg_bswv_main_t::load(const std::string& path)
 {
-    const cfg_keys_taken_t taken = bswv_xml.load(path, key_fields());
+    const cfg_keys_taken_t taken = bswv_xml.table.load(path, key_fields());
     // A delay carries its phase, which a phase key overrides.
     if (cfg_keys_took(taken, cfg_bswv_xml_t::PULSE_DELAY) && !cfg_keys_took(taken, cfg_bswv_xml_t::PHASE)) {
         phase = -360 * pulse_delay * frq;

@@ -47,7 +47,7 @@ public:
     // The row of a harmonic order's amplitude; its dBc and phase follow.
     static constexpr int harmonic_row(int order) { return ITEM_COUNT + 3 * (order - HARMONIC_FIRST_ORDER); }
 
-    cfg_bswv_xml_t() = default;
+    cfg_bswv_xml_t();
     cfg_bswv_xml_t(const cfg_bswv_xml_t&) = default;
     // Copies nothing: the keys stay those of this holder's channel.
     cfg_bswv_xml_t& operator=(const cfg_bswv_xml_t&) { return *this; }
@@ -56,15 +56,11 @@ public:
     void set_ch(int ch);
     int get_ch() const { return channel; }
 
-    // The model's field of each row.
-    using fields_t = std::array<cfg_key_field_t, ROW_COUNT>;
-    void save(const std::string& path, const fields_t& fields) const;
-    // Which rows were taken.
-    cfg_keys_taken_t load(const std::string& path, const fields_t& fields) const;
-    // The rows' defaults; the arbitrary wave keeps its own.
-    static void set_defaults(const fields_t& fields);
+    // The rows below the channel's prefix, read and written with the
+    // model's field of each row; the defaults leave the arbitrary wave's own.
+    using fields_t = cfg_key_table_t<ROW_COUNT>::fields_t;
+    cfg_key_table_t<ROW_COUNT> table;
 
 private:
     int channel = 0;
-    std::string prefix;
 };

@@ -88,7 +88,7 @@ void cfg_burst_main_t::init(int ch)
 {
     load_series_constants();  // the series may have been chosen after the object was built
     set_channel(ch);
-    cfg_burst_xml_t::set_defaults(key_fields());
+    xml.table.set_defaults(key_fields());
     xml.init(ch);
 }
 
@@ -514,10 +514,10 @@ cfg_burst_xml_t::fields_t cfg_burst_main_t::key_fields()
 
 void cfg_burst_main_t::save(const std::string& path)
 {
-    xml.save(path, key_fields());
+    xml.table.save(path, key_fields());
 }
 
 void cfg_burst_main_t::load(const std::string& path)
 {
-    xml.load(path, key_fields());
+    xml.table.load(path, key_fields());
 }

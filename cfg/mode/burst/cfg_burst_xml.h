@@ -28,7 +28,7 @@ public:
         KEY_COUNT
     };
 
-    cfg_burst_xml_t() = default;
+    cfg_burst_xml_t();
     cfg_burst_xml_t(const cfg_burst_xml_t&) = default;
     // Copies nothing: the keys and the channel stay this holder's.
     cfg_burst_xml_t& operator=(const cfg_burst_xml_t&) { return *this; }
@@ -38,17 +38,13 @@ public:
     // Stores the channel; the keys stay.
     void set_channel(int ch) { channel = ch; }
     int get_channel() const { return channel; }
-    const std::string& key(key_t k) const { return keys[k]; }
+    std::string key(key_t k) const { return table.key(k); }
 
-    // The model's field of each key, in the order of key_t.
-    using fields_t = std::array<cfg_key_field_t, KEY_COUNT>;
-    void save(const std::string& path, const fields_t& fields) const;
-    void load(const std::string& path, const fields_t& fields) const;
-    // The defaults of init; the cycles mode keeps its value.
-    static void set_defaults(const fields_t& fields);
+    // The keys as rows below the channel's prefix, read and written with
+    // the model's field of each key, in the order of key_t.
+    using fields_t = cfg_key_table_t<KEY_COUNT>::fields_t;
+    cfg_key_table_t<KEY_COUNT> table;
 
 private:
-    std::string prefix;
-    std::string keys[KEY_COUNT];
     int channel = 0;
 };

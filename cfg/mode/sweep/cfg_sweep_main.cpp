@@ -32,7 +32,7 @@ int refuse(int ch, const char* what, int value)
 void cfg_sweep_main_t::init(int ch)
 {
     channel = ch;
-    cfg_sweep_xml_t::set_defaults(key_fields());
+    keys.table.set_defaults(key_fields());
     cfg_limit_data_t& limits = cfg_limit_data_instance();
     double v = 0;
     max_time = limits.get_sweep_max_time(v, ch) < 0 ? 500 : v;
@@ -54,12 +54,12 @@ cfg_sweep_xml_t::fields_t cfg_sweep_main_t::key_fields()
 
 void cfg_sweep_main_t::save(const std::string& path)
 {
-    keys.save(path, key_fields());
+    keys.table.save(path, key_fields());
 }
 
 void cfg_sweep_main_t::load(const std::string& path)
 {
-    keys.load(path, key_fields());
+    keys.table.load(path, key_fields());
 }
 
 // --- state and hardware ----------------------------------------------------

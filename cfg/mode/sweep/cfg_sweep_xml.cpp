@@ -19,26 +19,10 @@ static_assert(sizeof kRows / sizeof kRows[0] == cfg_sweep_xml_t::KEY_COUNT, "one
 
 }  // namespace
 
+cfg_sweep_xml_t::cfg_sweep_xml_t() : table(kRows) {}
+
 void cfg_sweep_xml_t::init(int ch)
 {
     channel = ch;
-    prefix = "ch_" + std::to_string(ch) + ":sweep:";
-    for (int k = 0; k < KEY_COUNT; ++k) {
-        keys[k] = prefix + kRows[k].item;
-    }
-}
-
-void cfg_sweep_xml_t::save(const std::string& path, const fields_t& fields) const
-{
-    cfg_keys_save(path, prefix, kRows, fields);
-}
-
-void cfg_sweep_xml_t::load(const std::string& path, const fields_t& fields) const
-{
-    cfg_keys_load(path, prefix, kRows, fields);
-}
-
-void cfg_sweep_xml_t::set_defaults(const fields_t& fields)
-{
-    cfg_keys_set_defaults(kRows, fields);
+    table.set_prefix("ch_" + std::to_string(ch) + ":sweep:");
 }

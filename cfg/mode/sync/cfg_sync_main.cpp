@@ -24,24 +24,11 @@ const cfg_key_row_t kRows[] = {
 
 }  // namespace
 
-void cfg_sync_xml_t::save(const std::string& path, const fields_t& fields) const
-{
-    cfg_keys_save(path, "", kRows, fields);
-}
-
-void cfg_sync_xml_t::load(const std::string& path, const fields_t& fields) const
-{
-    cfg_keys_load(path, "", kRows, fields);
-}
-
-void cfg_sync_xml_t::set_defaults(const fields_t& fields)
-{
-    cfg_keys_set_defaults(kRows, fields);
-}
+cfg_sync_xml_t::cfg_sync_xml_t() : table(kRows) {}
 
 void cfg_sync_main_t::init()
 {
-    cfg_sync_xml_t::set_defaults({&state, &channel});
+    keys.table.set_defaults({&state, &channel});
 }
 
 double cfg_sync_main_t::max_frq() const
@@ -140,12 +127,12 @@ void cfg_sync_main_t::on_wave_change(int ch, int type)
 
 void cfg_sync_main_t::save(const std::string& path)
 {
-    keys.save(path, {&state, &channel});
+    keys.table.save(path, {&state, &channel});
 }
 
 void cfg_sync_main_t::load(const std::string& path)
 {
-    keys.load(path, {&state, &channel});
+    keys.table.load(path, {&state, &channel});
 }
 
 void cfg_sync_main_t::apply()

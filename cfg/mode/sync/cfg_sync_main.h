@@ -16,10 +16,8 @@
 // no channel prefix.
 class cfg_sync_xml_t {
 public:
-    using fields_t = std::array<cfg_key_field_t, 2>;
-    void save(const std::string& path, const fields_t& fields) const;
-    void load(const std::string& path, const fields_t& fields) const;
-    static void set_defaults(const fields_t& fields);
+    cfg_sync_xml_t();
+    cfg_key_table_t<2> table;
 };
 
 class cfg_sync_main_t {
