@@ -206,7 +206,7 @@ cfg_keys_taken_t cfg_keys_load(const std::string& path, const std::string& prefi
                          << ", outside its domain; the value in force is kept";
             repair = true;
         }
-        if (took) {
+        if (took && i < 64) {
             taken |= cfg_keys_taken_t{1} << i;
         }
     }

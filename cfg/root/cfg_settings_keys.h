@@ -94,13 +94,15 @@ constexpr cfg_key_row_t cfg_key_fixed(const char* item, double default_value, do
 constexpr cfg_key_row_t cfg_key_digits(const char* item, int digits, double default_value,
                                        double lowest = CFG_KEY_ANY_LOW, double highest = CFG_KEY_ANY_HIGH)
 {
-    return {item, cfg_key_type_t::DIGITS, lowest, highest, default_value, digits, nullptr, 0, nullptr, nullptr, 0, nullptr};
+    return {item,    cfg_key_type_t::DIGITS, lowest, highest, default_value, digits,
+            nullptr, 0,                      nullptr, nullptr, 0,             nullptr};
 }
 
 template <size_t N>
 constexpr cfg_key_row_t cfg_key_enum(const char* item, const char* const (&words)[N], int default_index)
 {
-    return {item, cfg_key_type_t::ENUM, 0, double(N - 1), double(default_index), 0, words, int(N), nullptr, nullptr, 0, nullptr};
+    return {item,  cfg_key_type_t::ENUM, 0,       double(N - 1), double(default_index), 0,
+            words, int(N),               nullptr, nullptr,       0,                     nullptr};
 }
 
 constexpr cfg_key_row_t cfg_key_word(const char* item, bool (*check)(const std::string&), const char* default_word)
@@ -143,7 +145,7 @@ private:
     std::function<void(const std::string&)> string_set;
 };
 
-// Which rows a load took, one bit a row in the table's order.
+// Which rows a load took, one bit a row in the table's order (the first 64).
 using cfg_keys_taken_t = uint64_t;
 
 inline bool cfg_keys_took(cfg_keys_taken_t taken, size_t row) { return (taken >> row & 1u) != 0; }
@@ -152,7 +154,7 @@ void cfg_keys_save(const std::string& path, const std::string& prefix, const cfg
                    const cfg_key_field_t* fields, size_t count);
 cfg_keys_taken_t cfg_keys_load(const std::string& path, const std::string& prefix, const cfg_key_row_t* rows,
                                const cfg_key_field_t* fields, size_t count);
-// Every field to its row's default.
+// Every field to its row's default, but those of rows marked CFG_KEY_NO_DEFAULT.
 void cfg_keys_set_defaults(const cfg_key_row_t* rows, const cfg_key_field_t* fields, size_t count);
 
 // The same over a table and its fields of one length.

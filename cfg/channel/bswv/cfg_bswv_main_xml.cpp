@@ -18,8 +18,10 @@ bool is_load(int v)
     return (v >= 50 && v <= 100000) || v == CFG_LOAD_HIGH_Z;
 }
 
-#define HARMONIC_ROWS(n)                                                 \
-    cfg_key_fixed("harmonic_amp_" #n "_node:", 0, 0), cfg_key_fixed("harmonic_dbc_" #n "_node:", -80), \
+// The amplitude (0 or more), dBc and phase of harmonic order n.
+#define HARMONIC_ROWS(n)                                  \
+    cfg_key_fixed("harmonic_amp_" #n "_node:", 0, 0),     \
+        cfg_key_fixed("harmonic_dbc_" #n "_node:", -80),  \
         cfg_key_fixed("harmonic_phase_" #n "_node:", 0)
 
 // In the order of cfg_bswv_xml_t::item_t, then the harmonic orders 2 to 10.

@@ -422,12 +422,14 @@ int cfg_mod_ask_t::set_key_frq(unit_value_t value)
 
 void cfg_mod_fsk_t::save(const std::string& path)
 {
-    xml.save(path, {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::KEY, &key_frq}, {cfg_mod_xml_t::JUMP, &jump_frq}});
+    xml.save(path,
+             {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::KEY, &key_frq}, {cfg_mod_xml_t::JUMP, &jump_frq}});
 }
 
 void cfg_mod_fsk_t::load(const std::string& path)
 {
-    xml.load(path, {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::JUMP, &jump_frq}, {cfg_mod_xml_t::KEY, &key_frq}});
+    xml.load(path,
+             {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::JUMP, &jump_frq}, {cfg_mod_xml_t::KEY, &key_frq}});
 }
 
 void cfg_mod_fsk_t::output(int t, bool)
