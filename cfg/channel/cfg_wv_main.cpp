@@ -7,28 +7,18 @@
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/mode/sync/cfg_sync_main.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 
 namespace {
 
 drv_if_t& drv() { return drv_if_t::get_instance(); }
 
-// A value read from a settings file that lies outside its domain: the value
-// in force stays, and the current settings file gets it back after the load.
-void refuse_loaded(const std::string& path, const std::string& key, int value)
-{
-    LOG(WARNING) << "settings file " << path << ": " << key << " holds " << value
-                 << ", outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
-}
-
 }  // namespace
 
 void cfg_wv_main_t::init(int ch)
 {
     set_ch(ch);
-    run_mode = CFG_WAVE_SWITCH_NONE;
+    cfg_wv_main_xml_t::set_default(cfg_wv_main_xml_t::SWITCH, &run_mode);
     reset_polarity();
     cfg_bswv_main_t::init(ch);
     mod.init(ch);
@@ -56,32 +46,19 @@ void cfg_wv_main_t::save(const std::string& path)
     sweep.save(path);
     burst.save(path);
     wave_combine.save(path);
-    xml.save_switch(path, run_mode);
-    xml.save_polarity(path, polarity);
+    xml.save(path, cfg_wv_main_xml_t::SWITCH, &run_mode);
+    xml.save(path, cfg_wv_main_xml_t::POLARITY, &polarity);
 }
 
 void cfg_wv_main_t::load(const std::string& path)
 {
-    int value = 0;
-    if (xml.load_switch(path, &value) > 0) {
-        if (value >= CFG_WAVE_SWITCH_MOD && value <= CFG_WAVE_SWITCH_NONE) {
-            run_mode = value;
-        } else {
-            refuse_loaded(path, xml.get_switch_key(), value);
-        }
-    }
+    xml.load(path, cfg_wv_main_xml_t::SWITCH, &run_mode);
     cfg_bswv_main_t::load(path);
     mod.load(path);
     sweep.load(path);
     burst.load(path);
     wave_combine.load(path);
-    if (xml.load_polarity(path, &value) > 0) {
-        if (value == 0 || value == 1) {
-            polarity = value;
-        } else {
-            refuse_loaded(path, xml.get_polarity_key(), value);
-        }
-    }
+    xml.load(path, cfg_wv_main_xml_t::POLARITY, &polarity);
 }
 
 void cfg_wv_main_t::apply()

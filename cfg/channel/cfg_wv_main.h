@@ -12,30 +12,27 @@
 #include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/mode/sweep/cfg_sweep_main.h"
 #include "cfg/mode/combine/cfg_wave_combine_main.h"
+#include "cfg/root/cfg_settings_keys.h"
 #include "drv/drv_if.h"
 
 // The channel object's keys below the channel prefix: "wv_main:switch:"
-// (the run mode) and "wv_main:poarity:" (the polarity). Assignment copies
-// the channel and both keys.
+// (the run mode) and "wv_main:poarity:" (the polarity), integer form, as
+// rows of the settings-key loader. Assignment copies the channel and the
+// prefix.
 class cfg_wv_main_xml_t {
 public:
+    enum key_t { SWITCH, POLARITY, KEY_COUNT };
+
     void init(int ch) { set_ch(ch); }
     void set_ch(int ch);
-    void save_switch(const std::string& path, int mode);
-    void save_polarity(const std::string& path, int polarity);
-    // 1 with *out filled, or the failed read's negative code (*out untouched).
-    int load_switch(const std::string& path, int* out);
-    int load_polarity(const std::string& path, int* out);
-
-    const std::string& get_switch_key() const { return switch_key; }
-    const std::string& get_polarity_key() const { return polarity_key; }
+    // One key with the model's field.
+    void save(const std::string& path, key_t k, const cfg_key_field_t& field) const;
+    void load(const std::string& path, key_t k, const cfg_key_field_t& field) const;
+    static void set_default(key_t k, const cfg_key_field_t& field);
 
 private:
-    void build_keys();
-
     int channel = 0;
-    std::string switch_key;
-    std::string polarity_key;
+    std::string prefix;
 };
 
 class cfg_wv_main_t : public cfg_bswv_main_t {
@@ -93,7 +90,7 @@ private:
     int enter_mod();
     int enter_sweep();
     int enter_burst();
-    void reset_polarity() { polarity = 1; }
+    void reset_polarity() { cfg_wv_main_xml_t::set_default(cfg_wv_main_xml_t::POLARITY, &polarity); }
 
     cfg_mod_main_t mod;
     cfg_sweep_main_t sweep;

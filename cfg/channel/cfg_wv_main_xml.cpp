@@ -3,48 +3,35 @@
 #include <string>
 
 #include "cfg/channel/cfg_wv_main.h"
-#include "cfg/root/cfg_lib_xml.h"
+
+namespace {
+
+const cfg_key_row_t kRows[] = {
+    cfg_key_int("switch:", CFG_WAVE_SWITCH_MOD, CFG_WAVE_SWITCH_NONE, CFG_WAVE_SWITCH_NONE),
+    // The spelling is the one stored files carry.
+    cfg_key_int("poarity:", 0, 1, 1),
+};
+static_assert(sizeof kRows / sizeof kRows[0] == cfg_wv_main_xml_t::KEY_COUNT, "one row per key");
+
+}  // namespace
 
 void cfg_wv_main_xml_t::set_ch(int ch)
 {
     channel = ch;
-    build_keys();
+    prefix = "ch_" + std::to_string(channel) + ":wv_main:";
 }
 
-void cfg_wv_main_xml_t::build_keys()
+void cfg_wv_main_xml_t::save(const std::string& path, key_t k, const cfg_key_field_t& field) const
 {
-    const std::string prefix = "ch_" + std::to_string(channel) + ":";
-    switch_key = prefix + "wv_main:switch:";
-    // The spelling is the one stored files carry.
-    polarity_key = prefix + "wv_main:poarity:";
+    cfg_keys_save(path, prefix, &kRows[k], &field, 1);
 }
 
-void cfg_wv_main_xml_t::save_switch(const std::string& path, int mode)
+void cfg_wv_main_xml_t::load(const std::string& path, key_t k, const cfg_key_field_t& field) const
 {
-    cfg_lib_xml_t(path, "").set_node_and_content(switch_key, std::to_string(mode));
+    cfg_keys_load(path, prefix, &kRows[k], &field, 1);
 }
 
-void cfg_wv_main_xml_t::save_polarity(const std::string& path, int polarity)
+void cfg_wv_main_xml_t::set_default(key_t k, const cfg_key_field_t& field)
 {
-    cfg_lib_xml_t(path, "").set_node_and_content(polarity_key, std::to_string(polarity));
-}
-
-int cfg_wv_main_xml_t::load_switch(const std::string& path, int* out)
-{
-    int v = 0;
-    int rc = cfg_lib_xml_t(path, "").get_int(switch_key, v);
-    if (rc > 0) {
-        *out = v;
-    }
-    return rc;
-}
-
-int cfg_wv_main_xml_t::load_polarity(const std::string& path, int* out)
-{
-    int v = 0;
-    int rc = cfg_lib_xml_t(path, "").get_int(polarity_key, v);
-    if (rc > 0) {
-        *out = v;
-    }
-    return rc;
+    cfg_keys_set_defaults(&kRows[k], &field, 1);
 }

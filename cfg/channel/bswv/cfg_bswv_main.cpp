@@ -201,33 +201,12 @@ void cfg_bswv_main_t::set_ch(int ch)
 
 void cfg_bswv_main_t::set_defaults()
 {
-    wave_type = CFG_WAVE_SINE;
-    frq = 1000;
-    amp = 4;
-    offset = 0;
-    dc_level = 0;
-    phase = 0;
-    square_duty = 50;
-    sym = 50;
     pulse_duty_width_mode = 0;
-    pulse_width = 0.0002;
-    pulse_rise = 6e-09;
-    pulse_fall = 6e-09;
-    pulse_delay = 0;
     pulse_duty = 0;
-    load_ohm = CFG_LOAD_HIGH_Z;
-    arb_mode = 0;
-    sample_rate = 16384000;
-    noise_bandwidth = 120000000;
-    noise_bandwidth_switch = 0;
-    harmonic_switch = 0;
-    harmonic_order = 2;
-    harmonic_type = 0;
     harmonic_scale = 1.0;
     harmonic_map.clear();
-    for (int n = 2; n <= 10; ++n) {
-        harmonic_map[n] = harmonic_record_t{0, -80, 0};
-    }
+    // The keyed fields, the harmonic orders 2 to 10 among them.
+    bswv_xml.table.set_defaults(key_fields());
     drv().set_pulse_edge_minimums(pulse.get_min_fall(), pulse.get_min_rise());
 }
 

@@ -274,4 +274,7 @@ private:
     cfg_bswv_arb_t arb;
     // The keys of this channel; an assignment of the model keeps them.
     cfg_bswv_xml_t bswv_xml;
+    // The fields of the keys, in the order of bswv_xml's rows; the harmonic
+    // orders 2 to 10 are made when missing.
+    cfg_bswv_xml_t::fields_t key_fields();
 };

@@ -1,22 +1,16 @@
-// The basic-wave keys of one channel in the settings files: the key texts
-// below "ch_<n>:bswv:", built once whenever the channel is set, and one
-// save and one load per item. A save writes the value in the item's text
-// form; a load answers 1 with *out filled, or the failed read's negative
-// code (-13 for a wave name outside the table, -51 for a harmonic order
-// without keys) and leaves *out as it was.
+// The basic-wave keys of one channel in the settings files, below
+// "ch_<n>:bswv:", as one table of the settings-key loader
+// (cfg/root/cfg_settings_keys.h) in the order of the file: the wave type by
+// name, numbers with six decimals or with nine significant digits, integers
+// in decimal, then the three keys of each harmonic order 2 to 10. A load
+// takes each value in its domain; a value outside it keeps the setting in
+// force, is logged and has the settings file repaired.
 #pragma once
 
-#include <map>
+#include <array>
 #include <string>
 
-#include "core/unit_value.h"
-
-// The three keys of one harmonic order.
-struct cfg_harmonic_keys_t {
-    std::string amp;
-    std::string dbc;
-    std::string phase;
-};
+#include "cfg/root/cfg_settings_keys.h"
 
 class cfg_bswv_xml_t {
 public:
@@ -46,7 +40,14 @@ public:
         ITEM_COUNT
     };
 
-    cfg_bswv_xml_t() = default;
+    // The rows after the items: amplitude, dBc and phase of each order.
+    static constexpr int HARMONIC_FIRST_ORDER = 2;
+    static constexpr int HARMONIC_LAST_ORDER = 10;
+    static constexpr int ROW_COUNT = ITEM_COUNT + 3 * (HARMONIC_LAST_ORDER - HARMONIC_FIRST_ORDER + 1);
+    // The row of a harmonic order's amplitude; its dBc and phase follow.
+    static constexpr int harmonic_row(int order) { return ITEM_COUNT + 3 * (order - HARMONIC_FIRST_ORDER); }
+
+    cfg_bswv_xml_t();
     cfg_bswv_xml_t(const cfg_bswv_xml_t&) = default;
     // Copies nothing: the keys stay those of this holder's channel.
     cfg_bswv_xml_t& operator=(const cfg_bswv_xml_t&) { return *this; }
@@ -55,72 +56,11 @@ public:
     void set_ch(int ch);
     int get_ch() const { return channel; }
 
-    const std::string& key(item_t item) const { return keys[item]; }
-    // The keys of a harmonic order, null for an order outside 2..10.
-    const cfg_harmonic_keys_t* harmonic_keys(int order) const;
-
-    void save_wave_type(const std::string& path, int type);
-    int load_wave_type(const std::string& path, int* out);
-
-    void save_frq(const std::string& path, unit_value_t value);
-    void save_amp(const std::string& path, unit_value_t value);
-    void save_offset(const std::string& path, unit_value_t value);
-    void save_dc_offset(const std::string& path, unit_value_t value);
-    void save_phase(const std::string& path, unit_value_t value);
-    void save_square_duty(const std::string& path, unit_value_t value);
-    void save_sym(const std::string& path, unit_value_t value);
-    void save_pulse_width(const std::string& path, unit_value_t value);
-    void save_pulse_delay(const std::string& path, unit_value_t value);
-    void save_pulse_rise(const std::string& path, unit_value_t value);
-    void save_pulse_fall(const std::string& path, unit_value_t value);
-    void save_sample_rate(const std::string& path, unit_value_t value);
-    void save_noise_bandwidth(const std::string& path, unit_value_t value);
-    int load_frq(const std::string& path, double* out);
-    int load_amp(const std::string& path, double* out);
-    int load_offset(const std::string& path, double* out);
-    int load_dc_offset(const std::string& path, double* out);
-    int load_phase(const std::string& path, double* out);
-    int load_square_duty(const std::string& path, double* out);
-    int load_sym(const std::string& path, double* out);
-    int load_pulse_width(const std::string& path, double* out);
-    int load_pulse_delay(const std::string& path, double* out);
-    int load_pulse_rise(const std::string& path, double* out);
-    int load_pulse_fall(const std::string& path, double* out);
-    int load_sample_rate(const std::string& path, double* out);
-    int load_noise_bandwidth(const std::string& path, double* out);
-
-    void save_load(const std::string& path, int value);
-    void save_arb_mode(const std::string& path, int value);
-    void save_arb_type(const std::string& path, int value);
-    void save_noise_bandwidth_switch(const std::string& path, int value);
-    void save_harmonic_switch(const std::string& path, int value);
-    void save_harmonic_type(const std::string& path, int value);
-    void save_harmonic_order(const std::string& path, int value);
-    int load_load(const std::string& path, int* out);
-    int load_arb_mode(const std::string& path, int* out);
-    int load_arb_type(const std::string& path, int* out);
-    int load_noise_bandwidth_switch(const std::string& path, int* out);
-    int load_harmonic_switch(const std::string& path, int* out);
-    int load_harmonic_type(const std::string& path, int* out);
-    int load_harmonic_order(const std::string& path, int* out);
-
-    // An order without keys writes nothing.
-    void save_harmonic_amp(const std::string& path, int order, double value);
-    void save_harmonic_dbc(const std::string& path, int order, double value);
-    void save_harmonic_phase(const std::string& path, int order, double value);
-    int load_harmonic_amp(const std::string& path, int order, double* out);
-    int load_harmonic_dbc(const std::string& path, int order, double* out);
-    int load_harmonic_phase(const std::string& path, int order, double* out);
+    // The rows below the channel's prefix, read and written with the
+    // model's field of each row; the defaults leave the arbitrary wave's own.
+    using fields_t = cfg_key_table_t<ROW_COUNT>::fields_t;
+    cfg_key_table_t<ROW_COUNT> table;
 
 private:
-    void build_keys(int ch);
-    void save_fixed(const std::string& path, item_t item, double value);
-    void save_general(const std::string& path, item_t item, double value);
-    void save_int(const std::string& path, item_t item, int value);
-    int load_double(const std::string& path, item_t item, double* out);
-    int load_int(const std::string& path, item_t item, int* out);
-
     int channel = 0;
-    std::string keys[ITEM_COUNT];
-    std::map<int, cfg_harmonic_keys_t> harmonic_key_map;
 };

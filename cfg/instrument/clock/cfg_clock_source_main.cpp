@@ -1,11 +1,13 @@
 #include "cfg/instrument/clock/cfg_clock_source_main.h"
 
+#include <array>
+
 #include <glog/logging.h>
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/root/cfg_settings_keys.h"
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -15,6 +17,11 @@ namespace {
 drv_if_t& drv() { return drv_if_t::get_instance(); }
 
 void set_ext_bit(bool ext) { drv().set_clock_ext_selected(ext ? 1 : 0); }
+
+// The source below the root: 0 internal (init's, through set_source), 1 external.
+const cfg_key_row_t kRows[] = {
+    cfg_key_int("clock:source:", 0, 1, 0),
+};
 
 }  // namespace
 
@@ -83,20 +90,10 @@ void cfg_clock_source_main_t::poll_state()
 
 void cfg_clock_source_main_t::save(const std::string& path)
 {
-    cfg_lib_xml_t(path, "").set_node_and_content(key_, std::to_string(source_));
+    cfg_keys_save(path, "", kRows, std::array<cfg_key_field_t, 1>{&source_});
 }
 
 void cfg_clock_source_main_t::load(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    int v = 0;
-    if (xml.get_int(key_, v) > 0) {
-        if (v == 0 || v == 1) {
-            source_ = v;
-        } else {
-            LOG(WARNING) << "settings file " << path << ": " << key_ << " holds " << v
-                         << ", outside its domain; the setting in force is kept";
-            xml.repair_settings_file();
-        }
-    }
+    cfg_keys_load(path, "", kRows, std::array<cfg_key_field_t, 1>{&source_});
 }

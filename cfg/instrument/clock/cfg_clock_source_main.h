@@ -37,7 +37,6 @@ public:
 
 private:
     int source_ = 0;
-    std::string key_ = "clock:source:";
 };
 
 // The drivers' callback after a switch: a failure tells the UI, a lock

@@ -8,7 +8,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/root/cfg_settings_keys.h"
 #include "cfg/types/cfg_info.h"
 #include "core/console_line.h"
 #include "core/result.h"
@@ -32,13 +32,15 @@ void not_ready(const char* reading)
     console_line("%s(): NO ready!\n", reading);
 }
 
-// A loaded value outside its domain: the value in force stays, and the
-// settings file gets it back after the load.
-void refuse_loaded(const std::string& path, const std::string& key)
-{
-    LOG(WARNING) << "settings file " << path << ": " << key << " is outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
-}
+// The counter keys below "frq_counter:", in the order save writes them.
+const cfg_key_row_t kRows[] = {
+    cfg_key_int("switch:", 0, 1, 0),
+    cfg_key_fixed("refer_freq:", 10.0e6, CFG_KEY_ABOVE_ZERO),
+    cfg_key_fixed("trig_level:", 0),
+    cfg_key_int("mode:", 0, 1, 0),
+    cfg_key_int("hfr:", 0, 1, 0),
+};
+const char kPrefix[] = "frq_counter:";
 
 // Whether the previous periodic step found the counter on.
 bool g_was_on = false;
@@ -50,24 +52,9 @@ cfg_frq_counter_main_t::cfg_frq_counter_main_t() = default;
 void cfg_frq_counter_main_t::init()
 {
     load_limits();
-    switch_ = 0;
-    refer_freq_ = base(10.0e6);
-    trig_level_ = base(0.0);
-    hfr_ = 0;
-    coupling_ = 0;
+    cfg_keys_set_defaults(kRows, key_fields());
     frequency_ = pwidth_ = nwidth_ = duty_ = freq_deviation_ = base(0.0);
     apply_hardware();
-    build_keys();
-}
-
-void cfg_frq_counter_main_t::build_keys()
-{
-    const std::string root = "frq_counter:";
-    switch_key_ = root + "switch:";
-    refer_freq_key_ = root + "refer_freq:";
-    trig_level_key_ = root + "trig_level:";
-    mode_key_ = root + "mode:";
-    hfr_key_ = root + "hfr:";
 }
 
 void cfg_frq_counter_main_t::load_limits()
@@ -280,44 +267,19 @@ int cfg_frq_counter_main_t::apply_hardware()
 
 // --- settings keys ---------------------------------------------------------------------
 
+std::array<cfg_key_field_t, 5> cfg_frq_counter_main_t::key_fields()
+{
+    return {&switch_, &refer_freq_, &trig_level_, &coupling_, &hfr_};
+}
+
 void cfg_frq_counter_main_t::save(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    xml.set_node_and_content(switch_key_, std::to_string(switch_));
-    xml.set_node_and_content(refer_freq_key_, cfg_lib_xml_fixed_text(refer_freq_.value));
-    xml.set_node_and_content(trig_level_key_, cfg_lib_xml_fixed_text(trig_level_.value));
-    xml.set_node_and_content(mode_key_, std::to_string(coupling_));
-    xml.set_node_and_content(hfr_key_, std::to_string(hfr_));
+    cfg_keys_save(path, kPrefix, kRows, key_fields());
 }
 
 void cfg_frq_counter_main_t::load(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    auto load_bit = [&](const std::string& key, int* field) {
-        int v = 0;
-        if (xml.get_int(key, v) > 0) {
-            if (is_bit(v)) {
-                *field = v;
-            } else {
-                refuse_loaded(path, key);
-            }
-        }
-    };
-    auto load_value = [&](const std::string& key, unit_value_t* field, bool positive) {
-        unit_value_t v{0.0, UNIT_CODE_BASE};
-        if (xml.get_unit_value(key, v) > 0) {
-            if (std::isfinite(v.value) && (!positive || v.value > 0)) {
-                *field = v;
-            } else {
-                refuse_loaded(path, key);
-            }
-        }
-    };
-    load_bit(switch_key_, &switch_);
-    load_value(refer_freq_key_, &refer_freq_, true);
-    load_value(trig_level_key_, &trig_level_, false);
-    load_bit(mode_key_, &coupling_);
-    load_bit(hfr_key_, &hfr_);
+    cfg_keys_load(path, kPrefix, kRows, key_fields());
 }
 
 // --- periodic step ----------------------------------------------------------------------

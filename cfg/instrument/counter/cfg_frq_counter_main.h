@@ -4,8 +4,10 @@
 // each reading and their statistics. Lives in the Config task only.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "cfg/root/cfg_settings_keys.h"
 #include "core/message.h"
 #include "core/unit_value.h"
 
@@ -71,7 +73,8 @@ public:
 
 private:
     void load_limits();
-    void build_keys();
+    // The fields of the settings keys, in the order of their rows.
+    std::array<cfg_key_field_t, 5> key_fields();
     void clear_values();
     int gate_reading(double* f);
     int period_reading(double* f);
@@ -89,7 +92,6 @@ private:
     int hfr_ = 0;
     int switch_ = 0;
     int coupling_ = 0;  // 0 AC, 1 DC
-    std::string switch_key_, refer_freq_key_, trig_level_key_, mode_key_, hfr_key_;
     double dc_min_ = 0.1, dc_max_ = 200.0e6;
     double ac_min_ = 10.0, ac_max_ = 200.0e6;
 };

@@ -1,11 +1,24 @@
 #include "cfg/instrument/system/cfg_beeper_format.h"
 
-#include "cfg/root/cfg_lib_xml.h"
+#include <array>
+
+#include "cfg/root/cfg_settings_keys.h"
 #include "drv/panel/drv_panel.h"
 
+namespace {
+
+// Below the root, in field order; any integer is taken, as the setters take it.
+const cfg_key_row_t kRows[] = {
+    cfg_key_int_digits9("beeper:switch:", 1),
+    cfg_key_int_digits9("number_format:point:", 1),
+    cfg_key_int_digits9("number_format:seperator:", 2),
+};
+
+}  // namespace
+
 cfg_beeper_format_t::cfg_beeper_format_t()
-    : beeper_key("beeper:switch:"), point_key("number_format:point:"), separator_key("number_format:seperator:")
 {
+    cfg_keys_set_defaults(kRows, std::array<cfg_key_field_t, 3>{&beeper, &point, &separator});
 }
 
 void cfg_beeper_format_t::set_beeper(int on)
@@ -28,25 +41,12 @@ void cfg_beeper_format_t::beep(int kind)
 
 void cfg_beeper_format_t::save(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    xml.set_node_double(beeper_key, beeper);
-    xml.set_node_double(point_key, point);
-    xml.set_node_double(separator_key, separator);
+    cfg_keys_save(path, "", kRows, std::array<cfg_key_field_t, 3>{&beeper, &point, &separator});
 }
 
 void cfg_beeper_format_t::load(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    int v = 0;
-    if (xml.get_int(beeper_key, v) >= 1) {
-        beeper = v;
-    }
-    if (xml.get_int(point_key, v) >= 1) {
-        point = v;
-    }
-    if (xml.get_int(separator_key, v) >= 1) {
-        separator = v;
-    }
+    cfg_keys_load(path, "", kRows, std::array<cfg_key_field_t, 3>{&beeper, &point, &separator});
 }
 
 void cfg_beeper_format_t::apply() { drv_beeper_get_instance()->set_enable(beeper); }

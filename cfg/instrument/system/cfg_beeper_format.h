@@ -37,9 +37,6 @@ private:
     int beeper = 1;
     int point = 1;
     int separator = 2;
-    std::string beeper_key;
-    std::string point_key;
-    std::string separator_key;
 };
 
 // Registers the five message classes with the Config task's receiver.

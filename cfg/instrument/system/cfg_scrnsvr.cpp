@@ -2,18 +2,30 @@
 
 #include <glog/logging.h>
 
-#include "cfg/root/cfg_lib_xml.h"
+#include <array>
+#include <limits>
+
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_settings_keys.h"
 #include "core/timer_main.h"
 #include "drv/panel/drv_panel.h"
 
-cfg_scrnsvr_t::cfg_scrnsvr_t() : time_key("scrnsvr:time:") {}
+namespace {
+
+// The delay in seconds; any integer is taken, as set_time takes it.
+const cfg_key_row_t kRows[] = {
+    cfg_key_int("scrnsvr:time:", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0),
+};
+
+}  // namespace
+
+cfg_scrnsvr_t::cfg_scrnsvr_t() = default;
 
 void cfg_scrnsvr_t::init()
 {
     timer_index = timer_register(cfg_scrnsvr_timeout_cb);
     active_flag.store(0);
-    delay = 0;
+    cfg_keys_set_defaults(kRows, std::array<cfg_key_field_t, 1>{&delay});
     restart(0);
 }
 
@@ -42,17 +54,12 @@ void cfg_scrnsvr_t::blank()
 
 void cfg_scrnsvr_t::save(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    xml.set_node_and_content(time_key, std::to_string(delay));
+    cfg_keys_save(path, "", kRows, std::array<cfg_key_field_t, 1>{&delay});
 }
 
 void cfg_scrnsvr_t::load(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    int v = 0;
-    if (xml.get_int(time_key, v) >= 1) {
-        delay = v;
-    }
+    cfg_keys_load(path, "", kRows, std::array<cfg_key_field_t, 1>{&delay});
 }
 
 int cfg_scrnsvr_timeout_cb(timer_entry_t*)

@@ -39,7 +39,6 @@ private:
     int delay = 0;
     int timer_index = -1;
     std::atomic<int> active_flag{0};  // written by the Timer thread
-    std::string time_key;
 };
 
 // The Timer callback: blanks the screen (runs in the Timer thread).

@@ -13,7 +13,6 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
@@ -27,8 +26,6 @@ drv_if_t& drv() { return drv_if_t::get_instance(); }
 // The delay register counts signed 32-bit ticks of the 150 MHz FPGA clock
 // beyond the fixed minimum.
 constexpr double kDelayRegisterSpan = 2147483647.0 / 1.5e8;
-constexpr double kDefaultDelay = 5.2103515625e-07;
-constexpr double kDefaultPeriod = 0.01;
 
 unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
 
@@ -92,15 +89,7 @@ void cfg_burst_main_t::init(int ch)
 {
     load_series_constants();  // the series may have been chosen after the object was built
     set_channel(ch);
-    start_phase = base(0.0);
-    ncycles_gated = 0;
-    source.set(CFG_BURST_SOURCE_INT);
-    trig_out.set(CFG_BURST_TRIG_OUT_OFF);
-    delay = base(kDefaultDelay);
-    polarity = 0;
-    edge = 2;
-    cycles = 1;
-    period = base(kDefaultPeriod);
+    xml.table.set_defaults(key_fields());
     xml.init(ch);
 }
 
@@ -509,58 +498,27 @@ void cfg_burst_main_t::apply()
 
 // --- settings ---------------------------------------------------------------------
 
+cfg_burst_xml_t::fields_t cfg_burst_main_t::key_fields()
+{
+    return {&period,
+            cfg_key_field_t::of_number([this] { return get_start_phase().value; },
+                                       [this](double v) { start_phase = base(v); }),
+            &ncycles_gated,
+            cfg_key_field_t::of_int([this] { return source.get(); }, [this](int v) { source.set(v); }),
+            cfg_key_field_t::of_int([this] { return trig_out.get(); }, [this](int v) { trig_out.set(v); }),
+            &delay,
+            &cycles_mode,
+            &cycles,
+            &polarity,
+            &edge};
+}
+
 void cfg_burst_main_t::save(const std::string& path)
 {
-    xml.save_fixed(path, cfg_burst_xml_t::PERIOD, period.value);
-    xml.save_fixed(path, cfg_burst_xml_t::START_PHASE, get_start_phase().value);
-    xml.save_int(path, cfg_burst_xml_t::NCYCLES_GATED, ncycles_gated);
-    xml.save_int(path, cfg_burst_xml_t::SOURCE, source.get());
-    xml.save_int(path, cfg_burst_xml_t::TRIG_OUT, trig_out.get());
-    xml.save_delay(path, delay.value);
-    xml.save_int(path, cfg_burst_xml_t::CYCLES_MODE, cycles_mode);
-    xml.save_int(path, cfg_burst_xml_t::CYCLES, cycles);
-    xml.save_int(path, cfg_burst_xml_t::POLARITY, polarity);
-    xml.save_int(path, cfg_burst_xml_t::EDGE, edge);
+    xml.table.save(path, key_fields());
 }
 
 void cfg_burst_main_t::load(const std::string& path)
 {
-    bool repair = false;
-    auto out_of_domain = [&](cfg_burst_xml_t::key_t k, double v) {
-        LOG(WARNING) << "settings file " << path << ": " << xml.key(k) << " holds " << v
-                     << ", outside its domain; the value in force is kept";
-        repair = true;
-    };
-    auto load_seconds = [&](cfg_burst_xml_t::key_t k, unit_value_t* field) {
-        unit_value_t v{};
-        if (xml.load_unit_value(path, k, &v) > 0) {
-            if (std::isfinite(v.value)) {
-                *field = base(v.value);
-            } else {
-                out_of_domain(k, v.value);
-            }
-        }
-    };
-    auto load_int = [&](cfg_burst_xml_t::key_t k, int low, int high, auto store) {
-        int v = 0;
-        if (xml.load_int(path, k, &v) > 0) {
-            if (v >= low && v <= high) {
-                store(v);
-            } else {
-                out_of_domain(k, v);
-            }
-        }
-    };
-    load_seconds(cfg_burst_xml_t::PERIOD, &period);
-    load_int(cfg_burst_xml_t::NCYCLES_GATED, 0, 1, [&](int v) { ncycles_gated = v; });
-    load_int(cfg_burst_xml_t::SOURCE, 0, 2, [&](int v) { source.set(v); });
-    load_int(cfg_burst_xml_t::TRIG_OUT, 0, 2, [&](int v) { trig_out.set(v); });
-    load_seconds(cfg_burst_xml_t::DELAY, &delay);
-    load_int(cfg_burst_xml_t::CYCLES_MODE, 0, 1, [&](int v) { cycles_mode = v; });
-    load_int(cfg_burst_xml_t::CYCLES, get_min_cycles(), get_max_cycles(), [&](int v) { cycles = v; });
-    load_int(cfg_burst_xml_t::POLARITY, 0, 1, [&](int v) { polarity = v; });
-    load_int(cfg_burst_xml_t::EDGE, 0, 2, [&](int v) { edge = v; });
-    if (repair) {
-        cfg_lib_xml_t(path, "").repair_settings_file();
-    }
+    xml.table.load(path, key_fields());
 }

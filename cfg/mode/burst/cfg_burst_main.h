@@ -130,6 +130,8 @@ private:
     int edge = 2;
     int channel = 0;
     cfg_burst_xml_t xml;
+    // The fields of the keys, in the order of cfg_burst_xml_t::key_t.
+    cfg_burst_xml_t::fields_t key_fields();
     double delay_offset[4] = {0, 0, 0, 0};
     double dds_clock = 0;
     double clock_step = 0;

@@ -1,60 +1,29 @@
 #include "cfg/mode/burst/cfg_burst_xml.h"
 
-#include <sstream>
-
-#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/types/cfg_mode_types.h"
 
 namespace {
 
-const char* const kKeyNames[] = {"period:", "start_phase:", "ncycles_gated:", "source:", "trig_out:",
-                                 "delay:",  "cycles_mode:", "cycles:",        "polarity:", "edge:"};
-static_assert(sizeof kKeyNames / sizeof kKeyNames[0] == cfg_burst_xml_t::KEY_COUNT, "one name per key");
+const cfg_key_row_t kRows[] = {
+    cfg_key_fixed("period:", 0.01),
+    cfg_key_flagged(cfg_key_fixed("start_phase:", 0), CFG_KEY_NOT_READ),
+    cfg_key_int("ncycles_gated:", 0, 1, 0),
+    cfg_key_int("source:", 0, CFG_BURST_SOURCE_MAN, CFG_BURST_SOURCE_INT),
+    cfg_key_int("trig_out:", 0, CFG_BURST_TRIG_OUT_OFF, CFG_BURST_TRIG_OUT_OFF),
+    cfg_key_digits("delay:", 10, 5.2103515625e-07),
+    cfg_key_flagged(cfg_key_int("cycles_mode:", 0, 1, 0), CFG_KEY_NO_DEFAULT),
+    cfg_key_int("cycles:", 1, 1000000, 1),
+    cfg_key_int("polarity:", 0, 1, 0),
+    cfg_key_int("edge:", 0, 2, 2),
+};
+static_assert(sizeof kRows / sizeof kRows[0] == cfg_burst_xml_t::KEY_COUNT, "one row per key");
 
 }  // namespace
+
+cfg_burst_xml_t::cfg_burst_xml_t() : table(kRows) {}
 
 void cfg_burst_xml_t::init(int ch)
 {
     channel = ch;
-    const std::string prefix = "ch_" + std::to_string(ch) + ":burst:";
-    for (int k = 0; k < KEY_COUNT; ++k) {
-        keys[k] = prefix + kKeyNames[k];
-    }
-}
-
-void cfg_burst_xml_t::save_int(const std::string& path, key_t k, int value)
-{
-    cfg_lib_xml_t(path, "").set_node_and_content(keys[k], std::to_string(value));
-}
-
-void cfg_burst_xml_t::save_fixed(const std::string& path, key_t k, double value)
-{
-    cfg_lib_xml_t(path, "").set_node_and_content(keys[k], cfg_lib_xml_fixed_text(value));
-}
-
-void cfg_burst_xml_t::save_delay(const std::string& path, double seconds)
-{
-    std::ostringstream text;
-    text.precision(10);
-    text << seconds;
-    cfg_lib_xml_t(path, "").set_node_and_content(keys[DELAY], text.str());
-}
-
-int cfg_burst_xml_t::load_int(const std::string& path, key_t k, int* out)
-{
-    int v = 0;
-    int rc = cfg_lib_xml_t(path, "").get_int(keys[k], v);
-    if (rc > 0) {
-        *out = v;
-    }
-    return rc;
-}
-
-int cfg_burst_xml_t::load_unit_value(const std::string& path, key_t k, unit_value_t* out)
-{
-    unit_value_t v{};
-    int rc = cfg_lib_xml_t(path, "").get_unit_value(keys[k], v);
-    if (rc > 0) {
-        *out = v;
-    }
-    return rc;
+    table.set_prefix("ch_" + std::to_string(ch) + ":burst:");
 }

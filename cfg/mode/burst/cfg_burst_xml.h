@@ -1,13 +1,16 @@
 // The burst keys of one channel in the settings files, below
-// "ch_<n>:burst:". One value is written or read at a time: integers in
-// decimal, the period and start phase with six decimals, the delay with ten
-// significant digits; a read answers above 0 with the value, else 0 or below
-// with the value untouched.
+// "ch_<n>:burst:", as a table in the order save writes them
+// (cfg/root/cfg_settings_keys.h): integers in decimal, the period and start
+// phase with six decimals, the delay with ten significant digits. A load
+// reads every key but the start phase (the carrier's keys restore it); a
+// value outside its domain keeps the value in force, is logged and has the
+// settings file repaired.
 #pragma once
 
+#include <array>
 #include <string>
 
-#include "core/unit_value.h"
+#include "cfg/root/cfg_settings_keys.h"
 
 class cfg_burst_xml_t {
 public:
@@ -25,7 +28,7 @@ public:
         KEY_COUNT
     };
 
-    cfg_burst_xml_t() = default;
+    cfg_burst_xml_t();
     cfg_burst_xml_t(const cfg_burst_xml_t&) = default;
     // Copies nothing: the keys and the channel stay this holder's.
     cfg_burst_xml_t& operator=(const cfg_burst_xml_t&) { return *this; }
@@ -35,15 +38,13 @@ public:
     // Stores the channel; the keys stay.
     void set_channel(int ch) { channel = ch; }
     int get_channel() const { return channel; }
-    const std::string& key(key_t k) const { return keys[k]; }
+    std::string key(key_t k) const { return table.key(k); }
 
-    void save_int(const std::string& path, key_t k, int value);
-    void save_fixed(const std::string& path, key_t k, double value);
-    void save_delay(const std::string& path, double seconds);
-    int load_int(const std::string& path, key_t k, int* out);
-    int load_unit_value(const std::string& path, key_t k, unit_value_t* out);
+    // The keys as rows below the channel's prefix, read and written with
+    // the model's field of each key, in the order of key_t.
+    using fields_t = cfg_key_table_t<KEY_COUNT>::fields_t;
+    cfg_key_table_t<KEY_COUNT> table;
 
 private:
-    std::string keys[KEY_COUNT];
     int channel = 0;
 };

@@ -1,6 +1,7 @@
 #include "cfg/mode/combine/cfg_wave_combine_main.h"
 
 #include <algorithm>
+#include <array>
 
 #include <glog/logging.h>
 
@@ -8,7 +9,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/root/cfg_settings_keys.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
@@ -37,18 +38,22 @@ bool is_track_master(int ch) { return cfg_main_get_coupling()->is_track_master(c
 // The later of two codes when it is negative, else the first.
 int keep_negative(int rc, int next) { return next < 0 ? next : rc; }
 
+const cfg_key_row_t kRows[] = {
+    cfg_key_int("wave_combine_switch:", 0, 1, 0),
+};
+
 }  // namespace
 
 void cfg_wave_combine_main_t::init(int ch)
 {
-    combine_switch = 0;
+    cfg_keys_set_defaults(kRows, std::array<cfg_key_field_t, 1>{&combine_switch});
     set_channel(ch);
 }
 
 void cfg_wave_combine_main_t::set_channel(int ch)
 {
     channel = ch;
-    key = "ch_" + std::to_string(ch) + ":wv_main:wave_combine_switch:";
+    key_prefix = "ch_" + std::to_string(ch) + ":wv_main:";
 }
 
 int cfg_wave_combine_main_t::set_switch(int on)
@@ -241,23 +246,12 @@ int cfg_wave_combine_main_t::check_coupled_amp_dev(double dev, double* value, do
 
 void cfg_wave_combine_main_t::save(const std::string& path)
 {
-    cfg_lib_xml_t(path, "").set_node_and_content(key, std::to_string(combine_switch));
+    cfg_keys_save(path, key_prefix, kRows, std::array<cfg_key_field_t, 1>{&combine_switch});
 }
 
 void cfg_wave_combine_main_t::load(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    int v = 0;
-    if (xml.get_int(key, v) <= 0) {
-        return;
-    }
-    if (v == 0 || v == 1) {
-        combine_switch = v;
-        return;
-    }
-    LOG(WARNING) << "settings file " << path << ": " << key << " holds " << v
-                 << ", outside its domain; the setting in force is kept";
-    xml.repair_settings_file();
+    cfg_keys_load(path, key_prefix, kRows, std::array<cfg_key_field_t, 1>{&combine_switch});
 }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,7 @@ class cfg_wave_combine_main_t {
 public:
     // Channel, switch 0, the settings key.
     void init(int ch);
-    // Stores the channel and rebuilds the key (after a channel copy).
+    // Stores the channel and rebuilds the key prefix (after a channel copy).
     void set_channel(int ch);
     int other_ch() const { return channel == 0 ? 1 : 0; }
 
@@ -53,7 +53,7 @@ private:
 
     int channel = 0;
     int combine_switch = 0;
-    std::string key;
+    std::string key_prefix;  // "ch_<n>:wv_main:"
 };
 
 // 1 when combining is possible with the present waves: always on a series

@@ -13,7 +13,7 @@
 #include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/mode/sweep/cfg_sweep_main.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/root/cfg_settings_keys.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
@@ -66,35 +66,34 @@ double min_of(cfg_bswv_main_t* m, int type)
 
 bool is_current(int ch) { return cfg_main_get_current_ch() == ch; }
 
-// A loaded value outside its domain: the value in force stays, and the
-// settings file gets it back after the load.
-void refuse_loaded(const std::string& path, const std::string& key, double value)
-{
-    LOG(WARNING) << "settings file " << path << ": " << key << " holds " << value
-                 << ", outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
-}
+// The coupling keys below the root of the settings file, in the order
+// save writes them (integers in decimal, ratios and deviations with nine
+// significant digits); the basic channel is read only where the series
+// has one.
+const cfg_key_row_t kRows[] = {
+    cfg_key_int("coupling:basic_ch:", 0, 1, 0),
+    cfg_key_int("coupling:frq:switch:", 0, 1, 0),
+    cfg_key_int("coupling:amp:switch:", 0, 1, 0),
+    cfg_key_int("coupling:phase:switch:", 0, 1, 0),
+    cfg_key_int("coupling:track:", 0, 1, 0),
+    cfg_key_int("coupling:frq:mode:", 0, 1, CFG_COUPLING_MODE_DEVIATION),
+    cfg_key_int("coupling:amp:mode:", 0, 1, CFG_COUPLING_MODE_DEVIATION),
+    cfg_key_int("coupling:phase:mode:", 0, 1, CFG_COUPLING_MODE_DEVIATION),
+    cfg_key_digits("coupling:frq:ratio:", 9, 1),
+    cfg_key_digits("coupling:amp:ratio:", 9, 1),
+    cfg_key_digits("coupling:phase:ratio:", 9, 1),
+    cfg_key_digits("coupling:frq:dev:", 9, 0),
+    cfg_key_digits("coupling:amp:dev:", 9, 0),
+    cfg_key_digits("coupling:phase:dev:", 9, 0),
+    cfg_key_int("mode_select:mode:", 0, 1, CFG_CHANNEL_MODE_PHASE_LOCKED),
+};
+constexpr size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
 bool is_bit(int v) { return v == 0 || v == 1; }
 
 }  // namespace
 
-cfg_coupling_main_t::cfg_coupling_main_t() { build_keys(); }
-
-void cfg_coupling_main_t::build_keys()
-{
-    const std::string root = "coupling:";
-    const char* const quantities[3] = {"frq:", "amp:", "phase:"};
-    basic_ch_key = root + "basic_ch:";
-    track_key = root + "track:";
-    for (int t = 0; t < 3; ++t) {
-        switch_keys[t] = root + quantities[t] + "switch:";
-        mode_keys[t] = root + quantities[t] + "mode:";
-        ratio_keys[t] = root + quantities[t] + "ratio:";
-        dev_keys[t] = root + quantities[t] + "dev:";
-    }
-    channel_mode_key = "mode_select:mode:";
-}
+cfg_coupling_main_t::cfg_coupling_main_t() { cfg_keys_set_defaults(kRows, key_fields()); }
 
 // --- settings -----------------------------------------------------------------
 
@@ -244,66 +243,23 @@ int cfg_coupling_main_t::get_track_or_special_coupling() { return drv().get_trac
 
 // --- settings keys --------------------------------------------------------------
 
+std::array<cfg_key_field_t, 15> cfg_coupling_main_t::key_fields()
+{
+    return {&basic_ch, &switches[0], &switches[1], &switches[2], &track,    &modes[0], &modes[1], &modes[2],
+            &ratios[0], &ratios[1],  &ratios[2],   &devs[0],     &devs[1],  &devs[2],  &channel_mode};
+}
+
 void cfg_coupling_main_t::save(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    xml.set_node_double(basic_ch_key, basic_ch);
-    for (int t = 0; t < 3; ++t) {
-        xml.set_node_double(switch_keys[t], switches[t]);
-    }
-    xml.set_node_double(track_key, track);
-    for (int t = 0; t < 3; ++t) {
-        xml.set_node_double(mode_keys[t], modes[t]);
-    }
-    for (int t = 0; t < 3; ++t) {
-        xml.set_node_double(ratio_keys[t], ratios[t]);
-    }
-    for (int t = 0; t < 3; ++t) {
-        xml.set_node_double(dev_keys[t], devs[t]);
-    }
-    xml.set_node_double(channel_mode_key, channel_mode);
+    cfg_keys_save(path, "", kRows, key_fields());
 }
 
 void cfg_coupling_main_t::load(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    auto load_bit = [&](const std::string& key, int* field) {
-        int v = 0;
-        if (xml.get_int(key, v) > 0) {
-            if (is_bit(v)) {
-                *field = v;
-            } else {
-                refuse_loaded(path, key, v);
-            }
-        }
-    };
-    auto load_number = [&](const std::string& key, double* field) {
-        double v = 0;
-        if (xml.get_double(key, v) > 0) {
-            if (std::isfinite(v)) {
-                *field = v;
-            } else {
-                refuse_loaded(path, key, v);
-            }
-        }
-    };
-    if (drv().is_coupling_basic_ch_support() != 0) {
-        load_bit(basic_ch_key, &basic_ch);
-    }
-    for (int t = 0; t < 3; ++t) {
-        load_bit(switch_keys[t], &switches[t]);
-    }
-    load_bit(track_key, &track);
-    for (int t = 0; t < 3; ++t) {
-        load_bit(mode_keys[t], &modes[t]);
-    }
-    for (int t = 0; t < 3; ++t) {
-        load_number(ratio_keys[t], &ratios[t]);
-    }
-    for (int t = 0; t < 3; ++t) {
-        load_number(dev_keys[t], &devs[t]);
-    }
-    load_bit(channel_mode_key, &channel_mode);
+    const auto fields = key_fields();
+    static_assert(std::tuple_size<decltype(fields)>::value == kRowCount, "one field per row");
+    const size_t first = drv().is_coupling_basic_ch_support() != 0 ? 0 : 1;
+    cfg_keys_load(path, "", kRows + first, fields.data() + first, kRowCount - first);
 }
 
 void cfg_coupling_main_t::apply() { resync(); }

@@ -7,8 +7,10 @@
 // Config task.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "cfg/root/cfg_settings_keys.h"
 #include "cfg/types/cfg_coupling_types.h"
 #include "core/message.h"
 #include "core/unit_value.h"
@@ -93,7 +95,8 @@ private:
     // Moves the other channel to the base channel's value through the coupling.
     void recouple(int type);
     void after_change(int type);
-    void build_keys();
+    // The fields of the settings keys, in the order of their rows.
+    std::array<cfg_key_field_t, 15> key_fields();
 
     int basic_ch = 0;
     int switches[3] = {0, 0, 0};
@@ -102,14 +105,6 @@ private:
     double ratios[3] = {1.0, 1.0, 1.0};
     double devs[3] = {0.0, 0.0, 0.0};
     int channel_mode = CFG_CHANNEL_MODE_PHASE_LOCKED;
-
-    std::string basic_ch_key;
-    std::string switch_keys[3];
-    std::string track_key;
-    std::string mode_keys[3];
-    std::string ratio_keys[3];
-    std::string dev_keys[3];
-    std::string channel_mode_key;
 };
 
 // Registers the coupling's nine message classes with the Config task's

@@ -16,7 +16,6 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
 #include "core/err_lib_error.h"
 #include "core/file_store.h"
 #include "core/result.h"
@@ -30,7 +29,6 @@ drv_if_t& drv() { return drv_if_t::get_instance(); }
 
 const char kSquareFile[] = "50_square_ram.bin";
 const char kSineFile[] = "0_sine_ram.bin";
-const char kDefaultArbFile[] = "2_stairup_ram.bin";
 constexpr int kDefaultArbIndex = 2;
 constexpr double kMissingLimit = 0.001;
 // The narrowest pulse side a width deviation leaves.
@@ -45,16 +43,6 @@ double carrier_period(int ch)
     unit_value_t t{};
     carrier_of(ch)->get_prd(&t);
     return t.value;
-}
-
-bool is_source(int v) { return v == 0 || v == 1; }
-
-// A loaded value outside its domain: the value in force stays, and the
-// settings file gets it back after the load.
-void refuse_loaded(const std::string& path, const std::string& key)
-{
-    LOG(WARNING) << "settings file " << path << ": " << key << " is outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
 }
 
 std::string lower(std::string s)
@@ -110,13 +98,11 @@ void cfg_mod_t::init(int ch, int t)
     build_in_wave_map = {{CFG_MOD_WAVE_SINE, kSineFile},          {CFG_MOD_WAVE_SQUARE, kSquareFile},
                          {CFG_MOD_WAVE_NOISE, "1_noise_ram.bin"},  {CFG_MOD_WAVE_TRIANGLE, "39_triang_ram.bin"},
                          {CFG_MOD_WAVE_UP_RAMP, "8_upramp_ram.bin"}, {CFG_MOD_WAVE_DOWN_RAMP, "9_dnramp_ram.bin"}};
-    wave_id = CFG_MOD_WAVE_SINE;
     mod_wave_file = kSineFile;
     build_in_arb_wave = kDefaultArbIndex;
-    set_arb_wave_name(kDefaultArbFile);
+    cfg_mod_xml_t::set_defaults({key_field(cfg_mod_xml_t::SOURCE), key_field(cfg_mod_xml_t::ARB_WAVE),
+                                 key_field(cfg_mod_xml_t::MOD_WAVE), key_field(cfg_mod_xml_t::FRQ)});
     set_default_deviation();
-    mode_source_set(&source, 0);
-    frq = base(100);
     double v = 0;
     cfg_limit_data_t& limits = cfg_limit_data_instance();
     min_mod_frq_limit = limits.get_mod_min_mod_frq(v, type, ch) < 0 ? kMissingLimit : v;
@@ -124,66 +110,40 @@ void cfg_mod_t::init(int ch, int t)
     xml.init(ch, cfg_mod_type_name(type));
 }
 
+cfg_mod_xml_t::field_t cfg_mod_t::key_field(cfg_mod_xml_t::key_t k)
+{
+    switch (k) {
+    case cfg_mod_xml_t::ARB_WAVE:
+        return {k, cfg_key_field_t::of_string([this] { return arb_wave_name; },
+                                              [this](const std::string& name) { set_arb_wave_name(name); })};
+    case cfg_mod_xml_t::MOD_WAVE:
+        return {k, &wave_id};
+    case cfg_mod_xml_t::FRQ:
+        return {k, &frq};
+    case cfg_mod_xml_t::DEVIATION:
+        return {k, &deviation};
+    default:
+        return {cfg_mod_xml_t::SOURCE, &source.value};
+    }
+}
+
 void cfg_mod_t::save(const std::string& path)
 {
-    xml.save_int(path, cfg_mod_xml_t::SOURCE, get_source());
-    xml.save_string(path, cfg_mod_xml_t::ARB_WAVE, arb_wave_name);
-    xml.save_int(path, cfg_mod_xml_t::MOD_WAVE, wave_id);
-    xml.save_unit_value(path, cfg_mod_xml_t::FRQ, frq);
-    xml.save_unit_value(path, cfg_mod_xml_t::DEVIATION, deviation);
+    xml.save(path, {key_field(cfg_mod_xml_t::SOURCE), key_field(cfg_mod_xml_t::ARB_WAVE),
+                    key_field(cfg_mod_xml_t::MOD_WAVE), key_field(cfg_mod_xml_t::FRQ),
+                    key_field(cfg_mod_xml_t::DEVIATION)});
 }
 
 void cfg_mod_t::load(const std::string& path)
 {
-    load_source(path);
-    load_shape(path);
-    load_unit_value(path, cfg_mod_xml_t::FRQ, &frq);
-    load_unit_value(path, cfg_mod_xml_t::DEVIATION, &deviation);
+    xml.load(path, {key_field(cfg_mod_xml_t::SOURCE), key_field(cfg_mod_xml_t::ARB_WAVE),
+                    key_field(cfg_mod_xml_t::MOD_WAVE), key_field(cfg_mod_xml_t::FRQ),
+                    key_field(cfg_mod_xml_t::DEVIATION)});
+    follow_shape();
 }
 
-void cfg_mod_t::load_source(const std::string& path)
+void cfg_mod_t::follow_shape()
 {
-    int v = 0;
-    if (xml.load_int(path, cfg_mod_xml_t::SOURCE, &v) > 0) {
-        if (is_source(v)) {
-            mode_source_set(&source, v);
-        } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::SOURCE));
-        }
-    }
-}
-
-void cfg_mod_t::load_unit_value(const std::string& path, cfg_mod_xml_t::key_t k, unit_value_t* field)
-{
-    unit_value_t v{};
-    if (xml.load_unit_value(path, k, &v) > 0) {
-        if (std::isfinite(v.value)) {
-            *field = v;
-        } else {
-            refuse_loaded(path, xml.key(k));
-        }
-    }
-}
-
-// The arbitrary wave name and the modulating wave id; the file follows them.
-void cfg_mod_t::load_shape(const std::string& path)
-{
-    std::string name;
-    if (xml.load_string(path, cfg_mod_xml_t::ARB_WAVE, &name) > 0) {
-        if (cfg_is_plain_wave_name(name)) {
-            set_arb_wave_name(name);
-        } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::ARB_WAVE));
-        }
-    }
-    int id = 0;
-    if (xml.load_int(path, cfg_mod_xml_t::MOD_WAVE, &id) > 0) {
-        if (id == CFG_MOD_WAVE_ARB || build_in_wave_map.count(id)) {
-            wave_id = id;
-        } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::MOD_WAVE));
-        }
-    }
     mod_wave_file = wave_id == CFG_MOD_WAVE_ARB ? arb_wave_name : build_in_wave_map[wave_id];
 }
 
@@ -405,14 +365,12 @@ double cfg_mod_fm_t::get_max_deviation()
 
 void cfg_mod_ask_t::save(const std::string& path)
 {
-    xml.save_int(path, cfg_mod_xml_t::SOURCE, get_source());
-    xml.save_unit_value(path, cfg_mod_xml_t::KEY, key_frq);
+    xml.save(path, {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::KEY, &key_frq}});
 }
 
 void cfg_mod_ask_t::load(const std::string& path)
 {
-    load_source(path);
-    load_unit_value(path, cfg_mod_xml_t::KEY, &key_frq);
+    xml.load(path, {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::KEY, &key_frq}});
 }
 
 void cfg_mod_ask_t::output(int t, bool)
@@ -464,16 +422,14 @@ int cfg_mod_ask_t::set_key_frq(unit_value_t value)
 
 void cfg_mod_fsk_t::save(const std::string& path)
 {
-    xml.save_int(path, cfg_mod_xml_t::SOURCE, get_source());
-    xml.save_unit_value(path, cfg_mod_xml_t::KEY, key_frq);
-    xml.save_unit_value(path, cfg_mod_xml_t::JUMP, jump_frq);
+    xml.save(path,
+             {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::KEY, &key_frq}, {cfg_mod_xml_t::JUMP, &jump_frq}});
 }
 
 void cfg_mod_fsk_t::load(const std::string& path)
 {
-    load_source(path);
-    load_unit_value(path, cfg_mod_xml_t::JUMP, &jump_frq);
-    load_unit_value(path, cfg_mod_xml_t::KEY, &key_frq);
+    xml.load(path,
+             {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::JUMP, &jump_frq}, {cfg_mod_xml_t::KEY, &key_frq}});
 }
 
 void cfg_mod_fsk_t::output(int t, bool)
@@ -546,25 +502,14 @@ unit_value_t cfg_mod_fsk_t::get_jump_frq()
 
 void cfg_mod_psk_t::save(const std::string& path)
 {
-    xml.save_int(path, cfg_mod_xml_t::SOURCE, get_source());
-    xml.save_unit_value(path, cfg_mod_xml_t::KEY, key_frq);
-    xml.save_unit_value(path, cfg_mod_xml_t::PHASE, phase);
-    xml.save_int(path, cfg_mod_xml_t::POLARITY, polarity);
+    xml.save(path, {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::KEY, &key_frq}, {cfg_mod_xml_t::PHASE, &phase},
+                    {cfg_mod_xml_t::POLARITY, &polarity}});
 }
 
 void cfg_mod_psk_t::load(const std::string& path)
 {
-    load_source(path);
-    load_unit_value(path, cfg_mod_xml_t::KEY, &key_frq);
-    load_unit_value(path, cfg_mod_xml_t::PHASE, &phase);
-    int v = 0;
-    if (xml.load_int(path, cfg_mod_xml_t::POLARITY, &v) > 0) {
-        if (v == 0 || v == 1) {
-            polarity = v;
-        } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::POLARITY));
-        }
-    }
+    xml.load(path, {key_field(cfg_mod_xml_t::SOURCE), {cfg_mod_xml_t::KEY, &key_frq}, {cfg_mod_xml_t::PHASE, &phase},
+                    {cfg_mod_xml_t::POLARITY, &polarity}});
 }
 
 void cfg_mod_psk_t::output(int t, bool)
@@ -619,17 +564,15 @@ void cfg_mod_psk_t::set_polarity(int p)
 
 void cfg_mod_dsb_am_t::save(const std::string& path)
 {
-    xml.save_int(path, cfg_mod_xml_t::SOURCE, get_source());
-    xml.save_string(path, cfg_mod_xml_t::ARB_WAVE, arb_wave_name);
-    xml.save_int(path, cfg_mod_xml_t::MOD_WAVE, wave_id);
-    xml.save_unit_value(path, cfg_mod_xml_t::FRQ, frq);
+    xml.save(path, {key_field(cfg_mod_xml_t::SOURCE), key_field(cfg_mod_xml_t::ARB_WAVE),
+                    key_field(cfg_mod_xml_t::MOD_WAVE), key_field(cfg_mod_xml_t::FRQ)});
 }
 
 void cfg_mod_dsb_am_t::load(const std::string& path)
 {
-    load_source(path);
-    load_shape(path);
-    load_unit_value(path, cfg_mod_xml_t::FRQ, &frq);
+    xml.load(path, {key_field(cfg_mod_xml_t::SOURCE), key_field(cfg_mod_xml_t::ARB_WAVE),
+                    key_field(cfg_mod_xml_t::MOD_WAVE), key_field(cfg_mod_xml_t::FRQ)});
+    follow_shape();
 }
 
 double cfg_mod_dsb_am_t::get_min_deviation()

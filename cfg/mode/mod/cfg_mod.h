@@ -80,10 +80,11 @@ protected:
     // Sends the hardware calls of the base output / update.
     void send_frequency_and_depth(int type, double modulating);
     bool load_mod_wave_file(const std::string& path);
-    // Load steps that keep a value in its domain, else the value in force.
-    void load_source(const std::string& path);
-    void load_unit_value(const std::string& path, cfg_mod_xml_t::key_t k, unit_value_t* field);
-    void load_shape(const std::string& path);
+    // The field of a key of the base (source, arbitrary and modulating
+    // wave, frequency, deviation); another key gives the source's.
+    cfg_mod_xml_t::field_t key_field(cfg_mod_xml_t::key_t k);
+    // The modulating wave file after its name and id were loaded.
+    void follow_shape();
 
     std::map<int, std::string> build_in_wave_map;
     mode_source_t source;

@@ -12,7 +12,6 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "core/vek_os.h"
@@ -44,7 +43,7 @@ void cfg_mod_main_t::init(int ch)
     dsb_am.init(ch, CFG_MOD_DSB_AM);
     pwm.init(ch, CFG_MOD_PWM);
     state = 0;
-    type = CFG_MOD_AM;
+    cfg_mod_xml_t::set_defaults({{cfg_mod_xml_t::MOD_TYPE, &type}});
     // The type a pulse carrier or a choice of PWM hands back: AM until one
     // was current before.
     remembered_type = CFG_MOD_AM;
@@ -62,7 +61,7 @@ void cfg_mod_main_t::set_channel(int ch)
 
 void cfg_mod_main_t::save(const std::string& path)
 {
-    xml.save_int(path, cfg_mod_xml_t::MOD_TYPE, type);
+    xml.save(path, {{cfg_mod_xml_t::MOD_TYPE, &type}});
     am.save(path);
     fm.save(path);
     pm.save(path);
@@ -75,16 +74,7 @@ void cfg_mod_main_t::save(const std::string& path)
 
 void cfg_mod_main_t::load(const std::string& path)
 {
-    int t = 0;
-    if (xml.load_int(path, cfg_mod_xml_t::MOD_TYPE, &t) > 0) {
-        if (t >= CFG_MOD_AM && t <= CFG_MOD_PWM) {
-            type = t;
-        } else {
-            LOG(WARNING) << "settings file " << path << ": " << xml.key(cfg_mod_xml_t::MOD_TYPE) << " holds " << t
-                         << ", no modulation type; the type in force is kept";
-            cfg_lib_xml_t(path, "").repair_settings_file();
-        }
-    }
+    xml.load(path, {{cfg_mod_xml_t::MOD_TYPE, &type}});
     am.load(path);
     fm.load(path);
     pm.load(path);

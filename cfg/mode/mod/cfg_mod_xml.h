@@ -1,14 +1,17 @@
 // The modulation keys of one owner in the settings files: the type key of
 // a channel's modulation, and below "ch_<n>:mdwv:<type name>:" the keys of
-// one modulation type. One value is written or read at a time; a write
-// gives the value's text form (integers in decimal, numbers with six
-// decimals, the unit code left out), a read answers above 0 with the value,
-// else 0 or below with the value untouched.
+// one modulation type, as rows {key, type, domain, default} read and
+// written by the settings-key loader (cfg/root/cfg_settings_keys.h):
+// integers in decimal, numbers with six decimals (the unit code left out),
+// the arbitrary wave by name. Each owner names the keys it writes and reads,
+// in its order; a value outside its domain keeps the value in force, is
+// logged and has the settings file repaired.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
-#include "core/unit_value.h"
+#include "cfg/root/cfg_settings_keys.h"
 
 class cfg_mod_xml_t {
 public:
@@ -39,12 +42,16 @@ public:
     int get_channel() const { return channel; }
     const std::string& key(key_t k) const { return keys[k]; }
 
-    void save_int(const std::string& path, key_t k, int value);
-    void save_string(const std::string& path, key_t k, const std::string& value);
-    void save_unit_value(const std::string& path, key_t k, const unit_value_t& value);
-    int load_int(const std::string& path, key_t k, int* out);
-    int load_string(const std::string& path, key_t k, std::string* out);
-    int load_unit_value(const std::string& path, key_t k, unit_value_t* out);
+    // The owner's field of one key.
+    struct field_t {
+        key_t key;
+        cfg_key_field_t field;
+    };
+    using fields_t = std::initializer_list<field_t>;
+    void save(const std::string& path, fields_t fields) const;
+    void load(const std::string& path, fields_t fields) const;
+    // The defaults that an owner's init gives.
+    static void set_defaults(fields_t fields);
 
 private:
     std::string keys[KEY_COUNT];

@@ -32,15 +32,7 @@ int refuse(int ch, const char* what, int value)
 void cfg_sweep_main_t::init(int ch)
 {
     channel = ch;
-    time = base(1);
-    start_frq = base(500);
-    stop_frq = base(1500);
-    span_frq = base(1000);
-    mode_source_set(&source, CFG_SWEEP_SOURCE_INT);
-    extern_trig_edge = 0;
-    sweep_trig_out_set(&trig_out, 0);
-    sweep_mode = CFG_SWEEP_MODE_LINE;
-    direction = CFG_SWEEP_DIRECTION_UP;
+    keys.table.set_defaults(key_fields());
     cfg_limit_data_t& limits = cfg_limit_data_instance();
     double v = 0;
     max_time = limits.get_sweep_max_time(v, ch) < 0 ? 500 : v;
@@ -54,30 +46,20 @@ void cfg_sweep_main_t::set_channel(int ch)
     keys.set_channel(ch);
 }
 
+cfg_sweep_xml_t::fields_t cfg_sweep_main_t::key_fields()
+{
+    return {&time, &start_frq, &stop_frq, &span_frq, &source.value, &extern_trig_edge, &trig_out.value, &sweep_mode,
+            &direction};
+}
+
 void cfg_sweep_main_t::save(const std::string& path)
 {
-    keys.save_unit_value(path, cfg_sweep_xml_t::TIME, time);
-    keys.save_unit_value(path, cfg_sweep_xml_t::START_FRQ, start_frq);
-    keys.save_unit_value(path, cfg_sweep_xml_t::STOP_FRQ, stop_frq);
-    keys.save_unit_value(path, cfg_sweep_xml_t::SPAN_FRQ, span_frq);
-    keys.save_int(path, cfg_sweep_xml_t::SOURCE, get_source());
-    keys.save_int(path, cfg_sweep_xml_t::EXTERN_TRIG_EDGE, extern_trig_edge);
-    keys.save_int(path, cfg_sweep_xml_t::TRIG_OUT, get_trig_out());
-    keys.save_int(path, cfg_sweep_xml_t::SWEEP_MODE, sweep_mode);
-    keys.save_int(path, cfg_sweep_xml_t::DIRECTION, direction);
+    keys.table.save(path, key_fields());
 }
 
 void cfg_sweep_main_t::load(const std::string& path)
 {
-    keys.load_unit_value(path, cfg_sweep_xml_t::TIME, &time);
-    keys.load_unit_value(path, cfg_sweep_xml_t::START_FRQ, &start_frq);
-    keys.load_unit_value(path, cfg_sweep_xml_t::STOP_FRQ, &stop_frq);
-    keys.load_unit_value(path, cfg_sweep_xml_t::SPAN_FRQ, &span_frq);
-    keys.load_int(path, cfg_sweep_xml_t::SOURCE, 0, CFG_SWEEP_SOURCE_MAN, &source.value);
-    keys.load_int(path, cfg_sweep_xml_t::EXTERN_TRIG_EDGE, 0, 1, &extern_trig_edge);
-    keys.load_int(path, cfg_sweep_xml_t::TRIG_OUT, 0, 1, &trig_out.value);
-    keys.load_int(path, cfg_sweep_xml_t::SWEEP_MODE, 0, CFG_SWEEP_MODE_LOG, &sweep_mode);
-    keys.load_int(path, cfg_sweep_xml_t::DIRECTION, 0, CFG_SWEEP_DIRECTION_DOWN, &direction);
+    keys.table.load(path, key_fields());
 }
 
 // --- state and hardware ----------------------------------------------------

@@ -103,6 +103,8 @@ private:
     int sweep_mode = CFG_SWEEP_MODE_LINE;
     int direction = CFG_SWEEP_DIRECTION_UP;
     cfg_sweep_xml_t keys;
+    // The fields of the keys, in the order of cfg_sweep_xml_t::key_t.
+    cfg_sweep_xml_t::fields_t key_fields();
     double max_time = 500;
     double min_time = 0.001;
 };

@@ -1,65 +1,28 @@
 #include "cfg/mode/sweep/cfg_sweep_xml.h"
 
-#include <cmath>
-
-#include <glog/logging.h>
-
-#include "cfg/root/cfg_lib_xml.h"
+#include "cfg/types/cfg_mode_types.h"
 
 namespace {
 
-const char* const kItems[] = {"sweep_time:", "start_frq:",        "stop_frq:",   "span_frq:", "source:",
-                              "extern_trig_edge:", "trig_out:", "sweep_mode:", "direction:"};
-static_assert(sizeof kItems / sizeof kItems[0] == cfg_sweep_xml_t::KEY_COUNT, "one item per key");
+const cfg_key_row_t kRows[] = {
+    cfg_key_fixed("sweep_time:", 1),
+    cfg_key_fixed("start_frq:", 500),
+    cfg_key_fixed("stop_frq:", 1500),
+    cfg_key_fixed("span_frq:", 1000),
+    cfg_key_int("source:", 0, CFG_SWEEP_SOURCE_MAN, CFG_SWEEP_SOURCE_INT),
+    cfg_key_int("extern_trig_edge:", 0, 1, 0),
+    cfg_key_int("trig_out:", 0, 1, 0),
+    cfg_key_int("sweep_mode:", 0, CFG_SWEEP_MODE_LOG, CFG_SWEEP_MODE_LINE),
+    cfg_key_int("direction:", 0, CFG_SWEEP_DIRECTION_DOWN, CFG_SWEEP_DIRECTION_UP),
+};
+static_assert(sizeof kRows / sizeof kRows[0] == cfg_sweep_xml_t::KEY_COUNT, "one row per key");
 
 }  // namespace
+
+cfg_sweep_xml_t::cfg_sweep_xml_t() : table(kRows) {}
 
 void cfg_sweep_xml_t::init(int ch)
 {
     channel = ch;
-    for (int k = 0; k < KEY_COUNT; ++k) {
-        keys[k] = "ch_" + std::to_string(ch) + ":sweep:" + kItems[k];
-    }
-}
-
-void cfg_sweep_xml_t::save_int(const std::string& path, key_t k, int value)
-{
-    cfg_lib_xml_t(path, "").set_node_and_content(keys[k], std::to_string(value));
-}
-
-void cfg_sweep_xml_t::save_unit_value(const std::string& path, key_t k, const unit_value_t& value)
-{
-    cfg_lib_xml_t(path, "").set_node_and_content(keys[k], cfg_lib_xml_fixed_text(value.value));
-}
-
-void cfg_sweep_xml_t::load_unit_value(const std::string& path, key_t k, unit_value_t* field)
-{
-    unit_value_t v{};
-    if (cfg_lib_xml_t(path, "").get_unit_value(keys[k], v) <= 0) {
-        return;
-    }
-    if (std::isfinite(v.value)) {
-        *field = unit_value_t{v.value, UNIT_CODE_BASE};
-    } else {
-        refuse(path, k);
-    }
-}
-
-void cfg_sweep_xml_t::load_int(const std::string& path, key_t k, int lowest, int highest, int* field)
-{
-    int v = 0;
-    if (cfg_lib_xml_t(path, "").get_int(keys[k], v) <= 0) {
-        return;
-    }
-    if (v >= lowest && v <= highest) {
-        *field = v;
-    } else {
-        refuse(path, k);
-    }
-}
-
-void cfg_sweep_xml_t::refuse(const std::string& path, key_t k)
-{
-    LOG(WARNING) << "settings file " << path << ": " << keys[k] << " is outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
+    table.set_prefix("ch_" + std::to_string(ch) + ":sweep:");
 }

@@ -5,7 +5,6 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
-#include "cfg/root/cfg_lib_xml.h"
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -18,12 +17,18 @@ constexpr double kTovanSyncLimitHz = 1000000.0;
 
 bool is_bit(int v) { return v == 0 || v == 1; }
 
+const cfg_key_row_t kRows[] = {
+    cfg_key_int("sync:witch:", 0, 1, 0),
+    cfg_key_int("sync:ch:", 0, 1, 0),
+};
+
 }  // namespace
+
+cfg_sync_xml_t::cfg_sync_xml_t() : table(kRows) {}
 
 void cfg_sync_main_t::init()
 {
-    state = 0;
-    channel = 0;
+    keys.table.set_defaults({&state, &channel});
 }
 
 double cfg_sync_main_t::max_frq() const
@@ -122,29 +127,12 @@ void cfg_sync_main_t::on_wave_change(int ch, int type)
 
 void cfg_sync_main_t::save(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    xml.set_node_and_content(keys.state_key(), std::to_string(state));
-    xml.set_node_and_content(keys.ch_key(), std::to_string(channel));
+    keys.table.save(path, {&state, &channel});
 }
 
 void cfg_sync_main_t::load(const std::string& path)
 {
-    cfg_lib_xml_t xml(path, "");
-    auto load_bit = [&](const std::string& key, int* field) {
-        int v = 0;
-        if (xml.get_int(key, v) <= 0) {
-            return;
-        }
-        if (is_bit(v)) {
-            *field = v;
-            return;
-        }
-        LOG(WARNING) << "settings file " << path << ": " << key << " holds " << v
-                     << ", outside its domain; the setting in force is kept";
-        xml.repair_settings_file();
-    };
-    load_bit(keys.state_key(), &state);
-    load_bit(keys.ch_key(), &channel);
+    keys.table.load(path, {&state, &channel});
 }
 
 void cfg_sync_main_t::apply()

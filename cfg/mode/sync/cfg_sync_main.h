@@ -6,19 +6,18 @@
 // used only in the Config task.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "cfg/root/cfg_settings_keys.h"
 #include "core/message.h"
 
-// The two settings keys of the sync output; they carry no channel prefix.
+// The two settings keys of the sync output, state and channel; they carry
+// no channel prefix.
 class cfg_sync_xml_t {
 public:
-    const std::string& state_key() const { return state_key_; }
-    const std::string& ch_key() const { return ch_key_; }
-
-private:
-    std::string state_key_ = "sync:witch:";
-    std::string ch_key_ = "sync:ch:";
+    cfg_sync_xml_t();
+    cfg_key_table_t<2> table;
 };
 
 class cfg_sync_main_t {

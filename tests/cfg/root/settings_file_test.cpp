@@ -12,10 +12,13 @@
 #include "cfg/root/cfg_xml_keys.h"
 #include "cfg/task/cfg_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "cfg/mode/sweep/cfg_sweep_msg.h"
+#include "core/lib_xml_common.h"
 #include "core/result.h"
 #include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -181,6 +184,61 @@ TEST(SettingsFile, AFileKeptFromAnEarlierBuildIsWrittenBackByteForByte)
     EXPECT_EQ(cfg_if_get_harmonic_switch(0), 1);
     EXPECT_EQ(vek_test::read_file(app + kWrittenBefore), kept);
     EXPECT_EQ(body(vek_test::read_file(app + kReadBack)), body(kept));
+}
+
+// Values outside their domains in a file being loaded leave the values the
+// models held before the load, not the defaults and not the file's, and
+// each is logged with its key; saved again, the file holds the kept values.
+TEST(SettingsFile, ValuesOutsideTheirDomainsKeepTheSettingsHeldBeforeTheLoad)
+{
+    vek_test::cfg_env_options options;
+    options.registrar = register_test_messages;
+    const std::string app = vek_test::start_config_task(options);
+    ASSERT_EQ(cfg_if_set_current_bswv(0, CFG_WAVE_RAMP), 1);
+    const unit_value_t time{2.5, UNIT_CODE_BASE};
+    ASSERT_GE(cfg_if_set_sweep_time(0, &time), 0);
+    ASSERT_GE(cfg_if_set_sweep_direction(0, CFG_SWEEP_DIRECTION_DOWN), 0);
+    ASSERT_GE(cfg_if_set_polarity(1, 0), 0);
+
+    vek_test::write_file(
+        app + kWrittenBefore,
+        vek_test::read_file(std::string(VEK_SOURCE_DIR) + "/tests/cfg/fixtures/settings_written_before.xml"));
+    struct bad_key {
+        const char* key;
+        const char* bad;
+        const char* logged;
+        const char* kept;
+    } const cases[] = {
+        {"ch_0:bswv:wave_type:", "Ramp", "holds \"Ramp\"", "ramp"},
+        {"ch_0:sweep:sweep_time:", "nan", "holds nan", "2.500000"},
+        {"ch_0:sweep:direction:", "2", "holds 2", "1"},
+        {"ch_1:wv_main:poarity:", "5", "holds 5", "0"},
+    };
+    {
+        lib_xml_common_t xml(app + kWrittenBefore, "");
+        for (const bad_key& c : cases) {
+            ASSERT_EQ(xml.set_path_content(c.key, c.bad), 1) << c.key;
+        }
+    }
+
+    vek_test::log_capture log;
+    cfg_request_t request{};
+    ASSERT_EQ(cfg_if_send_request(test_load_and_save_msg_wait_id, &request, CFG_CH1, CFG_OP_SET), RESULT_OK);
+
+    EXPECT_EQ(cfg_if_get_current_bswv(0), CFG_WAVE_RAMP);
+    EXPECT_DOUBLE_EQ(cfg_if_get_sweep_time(0).value, 2.5);
+    EXPECT_EQ(cfg_if_get_sweep_direction(0), CFG_SWEEP_DIRECTION_DOWN);
+    EXPECT_EQ(cfg_if_get_polarity(1), 0);
+    // The good values of the file loaded around them.
+    EXPECT_EQ(cfg_if_get_current_bswv(1), CFG_WAVE_PULSE);
+    EXPECT_NEAR(get(cfg_if_get_bswv_frq, 0), 2345.678901, 1e-6);
+    lib_xml_common_t saved(app + kWrittenBefore, "");
+    for (const bad_key& c : cases) {
+        EXPECT_TRUE(log.contains(std::string(c.key) + " " + c.logged + ", outside its domain")) << c.key;
+        std::string text;
+        EXPECT_EQ(saved.get_string(c.key, text), 1) << c.key;
+        EXPECT_EQ(text, c.kept) << c.key;
+    }
 }
 
 }  // namespace

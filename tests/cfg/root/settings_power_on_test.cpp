@@ -177,6 +177,61 @@ TEST(SettingsPowerOn, BadKeysAreRepairedAndEverythingElseLoads)
     EXPECT_EQ(key_of(dir, kConfig, "ch_1:bswv:wave_type:"), "sine");
 }
 
+// One bad value of each kind of settings key, through the file on disk: the
+// start logs it with its key, keeps the value in force (here the default)
+// and rewrites the file with it, while good values beside it load.
+TEST(SettingsPowerOn, AValueOutsideItsDomainIsLoggedWithItsKeyKeptAndRepaired)
+{
+    struct bad_key {
+        const char* what;
+        std::string key;
+        std::string bad;
+        std::string logged;  // the log line's text after the key
+        std::string kept;
+    };
+    const std::vector<bad_key> cases = {
+        {"an integer above its range", "ch_0:sweep:direction:", "5", "holds 5, outside its domain", "0"},
+        {"an integer below its range", "ch_1:burst:cycles:", "0", "holds 0, outside its domain", "1"},
+        {"an integer off its list", "ch_1:mdwv:AM:mod_wave:", "3", "holds 3, outside its domain", "0"},
+        {"an integer that is no number", "ch_0:burst:edge:", "many", "stoi error!! many (key ch_0:burst:edge:)", "2"},
+        {"a switch", "sync:witch:", "2", "holds 2, outside its domain", "0"},
+        {"a six-decimal number that is not finite", "ch_0:sweep:sweep_time:", "nan", "holds nan, outside its domain",
+         "1.000000"},
+        {"a six-decimal number at or below 0", "frq_counter:refer_freq:", "-5.000000", "holds -5, outside its domain",
+         "10000000.000000"},
+        {"a nine-digit number that is not finite", "coupling:amp:ratio:", "inf", "holds inf, outside its domain", "1"},
+        {"a ten-digit number that is not finite", "ch_1:burst:delay:", "-inf", "holds -inf, outside its domain",
+         "5.210351562e-07"},
+        {"a word off its list", "ch_0:bswv:wave_type:", "Sine", "holds \"Sine\", outside its domain", "sine"},
+        {"a name that is no plain file name", "ch_0:mdwv:FM:arb_wave:", "../x.bin",
+         "holds \"../x.bin\", outside its domain", "2_stairup_ram.bin"},
+    };
+    vek_test::temp_app_dir dir;
+    run_once(dir);
+    power_on_last(dir);
+    const std::string fresh = vek_test::read_file(dir.file(kConfig));
+    ASSERT_FALSE(fresh.empty());
+    // One start per case: any repair rewrites the whole file.
+    for (const bad_key& c : cases) {
+        vek_test::write_file(dir.file(kConfig), fresh);
+        {
+            lib_xml_common_t xml(dir.file(kConfig), "");
+            ASSERT_EQ(xml.set_path_content(c.key, c.bad), 1) << c.key;
+            ASSERT_EQ(xml.set_path_content("ch_0:sweep:stop_frq:", "2000.000000"), 1);
+            ASSERT_EQ(xml.set_path_content("ch_1:mdwv:FM:arb_wave:", "5_sinc_ram.bin"), 1);
+        }
+        ASSERT_EQ(key_of(dir, kConfig, c.key), c.bad);
+
+        run_once(dir);
+        const std::string err = vek_test::read_file(dir.file("stderr.txt"));
+        const std::string line = c.logged.rfind("stoi", 0) == 0 ? c.logged : c.key + " " + c.logged;
+        EXPECT_NE(err.find(line), std::string::npos) << c.what << ": " << line << "\n" << err;
+        EXPECT_EQ(key_of(dir, kConfig, c.key), c.kept) << c.what;
+        EXPECT_EQ(key_of(dir, kConfig, "ch_0:sweep:stop_frq:"), "2000.000000") << c.what;
+        EXPECT_EQ(key_of(dir, kConfig, "ch_1:mdwv:FM:arb_wave:"), "5_sinc_ram.bin") << c.what;
+    }
+}
+
 TEST(SettingsPowerOn, ATornFileIsKeptAsideAndTheInstrumentStartsOnItsDefaults)
 {
     vek_test::temp_app_dir dir;
