@@ -461,6 +461,11 @@ int scpi_input(scpi_context_t* ctx, std::string& message)
     buffer->swap(message);
     message.clear();
     int result = scpi_parse(ctx, buffer->data(), buffer->size());
-    buffer->clear();
+    // A large message's memory goes back once it has run.
+    if (buffer->capacity() > SCPI_KEPT_BUFFER) {
+        std::string().swap(*buffer);
+    } else {
+        buffer->clear();
+    }
     return result;
 }
