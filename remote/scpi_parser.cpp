@@ -461,11 +461,9 @@ int scpi_input(scpi_context_t* ctx, std::string& message)
     buffer->swap(message);
     message.clear();
     int result = scpi_parse(ctx, buffer->data(), buffer->size());
-    // A large message's memory goes back once it has run.
-    if (buffer->capacity() > SCPI_KEPT_BUFFER) {
-        std::string().swap(*buffer);
-    } else {
-        buffer->clear();
-    }
+    // The message's memory goes back to the caller, so the context never
+    // keeps a second copy of a large message beside its sender's.
+    buffer->clear();
+    buffer->swap(message);
     return result;
 }

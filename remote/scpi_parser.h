@@ -66,10 +66,9 @@ extern std::string scpi_current_command_text;
 typedef void (*scpi_remote_callback_t)(int flag);
 extern scpi_remote_callback_t scpi_remote_callback;
 
-// Runs one received message. The caller's string is taken (and left empty);
-// returns the result of the last command: 1 matched and run, 0 otherwise.
-// The context's buffer keeps at most SCPI_KEPT_BUFFER bytes afterwards.
-constexpr size_t SCPI_KEPT_BUFFER = 64 * 1024;
+// Runs one received message. The caller's string is taken (and left empty,
+// with its memory); returns the result of the last command: 1 matched and
+// run, 0 otherwise.
 int scpi_input(scpi_context_t* ctx, std::string& message);
 
 // The command loop over one text of len bytes; -1 for a null context.

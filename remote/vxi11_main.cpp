@@ -428,9 +428,9 @@ Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& ca
         release_if_large(link->answer_text);
         link->read_position = 0;
         execute(&link->command_text, &link->answer_text);
-        // Memory above what small commands need goes back: every link
-        // could otherwise keep a text of the largest size.
-        release_if_large(link->command_text);
+        // The text keeps its memory (at most the largest command), so a
+        // large upload does not fault in fresh pages each time.
+        link->command_text.clear();
         link->text_share.resize(0);
         link->answered = true;
     }

@@ -48,10 +48,10 @@ TEST(ScpiErrorQueue, LongBadHeadersLeaveNoMemoryBehind)
         h.run(std::string(8 << 20, static_cast<char>('A' + i)));
     }
     EXPECT_EQ(scpi_error_count(&h.ctx), 10);
-    EXPECT_LT(scpi_held_input_bytes(&h.ctx), before + SCPI_KEPT_BUFFER + 10 * 256);
+    EXPECT_LT(scpi_held_input_bytes(&h.ctx), before + 10 * 256);
     h.run("*CLS");
     EXPECT_EQ(scpi_error_count(&h.ctx), 0);
-    EXPECT_LE(scpi_held_input_bytes(&h.ctx), before + SCPI_KEPT_BUFFER);
+    EXPECT_LE(scpi_held_input_bytes(&h.ctx), before + 256);
 }
 
 TEST(ScpiErrorQueue, CodeRangesSetTheirEventBit)
