@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <errno.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -47,6 +49,7 @@ struct store_t {
     uint64_t uses = 0;
     bool started = false;
     std::deque<std::shared_ptr<const std::string>> retired;
+    std::deque<file_store_failure_t> failures;
 };
 
 store_t& store()
@@ -55,21 +58,28 @@ store_t& store()
     return *s;
 }
 
+// The folder's real path with its trailing '/', or "" when it has none.
+std::string real_dir(const std::string& dir)
+{
+    char real[PATH_MAX];
+    if (realpath(dir.empty() ? "/" : dir.c_str(), real) == nullptr) {
+        return std::string();
+    }
+    std::string key(real);
+    if (key.empty() || key.back() != '/') {
+        key += '/';
+    }
+    return key;
+}
+
 // The folder's real path and the name: one key however the folder is named.
 std::string key_of(const std::string& path)
 {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    char real[PATH_MAX];
-    if (realpath(dir.empty() ? "/" : dir.c_str(), real) == nullptr) {
-        return path;
-    }
-    std::string key(real);
-    if (key.empty() || key.back() != '/') {
-        key += '/';
-    }
-    return key + name;
+    const std::string key = real_dir(dir);
+    return key.empty() ? path : key + name;
 }
 
 bool is_queued(const store_t& s, const std::string& key)
@@ -158,6 +168,7 @@ void writer()
 
         struct stat st {};
         bool ok = write_atomically(key, bytes, &st);
+        const int error = ok ? 0 : errno;
         if (!ok) {
             LOG(ERROR) << "cannot write " << key << ": " << bytes.size << " bytes lost";
         }
@@ -175,6 +186,10 @@ void writer()
             } else {
                 retire(s, it->second.bytes);
                 s.entries.erase(it);
+                s.failures.push_back(file_store_failure_t{key, error});
+                if (s.failures.size() > FILE_STORE_MAX_FAILURES) {
+                    s.failures.pop_front();
+                }
             }
         }
         s.changed.notify_all();
@@ -299,6 +314,34 @@ void file_store_wait_all()
     store_t& s = store();
     std::unique_lock<std::mutex> guard(s.lock);
     s.changed.wait(guard, [&] { return s.waiting.empty() && s.running.empty(); });
+}
+
+std::vector<file_store_failure_t> file_store_take_failures()
+{
+    store_t& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    std::vector<file_store_failure_t> out(s.failures.begin(), s.failures.end());
+    s.failures.clear();
+    return out;
+}
+
+std::map<std::string, size_t> file_store_waiting_in(const std::string& dir)
+{
+    std::map<std::string, size_t> out;
+    const std::string prefix = real_dir(dir);
+    if (prefix.empty()) {
+        return out;
+    }
+    store_t& s = store();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (const auto& e : s.entries) {
+        const std::string& key = e.first;
+        if (!e.second.written && key.compare(0, prefix.size(), prefix) == 0 &&
+            key.find('/', prefix.size()) == std::string::npos) {
+            out[key.substr(prefix.size())] = e.second.bytes.size;
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> file_store_leftovers(const std::string& dir)

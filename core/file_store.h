@@ -15,6 +15,7 @@
 
 #include <stddef.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,21 @@ void file_store_wait(const std::string& path);
 
 // Waits until every handed-over write is done.
 void file_store_wait_all();
+
+// A handed-over write that failed (nothing newer was handed over for its
+// path): the path and the errno of the failure. Its temporary file is gone.
+struct file_store_failure_t {
+    std::string path;
+    int error = 0;
+};
+// The failures since the last call, oldest first; taking them forgets them.
+// The newest FILE_STORE_MAX_FAILURES are kept.
+constexpr size_t FILE_STORE_MAX_FAILURES = 20;
+std::vector<file_store_failure_t> file_store_take_failures();
+
+// The sizes of the writes waiting or running for files directly in dir, by
+// file name.
+std::map<std::string, size_t> file_store_waiting_in(const std::string& dir);
 
 // The temporary files of uploads left in dir by a process that ended before
 // putting them in place: the atomic writer's, and those of earlier builds

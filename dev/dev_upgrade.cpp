@@ -46,6 +46,9 @@ const char kLogo[] = VEK_INSTALL_DIR "usr/usr/upgrade/logo.bin";
 // The fixed internal name the package is copied to before it is read.
 const char kPackageCopy[] = "usr/usr/upgrade_package.bin";
 const char kTrustedKeys[] = "firmdata0/upgrade_keys.txt";
+// The script each runner runs from the top of the unpacked package.
+const char kFirmwareScript[] = "update.sh";
+const char kConfigurationScript[] = "update_cfg.sh";
 constexpr size_t kMaxPackageSize = 256u * 1024 * 1024;
 constexpr size_t kSignatureSize = 64;
 constexpr size_t kPublicKeySize = 32;
@@ -434,6 +437,16 @@ upgrade_outcome_t upgrade(const char* name, int flag)
     std::vector<tar_entry_t> entries;
     if (!list_archive(tar, &entries)) {
         LOG(ERROR) << "upgrade refused: the archive is refused";
+        return UPGRADE_REFUSED;
+    }
+    // A package whose runner would run nothing is no upgrade.
+    const char* script = firmware ? kFirmwareScript : kConfigurationScript;
+    bool has_script = false;
+    for (const tar_entry_t& e : entries) {
+        has_script = has_script || (!e.directory && e.name == script);
+    }
+    if (!has_script) {
+        LOG(ERROR) << "upgrade refused: the package has no " << script;
         return UPGRADE_REFUSED;
     }
     report(0.1f, 1);  // every check passed

@@ -63,7 +63,7 @@ void usbtmc_transport_t::reset_state()
 {
     state_ = USBTMC_STATE_HEADER;
     expected_ = 0;
-    release(transfer_);
+    release_transfer();
     // What was sent of the answer is gone; the rest waits for the next request.
     answer_.erase(0, std::min(sent_, answer_.size()));
     memset(in_request_, 0, sizeof(in_request_));
@@ -88,8 +88,22 @@ void usbtmc_transport_t::reset_connection()
 {
     reset_state();
     release(answer_);
-    release(command_);
+    release_command();
     dropping_ = false;
+}
+
+void usbtmc_transport_t::release_transfer()
+{
+    release(transfer_);
+    transfer_share_.resize(0);
+    transfer_dropped_ = 0;
+    transfer_over_ = false;
+}
+
+void usbtmc_transport_t::release_command()
+{
+    release(command_);
+    command_share_.resize(0);
 }
 
 void usbtmc_transport_t::handle_read(const uint8_t* data, size_t n)
@@ -99,8 +113,9 @@ void usbtmc_transport_t::handle_read(const uint8_t* data, size_t n)
     uint64_t now = now_ms();
     if (state_ == USBTMC_STATE_OUT && !transfer_.empty() &&
         (starts_transfer(data, n) || now - last_read_ms_ > short_transfer_timeout_ms_)) {
-        LOG(WARNING) << "usbtmc: transfer of " << transfer_.size() << " of " << expected_ << " bytes dropped";
-        release(command_);
+        LOG(WARNING) << "usbtmc: transfer of " << transfer_.size() + transfer_dropped_ << " of " << expected_
+                     << " bytes dropped";
+        release_command();
         dropping_ = false;
         reset_state();
     }
@@ -159,18 +174,31 @@ size_t usbtmc_transport_t::split_read(size_t n) const
 {
     // The transfer ends with its alignment bytes; what follows in the read
     // is the start of the next transfer.
-    uint64_t left = round_up4(expected_) - transfer_.size();
+    uint64_t left = round_up4(expected_) - (transfer_.size() + transfer_dropped_);
     return static_cast<size_t>(std::min<uint64_t>(n, left));
 }
 
 size_t usbtmc_transport_t::collect_out(const uint8_t* data, size_t n)
 {
     size_t take = split_read(n);
-    transfer_.append(reinterpret_cast<const char*>(data), take);
-    if (transfer_.size() >= expected_) {
+    if (!transfer_over_ && !transfer_share_.resize(transfer_.size() + take)) {
+        // Above the budget: its header stays, the rest is counted, not kept.
+        transfer_over_ = true;
+        const size_t header = std::min<size_t>(transfer_.size(), USBTMC_HEADER_SIZE);
+        transfer_dropped_ = transfer_.size() - header;
+        transfer_.resize(header);
+        transfer_share_.resize(0);
+    }
+    size_t keep = take;
+    if (transfer_over_) {
+        keep = std::min<size_t>(take, USBTMC_HEADER_SIZE - std::min<size_t>(transfer_.size(), USBTMC_HEADER_SIZE));
+        transfer_dropped_ += take - keep;
+    }
+    transfer_.append(reinterpret_cast<const char*>(data), keep);
+    if (transfer_.size() + transfer_dropped_ >= expected_) {
         run_out_message();
         state_ = USBTMC_STATE_HEADER;
-        release(transfer_);
+        release_transfer();
     }
     return take;
 }
@@ -205,10 +233,24 @@ void usbtmc_transport_t::run_out_message()
     if (!dropping_ && command_.size() + payload > USBTMC_MAX_COMMAND_TEXT) {
         LOG(ERROR) << "usbtmc: command text above " << USBTMC_MAX_COMMAND_TEXT
                    << " bytes dropped";
-        release(command_);
+        release_command();
         dropping_ = true;
     }
-    if (!dropping_) {
+    // The first payload of a message takes over the transfer's memory (and
+    // its budget); a later one needs budget beside the text.
+    if (!dropping_ && (transfer_over_ || (!command_.empty() && !command_share_.resize(command_.size() + payload)))) {
+        LOG(ERROR) << "usbtmc: a message above the budget of " << WIRE_BUDGET_BYTES
+                   << " bytes for controller input dropped";
+        release_command();
+        dropping_ = true;
+    }
+    if (!dropping_ && command_.empty()) {
+        command_.swap(transfer_);
+        command_share_.swap(transfer_share_);
+        command_.resize(USBTMC_HEADER_SIZE + payload);
+        command_.erase(0, USBTMC_HEADER_SIZE);
+        command_share_.resize(command_.size());
+    } else if (!dropping_) {
         command_.append(transfer_, USBTMC_HEADER_SIZE, payload);
     }
     if (out_pending_ && eom_) {
@@ -221,7 +263,7 @@ void usbtmc_transport_t::run_out_message()
         if (dropping_) {
             scpi_if_queue_error(-223);  // Too much data
         }
-        release(command_);
+        release_command();
         dropping_ = false;
         out_pending_ = false;
     }
@@ -244,7 +286,7 @@ size_t usbtmc_transport_t::wait_answer(const uint8_t* data, size_t n)
         parse_header(reinterpret_cast<const uint8_t*>(transfer_.data()));
         answer_request();
         state_ = USBTMC_STATE_HEADER;
-        release(transfer_);
+        release_transfer();
     }
     return take;
 }

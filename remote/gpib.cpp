@@ -278,9 +278,11 @@ void gpib_read_command(int fd)
         scpi_if_execute(&g_ready, &g_state.answer, scpi_if_execute_kind_sync);
         g_state.answer_length = static_cast<int>(std::min<size_t>(g_state.answer.size(), INT_MAX));
         release(g_ready);
+        g_framer.command_done();
     } else if (event.kind == gpib_framer_t::GPIB_FRAME_DROPPED) {
         if (event.error == SCPI_ERR_TOO_MUCH_DATA) {
-            LOG(ERROR) << "gpib: command text above " << GPIB_MAX_COMMAND_TEXT << " bytes dropped";
+            LOG(ERROR) << "gpib: a command above " << GPIB_MAX_COMMAND_TEXT
+                       << " bytes or the budget for controller input dropped";
         } else {
             LOG(ERROR) << "gpib: GPUS block announces " << event.announced << " bytes, "
                        << event.collected << " came: the command is dropped";
@@ -309,6 +311,7 @@ gpib_framer_t::event_t gpib_framer_t::take(const uint8_t* data, size_t count, st
     } else if (count >= 8 && event.announced == event.collected) {
         event.kind = GPIB_FRAME_COMMAND;
         command.swap(state_.command);
+        ready_share_.swap(share_);
     } else {
         event.kind = GPIB_FRAME_DROPPED;
         event.error = SCPI_ERR_INVALID_BLOCK_DATA;
@@ -323,8 +326,10 @@ gpib_framer_t::event_t gpib_framer_t::take(const uint8_t* data, size_t count, st
 
 void gpib_framer_t::append(const uint8_t* data, size_t count)
 {
-    if (!dropping_ && state_.command.size() + count > GPIB_MAX_COMMAND_TEXT) {
+    if (!dropping_ && (state_.command.size() + count > GPIB_MAX_COMMAND_TEXT ||
+                       !share_.resize(state_.command.size() + count))) {
         release(state_.command);
+        share_.resize(0);
         state_.bytes_collected = 0;
         dropping_ = true;
     }
@@ -337,6 +342,7 @@ void gpib_framer_t::append(const uint8_t* data, size_t count)
 void gpib_framer_t::clear()
 {
     release(state_.command);
+    share_.resize(0);
     state_.bytes_collected = 0;
     dropping_ = false;
 }

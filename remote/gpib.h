@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/message.h"
+#include "remote/wire_budget.h"
 
 enum {
     GPIB_FRAME_HEADER_SIZE = 32,
@@ -69,12 +70,16 @@ public:
     event_t take(const uint8_t* data, size_t count, std::string& command);
     // Forgets a command in progress (the adapter came or went).
     void clear();
+    // The ready command has run and its text is gone: its budget goes back.
+    void command_done() { ready_share_.resize(0); }
 
 private:
     void append(const uint8_t* data, size_t count);
 
     gpib_state_t& state_;
-    bool dropping_ = false;  // the command outgrew the cap: skipped up to its GPUS block
+    bool dropping_ = false;  // the command outgrew the cap or the budget: skipped up to its GPUS block
+    wire_budget_share_t share_;        // of the command being collected
+    wire_budget_share_t ready_share_;  // of the ready command until it has run
 };
 
 // The adapter's device node as the transport uses it, over the platform's

@@ -461,6 +461,9 @@ int scpi_input(scpi_context_t* ctx, std::string& message)
     buffer->swap(message);
     message.clear();
     int result = scpi_parse(ctx, buffer->data(), buffer->size());
+    // The message's memory goes back to the caller, so the context never
+    // keeps a second copy of a large message beside its sender's.
     buffer->clear();
+    buffer->swap(message);
     return result;
 }

@@ -66,8 +66,9 @@ extern std::string scpi_current_command_text;
 // command when the front panel's hook table (platform/ui_hooks.h) holds one.
 typedef void (*scpi_remote_callback_t)(int flag);
 
-// Runs one received message. The caller's string is taken (and left empty);
-// returns the result of the last command: 1 matched and run, 0 otherwise.
+// Runs one received message. The caller's string is taken (and left empty,
+// with its memory); returns the result of the last command: 1 matched and
+// run, 0 otherwise.
 int scpi_input(scpi_context_t* ctx, std::string& message);
 
 // The command loop over one text of len bytes; -1 for a null context.

@@ -429,6 +429,20 @@ void scpi_error_clear(scpi_context_t* ctx)
     queue->capacity = SCPI_ERROR_QUEUE_SIZE;
 }
 
+size_t scpi_held_input_bytes(const scpi_context_t* ctx)
+{
+    size_t n = scpi_current_command_text.capacity();
+    if (ctx != nullptr && ctx->error_queue != nullptr) {
+        for (const std::string& entry : ctx->error_queue->entries) {
+            n += entry.capacity();
+        }
+    }
+    if (ctx != nullptr && ctx->buffer != nullptr) {
+        n += ctx->buffer->capacity();
+    }
+    return n;
+}
+
 int scpi_error_count(const scpi_context_t* ctx)
 {
     return ctx != nullptr ? scpi_error_queue_count(ctx->error_queue) : 0;

@@ -70,6 +70,10 @@ const char* scpi_error_text(int code);
 std::string scpi_error_pop(scpi_context_t* ctx);
 void scpi_error_clear(scpi_context_t* ctx);
 int scpi_error_count(const scpi_context_t* ctx);
+// The memory the engine keeps between messages of what it was sent: its
+// error entries, the quoted command text and the context's message buffer
+// (their capacities, in bytes).
+size_t scpi_held_input_bytes(const scpi_context_t* ctx);
 
 // Register access. get answers 0 for an index outside 0..9 or a context
 // without registers; set ignores such an index.

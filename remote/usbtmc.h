@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "remote/wire_budget.h"
+
 // The 12-byte USBTMC bulk header.
 struct usbtmc_header_t {
     uint8_t msg_id;
@@ -93,6 +95,9 @@ private:
     size_t collect_out(const uint8_t* data, size_t n);
     size_t split_read(size_t n) const;
     void run_out_message();
+    // Clear the transfer or the text, giving back their memory and budget.
+    void release_transfer();
+    void release_command();
     void parse_header(const uint8_t* header);
     size_t wait_answer(const uint8_t* data, size_t n);
     void answer_request();
@@ -109,8 +114,12 @@ private:
 
     int state_ = USBTMC_STATE_HEADER;
     uint64_t expected_ = 0;   // bytes of the transfer being collected, header included
-    std::string transfer_;    // its bytes so far
+    std::string transfer_;    // its bytes so far (only its header once it is over the budget)
+    uint64_t transfer_dropped_ = 0;  // its bytes counted but not kept
+    bool transfer_over_ = false;     // the budget refused its bytes
+    wire_budget_share_t transfer_share_;
     std::string command_;     // payloads since the last EOM
+    wire_budget_share_t command_share_;
     bool dropping_ = false;   // the current message outgrew the cap: skip it up to EOM
     std::string answer_;      // reply of the SCPI task; bytes before sent_ are gone
     uint8_t in_request_[USBTMC_HEADER_SIZE] = {};

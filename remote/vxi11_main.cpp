@@ -35,6 +35,7 @@
 #include "remote/scpi_block_registry.h"
 #include "remote/scpi_main.h"
 #include "remote/vxi11_wire.h"
+#include "remote/wire_budget.h"
 #include "vxi11.h"
 
 namespace {
@@ -69,6 +70,10 @@ constexpr size_t kMaxRecord = static_cast<size_t>(VXI11_MAX_RECV_SIZE) + 4096;
 // Writes with at least this much data are received straight into their
 // link's command text (below it a record usually arrives in one piece).
 constexpr size_t kDivertedWrite = 64 * 1024;
+// A connection's record takes this much memory outside the shared budget,
+// so the small calls of every link go on while a large message holds it:
+// a write below kDivertedWrite with its arguments fits.
+constexpr size_t kRecordOutsideBudget = 2 * kDivertedWrite;
 // The longest wait a client can ask for (io_timeout, lock_timeout).
 constexpr unsigned long kMaxWaitMs = 3600UL * 1000UL;
 
@@ -79,6 +84,8 @@ struct link_t {
     int64_t owner = 0;  // the connection (or UDP peer) the link belongs to
     bool udp = false;
     std::string command_text;
+    wire_budget_share_t text_share;  // of the command text's bytes
+    bool overran = false;            // the text outgrew the budget: dropped until END
     std::string answer_text;
     size_t read_position = 0;  // where the next device_read of the answer starts
     bool answered = false;     // a command has run on the link
@@ -118,8 +125,9 @@ struct execute_queue_t {
     std::mutex mutex;
     std::condition_variable requested_cv;
     std::condition_variable finished_cv;
-    std::string* text = nullptr;
+    std::string* text = nullptr;  // none: queue error instead
     std::string* answer = nullptr;
+    int error = 0;
     std::atomic<uint64_t> requested{0};
     std::atomic<uint64_t> finished{0};
 };
@@ -169,6 +177,7 @@ struct received_write_t {
     size_t data_at = 0;      // where the data began in the record
     size_t length = 0;       // the data length the call declares
     bool used = false;       // the write took them; else the text is put back
+    bool dropped = false;    // the budget could not take them: counted, not kept
 };
 
 void release_if_large(std::string& text)
@@ -269,17 +278,31 @@ int take_lock(long lid, bool wait, unsigned long timeout_ms)
     return VXI11_NO_ERROR;
 }
 
-// Runs the text in the SCPI task (through the VXI_11 task) and waits for
-// its answer.
-void execute(std::string* text, std::string* answer)
+// Hands the text (or, without one, the error) to the VXI_11 task and waits
+// until it is done.
+void hand_over(std::string* text, std::string* answer, int error)
 {
     execute_queue_t& q = execute_queue();
     std::lock_guard<std::mutex> one(q.one_at_a_time);
     q.text = text;
     q.answer = answer;
+    q.error = error;
     const uint64_t mine = q.requested.load(std::memory_order_relaxed) + 1;
     announce(q, q.requested, mine, q.requested_cv);
     wait_until_reached(q, q.finished, mine, q.finished_cv);
+}
+
+// Runs the text in the SCPI task (through the VXI_11 task) and waits for
+// its answer.
+void execute(std::string* text, std::string* answer)
+{
+    hand_over(text, answer, 0);
+}
+
+// Queues the error in the SCPI task, in turn with the texts.
+void queue_error(int code)
+{
+    hand_over(nullptr, nullptr, code);
 }
 
 // The VXI_11 task's loop: the texts of every link, in turn.
@@ -288,9 +311,24 @@ void run_texts()
     execute_queue_t& q = execute_queue();
     for (uint64_t next = 1;; ++next) {
         wait_until_reached(q, q.requested, next, q.requested_cv);
-        scpi_if_execute(q.text, q.answer, scpi_if_execute_kind_sync);
+        if (q.text != nullptr) {
+            scpi_if_execute(q.text, q.answer, scpi_if_execute_kind_sync);
+        } else {
+            scpi_if_queue_error(q.error);
+        }
         announce(q, q.finished, next, q.finished_cv);
     }
+}
+
+// A text that outgrew the budget: its bytes go, and the rest of its
+// message is dropped until END.
+void overrun(link_t& link)
+{
+    LOG(ERROR) << "VXI-11 link " << link.id << ": a message above the budget of " << WIRE_BUDGET_BYTES
+               << " bytes for controller input dropped";
+    release_if_large(link.command_text);
+    link.text_share.resize(0);
+    link.overran = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -363,14 +401,29 @@ Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& ca
             return r;
         }
         received->used = true;  // already in the text, and checked to fit there
+        if (received->dropped && !link->overran) {
+            overrun(*link);
+        }
+    } else if (link->overran) {
+        // Dropped with the rest of its message.
+    } else if (!link->text_share.resize(link->command_text.size() + w.length)) {
+        overrun(*link);
     } else if (!vxi11_append_text(link->command_text, w.data, w.length, kMaxCommandText)) {
         LOG(ERROR) << "VXI-11 command text above " << kMaxCommandText << " bytes dropped";
         release_if_large(link->command_text);
+        link->text_share.resize(0);
         r.error = VXI11_OUT_OF_RESOURCES;
         return r;
     }
     r.size = static_cast<u_long>(w.length);
-    if (w.flags & VXI11_FLAG_END) {
+    if ((w.flags & VXI11_FLAG_END) && link->overran) {
+        // The message ends as a new command would, with its error.
+        link->overran = false;
+        release_if_large(link->answer_text);
+        link->read_position = 0;
+        link->answered = true;
+        queue_error(-223);  // Too much data
+    } else if (w.flags & VXI11_FLAG_END) {
         // The answer is cleared first, so a command without answer items (a
         // binary-block command among them) never leaves a stale one.
         release_if_large(link->answer_text);
@@ -379,6 +432,7 @@ Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& ca
         // The text keeps its memory (at most the largest command), so a
         // large upload does not fault in fresh pages each time.
         link->command_text.clear();
+        link->text_share.resize(0);
         link->answered = true;
     }
     return r;
@@ -468,6 +522,8 @@ Device_Error do_device_clear(const Device_GenericParms& p, const caller_t& calle
         // This link's input and answer: an unfinished text does not survive.
         release_if_large(link->answer_text);
         release_if_large(link->command_text);
+        link->text_share.resize(0);
+        link->overran = false;
         link->read_position = 0;
     }
     return r;
@@ -598,7 +654,7 @@ bool decode_received_write(const char* args, size_t args_len, const char* record
     uint32_t declared;
     std::memcpy(&declared, args + 16, 4);
     if (ntohl(declared) != rw.length || w->lid != rw.link->id ||
-        rw.link->command_text.size() - rw.text_before != rw.length) {
+        (!rw.dropped && rw.link->command_text.size() - rw.text_before != rw.length)) {
         return false;
     }
     w->data = nullptr;
@@ -912,19 +968,25 @@ void divert_large_write(vxi11_record_reader_t& reader, int64_t owner, received_w
         length > kMaxCommandText - link->command_text.size()) {
         return;  // the call itself answers or refuses it
     }
+    // Data that the budget cannot take are counted as they arrive, not kept.
+    const bool dropped = link->overran || !link->text_share.resize(link->command_text.size() + length);
     rw.link = std::move(link);
     rw.text_before = rw.link->command_text.size();
     rw.data_at = data_at;
     rw.length = length;
     rw.used = false;
-    reader.divert(data_at, &rw.link->command_text, length);
+    rw.dropped = dropped;
+    reader.divert(data_at, dropped ? nullptr : &rw.link->command_text, length);
 }
 
 // A write's diverted data that the call did not take leave the text as it was.
 void end_diversion(received_write_t& rw)
 {
-    if (rw.link && !rw.used && rw.link->command_text.size() > rw.text_before) {
-        rw.link->command_text.resize(rw.text_before);
+    if (rw.link && !rw.used && !rw.dropped) {
+        if (rw.link->command_text.size() > rw.text_before) {
+            rw.link->command_text.resize(rw.text_before);
+        }
+        rw.link->text_share.resize(rw.link->command_text.size());
     }
     rw = received_write_t();
 }
@@ -934,6 +996,8 @@ void end_diversion(received_write_t& rw)
 void serve_connection(int fd, int64_t owner)
 {
     vxi11_record_reader_t reader(kMaxRecord);
+    wire_budget_share_t record_share;
+    reader.record().set_budget(&record_share, kRecordOutsideBudget);
     received_write_t rw;
     bool decided = false;
     std::string reply;
@@ -988,7 +1052,7 @@ void serve_connection(int fd, int64_t owner)
         mark_connection(owner, false);
         reply.assign(4, '\0');
         const bool replied = handle_call(record.data(), record.size(), owner, false, rw.link ? &rw : nullptr, reply);
-        record.release_above(kMaxRecord);
+        record.release_above(kRecordOutsideBudget);
         reader.reset();
         end_diversion(rw);
         decided = false;

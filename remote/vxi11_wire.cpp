@@ -23,6 +23,9 @@ bool vxi11_buffer_t::grow_by(size_t n)
     }
     size_t want = size_ + n;
     size_t cap = capacity_ > SIZE_MAX / 2 ? SIZE_MAX : std::max(want, capacity_ * 2);
+    if (share_ != nullptr && cap > free_ && !share_->resize(cap - free_)) {
+        return false;
+    }
     std::unique_ptr<char[]> bigger(new (std::nothrow) char[cap]);
     if (!bigger) {
         return false;
@@ -41,6 +44,9 @@ void vxi11_buffer_t::release_above(size_t keep)
     if (capacity_ > keep) {
         data_.reset();
         capacity_ = 0;
+        if (share_ != nullptr) {
+            share_->resize(0);
+        }
     }
 }
 
@@ -63,6 +69,14 @@ char* vxi11_record_reader_t::space(size_t* n)
         // a time beyond its contents (filled so that the step stays in the
         // cache until the bytes arrive).
         const size_t step = std::min({fragment_left_, sink_left_, kSinkStep});
+        if (dropping_) {
+            if (!scratch_) {
+                scratch_.reset(new char[kSinkStep]);
+            }
+            sink_offered_ = step;
+            *n = step;
+            return scratch_.get();
+        }
         if (sink_->size() - sink_end_ < step) {
             sink_->resize(sink_end_ + step);
         }
@@ -89,7 +103,7 @@ vxi11_record_reader_t::result_t vxi11_record_reader_t::filled(size_t n)
         sink_end_ += n;
         sink_left_ -= n;
         diverted_ += n;
-        if (sink_left_ == 0) {
+        if (sink_left_ == 0 && sink_ != nullptr) {
             sink_->resize(sink_end_);
         }
     } else {
@@ -107,6 +121,11 @@ vxi11_record_reader_t::result_t vxi11_record_reader_t::filled(size_t n)
 
 void vxi11_record_reader_t::sink_put(const char* data, size_t n)
 {
+    if (dropping_) {
+        sink_left_ -= n;
+        diverted_ += n;
+        return;
+    }
     if (sink_->size() < sink_end_ + n) {
         sink_->resize(sink_end_ + n);
     }
@@ -121,11 +140,12 @@ void vxi11_record_reader_t::sink_put(const char* data, size_t n)
 
 void vxi11_record_reader_t::divert(size_t at, std::string* text, size_t length)
 {
-    if (text == nullptr || at > record_.size() || sink_ != nullptr) {
+    if (at > record_.size() || sink_ != nullptr || dropping_) {
         return;
     }
+    dropping_ = text == nullptr;
     sink_ = text;
-    sink_end_ = text->size();
+    sink_end_ = text != nullptr ? text->size() : 0;
     sink_left_ = length;
     sink_offered_ = 0;
     diverted_ = 0;
@@ -150,6 +170,8 @@ void vxi11_record_reader_t::reset()
     sink_left_ = 0;
     sink_offered_ = 0;
     diverted_ = 0;
+    dropping_ = false;
+    scratch_.reset();
     record_.clear();
     header_held_ = 0;
     fragment_left_ = 0;

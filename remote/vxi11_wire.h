@@ -8,9 +8,18 @@
 #include <memory>
 #include <string>
 
+#include "remote/wire_budget.h"
+
 // A byte buffer that grows with what is put in it and is not zero-filled.
 class vxi11_buffer_t {
 public:
+    // Its memory above free bytes is drawn from the share (none: no bound
+    // but the record's own).
+    void set_budget(wire_budget_share_t* share, size_t free)
+    {
+        share_ = share;
+        free_ = free;
+    }
     char* data() { return data_.get(); }
     const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
@@ -27,6 +36,8 @@ private:
     std::unique_ptr<char[]> data_;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    wire_budget_share_t* share_ = nullptr;
+    size_t free_ = 0;
 };
 
 // One fragment header of a record: the length and whether it ends the
@@ -57,6 +68,7 @@ public:
     // included; the bytes after them stay in the record. Until reset();
     // text may be larger than its contents while a fragment is received
     // into it, and is cut to them when the diverted bytes are complete.
+    // A null text drops the bytes: they are counted, not kept.
     void divert(size_t at, std::string* text, size_t length);
     // Bytes put into the text so far.
     size_t diverted() const { return diverted_; }
@@ -81,6 +93,8 @@ private:
     size_t sink_left_ = 0;
     size_t sink_offered_ = 0;
     size_t diverted_ = 0;
+    bool dropping_ = false;             // a diversion without a text
+    std::unique_ptr<char[]> scratch_;   // where dropped bytes are received
     void sink_put(const char* data, size_t n);
 };
 

@@ -5,7 +5,7 @@
 #include "cfg/task/cfg_msg.h"
 #include "core/err_lib_error.h"
 #include "cfg/root/cfg_lib_xml.h"
-#include "core/file_store.h"
+#include "cfg/channel/arb/scpi_arwv.h"
 #include "core/result.h"
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
@@ -25,7 +25,7 @@ void cfg_zev_main_t::init()
     // A read that fails during a later load repairs the file through this.
     cfg_lib_xml_set_save_all_fn(save_all_of_root);
     // Operation complete includes the wave files still being written.
-    scpi_set_operation_wait(file_store_wait_all);
+    scpi_set_operation_wait(scpi_arwv_wait_for_uploads);
     current_ch = 0;
     channels[0].init(CFG_CH1);
     channels[1].init(CFG_CH2);

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_plat.h"
 
 #include <errno.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -98,6 +99,10 @@ int plat_rename(const char* from, const char* to)
 {
     if (g_rename_fault) {
         errno = EIO;
+        return -1;
+    }
+    if (::access((plat_sim_root() + PLAT_DATA_PARTITION_FULL_FILE).c_str(), F_OK) == 0) {
+        errno = ENOSPC;
         return -1;
     }
     ++g_rename_count;

@@ -26,6 +26,11 @@ void plat_set_command_status(int status);
 // a file and putting it in place would.
 void plat_set_rename_fault(bool fail);
 
+// While the file "<sim root>data_partition_full" exists, renames fail with
+// ENOSPC, as a written file that does not fit the full data partition would;
+// a test of the whole process creates and removes it.
+constexpr const char* PLAT_DATA_PARTITION_FULL_FILE = "data_partition_full";
+
 // The renames done through plat_rename since the start or the last reset.
 unsigned plat_rename_count();
 void plat_reset_rename_count();

@@ -244,6 +244,11 @@ TEST_F(Upgrade, PackagesThatFailACheckAreRefusedBeforeAnythingIsUnpacked)
         {"hard link", package_of(archive({script, {"escaped.sh", '1', "", "update.sh"}})), true, true, nullptr},
         {"device", package_of(archive({script, {"escaped.sh", '3', "", ""}})), true, true, nullptr},
         {"not a package", "short", true, true, nullptr},
+        {"empty archive", package_of(archive({})), true, true, nullptr},
+        {"no script", package_of(archive({{"data.bin", '0', "x", ""}})), true, true, nullptr},
+        {"script is a folder", package_of(archive({{"update.sh/", '5', "", ""}})), true, true, nullptr},
+        {"only the other runner's script", package_of(archive({{"update_cfg.sh", '0', "#!/bin/sh\n", ""}})), true,
+         true, nullptr},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.what);

@@ -38,6 +38,22 @@ TEST(ScpiErrorQueue, OverflowKeepsNineteenThenTheOverflowEntry)
     EXPECT_EQ(h.drain(), entries_t{"-113,Undefined header,BAR\n"});
 }
 
+// Ten undefined headers of 8 MiB: each entry quotes a bounded prefix, and
+// nothing of the headers stays in the engine's memory, before *CLS or after.
+TEST(ScpiErrorQueue, LongBadHeadersLeaveNoMemoryBehind)
+{
+    scpi_harness_t h;
+    const size_t before = scpi_held_input_bytes(&h.ctx);
+    for (int i = 0; i < 10; ++i) {
+        h.run(std::string(8 << 20, static_cast<char>('A' + i)));
+    }
+    EXPECT_EQ(scpi_error_count(&h.ctx), 10);
+    EXPECT_LT(scpi_held_input_bytes(&h.ctx), before + 10 * 256);
+    h.run("*CLS");
+    EXPECT_EQ(scpi_error_count(&h.ctx), 0);
+    EXPECT_LE(scpi_held_input_bytes(&h.ctx), before + 256);
+}
+
 TEST(ScpiErrorQueue, CodeRangesSetTheirEventBit)
 {
     struct case_t {

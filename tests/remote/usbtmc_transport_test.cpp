@@ -180,7 +180,8 @@ TEST_F(UsbtmcTransport, CommandTextAboveTheLimitIsDroppedUpToEom)
     }
     big.clear();
     big.shrink_to_fit();
-    EXPECT_EQ(transport.command_text().size(), USBTMC_MAX_COMMAND_TEXT);
+    // The transfer is above the budget for controller input, which is below the cap.
+    EXPECT_TRUE(transport.command_text().empty());
     feed(out_transfer(2, "X", false));
     EXPECT_TRUE(transport.command_text().empty());
     feed(out_transfer(3, "*IDN?\n"));

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "cfg/channel/arb/cfg_build_in_wave.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
 #include "remote/vxi11_main.h"
@@ -330,6 +331,105 @@ TEST_F(Vxi11Arb, RefusesUnsafeNamesAndBadBlocksWithoutWritingAnything)
     snapshot(dir->path(), "", after);
     EXPECT_EQ(after, before);
     EXPECT_EQ(user("keep.bin"), kept);
+}
+
+// The files of the user wave folder whose names start with the text.
+std::vector<std::string> files_starting(const std::string& folder, const std::string& start)
+{
+    std::vector<std::string> out;
+    for (const std::string& name : vek_test::list_dir(folder)) {
+        if (name.compare(0, start.size(), start) == 0) {
+            out.push_back(name);
+        }
+    }
+    return out;
+}
+
+TEST_F(Vxi11Arb, AnUploadThatDoesNotFitTheDataPartitionIsRefusedAndLeavesNoPartFile)
+{
+    const std::string full = dir->file("sim/data_partition_full");
+    vek_test::write_file(full, "");
+    send("C1:WVDT WVNM,nofit,FREQ,1000,WAVEDATA," + block(le_bytes(test_samples(64))));
+    // "*OPC?" waits until the file is written; its failure is then queued.
+    EXPECT_EQ(client.query("*OPC?"), "1\n");
+    const std::string e = error();
+    ::unlink(full.c_str());
+    EXPECT_EQ(e, "-254,Media full,nofit.bin\n");
+    EXPECT_EQ(error(), "+0, No error\n");
+    EXPECT_EQ(files_starting(dir->file("usr/usr"), "nofit"), std::vector<std::string>());
+
+    // With room again the same upload lands.
+    const std::string bytes = le_bytes(test_samples(64));
+    send("C1:WVDT WVNM,nofit,WAVEDATA," + block(bytes));
+    EXPECT_EQ(client.query("*OPC?"), "1\n");
+    EXPECT_EQ(error(), "+0, No error\n");
+    EXPECT_EQ(user("nofit.bin"), bytes);
+    ::unlink(dir->file("usr/usr/nofit.bin").c_str());
+}
+
+TEST_F(Vxi11Arb, UploadsPastTheUserWaveFolderBoundsAreRefused)
+{
+    EXPECT_EQ(client.query("*OPC?"), "1\n");  // earlier uploads are on disk
+    const std::string folder = dir->file("usr/usr/");
+    unsigned long long used = 0;
+    size_t waves = 0;
+    for (const std::string& name : vek_test::list_dir(folder)) {
+        struct stat st {};
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0 &&
+            ::stat((folder + name).c_str(), &st) == 0) {
+            used += static_cast<unsigned long long>(st.st_size);
+            ++waves;
+        }
+    }
+    const std::string small = le_bytes(test_samples(64));   // 128 bytes
+    const std::string twice = le_bytes(test_samples(128));  // 256 bytes
+
+    // Bytes: a file (sparse, it costs nothing) fills the folder to 256 bytes below its bound.
+    const std::string filler = folder + "filler.bin";
+    vek_test::write_file(filler, "");
+    ASSERT_EQ(::truncate(filler.c_str(), static_cast<off_t>(CFG_USER_WAVE_FOLDER_MAX_BYTES - used - 256)), 0);
+    struct row_t {
+        const char* what;
+        std::string name;
+        const std::string& data;
+        const char* error;
+    };
+    const row_t byte_rows[] = {
+        {"fits", "edge", small, "+0"},
+        {"one more byte than fits", "over", twice, "-255"},
+        {"a replaced wave's old bytes do not count", "edge", twice, "+0"},
+        {"the folder is full to the byte", "over", small, "-255"},
+    };
+    for (const row_t& r : byte_rows) {
+        send("C1:WVDT WVNM," + r.name + ",WAVEDATA," + block(r.data));
+        EXPECT_EQ(error().rfind(r.error, 0), 0u) << r.what;
+    }
+    EXPECT_EQ(client.query("*OPC?"), "1\n");
+    EXPECT_EQ(vek_test::read_file(folder + "edge.bin"), twice);
+    EXPECT_FALSE(exists("usr/usr/over.bin"));
+    ::unlink(filler.c_str());
+    ::unlink((folder + "edge.bin").c_str());
+
+    // Files: empty ones fill the folder to its count.
+    std::vector<std::string> made;
+    for (size_t i = waves; i < CFG_USER_WAVE_FOLDER_MAX_FILES; ++i) {
+        made.push_back(folder + "count" + std::to_string(i) + ".bin");
+        vek_test::write_file(made.back(), "");
+    }
+    const row_t count_rows[] = {
+        {"a new name", "another", small, "-255"},
+        {"a wave replaced", "count" + std::to_string(waves), small, "+0"},
+    };
+    for (const row_t& r : count_rows) {
+        send("C1:WVDT WVNM," + r.name + ",WAVEDATA," + block(r.data));
+        EXPECT_EQ(error().rfind(r.error, 0), 0u) << r.what;
+    }
+    EXPECT_EQ(client.query("*OPC?"), "1\n");
+    EXPECT_FALSE(exists("usr/usr/another.bin"));
+    EXPECT_EQ(vek_test::read_file(made.front()), small);
+    for (const std::string& m : made) {
+        ::unlink(m.c_str());
+    }
 }
 
 TEST_F(Vxi11Arb, AUserWaveSurvivesARestart)

@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "remote/vxi11_main.h"
+#include "remote/wire_budget.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
 #include "tests/support/vxi11_instrument.h"
@@ -199,6 +201,63 @@ TEST_F(Vxi11BadInput, RefusedWaveUploadsStoreNothing)
         EXPECT_EQ(vek_test::read_file(path), c.data) << c.text;
     }
     EXPECT_NE(::access(dir->file("usr/usr/x.bin.bin").c_str(), F_OK), 0);
+}
+
+// An upload message in 1 MiB pieces: every piece but the last, or the last.
+std::vector<std::string> upload_pieces(const std::string& name, size_t bytes)
+{
+    const std::string length = std::to_string(bytes);
+    const std::string text = "C1:WVDT WVNM," + name + ",WAVEDATA,#" + std::to_string(length.size()) + length +
+                             std::string(bytes, '\x11');
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size(); at += 1 << 20) {
+        pieces.push_back(text.substr(at, 1 << 20));
+    }
+    return pieces;
+}
+
+// Two links whose messages together exceed the one budget for controller
+// input: the one that overran is refused with -223 and stays usable; the
+// other's message, already under way, arrives whole.
+TEST_F(Vxi11BadInput, TwoLinksAboveTheSharedBudgetRefuseOnlyTheOneThatOverran)
+{
+    const size_t first_bytes = 16u << 20;  // the largest wave
+    const size_t second_bytes = WIRE_BUDGET_BYTES - first_bytes + (1u << 20);
+    const std::string idn = q("*IDN?");
+    vxi11_client_t other;
+    ASSERT_TRUE(other.connect("tcp", port));
+    ASSERT_EQ(other.open_link(), 0);
+
+    // The first link's upload is under way, all but its last piece held.
+    const std::vector<std::string> first = upload_pieces("first", first_bytes);
+    for (size_t i = 0; i + 1 < first.size(); ++i) {
+        ASSERT_EQ(client.write(first[i], false), 0);
+    }
+    // The second link's message does not fit beside it.
+    const std::vector<std::string> second = upload_pieces("second", second_bytes);
+    for (size_t i = 0; i < second.size(); ++i) {
+        ASSERT_EQ(other.write(second[i], i + 1 == second.size()), 0);
+    }
+    const std::string refused = other.query("SYST:ERR?");
+    EXPECT_EQ(refused.rfind("-223,Too much data", 0), 0u) << refused;
+    EXPECT_EQ(other.query("SYST:ERR?"), "+0, No error\n");
+    EXPECT_EQ(other.query("*IDN?"), idn);
+
+    // The first link's upload ends whole.
+    ASSERT_EQ(client.write(first.back(), true), 0);
+    EXPECT_EQ(q("*OPC?"), "1\n");
+    EXPECT_EQ(error_code(), "+0");
+    EXPECT_TRUE(vek_test::read_file(dir->file("usr/usr/first.bin")) == std::string(first_bytes, '\x11'));
+    EXPECT_NE(::access(dir->file("usr/usr/second.bin").c_str(), F_OK), 0);
+
+    // With the budget free again, the second link's message is taken.
+    for (size_t i = 0; i < second.size(); ++i) {
+        ASSERT_EQ(other.write(second[i], i + 1 == second.size()), 0);
+    }
+    EXPECT_EQ(other.query("*OPC?"), "1\n");
+    EXPECT_EQ(error_code(), "+0");
+    EXPECT_EQ(vek_test::read_file(dir->file("usr/usr/second.bin")).size(), second_bytes);
+    other.close_link();
 }
 
 // 21 undefined headers of 6 MiB each: the queue quotes a bounded prefix of

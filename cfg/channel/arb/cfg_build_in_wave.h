@@ -14,6 +14,14 @@
 // read-back: the size of the wave memory.
 enum { CFG_USER_WAVE_MAX_SAMPLES = 8388608 };
 
+// Bounds of the user wave folder for uploads. It shares the data partition
+// with the settings, the logs and the calibration backup, so uploads alone
+// must never fill it: room for eight waves of the largest size, and for as
+// many files as the wave list and the file browser show without a long
+// wait. An upload past either bound is refused before anything is written.
+constexpr unsigned long long CFG_USER_WAVE_FOLDER_MAX_BYTES = 8ull * 2 * CFG_USER_WAVE_MAX_SAMPLES;
+constexpr size_t CFG_USER_WAVE_FOLDER_MAX_FILES = 1000;
+
 // The user wave folder, appdir + "usr/usr/" (with its trailing '/').
 std::string cfg_user_wave_dir();
 

@@ -1,6 +1,7 @@
 #include "cfg/channel/arb/scpi_arwv.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include <glog/logging.h>
 
@@ -26,6 +28,7 @@
 #include "remote/scpi_main.h"
 #include "remote/scpi_param_io.h"
 #include "remote/scpi_param_parser.h"
+#include "remote/scpi_parser.h"
 #include "remote/scpi_status.h"
 
 std::vector<std::string> scpi_user_wave_list;
@@ -38,6 +41,9 @@ enum {
     kErrTooMuchData = -223,
     kErrIllegalValue = -224,
     kErrFileName = -256,  // "File name not found"
+    kErrMassStorage = -250,
+    kErrMediaFull = -254,
+    kErrDirectoryFull = -255,
 };
 
 
@@ -351,11 +357,51 @@ bool is_upload_name(const std::string& name)
     return cfg_is_plain_wave_name(name) && name != "." && is_printable_utf8(name);
 }
 
+bool is_wave_file_name(const std::string& f)
+{
+    return f.size() > 4 && (f.compare(f.size() - 4, 4, ".bin") == 0 || f.compare(f.size() - 4, 4, ".BIN") == 0);
+}
+
+// -255 when a wave file of size bytes named file would take the folder past
+// one of its bounds, else 0. A file of that name is replaced, so its old
+// bytes do not count; writes still waiting count at their new size.
+int user_wave_folder_refusal(const std::string& dir, const std::string& file, size_t size)
+{
+    std::map<std::string, unsigned long long> sizes;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (struct dirent* e = ::readdir(d)) {
+            const std::string f = e->d_name;
+            struct stat st {};
+            if (is_wave_file_name(f) && ::lstat((dir + f).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                sizes[f] = static_cast<unsigned long long>(st.st_size);
+            }
+        }
+        ::closedir(d);
+    }
+    for (const auto& w : file_store_waiting_in(dir)) {
+        if (is_wave_file_name(w.first)) {
+            sizes[w.first] = w.second;
+        }
+    }
+    sizes[file] = size;
+    unsigned long long total = 0;
+    for (const auto& f : sizes) {
+        total += f.second;
+    }
+    if (sizes.size() > CFG_USER_WAVE_FOLDER_MAX_FILES || total > CFG_USER_WAVE_FOLDER_MAX_BYTES) {
+        LOG(ERROR) << "wave upload refused: the user wave folder would hold " << sizes.size() << " waves of "
+                   << total << " bytes";
+        return kErrDirectoryFull;
+    }
+    return 0;
+}
+
 // The message stays where it arrived; its text after the name starts at
 // data_start.
 void wvdt_upload(std::string* message, size_t data_start, int ch)
 {
     scpi_context_t* ctx = scpi_get_context();
+    scpi_arwv_report_failed_uploads();
     cfg_if_set_current_ch(ch);
     const std::string& text = *message;
     size_t offset = 0;
@@ -398,6 +444,10 @@ void wvdt_upload(std::string* message, size_t data_start, int ch)
 
     const std::string dir = cfg_user_wave_dir();
     plat_make_dirs(dir);
+    if (int refusal = user_wave_folder_refusal(dir, name + ".bin", length)) {
+        scpi_error_push(ctx, refusal);
+        return;
+    }
     std::string info_path = dir + name + ".info";
     ::unlink(info_path.c_str());
     struct param_t {
@@ -494,11 +544,35 @@ void scpi_scan_user_waves()
     }
     while (struct dirent* e = ::readdir(d)) {
         std::string f = e->d_name;
-        if (f.size() > 4 && (f.compare(f.size() - 4, 4, ".bin") == 0 || f.compare(f.size() - 4, 4, ".BIN") == 0)) {
+        if (is_wave_file_name(f)) {
             scpi_user_wave_list.push_back(f);
         }
     }
     ::closedir(d);
+}
+
+void scpi_arwv_report_failed_uploads()
+{
+    scpi_context_t* ctx = scpi_get_context();
+    for (const file_store_failure_t& f : file_store_take_failures()) {
+        const size_t slash = f.path.rfind('/');
+        const std::string file = f.path.substr(slash + 1);
+        if (is_wave_file_name(file) && ::access(f.path.c_str(), F_OK) != 0) {
+            ::unlink((f.path.substr(0, f.path.size() - 4) + ".info").c_str());  // no side-car without its wave
+        }
+        // The entry names the file, not the command that runs now.
+        std::string command;
+        command.swap(scpi_current_command_text);
+        scpi_current_command_text = file;
+        scpi_error_push(ctx, f.error == ENOSPC ? kErrMediaFull : kErrMassStorage);
+        scpi_current_command_text.swap(command);
+    }
+}
+
+void scpi_arwv_wait_for_uploads()
+{
+    file_store_wait_all();
+    scpi_arwv_report_failed_uploads();
 }
 
 int scpi_wvdt_locate_data(const std::string& text, size_t* offset, size_t* length)

@@ -33,6 +33,15 @@ private:
 extern std::vector<std::string> scpi_user_wave_list;
 void scpi_scan_user_waves();
 
+// Queues an error for each upload whose file could not be written (-254
+// "Media full" when the partition was full, else -250 "Mass storage
+// error"), naming the file; a new wave's side-car is removed with it.
+// SCPI task.
+void scpi_arwv_report_failed_uploads();
+// What "*OPC?" waits for: every upload's file written, and the failures
+// reported.
+void scpi_arwv_wait_for_uploads();
+
 // Where the wave bytes of an upload text lie: after the first "WAVEDATA"
 // and the character after it, to the end; or, when they start with an IEEE
 // 488.2 definite-length block whose declared length matches the bytes that
