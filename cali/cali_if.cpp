@@ -72,7 +72,7 @@ int do_clear(const cali_work_t&)
     for (int ch = 0; ch < 2; ++ch) {
         hw().reload_freq_resp_table(ch);
     }
-    return cleared ? 1 : 0;
+    return take_effect_after(cleared ? 1 : 0);
 }
 int do_feedback(const cali_work_t& r) { return cali_get_cali_data()->cali_fb_step(r.step) ? 1 : 0; }
 

@@ -100,8 +100,10 @@ TEST_P(Vxi11CaliFreqResp, TheTableHoldsTheSheetOfTheLevelAStoredPointAndTheSaved
     expect_sheet(high, -17.0, "after the restart");
 
     // A clear puts the default data's flat 0 dB in the table at once.
+    const std::string loads = vek_test::fpga_state(*dir)["ch0.freq_resp.loads"];
     w("CLRCALI");
     EXPECT_EQ(q("*OPC?"), "1\n");
+    EXPECT_NE(vek_test::fpga_state(*dir)["ch0.freq_resp.loads"], loads) << "the clear loads the table";
     EXPECT_EQ(q("SYST:ERR?"), "+0, No error\n");
     for (int k = 0; k < kPoints; ++k) {
         EXPECT_EQ(vek_test::fpga_state(*dir)["ch0.freq_resp.point" + std::to_string(k)], "top") << "point " << k;
