@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 #include "platform/plat.h"
@@ -41,15 +40,9 @@ bool ends_with(const std::string& s, const std::string& tail)
 // The stop of the settings file; false when it names no step.
 bool read_settings(stop_t* out)
 {
-    std::ifstream in(plat_app_path(SIM_FAULT_STOP_AT_FILE));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            continue;
-        }
-        const std::string key = line.substr(0, eq);
-        const std::string value = line.substr(eq + 1);
+    for (const auto& setting : plat_sim_settings_file(plat_app_path(SIM_FAULT_STOP_AT_FILE))) {
+        const std::string& key = setting.first;
+        const std::string& value = setting.second;
         if (key == "step") {
             out->step = value;
         } else if (key == "pass") {
