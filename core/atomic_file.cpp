@@ -78,8 +78,16 @@ bool atomic_file_write_with(const std::string& path, const std::function<bool(in
     if (fd < 0) {
         return false;
     }
+    // Each step passes a fault point of the platform seam, where a test can
+    // cut the write.
+    auto step = [&path](const char* name) {
+        plat_fault_point(name, path.c_str());
+        return true;
+    };
+    step("atomic.created");
     // The mode first, so the flush before the rename covers it too.
-    bool ok = ::fchmod(fd, options.mode) == 0 && write(fd) && (!options.sync_file || ::fsync(fd) == 0);
+    bool ok = ::fchmod(fd, options.mode) == 0 && write(fd) && step("atomic.written") &&
+              (!options.sync_file || (::fsync(fd) == 0 && step("atomic.synced")));
     ok = ::close(fd) == 0 && ok;
     if (!ok || plat_rename(tmp.c_str(), path.c_str()) != 0) {
         int saved = errno;  // the caller may report why
@@ -87,8 +95,10 @@ bool atomic_file_write_with(const std::string& path, const std::function<bool(in
         errno = saved;
         return false;
     }
+    step("atomic.renamed");
     if (options.sync_dir) {
         sync_dir_of(path);
+        step("atomic.dir_synced");
     }
     return options.result == nullptr || ::stat(path.c_str(), options.result) == 0;
 }

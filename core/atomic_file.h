@@ -1,7 +1,10 @@
 // Writes a file so that it is always either the old or the new one: the
 // bytes go to a temporary file of a unique name in the same folder, which is
 // flushed, given its mode and renamed over the target. On any failure the
-// temporary file is removed and the target is left as it was.
+// temporary file is removed and the target is left as it was. The steps
+// pass the platform's fault points "atomic.created", "atomic.written",
+// "atomic.synced" (with sync_file), "atomic.renamed" and "atomic.dir_synced"
+// (with sync_dir), each with the target's path.
 #pragma once
 
 #include <stddef.h>

@@ -46,6 +46,13 @@ void plat_set_caller_name_fn(plat_caller_name_fn fn);
 // rename(2); on a PC a test can make it fail (platform/sim/sim_plat.h).
 int plat_rename(const char* from, const char* to);
 
+// A named step of a save ("atomic.renamed", "settings.written", ...), with
+// the file it concerns or null. Product code only passes it; on the
+// instrument nothing happens. On a PC the simulation can end the process
+// at a chosen pass of a chosen step (platform/sim/sim_fault.h), as a kill
+// or a power cut at that moment would.
+void plat_fault_point(const char* step, const char* file = nullptr);
+
 // The flash partition of the start-up logo: its size, and a write that
 // erases the partition and then programs the bytes from its start. 1
 // written, 0 refused (more bytes than the partition holds) or failed. On a

@@ -190,6 +190,7 @@ void cfg_settings_save_t::startup()
     dev_if_register_refresh_settings(cfg_if_inform_update, 0);
     // The settings held now are every part's built-in defaults.
     dev_if_use_default_settings_file(cfg_settings_save_to_file);
+    plat_fault_point("settings.defaults_written", VEK_FILE_DEFAULT_SETTINGS);
     // A settings file that was there and is repaired or reset now has lost
     // settings: the first "SYSTem:ERRor?" tells the controller.
     const bool existed = ::access(plat_app_path(CFG_CURRENT_SETTINGS_FILE).c_str(), F_OK) == 0;
@@ -213,6 +214,7 @@ void cfg_settings_save_t::startup()
     // one just loaded, is completed from the settings now held.
     if ((!existed || reset) && std::strcmp(file, CFG_CURRENT_SETTINGS_FILE) != 0) {
         cfg_settings_save_to_file(CFG_CURRENT_SETTINGS_FILE);
+        plat_fault_point("settings.completed", CFG_CURRENT_SETTINGS_FILE);
     }
     cfg_main_instance()->apply_all();
     changed_ = false;
@@ -234,6 +236,7 @@ int cfg_settings_save_t::save_as(const std::string& path)
         LOG(ERROR) << "save-as: the current settings file cannot be read";
         return RESULT_INVALID_PARAM;
     }
+    plat_fault_point("settings.save_as.read", target.c_str());
     atomic_file_options_t options;
     options.sync_dir = true;
     const std::string data = content.str();
@@ -241,6 +244,7 @@ int cfg_settings_save_t::save_as(const std::string& path)
         LOG(ERROR) << "save-as: " << target << " not written";
         return RESULT_INVALID_PARAM;
     }
+    plat_fault_point("settings.save_as.copied", target.c_str());
     LOG(INFO) << "settings saved as " << target;
     return RESULT_OK;
 }
@@ -255,8 +259,10 @@ void cfg_settings_save_t::save(bool force)
         // The change stays marked, so the next autosave writes it.
         return;
     }
+    plat_fault_point("settings.written", CFG_CURRENT_SETTINGS_FILE);
     changed_ = false;
     gos_sync();
+    plat_fault_point("settings.synced", CFG_CURRENT_SETTINGS_FILE);
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
     LOG(INFO) << "settings saved to " << CFG_CURRENT_SETTINGS_FILE << " in " << us.count() << " us";
 }

@@ -1,5 +1,9 @@
 // The settings-changed flag of the configuration root, the save of the
-// current settings file and its messages.
+// current settings file and its messages. The steps pass the platform's
+// fault points (platform/plat.h): "settings.defaults_written" and
+// "settings.completed" at start-up, "settings.written" and
+// "settings.synced" in a save, "settings.save_as.read" and
+// "settings.save_as.copied" in a save-as, besides the file writer's own.
 #pragma once
 
 #include <atomic>

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 
 #include "platform/fpga_regs.h"
@@ -58,15 +57,9 @@ flash_t& flash()
 faults_t effective_faults(const flash_t& f)
 {
     faults_t out = f.faults;
-    std::ifstream in(plat_sim_root() + "flash/faults.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            continue;
-        }
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
+    for (const auto& setting : plat_sim_settings_file(plat_sim_root() + "flash/faults.txt")) {
+        const std::string& key = setting.first;
+        const int value = std::atoi(setting.second.c_str());
         if (key == "busy_polls") {
             out.busy_polls = std::max(out.busy_polls, value);
         } else if (key == "fail_erase_blocks") {

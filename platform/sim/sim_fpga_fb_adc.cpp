@@ -28,17 +28,11 @@ double db_to_ratio(double db)
 // The plant the file describes; false when it names none.
 bool plant_of_file(const std::string& text, sim_fb_plant_t& out)
 {
-    std::istringstream in(text);
-    std::string line;
     bool have_series = false;
     sim_fb_plant_t p{};
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            continue;
-        }
-        const std::string key = line.substr(0, eq);
-        const std::string value = line.substr(eq + 1);
+    for (const auto& setting : plat_sim_settings(text)) {
+        const std::string& key = setting.first;
+        const std::string& value = setting.second;
         char* end = nullptr;
         const double v = std::strtod(value.c_str(), &end);
         if (end == value.c_str()) {

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "platform/plat.h"
 
@@ -122,4 +124,26 @@ void plat_reset_rename_count()
 void plat_set_rename_fault(bool fail)
 {
     g_rename_fault = fail;
+}
+
+plat_sim_settings_t plat_sim_settings(const std::string& text)
+{
+    plat_sim_settings_t settings;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) {
+            settings.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+        }
+    }
+    return settings;
+}
+
+plat_sim_settings_t plat_sim_settings_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return plat_sim_settings(text.str());
 }

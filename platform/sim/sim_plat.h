@@ -1,11 +1,13 @@
-// The PC side of the platform seam: the simulation's folder, and the
-// platform commands and plat_rename that tests read back and inject.
+// The PC side of the platform seam: the simulation's folder, the platform
+// commands and plat_rename that tests read back and inject, and the reader
+// of the simulation's "name=value" settings files.
 // Product code uses platform/plat.h only.
 #pragma once
 
 #include <stddef.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Root of the simulated devices and files ("<app>/sim/").
@@ -34,3 +36,11 @@ constexpr const char* PLAT_DATA_PARTITION_FULL_FILE = "data_partition_full";
 // The renames done through plat_rename since the start or the last reset.
 unsigned plat_rename_count();
 void plat_reset_rename_count();
+
+// The "name=value" lines of a simulation settings text, in order; a line
+// without '=' is skipped. The value is the rest of the line after the
+// first '='.
+using plat_sim_settings_t = std::vector<std::pair<std::string, std::string>>;
+plat_sim_settings_t plat_sim_settings(const std::string& text);
+// The same of a file; none when it cannot be read.
+plat_sim_settings_t plat_sim_settings_file(const std::string& path);

@@ -3,25 +3,24 @@
 // case, the detection mask in the simulated FPGA's registers and the flag
 // in the system-information file, the flag across restarts, a Device
 // element without the flag, unknown words, "*TST?" as the simulated chips
-// are set, and SIGKILLs while the flag file is written. The port mapper is
-// machine-wide: these tests run under the "rpcbind" resource lock.
+// are set, and cuts at named steps of the flag file's writes. The port
+// mapper is machine-wide: these tests run under the "rpcbind" resource lock.
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "core/lib_xml_common.h"
+#include "platform/sim/sim_fault.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
@@ -136,6 +135,9 @@ TEST_F(Vxi11Voltprt, SelfTestAnswersAsTheSimulatedChipsAreSet)
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 }
 
+// Each round arms the simulation's fault point at a step and a pass of the
+// flag file's writes, counted from the start, beyond those of the start-up,
+// and sends the burst; the fault point ends the instrument there.
 TEST_F(Vxi11Voltprt, AKillWhileTheFlagIsWrittenLeavesTheFileWhole)
 {
     std::string burst;
@@ -143,28 +145,44 @@ TEST_F(Vxi11Voltprt, AKillWhileTheFlagIsWrittenLeavesTheFileWhole)
         burst += i % 2 == 0 ? "VOLTPRT OFF;:" : "VOLTPRT ON;:";
     }
     burst += "VOLTPRT OFF";
-    std::mt19937 random(35);
-    std::uniform_int_distribution<int> delay_ms(0, 150);
-    for (int round = 0; round < 6; ++round) {
-        if (round > 0) {
-            start();
-        }
+    const char* const steps[] = {"atomic.created", "atomic.written", "atomic.synced", "atomic.renamed",
+                                 "atomic.dir_synced"};
+    stop();
+    for (int round = 0; round < 10; ++round) {
+        const char* step = steps[round % 5];
+        const int pass = 10 + 17 * (round / 2) + round % 2;
+        const std::string armed = sim_fault_stop_text(step, pass, "VEK_usr_system_info.xml");
+        const std::string name =
+            "round " + std::to_string(round) + " (cut at " + step + " pass " + std::to_string(pass) + ")";
+        std::printf("%s\n", name.c_str());
+        std::fflush(stdout);
+        vek_test::write_file(dir->file(SIM_FAULT_STOP_AT_FILE), armed);
+        std::remove(dir->file(SIM_FAULT_RECORD_FILE).c_str());
+        start();
         std::thread sender([&] { client.write(burst); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-        int status = proc->stop(SIGKILL);
-        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        // The cut is the process's end; the bound only stops a burst that
+        // never reaches the step.
+        int status = proc->wait_exit(60000);
+        if (status == -1) {
+            status = proc->stop(SIGKILL);
+            ADD_FAILURE() << name << ": the step was never reached";
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name << ": status " << status;
         sender.join();
         client.close_link();
         client.disconnect();
         proc.reset();
         port = 0;
+        const std::string record = vek_test::read_file(dir->file(SIM_FAULT_RECORD_FILE));
+        EXPECT_EQ(record, armed + "cut=" + dir->file(kFlagFile) + "\n") << name;
 
         xmlDocPtr doc = lib_xml_parse_file(dir->file(kFlagFile));
-        ASSERT_NE(doc, nullptr) << "round " << round << ":\n" << vek_test::read_file(dir->file(kFlagFile));
+        ASSERT_NE(doc, nullptr) << name << ":\n" << vek_test::read_file(dir->file(kFlagFile));
         xmlFreeDoc(doc);
         std::string flag = stored_flag(*dir);
-        EXPECT_TRUE(flag == "0" || flag == "1") << "round " << round << ": " << flag;
+        EXPECT_TRUE(flag == "0" || flag == "1") << name << ": " << flag;
     }
+    std::remove(dir->file(SIM_FAULT_STOP_AT_FILE).c_str());
     start();
     EXPECT_EQ(q("VOLTPRT?"), stored_flag(*dir) == "0" ? "OFF\n" : "ON\n");
 }

@@ -1,33 +1,31 @@
 // The settings files across kills of the whole process: each round plants a
-// defaults file and a current settings file of its own, starts the built
-// instrument (an instrument_process) and kills it with SIGKILL at a random
-// moment of its start-up, where it writes the defaults file from the
-// built-in defaults and repairs the current file. After every kill each
-// file is one whole snapshot, the planted one or the written one, never a
-// mix of the two and never torn.
+// defaults file and a current settings file of its own, arms the
+// simulation's fault point at a named step of the start-up, where it writes
+// the defaults file from the built-in defaults and repairs the current
+// file, and starts the built instrument (an instrument_process), which the
+// fault point ends with SIGKILL there. After every cut each file is one
+// whole snapshot, the planted one or the written one, never a mix of the
+// two and never torn.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/atomic_file.h"
 #include "core/lib_xml_common.h"
+#include "platform/sim/sim_fault.h"
 #include "tests/support/app_dir.h"
 
 namespace {
 
 const char kConfig[] = "usr/config/VEK_config.xml";
 const char kDefault[] = "usr/config/VEK_default.xml";
-
-using clock_type = std::chrono::steady_clock;
 
 std::string replace_all(std::string text, const std::string& what, const std::string& with)
 {
@@ -54,19 +52,16 @@ bool parses(const std::string& path)
     return doc != nullptr;
 }
 
-// Starts and waits for the end of the Config task's start-up; the time it took.
-int clean_run(const vek_test::temp_app_dir& dir)
+// Starts and waits for the end of the Config task's start-up.
+void clean_run(const vek_test::temp_app_dir& dir)
 {
     std::remove(dir.file("stdout.txt").c_str());
     std::remove(dir.file("stderr.txt").c_str());
     vek_test::instrument_process app(dir);
-    auto begin = clock_type::now();
     EXPECT_TRUE(app.start());
     EXPECT_TRUE(app.wait_for_output("Config task started", 30000)) << app.stderr_text();
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - begin).count();
     int status = app.stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status)) << status;
-    return static_cast<int>(took);
 }
 
 // The power-on type Last: the next start loads the current settings file.
@@ -77,24 +72,44 @@ void power_on_last(const vek_test::temp_app_dir& dir)
                          "</Device></VEK_usr_system_info>\n");
 }
 
+struct cut_t {
+    const char* step;
+    int pass;
+    const char* file;  // the end of the cut file's path
+    bool before_rename;  // the cut leaves the writer's temporary file
+};
+
+// The steps of the start-up's two writes, then the first few writes of the
+// start-up whatever their file.
+const cut_t kCuts[] = {
+    {"atomic.created", 1, "VEK_default.xml", true},   {"atomic.written", 1, "VEK_default.xml", true},
+    {"atomic.synced", 1, "VEK_default.xml", true},    {"atomic.renamed", 1, "VEK_default.xml", false},
+    {"atomic.dir_synced", 1, "VEK_default.xml", false}, {"settings.defaults_written", 1, "", false},
+    {"atomic.created", 1, "VEK_config.xml", true},    {"atomic.written", 1, "VEK_config.xml", true},
+    {"atomic.synced", 1, "VEK_config.xml", true},     {"atomic.renamed", 1, "VEK_config.xml", false},
+    {"atomic.dir_synced", 1, "VEK_config.xml", false}, {"atomic.written", 2, "", true},
+    {"atomic.renamed", 2, "", false},                 {"atomic.written", 3, "", true},
+    {"atomic.renamed", 3, "", false},
+};
+
 TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
 {
     vek_test::temp_app_dir dir;
-    const int start_ms = clean_run(dir);
+    clean_run(dir);
     power_on_last(dir);
     const std::string fresh_defaults = vek_test::read_file(dir.file(kDefault));
     const std::string fresh_config = vek_test::read_file(dir.file(kConfig));
     ASSERT_NE(fresh_defaults.find("<frq>1000.000000</frq>"), std::string::npos);
     ASSERT_NE(fresh_config.find("<amp>4.000000</amp>"), std::string::npos);
 
-    std::mt19937 random(27);
-    std::uniform_int_distribution<int> delay_ms(0, start_ms + 50);
-    // The rounds are counted, not timed: on a busy machine a start takes
-    // longer, and the test must still make all of them. The deadline only
-    // stops a run that hangs, well inside the suite's own time-out.
-    const auto deadline = clock_type::now() + std::chrono::seconds(240);
+    // The rounds are counted, not timed, and go round the cuts.
     int rounds = 0;
-    for (; rounds < 40 && clock_type::now() < deadline; ++rounds) {
+    for (; rounds < 40; ++rounds) {
+        const cut_t& cut = kCuts[rounds % (sizeof(kCuts) / sizeof(kCuts[0]))];
+        const std::string name = "round " + std::to_string(rounds) + " (cut at " + cut.step + " pass " +
+                                 std::to_string(cut.pass) + (*cut.file ? std::string(" of ") + cut.file : "") + ")";
+        std::printf("%s\n", name.c_str());
+        std::fflush(stdout);
         const std::string n = std::to_string(2000 + rounds);
         // Defaults of this round on both channels, which the start replaces.
         const std::string planted_defaults =
@@ -109,27 +124,42 @@ TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
         planted_config.erase(amp, std::string("<amp>4.000000</amp>").size());
         vek_test::write_file(dir.file(kDefault), planted_defaults);
         vek_test::write_file(dir.file(kConfig), planted_config);
+        const std::string armed = sim_fault_stop_text(cut.step, cut.pass, cut.file);
+        vek_test::write_file(dir.file(SIM_FAULT_STOP_AT_FILE), armed);
+        std::remove(dir.file(SIM_FAULT_RECORD_FILE).c_str());
 
         {
             vek_test::instrument_process app(dir);
             ASSERT_TRUE(app.start());
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-            int status = app.stop(SIGKILL);
-            ASSERT_TRUE(WIFSIGNALED(status) || WIFEXITED(status)) << status;
+            // The cut is the process's end; the bound only stops a start
+            // that never reaches the step.
+            int status = app.wait_exit(60000);
+            if (status == -1) {
+                status = app.stop(SIGKILL);
+                ADD_FAILURE() << name << ": the step was never reached";
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name << ": status " << status;
         }
+        const std::string record = vek_test::read_file(dir.file(SIM_FAULT_RECORD_FILE));
+        ASSERT_EQ(record.substr(0, armed.size()), armed) << name;
+        const std::string cut_path = record.substr(armed.size() + 4, record.size() - armed.size() - 5);
+        std::printf("%s: cut %s\n", name.c_str(), cut_path.c_str());
+        const std::string cut_folder = cut_path.substr(0, cut_path.rfind('/'));
+        EXPECT_EQ(atomic_file_leftovers(cut_folder).size(), cut.before_rename ? 1u : 0u) << name << ": " << cut_path;
 
         const std::string defaults = vek_test::read_file(dir.file(kDefault));
         EXPECT_TRUE(defaults == planted_defaults || defaults == fresh_defaults)
-            << "round " << rounds << ": a mix or a torn defaults file:\n" << defaults;
+            << name << ": a mix or a torn defaults file:\n" << defaults;
         const std::string config = vek_test::read_file(dir.file(kConfig));
-        ASSERT_TRUE(parses(dir.file(kConfig))) << "round " << rounds << ":\n" << config;
-        EXPECT_EQ(key_of(dir.file(kConfig), "ch_0:bswv:frq:"), n + ".000000") << rounds;
-        EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:frq:"), n + ".000000") << rounds;
+        ASSERT_TRUE(parses(dir.file(kConfig))) << name << ":\n" << config;
+        EXPECT_EQ(key_of(dir.file(kConfig), "ch_0:bswv:frq:"), n + ".000000") << name;
+        EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:frq:"), n + ".000000") << name;
         if (config != planted_config) {
-            EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:amp:"), "4.000000") << rounds;
+            EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:amp:"), "4.000000") << name;
         }
     }
     EXPECT_GE(rounds, 40);
+    std::remove(dir.file(SIM_FAULT_STOP_AT_FILE).c_str());
 
     // The next start removes the temporary files that writers left in their
     // folders, and nothing else.

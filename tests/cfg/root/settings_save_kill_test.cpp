@@ -1,47 +1,74 @@
-// Kills at random moments of the autosave and of save-as: a child process
-// runs the Config task (over the device task and the simulated FPGA) and
-// changes, autosaves and saves-as in a loop until it is killed with
-// SIGKILL. After every kill the current settings file and each save-as
-// copy are one whole document holding a frequency the child set.
+// Kills inside the autosave and save-as, each at a named step: a child
+// process runs the Config task (over the device task and the simulated
+// FPGA), arms the platform's fault point at a step and pass of one file,
+// and changes, autosaves and saves-as in a loop until the fault point ends
+// it with SIGKILL. After every cut the current settings file and each
+// save-as copy are one whole document holding a frequency the child set,
+// no older than the last save-as the child saw acknowledged, and a cut
+// before the rename leaves the one temporary file that the next start
+// removes.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <random>
+#include <map>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
 
-#include "cfg/root/cfg_settings_save.h"
 #include "cfg/channel/cfg_wv_msg.h"
+#include "cfg/root/cfg_settings_save.h"
+#include "core/atomic_file.h"
 #include "core/lib_xml_common.h"
+#include "platform/sim/sim_fault.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
 
 namespace {
 
-// The child: the application directory goes up the pipe, then the loop.
-[[noreturn]] void run_child(int out)
+const char kConfig[] = "usr/config/VEK_config.xml";
+const char kCopyOne[] = "usr/usr/copy one.xml";
+const char kCopyTwo[] = "usr/mass_storage/U-disk0/copy two.xml";
+
+struct cut_t {
+    std::string step;
+    int pass;
+    std::string file;  // the end of the cut file's path
+};
+
+// The child: the application directory goes up the pipe, then the loop,
+// with a line "<copy> <frequency>" after each acknowledged save-as. A cut
+// that never comes ends it with status 3 after a bounded count of turns.
+[[noreturn]] void run_child(int out, const cut_t& cut)
 {
     vek_test::cfg_env_options options;
     const std::string app = vek_test::start_config_task(options);
     std::filesystem::create_directories(app + "usr/mass_storage/U-disk0");
-    const std::string line = app + "\n";
-    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-        _exit(1);
-    }
-    for (int n = 2000;; ++n) {
+    auto send = [out](const std::string& line) {
+        if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            _exit(1);
+        }
+    };
+    send(app + "\n");
+    sim_fault_stop_at(cut.step, cut.pass, cut.file);
+    for (int n = 2000; n < 2000 + 10 * cut.pass + 10; ++n) {
         cfg_if_set_bswv_frq(0, n, 14);
         cfg_if_save();
-        std::string local = "/usr/bin/valdora/usr/usr/copy one.xml";
-        std::string stick = "/usr/bin/valdora/usr/mass_storage/U-disk0/copy two.xml";
-        cfg_if_save_as_current_config(&local);
-        cfg_if_save_as_current_config(&stick);
+        std::string local = std::string("/usr/bin/valdora/") + kCopyOne;
+        std::string stick = std::string("/usr/bin/valdora/") + kCopyTwo;
+        if (cfg_if_save_as_current_config(&local) == 1) {
+            send("1 " + std::to_string(n) + "\n");
+        }
+        if (cfg_if_save_as_current_config(&stick) == 1) {
+            send("2 " + std::to_string(n) + "\n");
+        }
     }
+    _exit(3);
 }
 
 // 0 for a missing file, the frequency of channel 1, or -1 for a file that
@@ -64,46 +91,108 @@ int frequency_in(const std::string& path)
     return std::stoi(text);
 }
 
+// Every step of the save loop, on each file it passes for, at a first and
+// a later pass.
+std::vector<cut_t> all_cuts()
+{
+    const char* const atomic_steps[] = {"atomic.created", "atomic.written", "atomic.synced", "atomic.renamed",
+                                        "atomic.dir_synced"};
+    std::vector<cut_t> cuts;
+    for (int pass : {1, 4}) {
+        for (const char* step : atomic_steps) {
+            for (const char* file : {"VEK_config.xml", "copy one.xml", "copy two.xml"}) {
+                cuts.push_back({step, pass, file});
+            }
+        }
+        for (const char* step : {"settings.written", "settings.synced"}) {
+            cuts.push_back({step, pass, ""});
+        }
+        for (const char* step : {"settings.save_as.read", "settings.save_as.copied"}) {
+            for (const char* file : {"copy one.xml", "copy two.xml"}) {
+                cuts.push_back({step, pass, file});
+            }
+        }
+    }
+    return cuts;
+}
+
+bool before_rename(const std::string& step)
+{
+    return step == "atomic.created" || step == "atomic.written" || step == "atomic.synced";
+}
+
+std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
 TEST(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
 {
-    std::mt19937 random(36);
-    std::uniform_int_distribution<int> delay_ms(0, 300);
-    int rounds = 0;
-    int copies = 0;
-    // Each child needs a few seconds to start its tasks.
-    for (; rounds < 5; ++rounds) {
+    const std::vector<cut_t> cuts = all_cuts();
+    for (size_t round = 0; round < cuts.size(); ++round) {
+        const cut_t& cut = cuts[round];
+        const std::string name = "round " + std::to_string(round) + " (cut at " + cut.step + " pass " +
+                                 std::to_string(cut.pass) + (cut.file.empty() ? "" : " of " + cut.file) + ")";
+        std::printf("%s\n", name.c_str());
+        std::fflush(stdout);
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
-            run_child(fds[1]);
+            run_child(fds[1], cut);
         }
         ::close(fds[1]);
-        std::string app;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') {
-            app += c;
+        // Everything the child sent, up to its end.
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof(buf))) != 0;) {
+            if (n > 0) {
+                text.append(buf, static_cast<size_t>(n));
+            }
         }
         ::close(fds[0]);
-        ASSERT_FALSE(app.empty());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100 + delay_ms(random)));
-        ::kill(pid, SIGKILL);
         int status = 0;
-        ::waitpid(pid, &status, 0);
-
-        const int current = frequency_in(app + "usr/config/VEK_config.xml");
-        EXPECT_TRUE(current == 1000 || current >= 2000) << rounds << ": " << current;
-        for (const char* copy : {"usr/usr/copy one.xml", "usr/mass_storage/U-disk0/copy two.xml"}) {
-            const int f = frequency_in(app + copy);
-            EXPECT_TRUE(f == 0 || f >= 2000) << rounds << " " << copy << ": " << f;
-            copies += f >= 2000;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const std::vector<std::string> lines = vek_test::split_lines(text);
+        ASSERT_FALSE(lines.empty()) << name;
+        const std::string app = lines[0];
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name << ": not cut, status " << status;
+        const std::string record = vek_test::read_file(app + SIM_FAULT_RECORD_FILE);
+        const std::string armed = sim_fault_stop_text(cut.step, cut.pass, cut.file);
+        ASSERT_EQ(record.substr(0, armed.size()), armed) << name;
+        const std::string cut_path = record.substr(armed.size() + 4, record.size() - armed.size() - 5);
+        std::printf("%s: cut %s\n", name.c_str(), cut_path.c_str());
+        std::map<std::string, int> acknowledged;  // copy number -> the last frequency
+        for (size_t i = 1; i < lines.size(); ++i) {
+            acknowledged[lines[i].substr(0, 1)] = std::stoi(lines[i].substr(2));
+        }
+        int newest = 0;
+        for (const auto& a : acknowledged) {
+            newest = std::max(newest, a.second);
+        }
+        const int current = frequency_in(app + kConfig);
+        EXPECT_TRUE(current == 1000 || current >= 2000) << name << ": " << current;
+        EXPECT_GE(current, newest) << name << ": an acknowledged save was lost";
+        const std::pair<const char*, const char*> copies[] = {{"1", kCopyOne}, {"2", kCopyTwo}};
+        for (const auto& copy : copies) {
+            const int f = frequency_in(app + copy.second);
+            EXPECT_TRUE(f == 0 || f >= 2000) << name << " " << copy.second << ": " << f;
+            EXPECT_GE(f, acknowledged[copy.first]) << name << " " << copy.second << ": an acknowledged save was lost";
+        }
+        std::vector<std::string> left;
+        for (const char* file : {kConfig, kCopyOne, kCopyTwo}) {
+            for (const std::string& path : atomic_file_leftovers(folder_of(app + file))) {
+                left.push_back(path);
+            }
+        }
+        if (before_rename(cut.step)) {
+            ASSERT_EQ(left.size(), 1u) << name;
+            EXPECT_EQ(left[0].rfind(cut_path + ".tmp", 0), 0u) << name << ": " << left[0];
+        } else {
+            EXPECT_TRUE(left.empty()) << name << ": " << left.front();
         }
         std::error_code ec;
         std::filesystem::remove_all(app, ec);
     }
-    EXPECT_GT(copies, 0);  // the kills did fall among the copies
 }
 
 }  // namespace
