@@ -10,7 +10,8 @@
 
 namespace {
 
-// Installed at start: what "*OPC?" waits for, and an error found at start.
+// Installed at start: what "*OPC", "*OPC?" and "*WAI" wait for, and an
+// error found at start.
 std::atomic<void (*)()> g_operation_wait{nullptr};
 std::atomic<int> g_startup_error{0};
 
@@ -696,6 +697,7 @@ int scpi_common_tst_q(scpi_context_t* ctx)
 
 int scpi_common_wai(scpi_context_t*)
 {
+    wait_for_operations();
     return 1;
 }
 
