@@ -442,7 +442,14 @@ Device_ReadStbResp do_device_readstb(const Device_GenericParms& p, const caller_
     return r;
 }
 
-// trigger, remote, local: a known link of the caller, once no other holds the lock.
+// An operation the instrument does not offer (trigger, service requests,
+// commands, interrupt channels): 8 for a known link of the caller.
+long unsupported_on(long lid, const caller_t& caller)
+{
+    return find_link(lid, caller) ? VXI11_NOT_SUPPORTED : VXI11_INVALID_LINK;
+}
+
+// remote, local: a known link of the caller, once no other holds the lock.
 Device_Error device_generic(const Device_GenericParms& p, const caller_t& caller)
 {
     Device_Error r{};
@@ -644,7 +651,15 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
         }
         return encode_result(xid, xdr_Device_ReadStbResp, do_device_readstb(*a, caller), out);
     }
-    case device_trigger:
+    case device_trigger: {
+        args_t<Device_GenericParms> a(xdr_Device_GenericParms, xdrs);
+        if (!a.ok()) {
+            break;
+        }
+        Device_Error r{};
+        r.error = unsupported_on((*a).lid, caller);
+        return encode_result(xid, xdr_Device_Error, r, out);
+    }
     case device_remote:
     case device_local:
     case device_clear: {
@@ -677,7 +692,7 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
             break;
         }
         Device_Error r{};
-        r.error = find_link((*a).lid, caller) ? VXI11_NO_ERROR : VXI11_INVALID_LINK;
+        r.error = unsupported_on((*a).lid, caller);
         return encode_result(xid, xdr_Device_Error, r, out);
     }
     case device_docmd: {
@@ -686,7 +701,7 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
             break;
         }
         Device_DocmdResp r{};
-        r.error = find_link((*a).lid, caller) ? VXI11_NOT_SUPPORTED : VXI11_INVALID_LINK;
+        r.error = unsupported_on((*a).lid, caller);
         return encode_result(xid, xdr_Device_DocmdResp, r, out);
     }
     case create_intr_chan: {
@@ -694,7 +709,9 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
         if (!a.ok()) {
             break;
         }
+        // No service requests, so no channel to carry them.
         Device_Error r{};
+        r.error = VXI11_NOT_SUPPORTED;
         return encode_result(xid, xdr_Device_Error, r, out);
     }
     case destroy_intr_chan: {

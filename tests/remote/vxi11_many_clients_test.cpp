@@ -495,6 +495,10 @@ TEST_F(Vxi11ManyClients, UnknownForeignAndDestroyedLinksGetError4)
         g.lid = lid;
         EXPECT_EQ(device_readstb_1(&g, a->handle())->error, 4) << lid;
         EXPECT_EQ(device_clear_1(&g, a->handle())->error, 4) << lid;
+        EXPECT_EQ(device_trigger_1(&g, a->handle())->error, 4) << lid;
+        Device_EnableSrqParms srq{};
+        srq.lid = lid;
+        EXPECT_EQ(device_enable_srq_1(&srq, a->handle())->error, 4) << lid;
     }
     // The foreign link is still there for its owner.
     EXPECT_EQ(b->query("*OPC?"), "1\n");
