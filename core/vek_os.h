@@ -44,7 +44,6 @@ using gos_signal_handler = void (*)(int);
 gos_signal_handler gos_signal(int sig, gos_signal_handler handler);
 int gos_atexit(void (*fn)());
 void gos_exit();
-int gos_system(const char* command);
 // Flushes the file systems: the system call, never a shell.
 void gos_sync();
 void gos_perror(const char* text);

@@ -803,16 +803,6 @@ bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, 
     return handle_call(record, len, owner, udp, nullptr, out);
 }
 
-void vxi11_set_settings(const vxi11_settings_t& settings)
-{
-    g_settings = settings;
-}
-
-const vxi11_settings_t& vxi11_settings()
-{
-    return g_settings;
-}
-
 namespace {
 
 // ---------------------------------------------------------------------------
