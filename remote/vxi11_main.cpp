@@ -651,15 +651,7 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
         }
         return encode_result(xid, xdr_Device_ReadStbResp, do_device_readstb(*a, caller), out);
     }
-    case device_trigger: {
-        args_t<Device_GenericParms> a(xdr_Device_GenericParms, xdrs);
-        if (!a.ok()) {
-            break;
-        }
-        Device_Error r{};
-        r.error = unsupported_on((*a).lid, caller);
-        return encode_result(xid, xdr_Device_Error, r, out);
-    }
+    case device_trigger:
     case device_remote:
     case device_local:
     case device_clear: {
@@ -667,7 +659,12 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
         if (!a.ok()) {
             break;
         }
-        Device_Error r = proc == device_clear ? do_device_clear(*a, caller) : device_generic(*a, caller);
+        Device_Error r{};
+        if (proc == device_trigger) {
+            r.error = unsupported_on((*a).lid, caller);
+        } else {
+            r = proc == device_clear ? do_device_clear(*a, caller) : device_generic(*a, caller);
+        }
         return encode_result(xid, xdr_Device_Error, r, out);
     }
     case device_lock: {
