@@ -15,12 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/proc_status.h"
 #include "bench/vxi11_bench_common.h"
 #include "vxi11.h"
 
@@ -36,26 +35,13 @@ constexpr double kGoalPercent = 5.0;
 constexpr int kWaveNames = 4;  // uploads reuse a few names, as a user would
 constexpr size_t kWaveBytes = 2048;
 
-// A field of /proc/<pid>/status in KiB ("VmRSS:", "RssAnon:", "RssFile:").
-long status_kib(pid_t pid, const char* field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::strlen(field)));
-        }
-    }
-    return -1;
-}
-
 // The resident size, printed with its anonymous and file-backed parts (the
 // simulation keeps its wave memories in mapped files).
 long rss_kib(pid_t pid, const char* when)
 {
-    const long rss = status_kib(pid, "VmRSS:");
-    std::printf("%s: %ld KiB (anonymous %ld, files %ld)\n", when, rss, status_kib(pid, "RssAnon:"),
-                status_kib(pid, "RssFile:"));
+    const long rss = proc_status_field(pid, "VmRSS:");
+    std::printf("%s: %ld KiB (anonymous %ld, files %ld)\n", when, rss, proc_status_field(pid, "RssAnon:"),
+                proc_status_field(pid, "RssFile:"));
     std::fflush(stdout);
     return rss;
 }

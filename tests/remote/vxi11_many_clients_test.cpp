@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/proc_status.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
@@ -45,18 +46,6 @@ long elapsed_ms(clock_type::time_point since)
 {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - since).count());
-}
-
-long status_kib(pid_t pid, const char* field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::strlen(field)));
-        }
-    }
-    return -1;
 }
 
 int open_descriptors(pid_t pid)
@@ -459,19 +448,19 @@ TEST_F(Vxi11ManyClients, ALockShutsOutOtherLinksUntilReleased)
         // go once the other's lock call is on its way, and the call cannot
         // succeed before that.
         std::atomic<bool> asking{false};
-        std::atomic<bool> released{false};
+        std::atomic<bool> releasing{false};
         std::thread later([&] {
             while (!asking) {
                 std::this_thread::yield();
             }
+            releasing = true;
             release(*holder);
-            released = true;
         });
         lock.flags = 1;
         lock.lock_timeout = 60000;
         asking = true;
         EXPECT_EQ(device_lock_1(&lock, other->handle())->error, 0);
-        EXPECT_TRUE(released);
+        EXPECT_TRUE(releasing);
         later.join();
         EXPECT_EQ(other->query("*OPC?"), "1\n");
         EXPECT_EQ(device_unlock_1(&l, other->handle())->error, 0);
@@ -713,15 +702,15 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
         }
     };
     // Measured once the connections' threads have ended, as many as before.
-    const long threads = status_kib(proc->pid(), "Threads:");
+    const long threads = proc_status_field(proc->pid(), "Threads:");
     auto settled = [&] {
-        while (status_kib(proc->pid(), "Threads:") > threads) {
+        while (proc_status_field(proc->pid(), "Threads:") > threads) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
     cycle(200);  // warm-up: the allocator's pools settle
     settled();
-    const long rss = status_kib(proc->pid(), "VmRSS:");
+    const long rss = proc_status_field(proc->pid(), "VmRSS:");
     const int fds = open_descriptors(proc->pid());
     cycle(5000);
     settled();
@@ -735,7 +724,7 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
 #else
     const long bound_kib = 1024;
 #endif
-    EXPECT_LT(status_kib(proc->pid(), "VmRSS:") - rss, bound_kib);
+    EXPECT_LT(proc_status_field(proc->pid(), "VmRSS:") - rss, bound_kib);
     EXPECT_LE(open_descriptors(proc->pid()), fds + 2);
 }
 
