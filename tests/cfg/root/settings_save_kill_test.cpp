@@ -88,7 +88,11 @@ TEST(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
         }
         ::close(fds[0]);
         ASSERT_FALSE(app.empty());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100 + delay_ms(random)));
+        // Once the loop has made its first copy, a kill at a random moment.
+        while (::access((app + "usr/usr/copy one.xml").c_str(), F_OK) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -103,7 +107,7 @@ TEST(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
         std::error_code ec;
         std::filesystem::remove_all(app, ec);
     }
-    EXPECT_GT(copies, 0);  // the kills did fall among the copies
+    EXPECT_GT(copies, 0);  // every round's kill came after a copy
 }
 
 }  // namespace
