@@ -80,7 +80,6 @@ bool record_used(const mod_if_record_t& r)
 }
 
 std::once_flag g_cleanup_once;
-std::atomic<bool> g_exiting{false};
 std::mutex g_task_cleanups_lock;
 void (*g_task_cleanups[8])() = {};
 
@@ -131,7 +130,6 @@ void close_ipc(mod_if_record_t* t)
 
 void cleanup_once()
 {
-    g_exiting = true;
     {
         std::lock_guard<std::mutex> guard(g_task_cleanups_lock);
         for (auto fn : g_task_cleanups) {
@@ -348,8 +346,6 @@ void mod_if_add_cleanup(void (*fn)())
     }
     LOG(ERROR) << "no room for another clean-up function";
 }
-
-bool mod_if_exiting() { return g_exiting; }
 
 bool mod_if_ipc_closed() { return g_ipc_closed; }
 

@@ -67,9 +67,6 @@ void mod_if_cleanup();
 // the clean-up at exit before the queues go; at most 8. Any thread.
 void mod_if_add_cleanup(void (*fn)());
 void mod_if_exit_handler(int sig);
-// True from the start of the exit's clean-up on: requests between tasks may
-// then fail because their queues are gone, which is no fault to report.
-bool mod_if_exiting();
 // The exit's clean-up closes the modules' semaphores and queues while tasks
 // still run. A thread brackets each use of a module semaphore with
 // mod_if_enter_ipc (false once they are closed: the use must not begin) and

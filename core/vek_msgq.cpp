@@ -416,6 +416,16 @@ thread_local int t_failing_sends = 0;
 
 void gos_msgsnd_fail_next(int n) { t_failing_sends = n > 0 ? n : 0; }
 
+int gos_msgq_sleepers(int queue_id)
+{
+    queue* q = find_queue(queue_id);
+    if (!q) {
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(q->lock);
+    return q->sleepers;
+}
+
 int gos_msgsnd(int queue_id, const void* message, size_t text_size, int flags)
 {
     if (message == nullptr) {

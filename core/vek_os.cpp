@@ -141,17 +141,6 @@ int gos_atexit(void (*fn)())
 
 void gos_exit() { exit(0); }
 
-int gos_system(const char* command)
-{
-    GOS_CHECK_PTR(command);
-    int rc = system(command);
-    if (rc < 0) {
-        gos_perror(command);
-        console_line("gos_system eorr::command name = %s\n", command);
-    }
-    return rc;
-}
-
 void gos_sync() { ::sync(); }
 
 void gos_perror(const char* text)

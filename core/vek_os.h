@@ -44,7 +44,6 @@ using gos_signal_handler = void (*)(int);
 gos_signal_handler gos_signal(int sig, gos_signal_handler handler);
 int gos_atexit(void (*fn)());
 void gos_exit();
-int gos_system(const char* command);
 // Flushes the file systems: the system call, never a shell.
 void gos_sync();
 void gos_perror(const char* text);
@@ -58,6 +57,9 @@ ssize_t gos_msgrcv(int queue_id, void* buffer, size_t text_size, long type, int 
 // For tests: the calling thread's next n sends fail (-1, EAGAIN) without
 // reaching their queue; 0 ends it. Other threads' sends go as usual.
 void gos_msgsnd_fail_next(int n);
+// For tests: the threads asleep on the queue (receivers waiting for a
+// message, senders for room); -1 when there is no such queue.
+int gos_msgq_sleepers(int queue_id);
 // As gos_msgrcv, but a wait ends at the deadline (CLOCK_MONOTONIC; null:
 // no deadline) with -1 and ENOMSG when nothing came.
 ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type, int flags,

@@ -450,13 +450,6 @@ void dev_xml_free_content(char* text)
     }
 }
 
-int dev_xml_save_open_file(const char* rel_path)
-{
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
-    open_file* f = rel_path ? find_by_path(rel_path) : nullptr;
-    return (f && save_entry(*f) >= 0) ? 1 : 0;
-}
-
 int dev_xml_hold_saves(const char* rel_path)
 {
     if (!dev_xml_path_is_safe(rel_path)) {

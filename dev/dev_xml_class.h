@@ -33,8 +33,6 @@ xmlNodePtr dev_xml_create_child(const char* rel_path, xmlNodePtr parent, const c
 char* dev_xml_node_content(xmlNodePtr node);
 int dev_xml_set_content(const char* rel_path, xmlNodePtr node, const char* text);  // 1 or 0
 void dev_xml_free_content(char* text);
-// Saves an open file again (after direct edits of its document).
-int dev_xml_save_open_file(const char* rel_path);
 
 // Holds the saves of a file while a caller changes many of its keys: the
 // changes stay in the open document and the release writes the file once,

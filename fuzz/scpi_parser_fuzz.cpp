@@ -56,12 +56,17 @@ int take_all(scpi_context_t* ctx)
     return 1;
 }
 
+// The integer reader of the commands ("#H", "#Q", "#B" forms, reals
+// rounded, a range): an accepted value lies inside it.
 int read_ints(scpi_context_t* ctx)
 {
     check_view(ctx);
-    int32_t v = 0;
-    while (scpi_param_int(ctx, &v, 0)) {
-        scpi_result_int(ctx, v);
+    int64_t v = 0;
+    while (scpi_param_integer(ctx, -1000, 255, &v, 0)) {
+        if (v < -1000 || v > 255) {
+            std::abort();
+        }
+        scpi_result_int(ctx, static_cast<int32_t>(v));
     }
     return 1;
 }
@@ -125,9 +130,9 @@ int read_text(scpi_context_t* ctx)
 
 int result_code(scpi_context_t* ctx)
 {
-    int32_t v = 1;
-    scpi_param_int(ctx, &v, 1);
-    return v;
+    int64_t v = 1;
+    scpi_param_integer(ctx, INT32_MIN, INT32_MAX, &v, 1);
+    return static_cast<int>(v);
 }
 
 int on_error(scpi_context_t*, int16_t)

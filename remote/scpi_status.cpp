@@ -10,9 +10,9 @@
 
 namespace {
 
-// Installed at start: what "*OPC?" waits for, and the errors found at
-// start (one each for the settings and the calibration, and spares), in
-// the order they were found.
+// Installed at start: what "*OPC", "*OPC?" and "*WAI" wait for, and the
+// errors found at start (one each for the settings and the calibration, and
+// spares), in the order they were found.
 std::atomic<void (*)()> g_operation_wait{nullptr};
 std::atomic<int> g_startup_errors[4] = {};
 
@@ -720,6 +720,7 @@ int scpi_common_tst_q(scpi_context_t* ctx)
 
 int scpi_common_wai(scpi_context_t*)
 {
+    wait_for_operations();
     return 1;
 }
 

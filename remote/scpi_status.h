@@ -109,8 +109,9 @@ int scpi_common_esr_q(scpi_context_t* ctx);
 int scpi_common_idn_q(scpi_context_t* ctx);
 int scpi_common_opc(scpi_context_t* ctx);
 int scpi_common_opc_q(scpi_context_t* ctx);
-// What "*OPC" and "*OPC?" wait for before they report completion (for
-// instance wave files still being written); installed once at start.
+// What "*OPC" and "*OPC?" wait for before they report completion, and
+// "*WAI" before the next command runs (for instance wave files still being
+// written); installed once at start.
 void scpi_set_operation_wait(void (*wait)());
 // An error found at start (-315 for a lost settings file, -313 for a lost
 // or restored calibration record): the next "SYSTem:ERRor?" of any

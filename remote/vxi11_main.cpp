@@ -497,7 +497,14 @@ Device_ReadStbResp do_device_readstb(const Device_GenericParms& p, const caller_
     return r;
 }
 
-// trigger, remote, local: a known link of the caller, once no other holds the lock.
+// An operation the instrument does not offer (trigger, service requests,
+// commands, interrupt channels): 8 for a known link of the caller.
+long unsupported_on(long lid, const caller_t& caller)
+{
+    return find_link(lid, caller) ? VXI11_NOT_SUPPORTED : VXI11_INVALID_LINK;
+}
+
+// remote, local: a known link of the caller, once no other holds the lock.
 Device_Error device_generic(const Device_GenericParms& p, const caller_t& caller)
 {
     Device_Error r{};
@@ -709,7 +716,12 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
         if (!a.ok()) {
             break;
         }
-        Device_Error r = proc == device_clear ? do_device_clear(*a, caller) : device_generic(*a, caller);
+        Device_Error r{};
+        if (proc == device_trigger) {
+            r.error = unsupported_on((*a).lid, caller);
+        } else {
+            r = proc == device_clear ? do_device_clear(*a, caller) : device_generic(*a, caller);
+        }
         return encode_result(xid, xdr_Device_Error, r, out);
     }
     case device_lock: {
@@ -734,7 +746,7 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
             break;
         }
         Device_Error r{};
-        r.error = find_link((*a).lid, caller) ? VXI11_NO_ERROR : VXI11_INVALID_LINK;
+        r.error = unsupported_on((*a).lid, caller);
         return encode_result(xid, xdr_Device_Error, r, out);
     }
     case device_docmd: {
@@ -743,7 +755,7 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
             break;
         }
         Device_DocmdResp r{};
-        r.error = find_link((*a).lid, caller) ? VXI11_NOT_SUPPORTED : VXI11_INVALID_LINK;
+        r.error = unsupported_on((*a).lid, caller);
         return encode_result(xid, xdr_Device_DocmdResp, r, out);
     }
     case create_intr_chan: {
@@ -751,7 +763,9 @@ bool call_core(uint32_t xid, u_long proc, XDR* xdrs, const char* record, const c
         if (!a.ok()) {
             break;
         }
+        // No service requests, so no channel to carry them.
         Device_Error r{};
+        r.error = VXI11_NOT_SUPPORTED;
         return encode_result(xid, xdr_Device_Error, r, out);
     }
     case destroy_intr_chan: {
@@ -841,16 +855,6 @@ bool handle_call(const char* record, size_t len, int64_t owner, bool udp, receiv
 bool vxi11_handle_call(const char* record, size_t len, int64_t owner, bool udp, std::string& out)
 {
     return handle_call(record, len, owner, udp, nullptr, out);
-}
-
-void vxi11_set_settings(const vxi11_settings_t& settings)
-{
-    g_settings = settings;
-}
-
-const vxi11_settings_t& vxi11_settings()
-{
-    return g_settings;
 }
 
 namespace {

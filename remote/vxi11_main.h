@@ -34,8 +34,6 @@ struct vxi11_settings_t {
     int idle_timeout_ms = 30 * 60 * 1000;  // a connection without calls
     int udp_link_timeout_ms = 10 * 60 * 1000;  // a UDP link without calls
 };
-void vxi11_set_settings(const vxi11_settings_t& settings);
-const vxi11_settings_t& vxi11_settings();
 
 // Serves one RPC call message (a whole record, or a UDP datagram) of the
 // given caller (a connection or UDP peer; links belong to it) and appends

@@ -13,7 +13,6 @@ struct panel_t {
     std::mutex lock;
     std::vector<std::string> journal;
     int backlight = 1;
-    int backlight_switches = 0;
 };
 
 panel_t& panel()
@@ -217,7 +216,6 @@ void drv_backlight_set(int on)
         panel_t& p = panel();
         std::lock_guard<std::mutex> guard(p.lock);
         p.backlight = on;
-        ++p.backlight_switches;
         panel_io().backlight_write(on);
     }
     record_call("backlight " + std::to_string(on));
@@ -228,13 +226,6 @@ int drv_backlight_get()
     panel_t& p = panel();
     std::lock_guard<std::mutex> guard(p.lock);
     return p.backlight;
-}
-
-int drv_backlight_switches()
-{
-    panel_t& p = panel();
-    std::lock_guard<std::mutex> guard(p.lock);
-    return p.backlight_switches;
 }
 
 std::vector<std::string> drv_panel_journal()

@@ -70,9 +70,8 @@ drv_beeper_t* drv_beeper_get_instance();
 
 // The LCD backlight: 1 on, 0 off; other values are ignored.
 void drv_backlight_set(int on);
-// For tests: 1 on, 0 off; how many times it was switched.
+// For tests: 1 on, 0 off.
 int drv_backlight_get();
-int drv_backlight_switches();
 
 // For tests: the newest 1000 recorded calls, oldest first.
 std::vector<std::string> drv_panel_journal();

@@ -34,6 +34,7 @@ namespace {
 // Bounds of the in-memory logs: the oldest entries go first.
 constexpr size_t kMaxWrites = 1u << 17;
 constexpr size_t kMaxJournal = 1u << 14;
+constexpr size_t kMaxPulseSeqs = 1u << 14;  // the newest pulses' seqs kept; the counts stay whole
 
 // A bitstream is accepted when it holds the configuration sync word; the
 // design's version word follows it.
@@ -386,9 +387,13 @@ void sim_fpga_t::reset()
     journal_dumped_ = 0;
     op_depth_ = 0;
     op_name_.clear();
+    op_index_ = 0;
     take_effects_.clear();
     dds_resets_[0].clear();
     dds_resets_[1].clear();
+    take_effect_count_ = 0;
+    dds_reset_counts_[0] = 0;
+    dds_reset_counts_[1] = 0;
     relay_word_ = 0;
     relay_latches_ = 0;
     for (auto& ch : memories_) {
@@ -544,10 +549,11 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
         ++state_changes_;  // state.txt shows the version
     }
     ++seq_;
-    push_bounded(writes_, sim_fpga_write_t{seq_, reg, value, op_name_}, kMaxWrites);
+    push_bounded(writes_, write_record_t{seq_, reg, value, op_index_}, kMaxWrites);
 
     if (reg == DRV_REG_GLOBAL_CTRL && !(old & DRV_GLOBAL_TAKE_EFFECT) && (value & DRV_GLOBAL_TAKE_EFFECT)) {
-        take_effects_.push_back(seq_);
+        ++take_effect_count_;
+        push_bounded(take_effects_, seq_, kMaxPulseSeqs);
         ++state_changes_;
         for (int ch = 0; ch < 2; ++ch) {
             latched_[ch] = decode_locked(ch);
@@ -574,7 +580,8 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
             continue;
         }
         if (!(old & DRV_CH_CTRL_DDS_RESET) && (value & DRV_CH_CTRL_DDS_RESET)) {
-            dds_resets_[ch].push_back(seq_);
+            ++dds_reset_counts_[ch];
+            push_bounded(dds_resets_[ch], seq_, kMaxPulseSeqs);
             ++state_changes_;
         }
         const uint16_t loads[2] = {DRV_CH_CTRL_WAVE_LOAD, DRV_CH_CTRL_MOD_WAVE_LOAD};
@@ -742,6 +749,16 @@ void sim_fpga_t::op_begin(const char* name, int ch, const std::string& args)
         return;
     }
     op_name_ = name ? name : "";
+    auto known = op_indices_.find(op_name_);
+    if (known != op_indices_.end()) {
+        op_index_ = known->second;
+    } else if (op_names_.size() < UINT16_MAX) {
+        op_index_ = static_cast<uint16_t>(op_names_.size());
+        op_names_.push_back(op_name_);
+        op_indices_.emplace(op_name_, op_index_);
+    } else {
+        op_index_ = 0;  // more names than an index holds: logged as outside an operation
+    }
     size_t dropped = push_bounded(journal_, sim_fpga_op_t{op_name_, ch, args}, kMaxJournal);
     journal_dumped_ = journal_dumped_ > dropped ? journal_dumped_ - dropped : 0;
 }
@@ -753,6 +770,7 @@ void sim_fpga_t::op_end()
         return;
     }
     op_name_.clear();
+    op_index_ = 0;
     if (dump_enabled_) {
         dump_locked();
     }
@@ -787,7 +805,12 @@ uint16_t sim_fpga_t::reg(int reg) const
 std::vector<sim_fpga_write_t> sim_fpga_t::write_log() const
 {
     std::unique_lock<std::mutex> guard = enter();
-    return writes_;
+    std::vector<sim_fpga_write_t> out;
+    out.reserve(writes_.size());
+    for (const write_record_t& w : writes_) {
+        out.push_back(sim_fpga_write_t{w.seq, w.reg, w.value, w.op < op_names_.size() ? op_names_[w.op] : ""});
+    }
+    return out;
 }
 
 std::vector<sim_fpga_op_t> sim_fpga_t::journal() const
@@ -807,7 +830,7 @@ void sim_fpga_t::clear_logs()
 int sim_fpga_t::take_effect_count() const
 {
     std::unique_lock<std::mutex> guard = enter();
-    return static_cast<int>(take_effects_.size());
+    return static_cast<int>(take_effect_count_);
 }
 
 std::vector<uint64_t> sim_fpga_t::take_effect_seqs() const
@@ -862,7 +885,7 @@ double sim_fpga_t::virtual_time_ms() const
 int sim_fpga_t::dds_reset_count(int ch) const
 {
     std::unique_lock<std::mutex> guard = enter();
-    return valid_ch(ch) ? static_cast<int>(dds_resets_[ch].size()) : 0;
+    return valid_ch(ch) ? static_cast<int>(dds_reset_counts_[ch]) : 0;
 }
 
 std::vector<uint64_t> sim_fpga_t::dds_reset_seqs(int ch) const
@@ -985,7 +1008,7 @@ void sim_fpga_t::dump_locked()
         st.precision(17);
         st << "configured=" << (configured_ ? 1 : 0) << "\n";
         st << "version=" << regs_[DRV_REG_VERSION] << "\n";
-        st << "take_effects=" << take_effects_.size() << "\n";
+        st << "take_effects=" << take_effect_count_ << "\n";
         const uint16_t global = regs_[DRV_REG_GLOBAL_CTRL];
         st << "special_coupling=" << ((global & DRV_GLOBAL_SPECIAL_COUPLING) ? 1 : 0) << "\n";
         st << "en_reset_dds=" << ((global & DRV_GLOBAL_EN_RESET_DDS) ? 1 : 0) << "\n";
@@ -995,7 +1018,7 @@ void sim_fpga_t::dump_locked()
         for (int ch = 0; ch < 2; ++ch) {
             const sim_channel_state_t& s = latched_[ch].state;
             std::string p = "ch" + std::to_string(ch) + ".";
-            st << p << "dds_resets=" << dds_resets_[ch].size() << "\n";
+            st << p << "dds_resets=" << dds_reset_counts_[ch] << "\n";
             st << p << "wave_type=" << s.wave_type << "\n"
                << p << "source=" << s.source << "\n"
                << p << "frequency=" << s.frequency << "\n"

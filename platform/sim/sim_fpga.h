@@ -42,9 +42,10 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <utility>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/board_io.h"
@@ -201,7 +202,7 @@ public:
     std::vector<sim_fpga_op_t> journal() const;
     void clear_logs();                   // write log and journal
     int take_effect_count() const;
-    std::vector<uint64_t> take_effect_seqs() const;  // write seq of each pulse's set
+    std::vector<uint64_t> take_effect_seqs() const;  // write seq of each pulse's set, the newest 16384
     sim_wave_memory_t wave_memory(int ch, int memory) const;  // memory 0 first, 1 modulating, 2 sweep profile
     // Latched at the last take effect.
     sim_channel_state_t channel_state(int ch) const;
@@ -209,7 +210,8 @@ public:
     sim_channel_state_t decode_channel(int ch) const;
     double virtual_time_ms() const;
     // DDS phase-reset pulses of the channel (its bit set, then cleared)
-    // since the reset, and the write seq of each pulse's set.
+    // since the reset, and the write seq of each pulse's set (the newest
+    // 16384).
     int dds_reset_count(int ch) const;
     std::vector<uint64_t> dds_reset_seqs(int ch) const;
     // The channel's modulation as the registers hold it now.
@@ -347,13 +349,26 @@ private:
     uint16_t version_ = 0;
     uint16_t regs_[DRV_REG_COUNT] = {};
     uint64_t seq_ = 0;
-    std::vector<sim_fpga_write_t> writes_;
+    // The write log as kept: the operation by its index in op_names_, so a
+    // full log is one block that allocates nothing more per write.
+    struct write_record_t {
+        uint64_t seq;
+        int reg;
+        uint16_t value;
+        uint16_t op;
+    };
+    std::vector<write_record_t> writes_;
+    std::vector<std::string> op_names_{""};  // every operation name seen; 0 is "" (outside one)
+    std::unordered_map<std::string, uint16_t> op_indices_{{"", 0}};
+    uint16_t op_index_ = 0;                  // of the operation running
     std::vector<sim_fpga_op_t> journal_;
     size_t journal_dumped_ = 0;  // entries of journal_ already in journal.log
     int op_depth_ = 0;
     std::string op_name_;
-    std::vector<uint64_t> take_effects_;
+    std::vector<uint64_t> take_effects_;  // the newest pulses' seqs
     std::vector<uint64_t> dds_resets_[2];
+    uint64_t take_effect_count_ = 0;
+    uint64_t dds_reset_counts_[2] = {};
     uint16_t relay_word_ = 0;
     int relay_latches_ = 0;
     memory_t memories_[2][3];  // per channel: first, modulating, sweep profile

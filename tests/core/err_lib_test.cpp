@@ -83,12 +83,14 @@ TEST(ErrLib, TimeStampInMilliseconds)
     testing::internal::CaptureStdout();
     err_lib_print_time_ms("mod_mount_new_datafs--");
     std::string out = testing::internal::GetCapturedStdout();
+    gos_monotonic_time_t after;
+    gos_get_monotonic_time(&after);
     const std::string head = "mod_mount_new_datafs-- = ";
     ASSERT_EQ(out.rfind(head, 0), 0u) << out;
     long long ms = std::stoll(out.substr(head.size()));
     long long expected = before.seconds * 1000 + before.microseconds / 1000;
     EXPECT_GE(ms, expected);
-    EXPECT_LT(ms, expected + 1000);
+    EXPECT_LE(ms, after.seconds * 1000 + after.microseconds / 1000);  // the same clock
     EXPECT_EQ(out.back(), '\n');
 }
 

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -556,6 +557,15 @@ TEST_F(MessageTasks, SendsThatCannotGoReturnAtOnce)
     EXPECT_TRUE(config.taken().empty());  // nothing reached the receiver
 }
 
+// The scheduler's state of a thread of this process ('S': asleep).
+char thread_state(long tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
 // A sender that starts before its receiver has registered waits for the id
 // and then gets through.
 TEST_F(MessageTasks, SenderWaitsForALateReceiver)
@@ -573,7 +583,9 @@ TEST_F(MessageTasks, SenderWaitsForALateReceiver)
     std::promise<int> result;
     sync_record r;
     int first_read = -1;
+    std::atomic<long> tid{0};
     add_job(MOD_ID_UI, "ui_task", [&] {
+        tid = syscall(SYS_gettid);
         first_read = id.load();
         waiting.set_value();
         r.in = 4;
@@ -582,7 +594,9 @@ TEST_F(MessageTasks, SenderWaitsForALateReceiver)
     running_tasks tasks;
 
     waiting.get_future().wait();
-    gos_usleep(10 * 1000);  // a few wait steps pass unanswered
+    while (thread_state(tid) != 'S') {  // the sender sleeps between its looks for the id
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     open_gate.set_value();
 
     EXPECT_EQ(result.get_future().get(), 0);
@@ -606,15 +620,6 @@ TEST(MessageIdWait, GivesUpAfterTwentyOneSteps)
     message_id_holder_t set{104};
     EXPECT_EQ(message_wait_for_id(&set), 104);
     message_set_id_wait_step_ms(old);
-}
-
-// The scheduler's state of a thread of this process ('S': asleep).
-char thread_state(long tid)
-{
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t paren = text.rfind(')');
-    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
 // Once start-up is done an id that is still missing never comes: the wait

@@ -283,7 +283,9 @@ TEST(GosMsgQueue, SystemVSemantics)
         EXPECT_EQ(gos_msgrcv(q, &w, sizeof(w.text), 0, 0), -1);
         EXPECT_EQ(errno, EIDRM);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (gos_msgq_sleepers(q) < 1) {  // the receiver waits on the queue
+        std::this_thread::yield();
+    }
     EXPECT_EQ(gos_msgq_destroy(q), 0);
     waiter.join();
     EXPECT_EQ(gos_msgsnd(q, &m, 1, 0), -1);

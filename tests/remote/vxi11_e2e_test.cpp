@@ -350,12 +350,19 @@ TEST_F(Vxi11, EveryProcedureAnswersAndUnknownOnesAreUnavailable)
     ASSERT_NE(stb, nullptr);
     EXPECT_EQ(stb->error, 0);
     EXPECT_EQ(stb->stb, 0);
-    Device_Error* (*const generic_calls[])(Device_GenericParms*, CLIENT*) = {
-        device_trigger_1, device_remote_1, device_local_1, device_clear_1};
-    for (auto call : generic_calls) {
-        Device_Error* e = call(&generic, c);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->error, 0);
+    // What the instrument cannot do answers 8, "operation not supported".
+    const struct {
+        const char* name;
+        Device_Error* (*call)(Device_GenericParms*, CLIENT*);
+        long error;
+    } generic_calls[] = {{"device_trigger", device_trigger_1, 8},
+                         {"device_remote", device_remote_1, 0},
+                         {"device_local", device_local_1, 0},
+                         {"device_clear", device_clear_1, 0}};
+    for (const auto& g : generic_calls) {
+        Device_Error* e = g.call(&generic, c);
+        ASSERT_NE(e, nullptr) << g.name;
+        EXPECT_EQ(e->error, g.error) << g.name;
     }
     Device_LockParms lock{};
     lock.lid = client.lid();
@@ -367,12 +374,12 @@ TEST_F(Vxi11, EveryProcedureAnswersAndUnknownOnesAreUnavailable)
     Device_RemoteFunc intr{};
     EXPECT_EQ(device_lock_1(&lock, c)->error, 0);
     EXPECT_EQ(device_unlock_1(&link, c)->error, 0);
-    EXPECT_EQ(device_enable_srq_1(&srq, c)->error, 0);
+    EXPECT_EQ(device_enable_srq_1(&srq, c)->error, 8);
     Device_DocmdResp* doc = device_docmd_1(&docmd, c);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->error, 8);  // not supported
     EXPECT_EQ(doc->data_out.data_out_len, 0u);
-    EXPECT_EQ(create_intr_chan_1(&intr, c)->error, 0);
+    EXPECT_EQ(create_intr_chan_1(&intr, c)->error, 8);
     EXPECT_EQ(destroy_intr_chan_1(nullptr, c)->error, 0);
 
     timeval tv{5, 0};

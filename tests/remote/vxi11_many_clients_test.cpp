@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/proc_status.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/vxi11_client.h"
@@ -44,18 +46,6 @@ long elapsed_ms(clock_type::time_point since)
 {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - since).count());
-}
-
-long status_kib(pid_t pid, const char* field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stol(line.substr(std::strlen(field)));
-        }
-    }
-    return -1;
 }
 
 int open_descriptors(pid_t pid)
@@ -454,14 +444,23 @@ TEST_F(Vxi11ManyClients, ALockShutsOutOtherLinksUntilReleased)
         EXPECT_EQ(device_write_1(&w, other->handle())->error, 11);
         EXPECT_GE(elapsed_ms(start), 280);
         EXPECT_EQ(holder->query("*OPC?"), "1\n");  // the holder goes on
-        // A waiting lock gets it once the holder lets go.
+        // A waiting lock gets it once the holder lets go: the holder lets
+        // go once the other's lock call is on its way, and the call cannot
+        // succeed before that.
+        std::atomic<bool> asking{false};
+        std::atomic<bool> releasing{false};
         std::thread later([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            while (!asking) {
+                std::this_thread::yield();
+            }
+            releasing = true;
             release(*holder);
         });
         lock.flags = 1;
-        lock.lock_timeout = 5000;
+        lock.lock_timeout = 60000;
+        asking = true;
         EXPECT_EQ(device_lock_1(&lock, other->handle())->error, 0);
+        EXPECT_TRUE(releasing);
         later.join();
         EXPECT_EQ(other->query("*OPC?"), "1\n");
         EXPECT_EQ(device_unlock_1(&l, other->handle())->error, 0);
@@ -495,6 +494,10 @@ TEST_F(Vxi11ManyClients, UnknownForeignAndDestroyedLinksGetError4)
         g.lid = lid;
         EXPECT_EQ(device_readstb_1(&g, a->handle())->error, 4) << lid;
         EXPECT_EQ(device_clear_1(&g, a->handle())->error, 4) << lid;
+        EXPECT_EQ(device_trigger_1(&g, a->handle())->error, 4) << lid;
+        Device_EnableSrqParms srq{};
+        srq.lid = lid;
+        EXPECT_EQ(device_enable_srq_1(&srq, a->handle())->error, 4) << lid;
     }
     // The foreign link is still there for its owner.
     EXPECT_EQ(b->query("*OPC?"), "1\n");
@@ -583,7 +586,6 @@ TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
         return n;
     };
     for (const case_t& k : cases) {
-        auto start = clock_type::now();
         auto bad = std::make_unique<raw_client_t>(tcp_port, 4096);
         ASSERT_TRUE(bad->ok()) << k.name;
         const int closed_before = k.closes_with != nullptr ? closes_logged(k.closes_with) : 0;
@@ -591,7 +593,10 @@ TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
         ASSERT_GE(lid, 0) << k.name;
         k.misbehave(*bad, lid);
         expect_others_served(k.name);
-        EXPECT_LT(elapsed_ms(start), 5000) << k.name;  // served meanwhile, not after the timeouts
+        if (k.closes_with != nullptr) {
+            // Served meanwhile, not after the timeout that ends the connection.
+            EXPECT_EQ(closes_logged(k.closes_with), closed_before) << k.name;
+        }
         if (k.closes_with != nullptr) {
             // Once its timeout has ended the connection (a generous bound
             // for a loaded machine), the client sees the close.
@@ -606,7 +611,6 @@ TEST_F(Vxi11ManyClients, SurvivesClientsThatHangUpStallOrDoNotRead)
             trickle.join();  // it stops at the first send that fails, or after its last byte
         }
         bad.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         expect_others_served(k.name);
     }
     EXPECT_EQ(proc->stderr_text().find("Broken pipe"), std::string::npos);
@@ -697,12 +701,19 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
             }
         }
     };
+    // Measured once the connections' threads have ended, as many as before.
+    const long threads = proc_status_field(proc->pid(), "Threads:");
+    auto settled = [&] {
+        while (proc_status_field(proc->pid(), "Threads:") > threads) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
     cycle(200);  // warm-up: the allocator's pools settle
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const long rss = status_kib(proc->pid(), "VmRSS:");
+    settled();
+    const long rss = proc_status_field(proc->pid(), "VmRSS:");
     const int fds = open_descriptors(proc->pid());
     cycle(5000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    settled();
     // AddressSanitizer keeps freed blocks in its quarantine, so there the
     // resident size grows with what was freed; its leak check at exit
     // covers what this bound checks in the other builds. ThreadSanitizer
@@ -713,7 +724,7 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
 #else
     const long bound_kib = 1024;
 #endif
-    EXPECT_LT(status_kib(proc->pid(), "VmRSS:") - rss, bound_kib);
+    EXPECT_LT(proc_status_field(proc->pid(), "VmRSS:") - rss, bound_kib);
     EXPECT_LE(open_descriptors(proc->pid()), fds + 2);
 }
 

@@ -77,7 +77,6 @@ TEST(Vxi11WithoutPortMapper, InstrumentRunsOnWithoutVxi11)
               std::string::npos);
 
     // The rest runs on: still alive, and an orderly stop cleans up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0);
     kill(pid, SIGTERM);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

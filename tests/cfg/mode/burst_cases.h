@@ -302,14 +302,14 @@ TEST_F(BURST_SUITE, OneApplyProgramsTheHardwareInItsOrder)
 {
     ASSERT_EQ(cfg_if_set_burst_trig_out(0, 1), RESULT_OK);
     sim_fpga().clear_logs();
-    const size_t effects = sim_fpga().take_effect_seqs().size();
+    const int effects = sim_fpga().take_effect_count();
     ASSERT_EQ(cfg_if_set_burst_delay(0, s(1e-3)), RESULT_OK);
     const std::vector<std::string> apply = {"set_burst_state",        "set_burst_trigger_source",
                                             "set_burst_period",       "set_burst_start_phase",
                                             "set_burst_ncycles_gated", "set_burst_trig_out",
                                             "set_burst_delay",        "set_burst_cycles"};
     EXPECT_EQ(burst_ops(0), apply);
-    EXPECT_EQ(sim_fpga().take_effect_seqs().size(), effects + 1);
+    EXPECT_EQ(sim_fpga().take_effect_count(), effects + 1);
     const sim_burst_state_t b = sim_fpga().burst_state(0);
     EXPECT_EQ(b.run_mode, DRV_BURST_RUN_NCYCLE);
     EXPECT_EQ(b.trigger_source, "INT");
@@ -336,10 +336,10 @@ TEST_F(BURST_SUITE, TrackingReplaysAndTheSlaveKeepsItsTriggerOutput)
     EXPECT_EQ(sim_fpga().burst_state(1).cycles, 5u);
     // The slave's trigger output answers 0 and stays.
     sim_fpga().clear_logs();
-    const size_t effects = sim_fpga().take_effect_seqs().size();
+    const int effects = sim_fpga().take_effect_count();
     EXPECT_EQ(cfg_if_set_burst_trig_out(1, 0), RESULT_FAIL);
     EXPECT_EQ(cfg_if_get_burst_trig_out(1), 2);
-    EXPECT_EQ(sim_fpga().take_effect_seqs().size(), effects);
+    EXPECT_EQ(sim_fpga().take_effect_count(), effects);
     // The master's drives the slave's output first, then its own.
     ASSERT_EQ(cfg_if_set_burst_trig_out(0, 0), RESULT_OK);
     std::vector<int> channels;

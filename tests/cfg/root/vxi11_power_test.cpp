@@ -1,6 +1,6 @@
 // What survives a power cut, over VXI-11 on the built instrument (an
 // instrument_process in a temporary application directory): a wave whose
-// upload was followed by "*OPC?" is on disk when the process is killed at
+// upload was followed by "*OPC?", "*OPC" or "*WAI" is on disk when the process is killed at
 // once; a settings file lost at start is reported once as -315; a corrupt
 // factory file keeps the identity and the series of the last good start.
 // The port mapper is machine-wide: these tests run under the "rpcbind"
@@ -99,21 +99,37 @@ std::string block(const std::string& data)
     return "#" + std::to_string(len.size()) + len + data;
 }
 
-TEST_F(PowerLoss, AWaveFollowedByOpcIsOnDiskAfterAKill)
+TEST_F(PowerLoss, AWaveFollowedByOpcOrWaiIsOnDiskAfterAKill)
 {
-    start();
-    std::string bytes(2 * 1048576, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    // Each of the three waits for the file before its command completes; the
+    // kill comes as soon as the controller has the reply.
+    struct case_t {
+        const char* wait;
+        bool query;
+    } cases[] = {{"*OPC?", true}, {"*OPC", false}, {"*WAI", false}};
+    size_t round = 0;
+    for (const case_t& c : cases) {
+        start();
+        // Other bytes each round, so the file of an earlier round does not pass.
+        ++round;
+        std::string bytes(2 * 1048576, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>(((i + round) * 2654435761u) >> 13);
+        }
+        const std::string text = "C1:WVDT WVNM,durable,WAVEDATA," + block(bytes);
+        const size_t chunk = 1 << 20;
+        for (size_t at = 0; at < text.size(); at += chunk) {
+            ASSERT_EQ(client->write(text.substr(at, chunk), at + chunk >= text.size()), 0) << c.wait;
+        }
+        if (c.query) {
+            EXPECT_EQ(client->query(c.wait), "1\n");
+        } else {
+            ASSERT_EQ(client->write(c.wait, true), 0) << c.wait;
+        }
+        stop(SIGKILL);
+        const std::string on_disk = vek_test::read_file(dir.file("usr/usr/durable.bin"));
+        EXPECT_TRUE(on_disk == bytes) << c.wait << ": " << on_disk.size() << " bytes on disk, not this round's";
     }
-    const std::string text = "C1:WVDT WVNM,durable,WAVEDATA," + block(bytes);
-    const size_t chunk = 1 << 20;
-    for (size_t at = 0; at < text.size(); at += chunk) {
-        ASSERT_EQ(client->write(text.substr(at, chunk), at + chunk >= text.size()), 0);
-    }
-    EXPECT_EQ(client->query("*OPC?"), "1\n");
-    stop(SIGKILL);
-    EXPECT_EQ(vek_test::read_file(dir.file("usr/usr/durable.bin")), bytes);
 }
 
 TEST_F(PowerLoss, ALostSettingsFileIsReportedOnceAsMinus315)

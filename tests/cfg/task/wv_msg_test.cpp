@@ -44,7 +44,7 @@ TEST_F(WvMessages, IntParametersRoundTripOnBothChannels)
     for (int ch = 0; ch < 2; ++ch) {
         for (const int_case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " ch " + std::to_string(ch));
-            EXPECT_GE(c.set(ch, c.value), 0);
+            EXPECT_EQ(c.set(ch, c.value), RESULT_OK);
             EXPECT_EQ(c.get(ch), c.value);
         }
         EXPECT_EQ(cfg_if_set_wave_switch(ch, 9), RESULT_INVALID_PARAM);
@@ -82,22 +82,24 @@ TEST_F(WvMessages, UnitValuesRoundTripInBaseUnits)
         double value;
         int unit;
         double base;
+        int result;  // what the set answers within the limits
     };
     const unit_case cases[] = {
-        {"frequency", cfg_if_set_bswv_frq, cfg_if_get_bswv_frq, 2, KILO, 2000},
-        {"amplitude", cfg_if_set_bswv_amp, cfg_if_get_bswv_amp, 1.5, UNIT_CODE_BASE, 1.5},
-        {"offset", cfg_if_set_bswv_offset, cfg_if_get_bswv_offset, 0.25, UNIT_CODE_BASE, 0.25},
-        {"phase", cfg_if_set_bswv_phase, cfg_if_get_bswv_phase, 45, UNIT_CODE_BASE, 45},
-        {"square duty", cfg_if_set_bswv_square_duty, cfg_if_get_bswv_square_duty, 30, UNIT_CODE_BASE, 30},
-        {"symmetry", cfg_if_set_bswv_sym, cfg_if_get_bswv_sym, 25, UNIT_CODE_BASE, 25},
-        {"pulse width", cfg_if_set_bswv_pulse_width, cfg_if_get_bswv_pulse_width, 1e-4, UNIT_CODE_BASE, 1e-4},
-        {"noise stdev", cfg_if_set_bswv_noise_stdev, cfg_if_get_bswv_noise_stdev, 0.1, UNIT_CODE_BASE, 0.1},
-        {"period", cfg_if_set_bswv_prd, cfg_if_get_bswv_prd, 1e-3, UNIT_CODE_BASE, 1e-3},
+        {"frequency", cfg_if_set_bswv_frq, cfg_if_get_bswv_frq, 2, KILO, 2000, 0},
+        {"amplitude", cfg_if_set_bswv_amp, cfg_if_get_bswv_amp, 1.5, UNIT_CODE_BASE, 1.5, 0},
+        {"offset", cfg_if_set_bswv_offset, cfg_if_get_bswv_offset, 0.25, UNIT_CODE_BASE, 0.25, RESULT_OK},
+        {"phase", cfg_if_set_bswv_phase, cfg_if_get_bswv_phase, 45, UNIT_CODE_BASE, 45, 0},
+        {"square duty", cfg_if_set_bswv_square_duty, cfg_if_get_bswv_square_duty, 30, UNIT_CODE_BASE, 30, RESULT_OK},
+        {"symmetry", cfg_if_set_bswv_sym, cfg_if_get_bswv_sym, 25, UNIT_CODE_BASE, 25, RESULT_OK},
+        {"pulse width", cfg_if_set_bswv_pulse_width, cfg_if_get_bswv_pulse_width, 1e-4, UNIT_CODE_BASE, 1e-4,
+         RESULT_OK},
+        {"noise stdev", cfg_if_set_bswv_noise_stdev, cfg_if_get_bswv_noise_stdev, 0.1, UNIT_CODE_BASE, 0.1, 0},
+        {"period", cfg_if_set_bswv_prd, cfg_if_get_bswv_prd, 1e-3, UNIT_CODE_BASE, 1e-3, 0},
     };
     for (int ch = 0; ch < 2; ++ch) {
         for (const unit_case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " ch " + std::to_string(ch));
-            EXPECT_GE(c.set(ch, c.value, c.unit), 0);
+            EXPECT_EQ(c.set(ch, c.value, c.unit), c.result);
             double v = -1;
             int unit = -1;
             EXPECT_EQ(c.get(ch, &v, &unit), RESULT_OK);
@@ -177,13 +179,13 @@ TEST_F(WvMessages, ChannelSelectionCopyAndQueries)
     EXPECT_EQ(cfg_if_get_current_basic_wave_data(0, &samples), 0);
     EXPECT_FALSE(samples.empty());
     std::map<int, double> amps;
-    EXPECT_GE(cfg_if_get_harmonic_amp_parameter(0, &amps), 0);
+    EXPECT_EQ(cfg_if_get_harmonic_amp_parameter(0, &amps), RESULT_OK);
     EXPECT_EQ(amps.size(), 9u);
     for (int ch = 0; ch < 2; ++ch) {
-        EXPECT_GE(cfg_if_get_sampex_support(ch), 0);
-        EXPECT_GE(cfg_if_get_noise_bandset_support(ch), 0);
-        EXPECT_GE(cfg_if_get_timebase_calib_support(ch), 0);
-        EXPECT_GE(cfg_if_get_square_wave_combine_support(ch), 0);
+        EXPECT_EQ(cfg_if_get_sampex_support(ch), 1) << ch;
+        EXPECT_EQ(cfg_if_get_noise_bandset_support(ch), 1) << ch;
+        EXPECT_EQ(cfg_if_get_timebase_calib_support(ch), 1) << ch;
+        EXPECT_EQ(cfg_if_get_square_wave_combine_support(ch), 1) << ch;
         EXPECT_GT(cfg_if_get_arb_current_wave_points(ch), 0);
     }
 }
