@@ -7,21 +7,13 @@
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/mode/sync/cfg_sync_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 
 namespace {
 
 drv_if_t& drv() { return drv_if_t::get_instance(); }
-
-// A value read from a settings file that lies outside its domain: the value
-// in force stays, and the current settings file gets it back after the load.
-void refuse_loaded(const std::string& path, const std::string& key, int value)
-{
-    LOG(WARNING) << "settings file " << path << ": " << key << " holds " << value
-                 << ", outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
-}
 
 }  // namespace
 
@@ -67,7 +59,7 @@ void cfg_wv_main_t::load(const std::string& path)
         if (value >= CFG_WAVE_SWITCH_MOD && value <= CFG_WAVE_SWITCH_NONE) {
             run_mode = value;
         } else {
-            refuse_loaded(path, xml.get_switch_key(), value);
+            cfg_refuse_loaded(path, xml.get_switch_key(), value);
         }
     }
     cfg_bswv_main_t::load(path);
@@ -76,10 +68,10 @@ void cfg_wv_main_t::load(const std::string& path)
     burst.load(path);
     wave_combine.load(path);
     if (xml.load_polarity(path, &value) > 0) {
-        if (value == 0 || value == 1) {
+        if (cfg_is_bit(value)) {
             polarity = value;
         } else {
-            refuse_loaded(path, xml.get_polarity_key(), value);
+            cfg_refuse_loaded(path, xml.get_polarity_key(), value);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/module.h"
 #include "core/result.h"
@@ -20,8 +21,6 @@
 namespace {
 
 drv_if_t& drv() { return drv_if_t::get_instance(); }
-
-bool valid_channel(int ch) { return ch == CFG_CH1 || ch == CFG_CH2; }
 
 // [T]: on the tracking master the same operation first runs on the other
 // channel (its result dropped), then on the addressed one, whose result is
@@ -166,7 +165,7 @@ public:
         }
         cfg_arb_mode_request_t req;
         std::memcpy(&req, payload, sizeof req);
-        if (!valid_channel(req.channel)) {
+        if (!cfg_valid_channel(req.channel)) {
             LOG(WARNING) << "arb mode: channel " << req.channel << " refused";
             return 0;
         }
@@ -197,7 +196,7 @@ public:
         cfg_usr_wave_request_t req;
         std::memcpy(&req, payload, sizeof req);
         req.path[sizeof(req.path) - 1] = '\0';
-        if (!valid_channel(req.channel)) {
+        if (!cfg_valid_channel(req.channel)) {
             LOG(WARNING) << "user wave: channel " << req.channel << " refused";
             return 0;
         }
@@ -278,7 +277,7 @@ public:
     {
         cfg_wv_main_t* object = cfg_main_get_channel(r->channel);
         int on = r->value.get_int();
-        if (object == nullptr || (on != 0 && on != 1)) {
+        if (object == nullptr || (!cfg_is_bit(on))) {
             return RESULT_INVALID_PARAM;
         }
         object->set_ch_switch(on);
@@ -312,7 +311,7 @@ public:
     int deal_set_message(cfg_request_t* r) override
     {
         int p = r->value.get_int();
-        if (p != 0 && p != 1) {
+        if (!cfg_is_bit(p)) {
             return RESULT_INVALID_PARAM;
         }
         int rc = track_wv(r->channel, [&](cfg_wv_main_t* w) {
@@ -677,7 +676,7 @@ CFG_INT_CLIENTS(bswv_noise_bandwidth_switch, cfg_noise_bandwidth_switch_msg)
 
 int cfg_if_set_arb_mode(int ch, int mode)
 {
-    if (!valid_channel(ch)) {
+    if (!cfg_valid_channel(ch)) {
         return RESULT_INVALID_PARAM;
     }
     cfg_arb_mode_request_t request{ch, mode};
@@ -695,7 +694,7 @@ CFG_INT_CLIENTS(arb_current_wave, cfg_arb_current_wave_msg)
 
 int cfg_if_set_arb_usr_defined_wave(int ch, const std::string& path)
 {
-    if (path.size() > static_cast<size_t>(CFG_USR_WAVE_PATH_MAX) || !valid_channel(ch)) {
+    if (path.size() > static_cast<size_t>(CFG_USR_WAVE_PATH_MAX) || !cfg_valid_channel(ch)) {
         return RESULT_INVALID_PARAM;
     }
     cfg_usr_wave_request_t request{};

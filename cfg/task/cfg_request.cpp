@@ -5,6 +5,7 @@
 
 #include <glog/logging.h>
 
+#include "cfg/root/cfg_helpers.h"
 #include "core/err_lib_error.h"
 #include "core/message.h"
 #include "core/module.h"
@@ -17,7 +18,7 @@ std::atomic<bool> g_no_id_logged{false};
 
 int cfg_if_check_channel(int channel)
 {
-    if (channel == CFG_CH1 || channel == CFG_CH2 || channel == CFG_CH_NONE) {
+    if (cfg_valid_channel(channel) || channel == CFG_CH_NONE) {
         return 1;
     }
     std::printf("ch = %d\n", channel);

@@ -9,6 +9,7 @@
 #include <glog/logging.h>
 
 #include "cfg/channel/bswv/cfg_bswv_main.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -39,15 +40,6 @@ int read_double(const std::string& path, const std::string& key, double* out)
     return rc;
 }
 
-// A value read that lies outside its domain: the setting in force stays,
-// and the current settings file gets it back after the load.
-void refuse_loaded(const std::string& path, const std::string& key)
-{
-    LOG(WARNING) << "settings file " << path << ": " << key
-                 << " is outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
-}
-
 // The value of a load that answered rc: a finite number for which ok()
 // holds, or the field stays.
 template <typename Ok>
@@ -57,7 +49,7 @@ bool take_double(int rc, const double& v, const std::string& path, const std::st
         return false;
     }
     if (!std::isfinite(v) || !ok(v)) {
-        refuse_loaded(path, key);
+        cfg_refuse_loaded(path, key);
         return false;
     }
     field = v;
@@ -73,25 +65,15 @@ void take_int(int rc, const int& v, const std::string& path, const std::string& 
         return;
     }
     if (!ok(v)) {
-        refuse_loaded(path, key);
+        cfg_refuse_loaded(path, key);
         return;
     }
     field = v;
 }
 
-bool is_switch(int v)
-{
-    return v == 0 || v == 1;
-}
-
 bool is_load(int v)
 {
     return (v >= 50 && v <= 100000) || v == CFG_LOAD_HIGH_Z;
-}
-
-unit_value_t base(double value)
-{
-    return unit_value_t{value, UNIT_CODE_BASE};
 }
 
 }  // namespace
@@ -426,25 +408,25 @@ void cfg_bswv_main_t::save(const std::string& path)
     int type = (wave_type >= CFG_WAVE_SINE && wave_type <= CFG_WAVE_ARB) ? wave_type : CFG_WAVE_SINE;
     x.save_wave_type(path, type);
     unit_value_t v{};
-    x.save_frq(path, base(frq));
-    x.save_amp(path, base(amp));
-    x.save_offset(path, base(offset));
-    x.save_dc_offset(path, base(dc_level));
+    x.save_frq(path, cfg_base(frq));
+    x.save_amp(path, cfg_base(amp));
+    x.save_offset(path, cfg_base(offset));
+    x.save_dc_offset(path, cfg_base(dc_level));
     get_phase(&v);
     x.save_phase(path, v);
-    x.save_square_duty(path, base(square_duty));
-    x.save_sym(path, base(sym));
-    x.save_pulse_width(path, base(pulse_width));
+    x.save_square_duty(path, cfg_base(square_duty));
+    x.save_sym(path, cfg_base(sym));
+    x.save_pulse_width(path, cfg_base(pulse_width));
     get_pulse_delay(&v);
     x.save_pulse_delay(path, v);
-    x.save_pulse_rise(path, base(pulse_rise));
-    x.save_pulse_fall(path, base(pulse_fall));
+    x.save_pulse_rise(path, cfg_base(pulse_rise));
+    x.save_pulse_fall(path, cfg_base(pulse_fall));
     x.save_load(path, load_ohm);
     x.save_arb_mode(path, arb_mode);
     x.save_arb_type(path, arb.get_built_in_wave());
-    x.save_sample_rate(path, base(sample_rate));
+    x.save_sample_rate(path, cfg_base(sample_rate));
     x.save_noise_bandwidth_switch(path, noise_bandwidth_switch);
-    x.save_noise_bandwidth(path, base(noise_bandwidth));
+    x.save_noise_bandwidth(path, cfg_base(noise_bandwidth));
     x.save_harmonic_switch(path, harmonic_switch);
     x.save_harmonic_type(path, harmonic_type);
     x.save_harmonic_order(path, harmonic_order);
@@ -482,19 +464,19 @@ void cfg_bswv_main_t::load(const std::string& path)
     int i = 0;
     auto integer = [&](int rc, item::item_t key, int& field, auto ok) { take_int(rc, i, path, x.key(key), field, ok); };
     integer(x.load_load(path, &i), item::LOAD, load_ohm, is_load);
-    integer(x.load_arb_mode(path, &i), item::ARB_MODE, arb_mode, is_switch);
+    integer(x.load_arb_mode(path, &i), item::ARB_MODE, arb_mode, cfg_is_bit);
     int index = -1;
     integer(x.load_arb_type(path, &i), item::ARB_TYPE, index, [](int v) { return v >= 0; });
     if (index >= 0 && drv_select_arb_wave(channel, index) > 0) {
         arb.store_built_in_wave(index);
     }
     number(x.load_sample_rate(path, &d), item::SAMPLE_RATE, sample_rate, positive);
-    integer(x.load_noise_bandwidth_switch(path, &i), item::NOISE_BANDWIDTH_SWITCH, noise_bandwidth_switch, is_switch);
+    integer(x.load_noise_bandwidth_switch(path, &i), item::NOISE_BANDWIDTH_SWITCH, noise_bandwidth_switch, cfg_is_bit);
     if (get_noise_bandset_support() != 1) {
         noise_bandwidth_switch = 0;
     }
     number(x.load_noise_bandwidth(path, &d), item::NOISE_BANDWIDTH, noise_bandwidth, any);
-    integer(x.load_harmonic_switch(path, &i), item::HARMONIC_SWITCH, harmonic_switch, is_switch);
+    integer(x.load_harmonic_switch(path, &i), item::HARMONIC_SWITCH, harmonic_switch, cfg_is_bit);
     integer(x.load_harmonic_type(path, &i), item::HARMONIC_TYPE, harmonic_type, [](int v) { return v >= 0 && v <= 2; });
     integer(x.load_harmonic_order(path, &i), item::HARMONIC_ORDER, harmonic_order,
             [](int v) { return v >= 2 && v <= 10; });

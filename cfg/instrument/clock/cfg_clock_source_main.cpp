@@ -5,6 +5,7 @@
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
@@ -28,7 +29,7 @@ void cfg_clock_source_main_t::sync_register() { set_ext_bit(source_ == 1); }
 
 int cfg_clock_source_main_t::set_source(int n)
 {
-    if (n != 0 && n != 1) {
+    if (!cfg_is_bit(n)) {
         return RESULT_INVALID_PARAM;
     }
     cfg_coupling_main_t* coupling = cfg_main_get_coupling();
@@ -91,12 +92,10 @@ void cfg_clock_source_main_t::load(const std::string& path)
     cfg_lib_xml_t xml(path, "");
     int v = 0;
     if (xml.get_int(key_, v) > 0) {
-        if (v == 0 || v == 1) {
+        if (cfg_is_bit(v)) {
             source_ = v;
         } else {
-            LOG(WARNING) << "settings file " << path << ": " << key_ << " holds " << v
-                         << ", outside its domain; the setting in force is kept";
-            xml.repair_settings_file();
+            cfg_refuse_loaded(path, key_, v);
         }
     }
 }

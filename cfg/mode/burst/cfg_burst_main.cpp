@@ -13,6 +13,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
@@ -28,8 +29,6 @@ drv_if_t& drv() { return drv_if_t::get_instance(); }
 constexpr double kDelayRegisterSpan = 2147483647.0 / 1.5e8;
 constexpr double kDefaultDelay = 5.2103515625e-07;
 constexpr double kDefaultPeriod = 0.01;
-
-unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
 
 bool one_of(int v, int last) { return v >= 0 && v <= last; }
 
@@ -91,15 +90,15 @@ void cfg_burst_main_t::init(int ch)
 {
     load_series_constants();  // the series may have been chosen after the object was built
     set_channel(ch);
-    start_phase = base(0.0);
+    start_phase = cfg_base(0.0);
     ncycles_gated = 0;
     source.set(CFG_BURST_SOURCE_INT);
     trig_out.set(CFG_BURST_TRIG_OUT_OFF);
-    delay = base(kDefaultDelay);
+    delay = cfg_base(kDefaultDelay);
     polarity = 0;
     edge = 2;
     cycles = 1;
-    period = base(kDefaultPeriod);
+    period = cfg_base(kDefaultPeriod);
     xml.init(ch);
 }
 
@@ -271,7 +270,7 @@ int cfg_burst_main_t::set_period(unit_value_t v)
     if (rc != RESULT_OK && rc != RESULT_ABOVE_MAX && rc != RESULT_BELOW_MIN) {
         return rc;  // not a number: nothing stored
     }
-    period = base(p);
+    period = cfg_base(p);
     const double rate = 1.0 / p;
     drv_ch_wave_state_set_burst_frq(drv_get_ch_wave_state(), channel, &rate);
     update_delay();
@@ -373,7 +372,7 @@ int cfg_burst_main_t::update_delay()
     }
     double d = delay.value;
     cfg_range_clamp(get_max_delay(), get_min_delay(), &d);
-    delay = base(d);
+    delay = cfg_base(d);
     return RESULT_OK;
 }
 
@@ -387,7 +386,7 @@ int cfg_burst_main_t::set_delay(unit_value_t* v)
     if (rc != RESULT_OK && rc != RESULT_ABOVE_MAX && rc != RESULT_BELOW_MIN) {
         return rc;
     }
-    delay = base(v->value);
+    delay = cfg_base(v->value);
     apply();
     return rc;
 }
@@ -524,17 +523,12 @@ void cfg_burst_main_t::save(const std::string& path)
 
 void cfg_burst_main_t::load(const std::string& path)
 {
-    bool repair = false;
-    auto out_of_domain = [&](cfg_burst_xml_t::key_t k, double v) {
-        LOG(WARNING) << "settings file " << path << ": " << xml.key(k) << " holds " << v
-                     << ", outside its domain; the value in force is kept";
-        repair = true;
-    };
+    auto out_of_domain = [&](cfg_burst_xml_t::key_t k, double v) { cfg_refuse_loaded(path, xml.key(k), v); };
     auto load_seconds = [&](cfg_burst_xml_t::key_t k, unit_value_t* field) {
         unit_value_t v{};
         if (xml.load_unit_value(path, k, &v) > 0) {
             if (std::isfinite(v.value)) {
-                *field = base(v.value);
+                *field = cfg_base(v.value);
             } else {
                 out_of_domain(k, v.value);
             }
@@ -559,7 +553,4 @@ void cfg_burst_main_t::load(const std::string& path)
     load_int(cfg_burst_xml_t::CYCLES, get_min_cycles(), get_max_cycles(), [&](int v) { cycles = v; });
     load_int(cfg_burst_xml_t::POLARITY, 0, 1, [&](int v) { polarity = v; });
     load_int(cfg_burst_xml_t::EDGE, 0, 2, [&](int v) { edge = v; });
-    if (repair) {
-        cfg_lib_xml_t(path, "").repair_settings_file();
-    }
 }

@@ -12,13 +12,12 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/mode/cfg_mode_msg.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
 namespace {
-
-bool valid_channel(int ch) { return ch == CFG_CH1 || ch == CFG_CH2; }
 
 class cfg_burst_msg_t : public cfg_msg_t {
 public:
@@ -30,7 +29,7 @@ public:
 
     int deal_get_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         get(cfg_main_get_burst(r->channel), r->value);
@@ -91,7 +90,7 @@ class cfg_burst_trig_out_msg_t : public cfg_burst_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         cfg_coupling_main_t* coupling = cfg_main_get_coupling();
@@ -149,7 +148,7 @@ class cfg_burst_mannual_trigger_msg_t : public cfg_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         cfg_burst_main_t* b = cfg_main_get_burst(r->channel);

@@ -8,6 +8,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -53,7 +54,7 @@ void cfg_wave_combine_main_t::set_channel(int ch)
 
 int cfg_wave_combine_main_t::set_switch(int on)
 {
-    if (on != 0 && on != 1) {
+    if (!cfg_is_bit(on)) {
         LOG(WARNING) << "channel " << channel << ": combine switch " << on << " refused";
         return RESULT_INVALID_PARAM;
     }
@@ -251,13 +252,11 @@ void cfg_wave_combine_main_t::load(const std::string& path)
     if (xml.get_int(key, v) <= 0) {
         return;
     }
-    if (v == 0 || v == 1) {
+    if (cfg_is_bit(v)) {
         combine_switch = v;
         return;
     }
-    LOG(WARNING) << "settings file " << path << ": " << key << " holds " << v
-                 << ", outside its domain; the setting in force is kept";
-    xml.repair_settings_file();
+    cfg_refuse_loaded(path, key, v);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -152,7 +153,7 @@ public:
     int deal_set_message(cfg_request_t* r) override
     {
         int on = r->value.get_int();
-        if (on == 0 || on == 1) {
+        if (cfg_is_bit(on)) {
             drv_if_t::get_instance().set_enable_dds_reset(on);
         }
         return RESULT_OK;
@@ -167,7 +168,7 @@ public:
     int deal_get_message(cfg_request_t*) override
     {
         int mode = coupling()->get_channel_mode();
-        if (mode == 0 || mode == 1) {
+        if (cfg_is_bit(mode)) {
             return mode;
         }
         printf("\033[33m[WARNNING]:\033[0m%s():line=%d:state=%d!\n", "deal_get_message", __LINE__, mode);

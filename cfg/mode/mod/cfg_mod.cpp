@@ -16,6 +16,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/err_lib_error.h"
 #include "core/file_store.h"
@@ -36,8 +37,6 @@ constexpr double kMissingLimit = 0.001;
 // The narrowest pulse side a width deviation leaves.
 constexpr double kPwmEdgeMargin = 1.5e-8;
 
-unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
-
 cfg_bswv_main_t* carrier_of(int ch) { return cfg_main_get_bswv(ch); }
 
 double carrier_period(int ch)
@@ -45,16 +44,6 @@ double carrier_period(int ch)
     unit_value_t t{};
     carrier_of(ch)->get_prd(&t);
     return t.value;
-}
-
-bool is_source(int v) { return v == 0 || v == 1; }
-
-// A loaded value outside its domain: the value in force stays, and the
-// settings file gets it back after the load.
-void refuse_loaded(const std::string& path, const std::string& key)
-{
-    LOG(WARNING) << "settings file " << path << ": " << key << " is outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
 }
 
 std::string lower(std::string s)
@@ -116,7 +105,7 @@ void cfg_mod_t::init(int ch, int t)
     set_arb_wave_name(kDefaultArbFile);
     set_default_deviation();
     mode_source_set(&source, 0);
-    frq = base(100);
+    frq = cfg_base(100);
     double v = 0;
     cfg_limit_data_t& limits = cfg_limit_data_instance();
     min_mod_frq_limit = limits.get_mod_min_mod_frq(v, type, ch) < 0 ? kMissingLimit : v;
@@ -145,10 +134,10 @@ void cfg_mod_t::load_source(const std::string& path)
 {
     int v = 0;
     if (xml.load_int(path, cfg_mod_xml_t::SOURCE, &v) > 0) {
-        if (is_source(v)) {
+        if (cfg_is_bit(v)) {
             mode_source_set(&source, v);
         } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::SOURCE));
+            cfg_refuse_loaded(path, xml.key(cfg_mod_xml_t::SOURCE));
         }
     }
 }
@@ -160,7 +149,7 @@ void cfg_mod_t::load_unit_value(const std::string& path, cfg_mod_xml_t::key_t k,
         if (std::isfinite(v.value)) {
             *field = v;
         } else {
-            refuse_loaded(path, xml.key(k));
+            cfg_refuse_loaded(path, xml.key(k));
         }
     }
 }
@@ -173,7 +162,7 @@ void cfg_mod_t::load_shape(const std::string& path)
         if (cfg_is_plain_wave_name(name)) {
             set_arb_wave_name(name);
         } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::ARB_WAVE));
+            cfg_refuse_loaded(path, xml.key(cfg_mod_xml_t::ARB_WAVE));
         }
     }
     int id = 0;
@@ -181,7 +170,7 @@ void cfg_mod_t::load_shape(const std::string& path)
         if (id == CFG_MOD_WAVE_ARB || build_in_wave_map.count(id)) {
             wave_id = id;
         } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::MOD_WAVE));
+            cfg_refuse_loaded(path, xml.key(cfg_mod_xml_t::MOD_WAVE));
         }
     }
     mod_wave_file = wave_id == CFG_MOD_WAVE_ARB ? arb_wave_name : build_in_wave_map[wave_id];
@@ -232,7 +221,7 @@ void cfg_mod_t::update(int t, bool)
     drv().set_mod_depth(channel, t, deviation.value);
 }
 
-void cfg_mod_t::set_default_deviation() { deviation = base(100); }
+void cfg_mod_t::set_default_deviation() { deviation = cfg_base(100); }
 
 double cfg_mod_t::get_max_key_frq() { return 0; }
 double cfg_mod_t::get_min_key_frq() { return get_min_mod_frq_limit(); }
@@ -559,10 +548,10 @@ void cfg_mod_psk_t::load(const std::string& path)
     load_unit_value(path, cfg_mod_xml_t::PHASE, &phase);
     int v = 0;
     if (xml.load_int(path, cfg_mod_xml_t::POLARITY, &v) > 0) {
-        if (v == 0 || v == 1) {
+        if (cfg_is_bit(v)) {
             polarity = v;
         } else {
-            refuse_loaded(path, xml.key(cfg_mod_xml_t::POLARITY));
+            cfg_refuse_loaded(path, xml.key(cfg_mod_xml_t::POLARITY));
         }
     }
 }
@@ -646,7 +635,7 @@ double cfg_mod_dsb_am_t::get_max_deviation()
 
 // --- PWM -----------------------------------------------------------------------
 
-void cfg_mod_pwm_t::set_default_deviation() { deviation = base(0.00019); }
+void cfg_mod_pwm_t::set_default_deviation() { deviation = cfg_base(0.00019); }
 
 double cfg_mod_pwm_t::get_max_deviation()
 {
@@ -659,10 +648,10 @@ double cfg_mod_pwm_t::get_max_deviation()
 
 int cfg_mod_pwm_t::set_deviation_duty(double percent)
 {
-    return set_deviation(base(carrier_period(channel) * percent / 100));
+    return set_deviation(cfg_base(carrier_period(channel) * percent / 100));
 }
 
 unit_value_t cfg_mod_pwm_t::get_deviation_duty()
 {
-    return base(deviation.value / carrier_period(channel) * 100);
+    return cfg_base(deviation.value / carrier_period(channel) * 100);
 }

@@ -12,6 +12,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
@@ -80,9 +81,7 @@ void cfg_mod_main_t::load(const std::string& path)
         if (t >= CFG_MOD_AM && t <= CFG_MOD_PWM) {
             type = t;
         } else {
-            LOG(WARNING) << "settings file " << path << ": " << xml.key(cfg_mod_xml_t::MOD_TYPE) << " holds " << t
-                         << ", no modulation type; the type in force is kept";
-            cfg_lib_xml_t(path, "").repair_settings_file();
+            cfg_refuse_loaded(path, xml.key(cfg_mod_xml_t::MOD_TYPE), t);
         }
     }
     am.load(path);

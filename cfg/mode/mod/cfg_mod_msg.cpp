@@ -10,13 +10,12 @@
 #include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/mode/cfg_mode_msg.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
 namespace {
-
-bool valid_channel(int ch) { return ch == CFG_CH1 || ch == CFG_CH2; }
 
 // One modulation message: the set and get operations on a channel's
 // manager. The set gets its own copy of the request's value area, so the
@@ -31,7 +30,7 @@ public:
 
     int deal_get_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         return get(cfg_main_get_mod(r->channel), r);

@@ -9,6 +9,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/sweep/cfg_sweep_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -25,7 +26,7 @@ class cfg_sweep_msg_t : public cfg_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (r->channel != CFG_CH1 && r->channel != CFG_CH2) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         cfg_coupling_main_t* coupling = cfg_main_get_coupling();
@@ -36,7 +37,7 @@ public:
 
     int deal_get_message(cfg_request_t* r) override
     {
-        if (r->channel != CFG_CH1 && r->channel != CFG_CH2) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         return get(cfg_main_get_sweep(r->channel), r);

@@ -4,6 +4,7 @@
 
 #include <glog/logging.h>
 
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 
 namespace {
@@ -39,9 +40,9 @@ void cfg_sweep_xml_t::load_unit_value(const std::string& path, key_t k, unit_val
         return;
     }
     if (std::isfinite(v.value)) {
-        *field = unit_value_t{v.value, UNIT_CODE_BASE};
+        *field = cfg_base(v.value);
     } else {
-        refuse(path, k);
+        cfg_refuse_loaded(path, keys[k]);
     }
 }
 
@@ -54,12 +55,6 @@ void cfg_sweep_xml_t::load_int(const std::string& path, key_t k, int lowest, int
     if (v >= lowest && v <= highest) {
         *field = v;
     } else {
-        refuse(path, k);
+        cfg_refuse_loaded(path, keys[k]);
     }
-}
-
-void cfg_sweep_xml_t::refuse(const std::string& path, key_t k)
-{
-    LOG(WARNING) << "settings file " << path << ": " << keys[k] << " is outside its domain; the setting in force is kept";
-    cfg_lib_xml_t(path, "").repair_settings_file();
 }

@@ -46,8 +46,6 @@ public:
     void load_int(const std::string& path, key_t k, int lowest, int highest, int* field);
 
 private:
-    void refuse(const std::string& path, key_t k);
-
     std::string keys[KEY_COUNT];
     int channel = 0;
 };

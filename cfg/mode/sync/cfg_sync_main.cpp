@@ -5,6 +5,7 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr double kMirelSyncLimitHz = 10000000.0;
 constexpr double kTovanSyncLimitHz = 1000000.0;
-
-bool is_bit(int v) { return v == 0 || v == 1; }
 
 }  // namespace
 
@@ -67,7 +66,7 @@ void cfg_sync_main_t::store_state(int on)
 
 int cfg_sync_main_t::set_state(int on)
 {
-    if (!is_bit(on)) {
+    if (!cfg_is_bit(on)) {
         LOG(WARNING) << "sync output state " << on << " refused";
         return RESULT_INVALID_PARAM;
     }
@@ -80,7 +79,7 @@ int cfg_sync_main_t::set_state(int on)
 
 int cfg_sync_main_t::set_ch(int ch)
 {
-    if (!is_bit(ch)) {
+    if (!cfg_is_bit(ch)) {
         LOG(WARNING) << "sync output channel " << ch << " refused";
         return RESULT_INVALID_PARAM;
     }
@@ -135,13 +134,11 @@ void cfg_sync_main_t::load(const std::string& path)
         if (xml.get_int(key, v) <= 0) {
             return;
         }
-        if (is_bit(v)) {
+        if (cfg_is_bit(v)) {
             *field = v;
             return;
         }
-        LOG(WARNING) << "settings file " << path << ": " << key << " holds " << v
-                     << ", outside its domain; the setting in force is kept";
-        xml.repair_settings_file();
+        cfg_refuse_loaded(path, key, v);
     };
     load_bit(keys.state_key(), &state);
     load_bit(keys.ch_key(), &channel);
