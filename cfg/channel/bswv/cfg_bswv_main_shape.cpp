@@ -361,16 +361,16 @@ void cfg_bswv_main_t::apply_arb_info_file(const std::string& path)
     cfg_bin_info_main_t info(info_path);
     double v = 0;
     if (info.get_amp(v) > 0) {
-        set_amp(unit_value_t{v, UNIT_CODE_BASE});
+        set_amp(cfg_base(v));
     }
     if (info.get_frq(v) > 0) {
-        set_frq(unit_value_t{v, UNIT_CODE_BASE});
+        set_frq(cfg_base(v));
     }
     if (info.get_offset(v) > 0) {
-        set_offset(unit_value_t{v, UNIT_CODE_BASE});
+        set_offset(cfg_base(v));
     }
     if (info.get_phase(v) > 0) {
-        set_phase(unit_value_t{v, UNIT_CODE_BASE});
+        set_phase(cfg_base(v));
     }
 }
 
