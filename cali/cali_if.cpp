@@ -11,6 +11,7 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/instrument/overload/cfg_voltage_overload.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
@@ -31,8 +32,6 @@ struct cali_work_t {
     cali_msg_data_t data;
     int step;
 };
-
-bool valid_ch(int ch) { return ch == 0 || ch == 1; }
 
 // The synchronous calibration messages: a configuration request whose
 // value is the address of the sender's cali_work_t. The handler runs the
@@ -78,7 +77,7 @@ int do_feedback(const cali_work_t& r) { return cali_get_cali_data()->cali_fb_ste
 
 int do_dc_output(const cali_work_t& r)
 {
-    if (!valid_ch(r.data.ch)) {
+    if (!cfg_valid_channel(r.data.ch)) {
         LOG(WARNING) << "cali_dc_output_msg_t: channel " << r.data.ch << " refused";
         return 0;
     }
@@ -88,7 +87,7 @@ int do_dc_output(const cali_work_t& r)
 
 int do_freq_output(const cali_work_t& r)
 {
-    if (!valid_ch(r.data.ch)) {
+    if (!cfg_valid_channel(r.data.ch)) {
         return 0;
     }
     const bool set = cali_freq_output(r.data.ch, r.data.frq, r.data.ampl, r.data.offset);
@@ -97,7 +96,7 @@ int do_freq_output(const cali_work_t& r)
 
 int do_freq_output_compensate(const cali_work_t& r)
 {
-    if (!valid_ch(r.data.ch)) {
+    if (!cfg_valid_channel(r.data.ch)) {
         return 0;
     }
     const bool set = cali_freq_output_ampl_compensate(r.data.ch, r.data.ampl, r.data.offset, r.data.comp);
@@ -112,7 +111,7 @@ bool point_in_table(const cali_work_t& r, int sheets, int points, int index_bits
 {
     const int sheet = r.data.sheet & 0xFF;
     const int index = r.data.index & ((1 << index_bits) - 1);
-    if (valid_ch(r.data.ch) && sheet < sheets && index < points) {
+    if (cfg_valid_channel(r.data.ch) && sheet < sheets && index < points) {
         return true;
     }
     LOG(WARNING) << who << ": point outside the series' table refused";
@@ -145,7 +144,7 @@ int do_low_freq_resp_comp(const cali_work_t& r)
 
 int do_duty_output(const cali_work_t& r)
 {
-    if (!valid_ch(r.data.ch)) {
+    if (!cfg_valid_channel(r.data.ch)) {
         return 0;
     }
     const uint8_t ch = static_cast<uint8_t>(r.data.ch);

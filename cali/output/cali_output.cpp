@@ -13,6 +13,7 @@
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "core/atomic_file.h"
 #include "core/console_line.h"
 #include "core/result.h"
@@ -93,7 +94,7 @@ bool cali_freq_output(int ch, double freq, double ampl, double offset)
 
 bool cali_get_freq_resp_comp_table(int ch, int sheet, drv_freq_resp_table_t* record)
 {
-    if (record == nullptr || (ch != 0 && ch != 1) || sheet < 0 || sheet >= sheets()) {
+    if (record == nullptr || !cfg_valid_channel(ch) || sheet < 0 || sheet >= sheets()) {
         return false;
     }
     cali_t* data = cali_get_cali_data();

@@ -12,6 +12,7 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/module.h"
 #include "core/result.h"
@@ -20,8 +21,6 @@
 namespace {
 
 drv_if_t& drv() { return drv_if_t::get_instance(); }
-
-bool valid_channel(int ch) { return ch == CFG_CH1 || ch == CFG_CH2; }
 
 // [T]: on the tracking master the same operation first runs on the other
 // channel (its result dropped), then on the addressed one, whose result is
@@ -166,7 +165,7 @@ public:
         }
         cfg_arb_mode_request_t req;
         std::memcpy(&req, payload, sizeof req);
-        if (!valid_channel(req.channel)) {
+        if (!cfg_valid_channel(req.channel)) {
             LOG(WARNING) << "arb mode: channel " << req.channel << " refused";
             return 0;
         }
@@ -197,7 +196,7 @@ public:
         cfg_usr_wave_request_t req;
         std::memcpy(&req, payload, sizeof req);
         req.path[sizeof(req.path) - 1] = '\0';
-        if (!valid_channel(req.channel)) {
+        if (!cfg_valid_channel(req.channel)) {
             LOG(WARNING) << "user wave: channel " << req.channel << " refused";
             return 0;
         }
@@ -278,7 +277,7 @@ public:
     {
         cfg_wv_main_t* object = cfg_main_get_channel(r->channel);
         int on = r->value.get_int();
-        if (object == nullptr || (on != 0 && on != 1)) {
+        if (object == nullptr || (!cfg_is_bit(on))) {
             return RESULT_INVALID_PARAM;
         }
         object->set_ch_switch(on);
@@ -312,7 +311,7 @@ public:
     int deal_set_message(cfg_request_t* r) override
     {
         int p = r->value.get_int();
-        if (p != 0 && p != 1) {
+        if (!cfg_is_bit(p)) {
             return RESULT_INVALID_PARAM;
         }
         int rc = track_wv(r->channel, [&](cfg_wv_main_t* w) {
@@ -584,17 +583,6 @@ void cfg_wv_register_messages(message_receive_t& receiver)
 // ---------------------------------------------------------------------------
 // Client functions.
 
-namespace {
-
-int int_get(cfg_id_getter_t id, int ch)
-{
-    int v = 0;
-    cfg_if_get_int(id, &v, ch);
-    return v;
-}
-
-}  // namespace
-
 #define CFG_UNIT_CLIENTS(name, stem)                                                                 \
     int cfg_if_set_##name(int ch, double value, int unit)                                            \
     {                                                                                                \
@@ -604,14 +592,9 @@ int int_get(cfg_id_getter_t id, int ch)
 
 #define CFG_INT_CLIENTS(name, stem)                                                                         \
     int cfg_if_set_##name(int ch, int value) { return cfg_if_set_int(stem##_wait_id, value, ch); } \
-    int cfg_if_get_##name(int ch) { return int_get(stem##_wait_id, ch); }
+    int cfg_if_get_##name(int ch) { return cfg_if_get_int_value(stem##_wait_id, ch); }
 
-int64_t cfg_if_get_bandwidth(int ch)
-{
-    cfg_request_t request{};
-    cfg_if_send_request(cfg_bandwidth_msg_wait_id, &request, ch, CFG_OP_GET);
-    return request.value.get_int64();
-}
+int64_t cfg_if_get_bandwidth(int ch) { return cfg_if_get_int64_value(cfg_bandwidth_msg_wait_id, ch); }
 
 int cfg_if_set_current_ch(int n)
 {
@@ -619,11 +602,13 @@ int cfg_if_set_current_ch(int n)
     return cfg_if_send_request(cfg_current_ch_msg_wait_id, &request, n, CFG_OP_SET);
 }
 
+// The answer travels in the channel field; a failed request answers its
+// negative code, like the typed getters, never the "no channel" it was sent with.
 int cfg_if_get_current_ch()
 {
     cfg_request_t request{};
-    cfg_if_send_request(cfg_current_ch_msg_wait_id, &request, CFG_CH_NONE, CFG_OP_GET);
-    return request.channel;
+    const int result = cfg_if_send_request(cfg_current_ch_msg_wait_id, &request, CFG_CH_NONE, CFG_OP_GET);
+    return result < 0 ? result : request.channel;
 }
 
 CFG_INT_CLIENTS(ch_switch, cfg_ch_switch_msg)
@@ -662,7 +647,7 @@ int cfg_if_set_bswv_pulse_duty_width_mode(int mode)
 
 int cfg_if_get_bswv_pulse_duty_width_mode()
 {
-    return int_get(bswv_pulse_duty_width_mode_msg_wait_id, CFG_CH1);
+    return cfg_if_get_int_value(bswv_pulse_duty_width_mode_msg_wait_id, CFG_CH1);
 }
 
 CFG_UNIT_CLIENTS(bswv_pulse_duty, cfg_pulse_duty_msg)
@@ -677,7 +662,7 @@ CFG_INT_CLIENTS(bswv_noise_bandwidth_switch, cfg_noise_bandwidth_switch_msg)
 
 int cfg_if_set_arb_mode(int ch, int mode)
 {
-    if (!valid_channel(ch)) {
+    if (!cfg_valid_channel(ch)) {
         return RESULT_INVALID_PARAM;
     }
     cfg_arb_mode_request_t request{ch, mode};
@@ -689,13 +674,13 @@ int cfg_if_set_arb_mode(int ch, int mode)
     return sender.send_async(id, &request, sizeof request) == 0 ? RESULT_OK : RESULT_INVALID_PARAM;
 }
 
-int cfg_if_get_arb_mode(int ch) { return int_get(cfg_arb_mode_msg_wait_id, ch); }
+int cfg_if_get_arb_mode(int ch) { return cfg_if_get_int_value(cfg_arb_mode_msg_wait_id, ch); }
 
 CFG_INT_CLIENTS(arb_current_wave, cfg_arb_current_wave_msg)
 
 int cfg_if_set_arb_usr_defined_wave(int ch, const std::string& path)
 {
-    if (path.size() > static_cast<size_t>(CFG_USR_WAVE_PATH_MAX) || !valid_channel(ch)) {
+    if (path.size() > static_cast<size_t>(CFG_USR_WAVE_PATH_MAX) || !cfg_valid_channel(ch)) {
         return RESULT_INVALID_PARAM;
     }
     cfg_usr_wave_request_t request{};
@@ -718,13 +703,19 @@ std::string cfg_if_get_arb_usr_defined_wave(int ch)
 
 CFG_UNIT_CLIENTS(arb_sample_rate, cfg_arb_sample_rate_msg)
 
-int cfg_if_get_arb_current_wave_points(int ch) { return int_get(cfg_arb_current_wave_points_msg_wait_id, ch); }
-int cfg_if_get_sampex_support(int ch) { return int_get(cfg_sampex_support_wait_id, ch); }
-int cfg_if_get_noise_bandset_support(int ch) { return int_get(cfg_noise_bandset_support_wait_id, ch); }
-int cfg_if_get_timebase_calib_support(int ch) { return int_get(cfg_timebase_calib_support_msg_wait_id, ch); }
+int cfg_if_get_arb_current_wave_points(int ch)
+{
+    return cfg_if_get_int_value(cfg_arb_current_wave_points_msg_wait_id, ch);
+}
+int cfg_if_get_sampex_support(int ch) { return cfg_if_get_int_value(cfg_sampex_support_wait_id, ch); }
+int cfg_if_get_noise_bandset_support(int ch) { return cfg_if_get_int_value(cfg_noise_bandset_support_wait_id, ch); }
+int cfg_if_get_timebase_calib_support(int ch)
+{
+    return cfg_if_get_int_value(cfg_timebase_calib_support_msg_wait_id, ch);
+}
 int cfg_if_get_square_wave_combine_support(int ch)
 {
-    return int_get(cfg_square_wave_combine_support_msg_wait_id, ch);
+    return cfg_if_get_int_value(cfg_square_wave_combine_support_msg_wait_id, ch);
 }
 
 int cfg_if_get_current_basic_wave_data(int ch, std::vector<int16_t>* samples)

@@ -5,8 +5,9 @@
 // and the user wave file are posted without waiting).
 //
 // ch is the channel, 0 or 1 (others: -13 from the sender). A set answers
-// the request's result code; an int get answers the int; a unit-value get
-// fills value and unit code (14, base unit) and answers the result code.
+// the request's result code; an int get answers the int, or the request's
+// negative code when the request failed; a unit-value get fills value and
+// unit code (14, base unit) and answers the result code.
 #pragma once
 
 #include <stdint.h>

@@ -10,6 +10,7 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/channel/bswv/scpi_bswv.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
@@ -157,7 +158,7 @@ int outp_plrt_set_cmd(scpi_context_t* ctx, int ch, const std::string& list)
 void outp_state_get_cmd(scpi_context_t* ctx, int ch)
 {
     int state = cfg_if_get_ch_switch(ch);
-    if (state == 0 || state == 1) {
+    if (cfg_is_bit(state)) {
         scpi_result_string(ctx, (std::string(prefix(ch)) + (state == 1 ? "OUTP ON" : "OUTP OFF")).c_str());
     }
 }
@@ -240,7 +241,7 @@ int scpi_invert(scpi_context_t* ctx, int ch)
 int scpi_invert_query(scpi_context_t* ctx, int ch)
 {
     int polarity = cfg_if_get_polarity(ch);
-    if (polarity == 0 || polarity == 1) {
+    if (cfg_is_bit(polarity)) {
         scpi_result_string(ctx, (std::string(prefix(ch)) + (polarity == 0 ? "INVT ON" : "INVT OFF")).c_str());
     }
     return 1;

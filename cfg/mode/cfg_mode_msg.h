@@ -7,6 +7,7 @@
 
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_request.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -16,7 +17,7 @@ template <typename model_t, typename set_t>
 int cfg_mode_msg_set(const cfg_request_t* r, bool bracket, model_t* (*model)(int),
                      model_t* (cfg_coupling_main_t::*other)(int), set_t set)
 {
-    if (r->channel != CFG_CH1 && r->channel != CFG_CH2) {
+    if (!cfg_valid_channel(r->channel)) {
         return RESULT_INVALID_PARAM;
     }
     cfg_coupling_main_t* coupling = cfg_main_get_coupling();

@@ -2,6 +2,7 @@
 
 #include <glog/logging.h>
 
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/err_lib_error.h"
 #include "cfg/root/cfg_lib_xml.h"
@@ -13,8 +14,6 @@
 #include "remote/scpi_status.h"
 
 namespace {
-
-bool valid_channel(int n) { return n == CFG_CH1 || n == CFG_CH2; }
 
 void save_all_of_root(const std::string& path) { cfg_main_instance()->save_all(path); }
 
@@ -141,7 +140,7 @@ void cfg_zev_main_t::send_info_msg(const cfg_info_record_t& record)
 
 int cfg_zev_main_t::set_current_ch(int n)
 {
-    if (!valid_channel(n)) {
+    if (!cfg_valid_channel(n)) {
         return err_lib_invalid_parameter("cfg_zev_main_t::set_current_ch");
     }
     current_ch = n;
@@ -153,7 +152,7 @@ int cfg_zev_main_t::set_current_ch(int n)
 int cfg_zev_main_t::copy_ch_parameters(int dst, int src)
 {
     // Everything is checked before the destination's wave memory is touched.
-    if (!valid_channel(dst) || !valid_channel(src)) {
+    if (!cfg_valid_channel(dst) || !cfg_valid_channel(src)) {
         err_lib_pointer_error("copy_ch_parameters");
         return RESULT_REFUSED;
     }
@@ -191,7 +190,7 @@ void cfg_zev_main_t::set_equal_phase()
 
 cfg_wv_main_t* cfg_zev_main_t::get_channel(int n)
 {
-    if (!valid_channel(n)) {
+    if (!cfg_valid_channel(n)) {
         err_lib_invalid_parameter("cfg_zev_main_t::get_channel");
         return nullptr;
     }

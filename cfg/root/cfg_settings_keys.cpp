@@ -3,8 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include <glog/logging.h>
-
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_lib_xml.h"
 #include "core/lib_xml_common.h"
 
@@ -65,7 +64,7 @@ void cfg_key_field_t::set_number(double v) const
     if (double_field != nullptr) {
         *double_field = v;
     } else if (unit_field != nullptr) {
-        *unit_field = unit_value_t{v, UNIT_CODE_BASE};
+        *unit_field = cfg_base(v);
     } else if (number_set) {
         number_set(v);
     }
@@ -193,7 +192,6 @@ cfg_keys_taken_t cfg_keys_load(const std::string& path, const std::string& prefi
 {
     cfg_lib_xml_t xml(path, "");
     cfg_keys_taken_t taken = 0;
-    bool repair = false;
     for (size_t i = 0; i < count; ++i) {
         if ((rows[i].flags & CFG_KEY_NOT_READ) != 0) {
             continue;
@@ -202,16 +200,11 @@ cfg_keys_taken_t cfg_keys_load(const std::string& path, const std::string& prefi
         bool took = false;
         std::string refused;
         if (!load_row(xml, key, rows[i], fields[i], &took, &refused)) {
-            LOG(WARNING) << "settings file " << path << ": " << key << " holds " << refused
-                         << ", outside its domain; the value in force is kept";
-            repair = true;
+            cfg_refuse_loaded(path, key, refused);
         }
         if (took && i < 64) {
             taken |= cfg_keys_taken_t{1} << i;
         }
-    }
-    if (repair) {
-        xml.repair_settings_file();
     }
     return taken;
 }

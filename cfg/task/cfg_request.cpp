@@ -5,6 +5,7 @@
 
 #include <glog/logging.h>
 
+#include "cfg/root/cfg_helpers.h"
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/message.h"
@@ -14,11 +15,20 @@ namespace {
 
 std::atomic<bool> g_no_id_logged{false};
 
+// A get whose answer is a T in the value area: that T, or the negative code.
+template <typename T>
+T get_value(cfg_id_getter_t get_id, int channel)
+{
+    cfg_request_t request{};
+    const int result = cfg_if_send_request(get_id, &request, channel, CFG_OP_GET);
+    return result < 0 ? static_cast<T>(result) : request.value.take<T>();
+}
+
 }  // namespace
 
 int cfg_if_check_channel(int channel)
 {
-    if (channel == CFG_CH1 || channel == CFG_CH2 || channel == CFG_CH_NONE) {
+    if (cfg_valid_channel(channel) || channel == CFG_CH_NONE) {
         return 1;
     }
     console_line("ch = %d\n", channel);
@@ -132,4 +142,14 @@ int cfg_if_get_into(cfg_id_getter_t get_id, void* buffer, int channel)
     cfg_request_t request{};
     request.value.set_ptr(buffer);
     return cfg_if_send_request(get_id, &request, channel, CFG_OP_GET);
+}
+
+int cfg_if_get_int_value(cfg_id_getter_t get_id, int channel)
+{
+    return get_value<int32_t>(get_id, channel);
+}
+
+int64_t cfg_if_get_int64_value(cfg_id_getter_t get_id, int channel)
+{
+    return get_value<int64_t>(get_id, channel);
 }

@@ -98,3 +98,11 @@ int cfg_if_get_int(cfg_id_getter_t get_id, int* value, int channel);
 int cfg_if_get_double(cfg_id_getter_t get_id, double* value, int channel);
 // The handler fills the caller's buffer through the pointer.
 int cfg_if_get_into(cfg_id_getter_t get_id, void* buffer, int channel);
+
+// Typed getters, with one failure rule: the value the handler wrote, or the
+// request's negative code when the request failed (the channel refused, no
+// message id, a failed send, a request from the Config task itself, or the
+// handler's own negative answer). A failed request never answers a value,
+// so a caller tells a failure by the sign alone. The request carries 0 in.
+int cfg_if_get_int_value(cfg_id_getter_t get_id, int channel);
+int64_t cfg_if_get_int64_value(cfg_id_getter_t get_id, int channel);

@@ -5,6 +5,7 @@
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -14,18 +15,6 @@ namespace {
 drv_if_t& drv()
 {
     return drv_if_t::get_instance();
-}
-
-unit_value_t base(double v)
-{
-    return unit_value_t{v, UNIT_CODE_BASE};
-}
-
-double to_base(unit_value_t v)
-{
-    unit_value_t out{};
-    unit_value_to_base(out, v);
-    return out.value;
 }
 
 bool is_invalid(int rc)
@@ -186,7 +175,7 @@ int cfg_bswv_main_t::set_harmonic_amp(unit_value_t vpp)
     if (wave == nullptr || record == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double h = to_base(vpp);
+    double h = cfg_to_base(vpp);
     int rc = range_check.check_harmonic_amp(&h, channel, *wave);
     if (is_invalid(rc)) {
         return rc;
@@ -204,7 +193,7 @@ int cfg_bswv_main_t::set_harmonic_dbc(unit_value_t dbc)
     if (wave == nullptr || record == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double d = to_base(dbc);
+    double d = cfg_to_base(dbc);
     if (!std::isfinite(d)) {
         return RESULT_INVALID_PARAM;
     }
@@ -233,7 +222,7 @@ int cfg_bswv_main_t::set_harmonic_phase(unit_value_t degrees)
     if (wave == nullptr || record == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double p = to_base(degrees);
+    double p = cfg_to_base(degrees);
     int rc = range_check.check_harmonic_phase(&p, *wave);
     if (is_invalid(rc)) {
         return rc;
@@ -246,21 +235,21 @@ int cfg_bswv_main_t::set_harmonic_phase(unit_value_t degrees)
 int cfg_bswv_main_t::get_harmonic_amp(unit_value_t* out) const
 {
     const harmonic_record_t* record = selected_harmonic();
-    *out = base(record ? record->amp : 0);
+    *out = cfg_base(record ? record->amp : 0);
     return RESULT_OK;
 }
 
 int cfg_bswv_main_t::get_harmonic_dbc(unit_value_t* out) const
 {
     const harmonic_record_t* record = selected_harmonic();
-    *out = base(convert_harmonic_amp_to_dbc(record ? record->amp : 0));
+    *out = cfg_base(convert_harmonic_amp_to_dbc(record ? record->amp : 0));
     return RESULT_OK;
 }
 
 int cfg_bswv_main_t::get_harmonic_phase(unit_value_t* out) const
 {
     const harmonic_record_t* record = selected_harmonic();
-    *out = base(record ? record->phase : 0);
+    *out = cfg_base(record ? record->phase : 0);
     return RESULT_OK;
 }
 

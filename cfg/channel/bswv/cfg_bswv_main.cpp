@@ -15,6 +15,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/sync/cfg_sync_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/types/cfg_info.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
@@ -45,18 +46,6 @@ int accumulate(int answer, int rc)
 double positive_zero(double v)
 {
     return v == 0 ? 0.0 : v;
-}
-
-unit_value_t base(double v)
-{
-    return unit_value_t{v, UNIT_CODE_BASE};
-}
-
-double to_base(unit_value_t v)
-{
-    unit_value_t out{};
-    unit_value_to_base(out, v);
-    return out.value;
 }
 
 }  // namespace
@@ -114,11 +103,11 @@ public:
 private:
     static cfg_wv_main_t* channel(int ch)
     {
-        return (ch == CFG_CH1 || ch == CFG_CH2) ? cfg_main_get_channel(ch) : nullptr;
+        return cfg_valid_channel(ch) ? cfg_main_get_channel(ch) : nullptr;
     }
     static cfg_bswv_main_t* bswv(int ch)
     {
-        return (ch == CFG_CH1 || ch == CFG_CH2) ? cfg_main_get_bswv(ch) : nullptr;
+        return cfg_valid_channel(ch) ? cfg_main_get_bswv(ch) : nullptr;
     }
 };
 
@@ -148,24 +137,24 @@ double crest_factor(int type)
 unit_value_t convert_voltage_to_vrms(unit_value_t vpp, int type)
 {
     double c = crest_factor(type);
-    return base(c == 0 ? 0 : to_base(vpp) / c);
+    return cfg_base(c == 0 ? 0 : cfg_to_base(vpp) / c);
 }
 
 unit_value_t convert_vrms_to_voltage(unit_value_t vrms, int type)
 {
-    return base(to_base(vrms) * crest_factor(type));
+    return cfg_base(cfg_to_base(vrms) * crest_factor(type));
 }
 
 unit_value_t convert_voltage_to_dbm(unit_value_t vpp, int type, int load)
 {
     double r = convert_voltage_to_vrms(vpp, type).value;
-    return base(10 * std::log10(r * (r * 1000) * (1.0 / load)));
+    return cfg_base(10 * std::log10(r * (r * 1000) * (1.0 / load)));
 }
 
 unit_value_t convert_dbm_to_voltage(unit_value_t dbm, int type, int load)
 {
-    double r = std::sqrt(std::pow(10.0, to_base(dbm) * 0.1) * load * 0.001);
-    return convert_vrms_to_voltage(base(r), type);
+    double r = std::sqrt(std::pow(10.0, cfg_to_base(dbm) * 0.1) * load * 0.001);
+    return convert_vrms_to_voltage(cfg_base(r), type);
 }
 
 // --- life cycle -----------------------------------------------------------------
@@ -286,7 +275,7 @@ int cfg_bswv_main_t::set_frq(unit_value_t frequency)
     if (!is_frq_settable()) {
         return RESULT_REFUSED;
     }
-    int rc = _set_frq(to_base(frequency));
+    int rc = _set_frq(cfg_to_base(frequency));
     if (is_invalid(rc)) {
         return rc;
     }
@@ -307,9 +296,9 @@ int cfg_bswv_main_t::_set_frq(double value)
             value = floor;
             floored = true;
         }
-        unit_value_t v = base(value);
+        unit_value_t v = cfg_base(value);
         int rc = coupling->couple_frq(channel, &v);
-        int rs = set_arb_sample_rate(base(drv().arb_frequency_to_srate(channel, v.value)));
+        int rs = set_arb_sample_rate(cfg_base(drv().arb_frequency_to_srate(channel, v.value)));
         if (rc < 0) {
             return rc;
         }
@@ -322,7 +311,7 @@ int cfg_bswv_main_t::_set_frq(double value)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    unit_value_t v = base(value);
+    unit_value_t v = cfg_base(value);
     int rc = coupling->couple_frq(channel, &v);
     int rc2 = range_check.check_frq(&v.value, channel, *wave);
     if (is_invalid(rc2)) {
@@ -340,7 +329,7 @@ double cfg_bswv_main_t::_get_frq()
         double floor = arb.get_base_min_frq();
         if (f < floor) {
             f = floor;
-            set_frq(base(f));
+            set_frq(cfg_base(f));
             cfg_info_record_t record{};
             record.kind = CFG_INFO_SAMPEX_FRQ;
             // Words 4 and 5 of the record (counted from 0) hold the double.
@@ -360,27 +349,27 @@ void cfg_bswv_main_t::_recheck_frq()
 
 int cfg_bswv_main_t::get_frq(unit_value_t* out)
 {
-    *out = base(_get_frq());
+    *out = cfg_base(_get_frq());
     return RESULT_OK;
 }
 
 int cfg_bswv_main_t::set_prd(unit_value_t period)
 {
-    double t = to_base(period);
-    return set_frq(base(1 / t));
+    double t = cfg_to_base(period);
+    return set_frq(cfg_base(1 / t));
 }
 
 int cfg_bswv_main_t::get_prd(unit_value_t* out)
 {
     unit_value_t f{};
     get_frq(&f);
-    *out = base(1 / f.value);
+    *out = cfg_base(1 / f.value);
     return RESULT_OK;
 }
 
 int cfg_bswv_main_t::reapply_frq()
 {
-    return set_frq(base(frq));
+    return set_frq(cfg_base(frq));
 }
 
 int64_t cfg_bswv_main_t::get_bandwidth()
@@ -482,16 +471,16 @@ void cfg_bswv_main_t::recheck_dependents()
 {
     switch (wave_type) {
     case CFG_WAVE_SQUARE:
-        set_square_duty(base(square_duty));
+        set_square_duty(cfg_base(square_duty));
         break;
     case CFG_WAVE_PULSE:
         if (pulse_duty_width_mode == 0) {
-            set_pulse_width(base(pulse_width));
+            set_pulse_width(cfg_base(pulse_width));
         } else {
-            set_pulse_duty(base(pulse_duty));
+            set_pulse_duty(cfg_base(pulse_duty));
         }
-        set_pulse_rise(base(pulse_rise));
-        set_pulse_fall(base(pulse_fall));
+        set_pulse_rise(cfg_base(pulse_rise));
+        set_pulse_fall(cfg_base(pulse_fall));
         break;
     case CFG_WAVE_SINE:
         if (harmonic_switch == 1) {
@@ -511,9 +500,9 @@ void cfg_bswv_main_t::recheck_dependents()
         break;
     }
     if (needs_pulse_delay_update()) {
-        set_pulse_delay(base(pulse_delay));
+        set_pulse_delay(cfg_base(pulse_delay));
     }
-    set_amp(base(amp));
+    set_amp(cfg_base(amp));
     unit_value_t o{};
     get_offset(&o);
     set_offset(o);
@@ -533,7 +522,7 @@ int cfg_bswv_main_t::set_amp(unit_value_t vpp)
         return RESULT_INVALID_PARAM;
     }
     double out_offset = get_output_offset();
-    unit_value_t v = base(to_base(vpp));
+    unit_value_t v = cfg_base(cfg_to_base(vpp));
     int rc = cfg_main_get_coupling()->couple_amp(channel, &v);
     int rc2 = range_check.check_amp(&v.value, out_offset, frq, load_ohm, *wave);
     if (is_invalid(rc2)) {
@@ -548,7 +537,7 @@ int cfg_bswv_main_t::set_amp(unit_value_t vpp)
 
 int cfg_bswv_main_t::get_amp(unit_value_t* out) const
 {
-    *out = base(amp);
+    *out = cfg_base(amp);
     return RESULT_OK;
 }
 
@@ -572,7 +561,7 @@ int cfg_bswv_main_t::get_amp_by_vrms(unit_value_t* out) const
         err_lib_mode_error("get_amp_by_vrms");
         return RESULT_REFUSED;
     }
-    *out = convert_voltage_to_vrms(base(amp), wave_type);
+    *out = convert_voltage_to_vrms(cfg_base(amp), wave_type);
     return RESULT_OK;
 }
 
@@ -599,13 +588,13 @@ int cfg_bswv_main_t::get_amp_by_dbm(unit_value_t* out) const
         err_lib_print_error("load = high_z, can not get dbm");
         return RESULT_REFUSED;
     }
-    *out = convert_voltage_to_dbm(base(amp), wave_type, load_ohm);
+    *out = convert_voltage_to_dbm(cfg_base(amp), wave_type, load_ohm);
     return RESULT_OK;
 }
 
 int cfg_bswv_main_t::set_offset(unit_value_t volts)
 {
-    double v = to_base(volts);
+    double v = cfg_to_base(volts);
     return wave_type == CFG_WAVE_DC ? set_dc_offset(v) : set_wave_offset(v);
 }
 
@@ -641,7 +630,7 @@ int cfg_bswv_main_t::set_dc_offset(double value)
 
 int cfg_bswv_main_t::get_offset(unit_value_t* out) const
 {
-    *out = base(wave_type == CFG_WAVE_DC ? dc_level : offset);
+    *out = cfg_base(wave_type == CFG_WAVE_DC ? dc_level : offset);
     return RESULT_OK;
 }
 
@@ -658,7 +647,7 @@ int cfg_bswv_main_t::get_hlevel(unit_value_t* out) const
 {
     unit_value_t o{};
     get_offset(&o);
-    *out = base(o.value + amp / 2);
+    *out = cfg_base(o.value + amp / 2);
     return RESULT_OK;
 }
 
@@ -666,7 +655,7 @@ int cfg_bswv_main_t::get_llevel(unit_value_t* out) const
 {
     unit_value_t o{};
     get_offset(&o);
-    *out = base(o.value - amp / 2);
+    *out = cfg_base(o.value - amp / 2);
     return RESULT_OK;
 }
 
@@ -676,7 +665,7 @@ int cfg_bswv_main_t::set_hlevel(unit_value_t volts)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double h = to_base(volts);
+    double h = cfg_to_base(volts);
     unit_value_t low{};
     get_llevel(&low);
     int rc = range_check.check_hlevel(&h, low.value, frq, load_ohm, *wave);
@@ -685,8 +674,8 @@ int cfg_bswv_main_t::set_hlevel(unit_value_t volts)
     }
     // Offset 0 first, so that the amplitude check sees the whole range.
     store_offset(0);
-    set_amp(base(h - low.value));
-    set_offset(base(h - amp / 2));
+    set_amp(cfg_base(h - low.value));
+    set_offset(cfg_base(h - amp / 2));
     return rc;
 }
 
@@ -696,7 +685,7 @@ int cfg_bswv_main_t::set_llevel(unit_value_t volts)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double l = to_base(volts);
+    double l = cfg_to_base(volts);
     unit_value_t high{};
     get_hlevel(&high);
     int rc = range_check.check_llevel(&l, high.value, frq, load_ohm, *wave);
@@ -704,8 +693,8 @@ int cfg_bswv_main_t::set_llevel(unit_value_t volts)
         return rc;
     }
     store_offset(0);
-    set_amp(base(high.value - l));
-    set_offset(base(l + amp / 2));
+    set_amp(cfg_base(high.value - l));
+    set_offset(cfg_base(l + amp / 2));
     return rc;
 }
 
@@ -776,7 +765,7 @@ int cfg_bswv_main_t::set_phase(unit_value_t degrees)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    unit_value_t v = base(to_base(degrees));
+    unit_value_t v = cfg_base(cfg_to_base(degrees));
     if (!std::isfinite(v.value)) {
         return RESULT_INVALID_PARAM;
     }
@@ -795,7 +784,7 @@ int cfg_bswv_main_t::set_phase(unit_value_t degrees)
         drv().set_phase(channel, phase);
     }
     if (run_mode() == CFG_WAVE_SWITCH_BURST) {
-        cfg_main_get_burst(channel)->set_start_phase(base(phase));
+        cfg_main_get_burst(channel)->set_start_phase(cfg_base(phase));
     }
     if (wave_type == CFG_WAVE_PULSE) {
         pulse_delay_from_phase();
@@ -806,6 +795,6 @@ int cfg_bswv_main_t::set_phase(unit_value_t degrees)
 int cfg_bswv_main_t::get_phase(unit_value_t* out)
 {
     phase = positive_zero(phase);
-    *out = base(phase);
+    *out = cfg_base(phase);
     return RESULT_OK;
 }

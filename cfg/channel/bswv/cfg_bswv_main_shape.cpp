@@ -7,6 +7,7 @@
 #include "cfg/instrument/files/cfg_bin_info_main.h"
 #include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -18,18 +19,6 @@ namespace {
 drv_if_t& drv()
 {
     return drv_if_t::get_instance();
-}
-
-unit_value_t base(double v)
-{
-    return unit_value_t{v, UNIT_CODE_BASE};
-}
-
-double to_base(unit_value_t v)
-{
-    unit_value_t out{};
-    unit_value_to_base(out, v);
-    return out.value;
 }
 
 bool is_invalid(int rc)
@@ -51,7 +40,7 @@ bool starts_with(const std::string& s, const std::string& prefix)
 
 int cfg_bswv_main_t::set_square_duty(unit_value_t percent)
 {
-    double d = to_base(percent);
+    double d = cfg_to_base(percent);
     int rc = range_check.check_square_duty(&d, frq, square, pulse);
     if (is_invalid(rc)) {
         return rc;
@@ -63,7 +52,7 @@ int cfg_bswv_main_t::set_square_duty(unit_value_t percent)
 
 int cfg_bswv_main_t::get_square_duty(unit_value_t* out) const
 {
-    *out = base(square_duty);
+    *out = cfg_base(square_duty);
     return RESULT_OK;
 }
 
@@ -73,7 +62,7 @@ int cfg_bswv_main_t::set_sym(unit_value_t percent)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double s = to_base(percent);
+    double s = cfg_to_base(percent);
     int rc = range_check.check_sym(&s, *wave);
     if (is_invalid(rc)) {
         return rc;
@@ -85,7 +74,7 @@ int cfg_bswv_main_t::set_sym(unit_value_t percent)
 
 int cfg_bswv_main_t::get_sym(unit_value_t* out) const
 {
-    *out = base(sym);
+    *out = cfg_base(sym);
     return RESULT_OK;
 }
 
@@ -94,7 +83,7 @@ int cfg_bswv_main_t::get_sym(unit_value_t* out) const
 int cfg_bswv_main_t::set_pulse_duty(unit_value_t percent)
 {
     double t = 1 / frq;
-    double d = to_base(percent);
+    double d = cfg_to_base(percent);
     int rc = range_check.check_pulse_duty(&d, t, pulse_rise, pulse_fall, pulse);
     if (is_invalid(rc)) {
         return rc;
@@ -108,14 +97,14 @@ int cfg_bswv_main_t::set_pulse_duty(unit_value_t percent)
 
 int cfg_bswv_main_t::get_pulse_duty(unit_value_t* out) const
 {
-    *out = base(pulse_duty);
+    *out = cfg_base(pulse_duty);
     return RESULT_OK;
 }
 
 int cfg_bswv_main_t::set_pulse_width(unit_value_t seconds)
 {
     double t = 1 / frq;
-    double w = to_base(seconds);
+    double w = cfg_to_base(seconds);
     int rc = range_check.check_pulse_width(&w, t, pulse_rise, pulse_fall, pulse);
     if (is_invalid(rc)) {
         return rc;
@@ -129,7 +118,7 @@ int cfg_bswv_main_t::set_pulse_width(unit_value_t seconds)
 
 int cfg_bswv_main_t::get_pulse_width(unit_value_t* out) const
 {
-    *out = base(pulse_width);
+    *out = cfg_base(pulse_width);
     return RESULT_OK;
 }
 
@@ -146,7 +135,7 @@ void cfg_bswv_main_t::recheck_pwm_width()
 int cfg_bswv_main_t::set_pulse_duty_width_mode(int mode)
 {
     if (mode == 1) {
-        set_pulse_duty(base(pulse_duty));
+        set_pulse_duty(cfg_base(pulse_duty));
     }
     pulse_duty_width_mode = mode;
     return RESULT_OK;
@@ -158,7 +147,7 @@ int cfg_bswv_main_t::set_pulse_rise(unit_value_t seconds)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double r = to_base(seconds);
+    double r = cfg_to_base(seconds);
     int rc = range_check.check_rise(&r, 1 / frq, pulse_width, pulse_fall, *wave);
     if (is_invalid(rc)) {
         return rc;
@@ -170,7 +159,7 @@ int cfg_bswv_main_t::set_pulse_rise(unit_value_t seconds)
 
 int cfg_bswv_main_t::get_pulse_rise(unit_value_t* out) const
 {
-    *out = base(pulse_rise);
+    *out = cfg_base(pulse_rise);
     return RESULT_OK;
 }
 
@@ -180,7 +169,7 @@ int cfg_bswv_main_t::set_pulse_fall(unit_value_t seconds)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double f = to_base(seconds);
+    double f = cfg_to_base(seconds);
     int rc = range_check.check_fall(&f, 1 / frq, pulse_width, pulse_rise, *wave);
     if (is_invalid(rc)) {
         return rc;
@@ -192,7 +181,7 @@ int cfg_bswv_main_t::set_pulse_fall(unit_value_t seconds)
 
 int cfg_bswv_main_t::get_pulse_fall(unit_value_t* out) const
 {
-    *out = base(pulse_fall);
+    *out = cfg_base(pulse_fall);
     return RESULT_OK;
 }
 
@@ -202,14 +191,14 @@ int cfg_bswv_main_t::set_pulse_delay(unit_value_t seconds)
     if (wave == nullptr) {
         return RESULT_INVALID_PARAM;
     }
-    double t = to_base(seconds);
+    double t = cfg_to_base(seconds);
     int rc = range_check.check_delay(&t, 1 / frq, *wave);
     if (is_invalid(rc)) {
         return rc;
     }
     pulse_delay = t;
     phase = -360 * pulse_delay * frq;
-    set_phase(base(phase));
+    set_phase(cfg_base(phase));
     return rc;
 }
 
@@ -218,7 +207,7 @@ int cfg_bswv_main_t::get_pulse_delay(unit_value_t* out)
     if (pulse_delay == 0) {
         pulse_delay = 0.0;  // a stored -0 reads and stays +0
     }
-    *out = base(pulse_delay);
+    *out = cfg_base(pulse_delay);
     return RESULT_OK;
 }
 
@@ -241,12 +230,12 @@ void cfg_bswv_main_t::pulse_delay_from_phase()
 
 int cfg_bswv_main_t::set_noise_stdev(unit_value_t volts)
 {
-    return set_amp(base(cfg_noise_amp_from_stdev(to_base(volts))));
+    return set_amp(cfg_base(cfg_noise_amp_from_stdev(cfg_to_base(volts))));
 }
 
 int cfg_bswv_main_t::get_noise_stdev(unit_value_t* out) const
 {
-    *out = base(cfg_noise_stdev_from_amp(amp));
+    *out = cfg_base(cfg_noise_stdev_from_amp(amp));
     return RESULT_OK;
 }
 
@@ -264,29 +253,29 @@ int cfg_bswv_main_t::set_noise_bandwidth(unit_value_t hz)
 {
     // The noise object's limits, whatever the current type: the bandwidth
     // switch sets it before it selects noise.
-    double b = to_base(hz);
+    double b = cfg_to_base(hz);
     int rc = range_check.check_noise_bandwidth(&b, noise);
     if (is_invalid(rc)) {
         return rc;
     }
     noise_bandwidth = b;
-    set_amp(base(amp));  // the noise amplitude limit depends on the bandwidth
+    set_amp(cfg_base(amp));  // the noise amplitude limit depends on the bandwidth
     return rc;
 }
 
 int cfg_bswv_main_t::get_noise_bandwidth(unit_value_t* out) const
 {
-    *out = base(noise_bandwidth);
+    *out = cfg_base(noise_bandwidth);
     return RESULT_OK;
 }
 
 int cfg_bswv_main_t::set_noise_bandwidth_switch(int on)
 {
-    if (on != 0 && on != 1) {
+    if (!cfg_is_bit(on)) {
         return RESULT_INVALID_PARAM;
     }
     noise_bandwidth_switch = get_noise_bandset_support() == 1 ? on : 0;
-    set_noise_bandwidth(base(noise_bandwidth));
+    set_noise_bandwidth(cfg_base(noise_bandwidth));
     set_wave_type(CFG_WAVE_NOISE);
     return RESULT_OK;
 }
@@ -295,7 +284,7 @@ int cfg_bswv_main_t::set_noise_bandwidth_switch(int on)
 
 int cfg_bswv_main_t::set_arb_mode(int mode)
 {
-    if (mode != 0 && mode != 1) {
+    if (!cfg_is_bit(mode)) {
         return RESULT_INVALID_PARAM;
     }
     int running = run_mode();
@@ -311,7 +300,7 @@ int cfg_bswv_main_t::set_arb_mode(int mode)
 
 int cfg_bswv_main_t::set_arb_sample_rate(unit_value_t rate)
 {
-    double s = to_base(rate);
+    double s = cfg_to_base(rate);
     int rc = cfg_range_clamp(arb.get_max_sample_rate(), arb.get_min_sample_rate(), &s);
     if (is_invalid(rc)) {
         return rc;
@@ -324,7 +313,7 @@ int cfg_bswv_main_t::set_arb_sample_rate(unit_value_t rate)
 
 int cfg_bswv_main_t::get_arb_sample_rate(unit_value_t* out) const
 {
-    *out = base(sample_rate);
+    *out = cfg_base(sample_rate);
     return RESULT_OK;
 }
 
@@ -372,16 +361,16 @@ void cfg_bswv_main_t::apply_arb_info_file(const std::string& path)
     cfg_bin_info_main_t info(info_path);
     double v = 0;
     if (info.get_amp(v) > 0) {
-        set_amp(unit_value_t{v, UNIT_CODE_BASE});
+        set_amp(cfg_base(v));
     }
     if (info.get_frq(v) > 0) {
-        set_frq(unit_value_t{v, UNIT_CODE_BASE});
+        set_frq(cfg_base(v));
     }
     if (info.get_offset(v) > 0) {
-        set_offset(unit_value_t{v, UNIT_CODE_BASE});
+        set_offset(cfg_base(v));
     }
     if (info.get_phase(v) > 0) {
-        set_phase(unit_value_t{v, UNIT_CODE_BASE});
+        set_phase(cfg_base(v));
     }
 }
 

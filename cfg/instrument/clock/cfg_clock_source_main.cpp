@@ -7,6 +7,7 @@
 #include "cfg/channel/bswv/cfg_bswv_main.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_settings_keys.h"
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
@@ -35,7 +36,7 @@ void cfg_clock_source_main_t::sync_register() { set_ext_bit(source_ == 1); }
 
 int cfg_clock_source_main_t::set_source(int n)
 {
-    if (n != 0 && n != 1) {
+    if (!cfg_is_bit(n)) {
         return RESULT_INVALID_PARAM;
     }
     cfg_coupling_main_t* coupling = cfg_main_get_coupling();

@@ -57,11 +57,7 @@ void cfg_clock_source_register_messages(message_receive_t& receiver)
 
 int cfg_if_set_clock_source(int source) { return cfg_if_set_int(cfg_clock_source_msg_wait_id, source, CFG_CH1); }
 
-int cfg_if_get_clock_source()
-{
-    int source = 0;
-    return cfg_if_get_int(cfg_clock_source_msg_wait_id, &source, CFG_CH1) == RESULT_OK ? source : 0;
-}
+int cfg_if_get_clock_source() { return cfg_if_get_int_value(cfg_clock_source_msg_wait_id, CFG_CH1); }
 
 int cfg_if_clock_source_unstable() { return cfg_if_set_ptr(cfg_clock_source_unstable_msg_wait_id, nullptr, CFG_CH1); }
 

@@ -8,6 +8,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_settings_keys.h"
 #include "cfg/types/cfg_info.h"
 #include "core/console_line.h"
@@ -22,10 +23,6 @@ drv_if_t& drv() { return drv_if_t::get_instance(); }
 constexpr double kGateMethodAbove = 10.0e6;
 constexpr double kTrigMax = 1.5;
 constexpr double kTrigMin = -3.0;
-
-unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
-
-bool is_bit(int v) { return v == 0 || v == 1; }
 
 void not_ready(const char* reading)
 {
@@ -53,7 +50,7 @@ void cfg_frq_counter_main_t::init()
 {
     load_limits();
     cfg_keys_set_defaults(kRows, key_fields());
-    frequency_ = pwidth_ = nwidth_ = duty_ = freq_deviation_ = base(0.0);
+    frequency_ = pwidth_ = nwidth_ = duty_ = freq_deviation_ = cfg_base(0.0);
     apply_hardware();
 }
 
@@ -132,9 +129,9 @@ void cfg_frq_counter_main_t::process_frequency(double f)
     }
     // Frequency and deviation follow every reading, so a signal that goes
     // away shows as 0 Hz rather than its last value.
-    frequency_ = base(f);
+    frequency_ = cfg_base(f);
     const double ref = refer_freq_.value;
-    freq_deviation_ = base(ref > 0 ? (f - ref) / ref * 1000000.0 : 0.0);
+    freq_deviation_ = cfg_base(ref > 0 ? (f - ref) / ref * 1000000.0 : 0.0);
     if (!(f > 0)) {
         // No period: widths, duty and the statistics keep what they hold.
         restart();
@@ -144,9 +141,9 @@ void cfg_frq_counter_main_t::process_frequency(double f)
     double width = 0;
     const bool widths = drv().get_freq_counter_pwidth(&width) == 1;
     if (widths) {
-        pwidth_ = base(width);
-        nwidth_ = base(period - width);
-        duty_ = base(width / period * 100.0);
+        pwidth_ = cfg_base(width);
+        nwidth_ = cfg_base(period - width);
+        duty_ = cfg_base(width / period * 100.0);
     }
     stats_[STATS_FREQUENCY].add(frequency_);
     stats_[STATS_PERIOD].add(get_period());
@@ -173,7 +170,7 @@ void cfg_frq_counter_main_t::get_statistics(stats_t which, measure_stats_result_
 
 void cfg_frq_counter_main_t::clear_values()
 {
-    frequency_ = pwidth_ = nwidth_ = duty_ = freq_deviation_ = base(0.0);
+    frequency_ = pwidth_ = nwidth_ = duty_ = freq_deviation_ = cfg_base(0.0);
     clear_statistics();
 }
 
@@ -186,7 +183,7 @@ void cfg_frq_counter_main_t::clear_statistics()
 
 int cfg_frq_counter_main_t::set_switch(int on)
 {
-    if (!is_bit(on)) {
+    if (!cfg_is_bit(on)) {
         return RESULT_INVALID_PARAM;
     }
     if (on == switch_) {
@@ -224,7 +221,7 @@ int cfg_frq_counter_main_t::set_trig_level(unit_value_t v)
 
 int cfg_frq_counter_main_t::set_mode(int coupling)
 {
-    if (!is_bit(coupling)) {
+    if (!cfg_is_bit(coupling)) {
         return RESULT_INVALID_PARAM;
     }
     coupling_ = coupling;
@@ -234,7 +231,7 @@ int cfg_frq_counter_main_t::set_mode(int coupling)
 
 int cfg_frq_counter_main_t::set_hfr(int on)
 {
-    if (!is_bit(on)) {
+    if (!cfg_is_bit(on)) {
         return RESULT_INVALID_PARAM;
     }
     hfr_ = on;
@@ -254,11 +251,11 @@ void cfg_frq_counter_main_t::set_default()
 
 int cfg_frq_counter_main_t::apply_hardware()
 {
-    if (!is_bit(coupling_)) {
+    if (!cfg_is_bit(coupling_)) {
         return RESULT_FAIL;
     }
     drv().set_freq_counter_coupling(coupling_);
-    if (!is_bit(hfr_)) {
+    if (!cfg_is_bit(hfr_)) {
         return RESULT_FAIL;
     }
     drv().set_freq_counter_hfr(hfr_);

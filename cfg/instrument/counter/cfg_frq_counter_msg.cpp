@@ -196,18 +196,13 @@ void cfg_freq_counter_update_register_messages(message_receive_t& receiver)
 // ---------------------------------------------------------------------------
 // Client functions.
 
-namespace {
-
-int get_int(cfg_id_getter_t id)
-{
-    int value = 0;
-    return cfg_if_get_int(id, &value, CFG_CH1) == RESULT_OK ? value : 0;
-}
-
-}  // namespace
-
 int cfg_if_set_frq_counter_switch(int on) { return cfg_if_set_int(cfg_frq_counter_switch_msg_wait_id, on, CFG_CH1); }
-int cfg_if_get_frq_counter_switch() { return get_int(cfg_frq_counter_switch_msg_wait_id); }
+// The counter's client table fixes 0, not the negative code, for a failed read.
+int cfg_if_get_frq_counter_switch()
+{
+    const int on = cfg_if_get_int_value(cfg_frq_counter_switch_msg_wait_id, CFG_CH1);
+    return on < 0 ? 0 : on;
+}
 
 unit_value_t cfg_if_get_frq_counter_frequency()
 {
@@ -254,12 +249,15 @@ int cfg_if_set_frq_counter_trig_lev_register(int code)
     return cfg_if_set_int(cfg_frq_counter_trig_lev_register_msg_wait_id, code, CFG_CH1);
 }
 
-int cfg_if_get_frq_counter_trig_lev_register() { return get_int(cfg_frq_counter_trig_lev_register_msg_wait_id); }
+int cfg_if_get_frq_counter_trig_lev_register()
+{
+    return cfg_if_get_int_value(cfg_frq_counter_trig_lev_register_msg_wait_id, CFG_CH1);
+}
 
 int cfg_if_set_frq_counter_hfr(int on) { return cfg_if_set_int(cfg_frq_counter_hfr_msg_wait_id, on, CFG_CH1); }
-int cfg_if_get_frq_counter_hfr() { return get_int(cfg_frq_counter_hfr_msg_wait_id); }
+int cfg_if_get_frq_counter_hfr() { return cfg_if_get_int_value(cfg_frq_counter_hfr_msg_wait_id, CFG_CH1); }
 int cfg_if_set_frq_counter_mode(int coupling) { return cfg_if_set_int(cfg_frq_counter_mode_msg_wait_id, coupling, CFG_CH1); }
-int cfg_if_get_frq_counter_mode() { return get_int(cfg_frq_counter_mode_msg_wait_id); }
+int cfg_if_get_frq_counter_mode() { return cfg_if_get_int_value(cfg_frq_counter_mode_msg_wait_id, CFG_CH1); }
 int cfg_if_set_frq_counter_default() { return cfg_if_set_ptr(cfg_frq_counter_default_msg_wait_id, nullptr, CFG_CH1); }
 
 int cfg_if_clear_frq_counter_statistics()

@@ -1,7 +1,8 @@
 // Client functions of the frequency counter. Each sends one device-wide
 // request (channel 0) to the Config task and waits, except the periodic
 // update, which is posted. A set answers the handler's result; an int get
-// answers the value (0 when the request fails); a statistics get fills the
+// answers the value, or the request's negative code when the request fails
+// (the switch answers 0 then); a statistics get fills the
 // caller's record and answers the request's result (-14 for a null record,
 // nothing sent).
 #pragma once

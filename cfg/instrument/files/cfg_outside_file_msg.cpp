@@ -7,6 +7,7 @@
 
 #include "cfg/instrument/files/cfg_outside_file_instance.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/err_lib_error.h"
 #include "core/module.h"
@@ -33,7 +34,7 @@ public:
         std::memcpy(&req, payload, sizeof req);
         req.source_path[CFG_OUTFILE_NAME_MAX] = '\0';
         req.dest_dir[CFG_OUTFILE_NAME_MAX] = '\0';
-        if (req.channel != CFG_CH1 && req.channel != CFG_CH2) {
+        if (!cfg_valid_channel(req.channel)) {
             LOG(WARNING) << "conversion: channel " << req.channel << " refused";
             return 0;
         }

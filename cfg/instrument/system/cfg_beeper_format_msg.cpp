@@ -87,18 +87,7 @@ void cfg_beeper_format_register_messages(message_receive_t& receiver)
     cfg_register_single<cfg_number_format_seperator_msg_t>(receiver, cfg_number_format_seperator_msg_store_id);
 }
 
-namespace {
-
-int get_int(cfg_id_getter_t id)
-{
-    int v = 0;
-    cfg_if_get_int(id, &v, CFG_CH1);
-    return v;
-}
-
-}  // namespace
-
-int cfg_if_get_is_init_finished() { return get_int(cfg_is_init_finished_msg_wait_id); }
+int cfg_if_get_is_init_finished() { return cfg_if_get_int_value(cfg_is_init_finished_msg_wait_id, CFG_CH1); }
 
 int cfg_if_set_beeper(int on)
 {
@@ -106,7 +95,7 @@ int cfg_if_set_beeper(int on)
     return RESULT_OK;
 }
 
-int cfg_if_get_beeper() { return get_int(cfg_beeper_msg_wait_id); }
+int cfg_if_get_beeper() { return cfg_if_get_int_value(cfg_beeper_msg_wait_id, CFG_CH1); }
 
 int cfg_if_set_beeping(int kind) { return cfg_if_set_int(cfg_beeping_msg_wait_id, kind, CFG_CH1); }
 
@@ -116,7 +105,7 @@ int cfg_if_set_number_format_point(int point)
     return RESULT_OK;
 }
 
-int cfg_if_get_number_format_point() { return get_int(cfg_number_format_point_msg_wait_id); }
+int cfg_if_get_number_format_point() { return cfg_if_get_int_value(cfg_number_format_point_msg_wait_id, CFG_CH1); }
 
 int cfg_if_set_number_format_seperator(int separator)
 {
@@ -124,4 +113,7 @@ int cfg_if_set_number_format_seperator(int separator)
     return RESULT_OK;
 }
 
-int cfg_if_get_number_format_seperator() { return get_int(cfg_number_format_seperator_msg_wait_id); }
+int cfg_if_get_number_format_seperator()
+{
+    return cfg_if_get_int_value(cfg_number_format_seperator_msg_wait_id, CFG_CH1);
+}

@@ -1,6 +1,7 @@
 // Client functions of the beeper and the number format, and the Config
 // task's "up" query. Each sends one device-wide request to the Config task
-// and waits.
+// and waits. A get answers the value, or the request's negative code when
+// the request failed.
 #pragma once
 
 // 1 as soon as the Config task handles messages.

@@ -64,12 +64,7 @@ void cfg_scrnsvr_register_messages(message_receive_t& receiver)
 
 int cfg_if_set_scrnsvr_time(int seconds) { return cfg_if_set_int(cfg_scrnsvr_msg_wait_id, seconds, CFG_CH1); }
 
-int cfg_if_get_scrnsvr_time()
-{
-    int seconds = 0;
-    cfg_if_get_int(cfg_scrnsvr_msg_wait_id, &seconds, CFG_CH1);
-    return seconds;
-}
+int cfg_if_get_scrnsvr_time() { return cfg_if_get_int_value(cfg_scrnsvr_msg_wait_id, CFG_CH1); }
 
 int cfg_if_reset_scrnsvr()
 {
@@ -84,9 +79,4 @@ int cfg_if_reset_scrnsvr()
 
 int cfg_if_set_scrnsvr_flag(int active) { return cfg_if_set_int(cfg_scrnsvr_flag_msg_wait_id, active, CFG_CH1); }
 
-int cfg_if_get_scrnsvr_flag()
-{
-    int active = 0;
-    cfg_if_get_int(cfg_scrnsvr_flag_msg_wait_id, &active, CFG_CH1);
-    return active;
-}
+int cfg_if_get_scrnsvr_flag() { return cfg_if_get_int_value(cfg_scrnsvr_flag_msg_wait_id, CFG_CH1); }

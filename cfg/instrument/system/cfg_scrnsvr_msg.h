@@ -1,5 +1,6 @@
 // Client functions of the screen saver. Each sends one request to the
-// Config task and waits. Delays are in seconds.
+// Config task and waits. Delays are in seconds. A get answers the value, or
+// the request's negative code when the request failed.
 #pragma once
 
 int cfg_if_set_scrnsvr_time(int seconds);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "core/console_line.h"
 #include "dev/dev_if.h"
@@ -99,7 +100,7 @@ int scpi_buzz_set(scpi_context_t* ctx)
 int scpi_buzz_query(scpi_context_t* ctx)
 {
     int on = cfg_if_get_beeper();
-    if (on == 1 || on == 0) {
+    if (cfg_is_bit(on)) {
         scpi_result_string(ctx, on == 1 ? "BUZZ ON" : "BUZZ OFF");
     }
     return 1;

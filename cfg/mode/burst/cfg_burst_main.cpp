@@ -13,6 +13,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
@@ -26,8 +27,6 @@ drv_if_t& drv() { return drv_if_t::get_instance(); }
 // The delay register counts signed 32-bit ticks of the 150 MHz FPGA clock
 // beyond the fixed minimum.
 constexpr double kDelayRegisterSpan = 2147483647.0 / 1.5e8;
-
-unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
 
 bool one_of(int v, int last) { return v >= 0 && v <= last; }
 
@@ -261,7 +260,7 @@ int cfg_burst_main_t::set_period(unit_value_t v)
     if (rc != RESULT_OK && rc != RESULT_ABOVE_MAX && rc != RESULT_BELOW_MIN) {
         return rc;  // not a number: nothing stored
     }
-    period = base(p);
+    period = cfg_base(p);
     const double rate = 1.0 / p;
     drv_ch_wave_state_set_burst_frq(drv_get_ch_wave_state(), channel, &rate);
     update_delay();
@@ -363,7 +362,7 @@ int cfg_burst_main_t::update_delay()
     }
     double d = delay.value;
     cfg_range_clamp(get_max_delay(), get_min_delay(), &d);
-    delay = base(d);
+    delay = cfg_base(d);
     return RESULT_OK;
 }
 
@@ -377,7 +376,7 @@ int cfg_burst_main_t::set_delay(unit_value_t* v)
     if (rc != RESULT_OK && rc != RESULT_ABOVE_MAX && rc != RESULT_BELOW_MIN) {
         return rc;
     }
-    delay = base(v->value);
+    delay = cfg_base(v->value);
     apply();
     return rc;
 }
@@ -502,7 +501,7 @@ cfg_burst_xml_t::fields_t cfg_burst_main_t::key_fields()
 {
     return {&period,
             cfg_key_field_t::of_number([this] { return get_start_phase().value; },
-                                       [this](double v) { start_phase = base(v); }),
+                                       [this](double v) { start_phase = cfg_base(v); }),
             &ncycles_gated,
             cfg_key_field_t::of_int([this] { return source.get(); }, [this](int v) { source.set(v); }),
             cfg_key_field_t::of_int([this] { return trig_out.get(); }, [this](int v) { trig_out.set(v); }),

@@ -12,13 +12,12 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/mode/cfg_mode_msg.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
 namespace {
-
-bool valid_channel(int ch) { return ch == CFG_CH1 || ch == CFG_CH2; }
 
 class cfg_burst_msg_t : public cfg_msg_t {
 public:
@@ -30,7 +29,7 @@ public:
 
     int deal_get_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         get(cfg_main_get_burst(r->channel), r->value);
@@ -91,7 +90,7 @@ class cfg_burst_trig_out_msg_t : public cfg_burst_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         cfg_coupling_main_t* coupling = cfg_main_get_coupling();
@@ -149,7 +148,7 @@ class cfg_burst_mannual_trigger_msg_t : public cfg_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         cfg_burst_main_t* b = cfg_main_get_burst(r->channel);
@@ -185,11 +184,12 @@ void cfg_burst_register_messages(message_receive_t& receiver)
 
 namespace {
 
-// The value of an int get, 0 when the request failed.
-int get_int_value(cfg_id_getter_t id, int ch)
+// The burst's int reads answer 0, not the negative code, when the request
+// fails: their client table fixes that.
+int get_int_or_zero(cfg_id_getter_t id, int ch)
 {
-    int value = 0;
-    return cfg_if_get_int(id, &value, ch) < 0 ? 0 : value;
+    const int value = cfg_if_get_int_value(id, ch);
+    return value < 0 ? 0 : value;
 }
 
 }  // namespace
@@ -207,27 +207,27 @@ int cfg_if_set_burst_delay(int ch, unit_value_t v) { return cfg_if_set_unit_valu
 unit_value_t cfg_if_get_burst_delay(int ch) { return cfg_if_get_unit_value(cfg_burst_delay_msg_wait_id, ch); }
 
 int cfg_if_set_burst_ncycle_gated(int ch, int v) { return cfg_if_set_int(cfg_burst_ncycle_gated_msg_wait_id, v, ch); }
-int cfg_if_get_burst_ncycle_gated(int ch) { return get_int_value(cfg_burst_ncycle_gated_msg_wait_id, ch); }
+int cfg_if_get_burst_ncycle_gated(int ch) { return get_int_or_zero(cfg_burst_ncycle_gated_msg_wait_id, ch); }
 
 int cfg_if_set_burst_source(int ch, int v) { return cfg_if_set_int(cfg_burst_source_msg_wait_id, v, ch); }
-int cfg_if_get_burst_source(int ch) { return get_int_value(cfg_burst_source_msg_wait_id, ch); }
+int cfg_if_get_burst_source(int ch) { return get_int_or_zero(cfg_burst_source_msg_wait_id, ch); }
 
 int cfg_if_set_burst_trig_out(int ch, int v) { return cfg_if_set_int(cfg_burst_trig_out_msg_wait_id, v, ch); }
-int cfg_if_get_burst_trig_out(int ch) { return get_int_value(cfg_burst_trig_out_msg_wait_id, ch); }
+int cfg_if_get_burst_trig_out(int ch) { return get_int_or_zero(cfg_burst_trig_out_msg_wait_id, ch); }
 
 int cfg_if_set_burst_cycles_mode(int ch, int v) { return cfg_if_set_int(cfg_burst_cycles_mode_msg_wait_id, v, ch); }
-int cfg_if_get_burst_cycles_mode(int ch) { return get_int_value(cfg_burst_cycles_mode_msg_wait_id, ch); }
+int cfg_if_get_burst_cycles_mode(int ch) { return get_int_or_zero(cfg_burst_cycles_mode_msg_wait_id, ch); }
 
 int cfg_if_set_burst_cycles(int ch, int v) { return cfg_if_set_int(cfg_burst_cycles_msg_wait_id, v, ch); }
-int cfg_if_get_burst_cycles(int ch) { return get_int_value(cfg_burst_cycles_msg_wait_id, ch); }
+int cfg_if_get_burst_cycles(int ch) { return get_int_or_zero(cfg_burst_cycles_msg_wait_id, ch); }
 
 int cfg_if_set_burst_polarity(int ch, int v) { return cfg_if_set_int(cfg_burst_polarity_msg_wait_id, v, ch); }
-int cfg_if_get_burst_polarity(int ch) { return get_int_value(cfg_burst_polarity_msg_wait_id, ch); }
+int cfg_if_get_burst_polarity(int ch) { return get_int_or_zero(cfg_burst_polarity_msg_wait_id, ch); }
 
 int cfg_if_set_burst_ext_trigger_edge(int ch, int v)
 {
     return cfg_if_set_int(cfg_burst_ext_trigger_edge_msg_wait_id, v, ch);
 }
-int cfg_if_get_burst_ext_trigger_edge(int ch) { return get_int_value(cfg_burst_ext_trigger_edge_msg_wait_id, ch); }
+int cfg_if_get_burst_ext_trigger_edge(int ch) { return get_int_or_zero(cfg_burst_ext_trigger_edge_msg_wait_id, ch); }
 
 int cfg_if_set_burst_mannual_trigger(int ch) { return cfg_if_set_int(cfg_burst_mannual_trigger_msg_wait_id, 0, ch); }

@@ -20,6 +20,7 @@
 
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/scpi_carr.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/mode/burst/cfg_burst_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
@@ -336,7 +337,7 @@ int btwv_query(scpi_context_t* ctx, int ch)
     }
     if (b.edge_valid()) {
         const int edge = cfg_if_get_burst_ext_trigger_edge(ch);
-        if (edge == 0 || edge == 1) {
+        if (cfg_is_bit(edge)) {
             add_word(ctx, "EDGE", kEdgeWords, edge);
         }
     }

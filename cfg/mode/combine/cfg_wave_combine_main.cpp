@@ -9,6 +9,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_settings_keys.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -58,7 +59,7 @@ void cfg_wave_combine_main_t::set_channel(int ch)
 
 int cfg_wave_combine_main_t::set_switch(int on)
 {
-    if (on != 0 && on != 1) {
+    if (!cfg_is_bit(on)) {
         LOG(WARNING) << "channel " << channel << ": combine switch " << on << " refused";
         return RESULT_INVALID_PARAM;
     }
@@ -96,10 +97,10 @@ void cfg_wave_combine_main_t::apply_amps()
     cfg_coupling_main_t* coupling = cfg_main_get_coupling();
     if (coupling->get_switch(CFG_COUPLING_AMP) == 1 && coupling->get_basic_ch() != channel) {
         cfg_bswv_main_t* other = cfg_main_get_bswv(other_ch());
-        other->set_amp(unit_value_t{amp_of(other), UNIT_CODE_BASE});
+        other->set_amp(cfg_base(amp_of(other)));
     }
     cfg_bswv_main_t* own = cfg_main_get_bswv(channel);
-    own->set_amp(unit_value_t{amp_of(own), UNIT_CODE_BASE});
+    own->set_amp(cfg_base(amp_of(own)));
 }
 
 void cfg_wave_combine_main_t::update()

@@ -6,22 +6,17 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/combine/cfg_wave_combine_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
-
-namespace {
-
-bool valid_channel(int ch) { return ch == CFG_CH1 || ch == CFG_CH2; }
-
-}  // namespace
 
 CFG_MSG_ID_DEFINE(cfg_wave_combine_switch_msg)
 class cfg_wave_combine_switch_msg_t : public cfg_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         const int on = r->value.get_int();
@@ -35,7 +30,7 @@ public:
     }
     int deal_get_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         r->value.set_int(cfg_main_get_wave_combine(r->channel)->get_switch());

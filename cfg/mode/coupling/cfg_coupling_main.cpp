@@ -13,6 +13,7 @@
 #include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/mode/sweep/cfg_sweep_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/root/cfg_settings_keys.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -27,8 +28,6 @@ constexpr double kEqual = 1e-10;
 // The ratio ranges of frequency, amplitude and phase.
 const double kRatioMin[3] = {1e-6, 0.001, 0.01};
 const double kRatioMax[3] = {1e6, 1000.0, 100.0};
-
-unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
 
 double present(cfg_bswv_main_t* m, int type)
 {
@@ -46,11 +45,11 @@ double present(cfg_bswv_main_t* m, int type)
 void set_value(cfg_bswv_main_t* m, int type, double v)
 {
     if (type == CFG_COUPLING_FRQ) {
-        m->set_frq(base(v));
+        m->set_frq(cfg_base(v));
     } else if (type == CFG_COUPLING_AMP) {
-        m->set_amp(base(v));
+        m->set_amp(cfg_base(v));
     } else {
-        m->set_phase(base(v));
+        m->set_phase(cfg_base(v));
     }
 }
 
@@ -89,8 +88,6 @@ const cfg_key_row_t kRows[] = {
 };
 constexpr size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
-bool is_bit(int v) { return v == 0 || v == 1; }
-
 }  // namespace
 
 cfg_coupling_main_t::cfg_coupling_main_t() { cfg_keys_set_defaults(kRows, key_fields()); }
@@ -110,7 +107,7 @@ int cfg_coupling_main_t::set_switch(int type, int on)
     if (!valid_type(type)) {
         return RESULT_OK;
     }
-    if (!is_bit(on)) {
+    if (!cfg_is_bit(on)) {
         return RESULT_INVALID_PARAM;
     }
     if (track == 1 && on == 1 && type != CFG_COUPLING_PHASE) {
@@ -131,7 +128,7 @@ int cfg_coupling_main_t::set_mode(int type, int mode)
     if (!valid_type(type)) {
         return RESULT_OK;
     }
-    if (!is_bit(mode)) {
+    if (!cfg_is_bit(mode)) {
         return RESULT_INVALID_PARAM;
     }
     if (track == 1 && (type != CFG_COUPLING_PHASE || mode != CFG_COUPLING_MODE_DEVIATION)) {
@@ -214,7 +211,7 @@ int cfg_coupling_main_t::set_track(int on)
 
 void cfg_coupling_main_t::set_basic_ch(int ch)
 {
-    if (drv().is_coupling_basic_ch_support() == 0 || (ch != 0 && ch != 1)) {
+    if (drv().is_coupling_basic_ch_support() == 0 || !cfg_valid_channel(ch)) {
         return;
     }
     basic_ch = ch;
@@ -225,7 +222,7 @@ void cfg_coupling_main_t::set_basic_ch(int ch)
 
 int cfg_coupling_main_t::set_channel_mode(int mode)
 {
-    if (!is_bit(mode)) {
+    if (!cfg_is_bit(mode)) {
         return RESULT_INVALID_PARAM;
     }
     channel_mode = mode;
@@ -343,7 +340,7 @@ int cfg_coupling_main_t::couple_phase_value(int ch, double* value)
     const double r = ratios[CFG_COUPLING_PHASE];
     const double d = devs[CFG_COUPLING_PHASE];
     double partner = ch == b ? (ratio ? *value * r : *value + d) : (ratio ? *value / r : *value - d);
-    (ch == b ? mo : mb)->set_phase(base(partner));
+    (ch == b ? mo : mb)->set_phase(cfg_base(partner));
     return rc;
 }
 

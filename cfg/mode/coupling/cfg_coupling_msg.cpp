@@ -6,6 +6,7 @@
 
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/console_line.h"
 #include "core/result.h"
@@ -153,7 +154,7 @@ public:
     int deal_set_message(cfg_request_t* r) override
     {
         int on = r->value.get_int();
-        if (on == 0 || on == 1) {
+        if (cfg_is_bit(on)) {
             drv_if_t::get_instance().set_enable_dds_reset(on);
         }
         return RESULT_OK;
@@ -168,7 +169,7 @@ public:
     int deal_get_message(cfg_request_t*) override
     {
         int mode = coupling()->get_channel_mode();
-        if (mode == 0 || mode == 1) {
+        if (cfg_is_bit(mode)) {
             return mode;
         }
         console_line(CONSOLE_WARN "state=%d!\n", "deal_get_message", __LINE__, mode);

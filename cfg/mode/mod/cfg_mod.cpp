@@ -16,6 +16,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/limits/cfg_limit_data_xml.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "core/err_lib_error.h"
 #include "core/file_store.h"
 #include "core/result.h"
@@ -33,8 +34,6 @@ constexpr int kDefaultArbIndex = 2;
 constexpr double kMissingLimit = 0.001;
 // The narrowest pulse side a width deviation leaves.
 constexpr double kPwmEdgeMargin = 1.5e-8;
-
-unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
 
 cfg_bswv_main_t* carrier_of(int ch) { return cfg_main_get_bswv(ch); }
 
@@ -192,7 +191,7 @@ void cfg_mod_t::update(int t, bool)
     drv().set_mod_depth(channel, t, deviation.value);
 }
 
-void cfg_mod_t::set_default_deviation() { deviation = base(100); }
+void cfg_mod_t::set_default_deviation() { deviation = cfg_base(100); }
 
 double cfg_mod_t::get_max_key_frq() { return 0; }
 double cfg_mod_t::get_min_key_frq() { return get_min_mod_frq_limit(); }
@@ -589,7 +588,7 @@ double cfg_mod_dsb_am_t::get_max_deviation()
 
 // --- PWM -----------------------------------------------------------------------
 
-void cfg_mod_pwm_t::set_default_deviation() { deviation = base(0.00019); }
+void cfg_mod_pwm_t::set_default_deviation() { deviation = cfg_base(0.00019); }
 
 double cfg_mod_pwm_t::get_max_deviation()
 {
@@ -602,10 +601,10 @@ double cfg_mod_pwm_t::get_max_deviation()
 
 int cfg_mod_pwm_t::set_deviation_duty(double percent)
 {
-    return set_deviation(base(carrier_period(channel) * percent / 100));
+    return set_deviation(cfg_base(carrier_period(channel) * percent / 100));
 }
 
 unit_value_t cfg_mod_pwm_t::get_deviation_duty()
 {
-    return base(deviation.value / carrier_period(channel) * 100);
+    return cfg_base(deviation.value / carrier_period(channel) * 100);
 }

@@ -10,13 +10,12 @@
 #include "cfg/mode/mod/cfg_mod_main.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/mode/cfg_mode_msg.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
 namespace {
-
-bool valid_channel(int ch) { return ch == CFG_CH1 || ch == CFG_CH2; }
 
 // One modulation message: the set and get operations on a channel's
 // manager. The set gets its own copy of the request's value area, so the
@@ -31,7 +30,7 @@ public:
 
     int deal_get_message(cfg_request_t* r) override
     {
-        if (!valid_channel(r->channel)) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         return get(cfg_main_get_mod(r->channel), r);
@@ -265,20 +264,14 @@ void cfg_mod_register_messages(message_receive_t& receiver)
 
 namespace {
 
-// The value of an int get, or the request's negative code.
-int get_int_value(cfg_id_getter_t id, int ch)
-{
-    int value = 0;
-    int rc = cfg_if_get_int(id, &value, ch);
-    return rc < 0 ? rc : value;
-}
-
 int get_value_only(cfg_id_getter_t id, int ch, double* value)
 {
     int unit = 0;
     return cfg_if_get_value_unit(id, value, &unit, ch);
 }
 
+// The PSK key frequency and phase reads answer 1 whatever the request gave:
+// their client table fixes that, so they keep it.
 int get_unit_value_into(cfg_id_getter_t id, int ch, unit_value_t* out)
 {
     if (out == nullptr) {
@@ -296,7 +289,7 @@ int set_unit_value_from(cfg_id_getter_t id, int ch, const unit_value_t* value)
 }  // namespace
 
 int cfg_if_set_mod_type(int ch, int type) { return cfg_if_set_int(cfg_mod_type_msg_wait_id, type, ch); }
-int cfg_if_get_mod_type(int ch) { return get_int_value(cfg_mod_type_msg_wait_id, ch); }
+int cfg_if_get_mod_type(int ch) { return cfg_if_get_int_value(cfg_mod_type_msg_wait_id, ch); }
 
 int cfg_if_set_mod_build_in_arb_wave(int ch, int index)
 {
@@ -317,10 +310,10 @@ int cfg_if_get_mod_arb_wave(int ch, std::string* name)
 }
 
 int cfg_if_set_mod_wave_id(int ch, int id) { return cfg_if_set_int(cfg_mod_wave_id_msg_wait_id, id, ch); }
-int cfg_if_get_mod_wave_id(int ch) { return get_int_value(cfg_mod_wave_id_msg_wait_id, ch); }
+int cfg_if_get_mod_wave_id(int ch) { return cfg_if_get_int_value(cfg_mod_wave_id_msg_wait_id, ch); }
 
 int cfg_if_set_mod_source(int ch, int source) { return cfg_if_set_int(cfg_mod_source_msg_wait_id, source, ch); }
-int cfg_if_get_mod_source(int ch) { return get_int_value(cfg_mod_source_msg_wait_id, ch); }
+int cfg_if_get_mod_source(int ch) { return cfg_if_get_int_value(cfg_mod_source_msg_wait_id, ch); }
 
 int cfg_if_set_mod_frq(int ch, double value, int unit)
 {

@@ -17,6 +17,7 @@
 #include "cfg/limits/cfg_bswv_type.h"
 #include "cfg/mode/mod/cfg_mod.h"
 #include "cfg/mode/scpi_carr.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/scpi/scpi_keys.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/mode/mod/cfg_mod_msg.h"
@@ -322,7 +323,7 @@ int mdwv_query(scpi_context_t* ctx, int ch)
     if (type == CFG_MOD_PSK) {
         int polarity = 0;
         cfg_if_get_mod_psk_polarity(ch, &polarity);
-        if (polarity == 0 || polarity == 1) {
+        if (cfg_is_bit(polarity)) {
             add_item(ctx, polarity == 0 ? "PLRT,NEG" : "PLRT,POS");
         }
     }

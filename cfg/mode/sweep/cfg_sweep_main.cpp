@@ -10,14 +10,13 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
 namespace {
 
 drv_if_t& drv() { return drv_if_t::get_instance(); }
-
-unit_value_t base(double v) { return unit_value_t{v, UNIT_CODE_BASE}; }
 
 bool listed(int value, int highest) { return value >= 0 && value <= highest; }
 
@@ -139,8 +138,8 @@ void cfg_sweep_main_t::update()
     unit_value_t c{};
     carrier->get_frq(&c);
     cfg_range_clamp(get_max_span(), 0, &span_frq.value);
-    start_frq = base(c.value - span_frq.value / 2);
-    stop_frq = base(c.value + span_frq.value / 2);
+    start_frq = cfg_base(c.value - span_frq.value / 2);
+    stop_frq = cfg_base(c.value + span_frq.value / 2);
     cfg_range_clamp(stop_frq.value, carrier->get_min_frq(), &start_frq.value);
     cfg_range_clamp(carrier->get_max_frq(), start_frq.value, &stop_frq.value);
     apply();
@@ -148,8 +147,8 @@ void cfg_sweep_main_t::update()
 
 void cfg_sweep_main_t::derive()
 {
-    span_frq = base(stop_frq.value - start_frq.value);
-    cfg_main_get_bswv(channel)->set_frq(base((start_frq.value + stop_frq.value) * 0.5));
+    span_frq = cfg_base(stop_frq.value - start_frq.value);
+    cfg_main_get_bswv(channel)->set_frq(cfg_base((start_frq.value + stop_frq.value) * 0.5));
 }
 
 // --- values ----------------------------------------------------------------
@@ -160,7 +159,7 @@ int cfg_sweep_main_t::set_time(unit_value_t* value)
     if (rc == RESULT_INVALID_PARAM) {
         return rc;
     }
-    time = base(value->value);
+    time = cfg_base(value->value);
     *value = time;
     apply();
     return rc;
@@ -172,7 +171,7 @@ int cfg_sweep_main_t::set_start_frq(unit_value_t* value)
     if (rc == RESULT_INVALID_PARAM) {
         return rc;
     }
-    start_frq = base(value->value);
+    start_frq = cfg_base(value->value);
     *value = start_frq;
     derive();
     apply();
@@ -185,7 +184,7 @@ int cfg_sweep_main_t::set_stop_frq(unit_value_t* value)
     if (rc == RESULT_INVALID_PARAM) {
         return rc;
     }
-    stop_frq = base(value->value);
+    stop_frq = cfg_base(value->value);
     *value = stop_frq;
     derive();
     apply();
@@ -198,17 +197,17 @@ int cfg_sweep_main_t::set_span_frq(unit_value_t* value)
     if (rc == RESULT_INVALID_PARAM) {
         return rc;
     }
-    span_frq = base(value->value);
+    span_frq = cfg_base(value->value);
     *value = span_frq;
     cfg_bswv_main_t* carrier = cfg_main_get_bswv(channel);
     unit_value_t c{};
     carrier->get_frq(&c);
     double start = c.value - span_frq.value / 2;
     cfg_range_clamp(stop_frq.value, carrier->get_min_frq(), &start);
-    start_frq = base(start);
+    start_frq = cfg_base(start);
     double stop = c.value + span_frq.value / 2;
     cfg_range_clamp(carrier->get_max_frq(), start_frq.value, &stop);
-    stop_frq = base(stop);
+    stop_frq = cfg_base(stop);
     apply();
     return rc;
 }

@@ -9,6 +9,7 @@
 #include "cfg/mode/coupling/cfg_coupling_main.h"
 #include "cfg/mode/sweep/cfg_sweep_main.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -25,7 +26,7 @@ class cfg_sweep_msg_t : public cfg_msg_t {
 public:
     int deal_set_message(cfg_request_t* r) override
     {
-        if (r->channel != CFG_CH1 && r->channel != CFG_CH2) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         cfg_coupling_main_t* coupling = cfg_main_get_coupling();
@@ -36,7 +37,7 @@ public:
 
     int deal_get_message(cfg_request_t* r) override
     {
-        if (r->channel != CFG_CH1 && r->channel != CFG_CH2) {
+        if (!cfg_valid_channel(r->channel)) {
             return RESULT_INVALID_PARAM;
         }
         return get(cfg_main_get_sweep(r->channel), r);
@@ -197,13 +198,6 @@ int set_value(cfg_id_getter_t id, int ch, const unit_value_t* value)
     return value == nullptr ? RESULT_NULL_POINTER : cfg_if_set_unit_value(id, *value, ch);
 }
 
-int get_int(cfg_id_getter_t id, int ch)
-{
-    int value = 0;
-    cfg_if_get_int(id, &value, ch);
-    return value;
-}
-
 }  // namespace
 
 int cfg_if_set_sweep_time(int ch, const unit_value_t* v) { return set_value(cfg_sweep_time_msg_wait_id, ch, v); }
@@ -231,24 +225,27 @@ int cfg_if_set_sweep_span_frq(int ch, const unit_value_t* v) { return set_value(
 unit_value_t cfg_if_get_sweep_span_frq(int ch) { return cfg_if_get_unit_value(cfg_sweep_span_frq_msg_wait_id, ch); }
 
 void cfg_if_set_sweep_source(int ch, int source) { cfg_if_set_int(cfg_sweep_source_msg_wait_id, source, ch); }
-int cfg_if_get_sweep_source(int ch) { return get_int(cfg_sweep_source_msg_wait_id, ch); }
+int cfg_if_get_sweep_source(int ch) { return cfg_if_get_int_value(cfg_sweep_source_msg_wait_id, ch); }
 
 int cfg_if_set_sweep_extern_trig_edge(int ch, int edge)
 {
     return cfg_if_set_int(cfg_sweep_extern_trig_edge_msg_wait_id, edge, ch);
 }
-int cfg_if_get_sweep_extern_trig_edge(int ch) { return get_int(cfg_sweep_extern_trig_edge_msg_wait_id, ch); }
+int cfg_if_get_sweep_extern_trig_edge(int ch)
+{
+    return cfg_if_get_int_value(cfg_sweep_extern_trig_edge_msg_wait_id, ch);
+}
 
 int cfg_if_set_sweep_trig_out(int ch, int on) { return cfg_if_set_int(cfg_sweep_trig_out_msg_wait_id, on, ch); }
-int cfg_if_get_sweep_trig_out(int ch) { return get_int(cfg_sweep_trig_out_msg_wait_id, ch); }
+int cfg_if_get_sweep_trig_out(int ch) { return cfg_if_get_int_value(cfg_sweep_trig_out_msg_wait_id, ch); }
 
 int cfg_if_set_sweep_mode(int ch, int mode) { return cfg_if_set_int(cfg_sweep_mode_msg_wait_id, mode, ch); }
-int cfg_if_get_sweep_mode(int ch) { return get_int(cfg_sweep_mode_msg_wait_id, ch); }
+int cfg_if_get_sweep_mode(int ch) { return cfg_if_get_int_value(cfg_sweep_mode_msg_wait_id, ch); }
 
 int cfg_if_set_sweep_direction(int ch, int direction)
 {
     return cfg_if_set_int(cfg_sweep_direction_msg_wait_id, direction, ch);
 }
-int cfg_if_get_sweep_direction(int ch) { return get_int(cfg_sweep_direction_msg_wait_id, ch); }
+int cfg_if_get_sweep_direction(int ch) { return cfg_if_get_int_value(cfg_sweep_direction_msg_wait_id, ch); }
 
 int cfg_if_set_sweep_manual_trg(int ch) { return cfg_if_set_int(cfg_sweep_manual_trg_msg_wait_id, 0, ch); }

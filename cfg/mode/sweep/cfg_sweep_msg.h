@@ -3,7 +3,8 @@
 // model's clamp result (1, -10, -11; -13 for a value that is not a number),
 // the centre the carrier's frequency set; the enumerated sets answer 1, or
 // -13 for a value outside their list. Values with a unit reach the Config
-// task in the base unit (hertz, seconds).
+// task in the base unit (hertz, seconds). An int get answers the value, or
+// the request's negative code when the request failed.
 #pragma once
 
 #include "core/unit_value.h"

@@ -5,6 +5,7 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
+#include "cfg/root/cfg_helpers.h"
 #include "cfg/types/cfg_info.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr double kMirelSyncLimitHz = 10000000.0;
 constexpr double kTovanSyncLimitHz = 1000000.0;
-
-bool is_bit(int v) { return v == 0 || v == 1; }
 
 const cfg_key_row_t kRows[] = {
     cfg_key_int("sync:witch:", 0, 1, 0),
@@ -72,7 +71,7 @@ void cfg_sync_main_t::store_state(int on)
 
 int cfg_sync_main_t::set_state(int on)
 {
-    if (!is_bit(on)) {
+    if (!cfg_is_bit(on)) {
         LOG(WARNING) << "sync output state " << on << " refused";
         return RESULT_INVALID_PARAM;
     }
@@ -85,7 +84,7 @@ int cfg_sync_main_t::set_state(int on)
 
 int cfg_sync_main_t::set_ch(int ch)
 {
-    if (!is_bit(ch)) {
+    if (!cfg_is_bit(ch)) {
         LOG(WARNING) << "sync output channel " << ch << " refused";
         return RESULT_INVALID_PARAM;
     }

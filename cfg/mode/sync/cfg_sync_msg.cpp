@@ -46,18 +46,8 @@ void cfg_sync_register_messages(message_receive_t& receiver)
 
 int cfg_if_set_sync_state(int state) { return cfg_if_set_int(cfg_sync_state_msg_wait_id, state, CFG_CH1); }
 
-int cfg_if_get_sync_state()
-{
-    int v = 0;
-    cfg_if_get_int(cfg_sync_state_msg_wait_id, &v, CFG_CH1);
-    return v;
-}
+int cfg_if_get_sync_state() { return cfg_if_get_int_value(cfg_sync_state_msg_wait_id, CFG_CH1); }
 
 int cfg_if_set_sync_ch(int ch) { return cfg_if_set_int(cfg_sync_ch_msg_wait_id, 0, ch); }
 
-int cfg_if_get_sync_ch()
-{
-    int v = 0;
-    cfg_if_get_int(cfg_sync_ch_msg_wait_id, &v, CFG_CH1);
-    return v;
-}
+int cfg_if_get_sync_ch() { return cfg_if_get_int_value(cfg_sync_ch_msg_wait_id, CFG_CH1); }

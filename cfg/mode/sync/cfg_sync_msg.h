@@ -1,6 +1,7 @@
 // Client functions of the sync output. Each sends one request to the Config
 // task and waits. The state travels with channel 0; the channel change
-// carries the new channel in the request's channel field.
+// carries the new channel in the request's channel field. A get answers the
+// value, or the request's negative code when the request failed.
 #pragma once
 
 // 1, or -12 when the sync output cannot be switched on (-13 for a state
