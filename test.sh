@@ -17,24 +17,25 @@ status=0
 echo "== folder table =="
 bash "$VEK_ROOT/scripts/check_layers.sh" || status=1
 
+# Runs a suite and prints its wall time.
 run_suite() {
-  local dir="$1"; shift
+  local name="$1" dir="$2"; shift 2
+  local start="$SECONDS"
   if ! ctest --test-dir "$dir" -j "$VEK_JOBS" --output-on-failure --timeout 300 "$@"; then
     status=1
   fi
+  echo "-- $name suite: $((SECONDS - start)) s wall time"
 }
 
 echo "== normal build =="
 vek_build "$VEK_ROOT/build" RelWithDebInfo
 
-# The suites spend most of their time in the whole-process tests, which take
-# the port mapper one at a time and leave the processors idle. So the
-# sanitizer builds, the fuzz build and the bounded fuzz runs go on behind the
-# suites, one after the other; each step leaves its log and its result.
+# The sanitizer builds, the fuzz build and the bounded fuzz runs go on behind
+# the suites, one after the other; each step leaves its log and its result.
 steps="$(mktemp -d)"
 fuzz_dir="$VEK_ROOT/build-fuzz"
 fuzz_runs() {
-  local result=0
+  local result=0 start="$SECONDS"
   for target in "$fuzz_dir"/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     local name work
@@ -49,6 +50,7 @@ fuzz_runs() {
     fi
     rm -rf "$work"
   done
+  echo "-- fuzz runs: $((SECONDS - start)) s wall time"
   return "$result"
 }
 step() {
@@ -75,13 +77,13 @@ step_passed() {
   fi
 }
 
-run_suite "$VEK_ROOT/build"
+run_suite normal "$VEK_ROOT/build"
 
 echo "== sanitizer build =="
-if step_passed asan; then run_suite "$VEK_ROOT/build-asan"; fi
+if step_passed asan; then run_suite ASan "$VEK_ROOT/build-asan"; fi
 
 echo "== thread sanitizer build =="
-if step_passed tsan; then run_suite "$VEK_ROOT/build-tsan"; fi
+if step_passed tsan; then run_suite TSan "$VEK_ROOT/build-tsan"; fi
 
 echo "== fuzz targets (bounded runs) =="
 step_passed fuzz_build || true

@@ -10,6 +10,7 @@
 
 #include "tests/remote/sim_host_process.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/suite_set_up.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ const char* const kAddress18 = "ADDRESS request=1 addr=18 hex=555347500000000100
 
 class GpibAdapter : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { set_up.run(start_suite); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(set_up.report(app_ != nullptr ? app_->stderr_text() : "")); }
+
+    static void start_suite()
     {
         dir_ = new temp_app_dir(true);
         host_ = new sim_host_process;
@@ -37,6 +41,9 @@ protected:
         ASSERT_EQ(host_->command("timeout 5000"), "OK");
         ASSERT_EQ(host_->command("plug 20000", 25000), "OK plugged");
         ASSERT_EQ(host_->command("address"), kAddress18);
+        // The first answer waits for the end of the start-up, which on a busy
+        // machine takes longer than the host's wait for an answer.
+        ASSERT_TRUE(app_->wait_for_output("Config task started", 30000));
         std::string line = host_->command("query *IDN?\\n");
         std::string start = std::string("ANSWER length=");
         size_t data = line.find(" data=\"");
@@ -70,6 +77,7 @@ protected:
     static temp_app_dir* dir_;
     static sim_host_process* host_;
     static instrument_process* app_;
+    static inline vek_test::suite_set_up set_up;
 };
 
 temp_app_dir* GpibAdapter::dir_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "tests/remote/sim_host_process.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/suite_set_up.h"
 
 namespace {
 
@@ -81,7 +82,10 @@ std::string field(const std::string& line, const std::string& key)
 
 class UsbtmcDevice : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { set_up.run(start_suite); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(set_up.report(app_ != nullptr ? app_->stderr_text() : "")); }
+
+    static void start_suite()
     {
         dir_ = new temp_app_dir(true);
         // The gadget module counts as loaded, so the task opens the node at once.
@@ -91,6 +95,9 @@ protected:
         app_ = new instrument_process(*dir_);
         ASSERT_TRUE(app_->start());
         ASSERT_EQ(host_->command("connect 20000", 25000), "OK connected");
+        // The first answer waits for the end of the start-up, which on a busy
+        // machine takes longer than the host's wait for an answer.
+        ASSERT_TRUE(app_->wait_for_output("Config task started", 30000));
         std::string line = host_->command("query *IDN?\\n");
         std::string start = std::string("ANSWER \"") + kIdnStart;
         ASSERT_EQ(line.rfind(start, 0), 0u) << line;
@@ -115,6 +122,7 @@ protected:
     static temp_app_dir* dir_;
     static sim_host_process* host_;
     static instrument_process* app_;
+    static inline vek_test::suite_set_up set_up;
 };
 
 temp_app_dir* UsbtmcDevice::dir_ = nullptr;

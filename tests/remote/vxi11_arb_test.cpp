@@ -1,8 +1,7 @@
 // Arbitrary waves over VXI-11 on the built instrument: selection by index
 // and by name, the catalogue listing, uploads with the definite-length block
 // and their read-back, the simulated FPGA's wave memory, the refusals of
-// unsafe names and bad blocks, and user waves across a restart. The port
-// mapper is machine-wide: these tests run under the "rpcbind" resource lock.
+// unsafe names and bad blocks, and user waves across a restart.
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 
 #include "cfg/channel/arb/cfg_build_in_wave.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
 #include "remote/vxi11_main.h"
 #include "vxi11.h"
@@ -92,43 +92,21 @@ protected:
     static void SetUpTestSuite()
     {
         lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        dir = new temp_app_dir(true);
-        start();
+        if (lock_fd >= 0) {
+            dir = std::make_unique<temp_app_dir>(true);
+            start();
+        }
     }
 
-    static void start()
-    {
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            delete proc;
-            // The old process's output must not be read as the new one's.
-            ::unlink(dir->file("stderr.txt").c_str());
-            ::unlink(dir->file("stdout.txt").c_str());
-            proc = new instrument_process(*dir);
-            ASSERT_TRUE(proc->start());
-            ASSERT_TRUE(proc->wait_for_output("VXI-11 ", 20000)) << proc->stderr_text();
-            if (proc->wait_for_output("VXI-11 serving", 100)) {
-                break;
-            }
-            proc->stop(SIGTERM);
-        }
-        ASSERT_TRUE(proc->wait_for_output("VXI-11 serving", 100)) << proc->stderr_text();
-        std::string err = proc->stderr_text();
-        size_t at = err.find("tcp port ");
-        ASSERT_NE(at, std::string::npos);
-        tcp_port = std::stoi(err.substr(at + 9));
-    }
+    static void start() { tcp_port = vek_test::start_instrument(*dir, proc).tcp; }
 
     static void TearDownTestSuite()
     {
-        if (proc != nullptr) {
+        if (proc) {
             proc->stop(SIGTERM);
         }
-        delete proc;
-        delete dir;
-        proc = nullptr;
-        dir = nullptr;
+        proc.reset();
+        dir.reset();
         vek_test::release_port_mapper(lock_fd);
     }
 
@@ -137,6 +115,8 @@ protected:
 
     void connect()
     {
+        ASSERT_GE(lock_fd, 0);
+        ASSERT_NE(tcp_port, 0) << proc->stderr_text();
         ASSERT_TRUE(proc->running());
         ASSERT_TRUE(client.connect("tcp", tcp_port));
         ASSERT_EQ(client.open_link(), 0);
@@ -166,14 +146,12 @@ protected:
     bool exists(const std::string& rel) { return ::access(dir->file(rel).c_str(), F_OK) == 0; }
 
     vxi11_client_t client;
-    static temp_app_dir* dir;
-    static instrument_process* proc;
+    static inline std::unique_ptr<temp_app_dir> dir;
+    static inline std::unique_ptr<instrument_process> proc;
     static int tcp_port;
     static int lock_fd;
 };
 
-temp_app_dir* Vxi11Arb::dir = nullptr;
-instrument_process* Vxi11Arb::proc = nullptr;
 int Vxi11Arb::tcp_port = 0;
 int Vxi11Arb::lock_fd = -1;
 

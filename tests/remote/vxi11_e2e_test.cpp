@@ -1,6 +1,5 @@
 // The built instrument over VXI-11, with a real VISA-style client (lxi-tools'
-// "lxi") and with the team's own rpcgen client. The port mapper is
-// machine-wide: these tests run under the "rpcbind" resource lock.
+// "lxi") and with the team's own rpcgen client.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
@@ -21,6 +20,7 @@
 
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
 #include "vxi11.h"
 
@@ -50,36 +50,18 @@ protected:
     static void SetUpTestSuite()
     {
         lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        // A stale entry from an earlier run must not survive the start.
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
+        if (lock_fd < 0) {
+            return;
+        }
         // Under AddressSanitizer freed memory waits in a quarantine; without
         // it the instrument's memory use is what the build without it has.
         const char* asan = getenv("ASAN_OPTIONS");
         std::string options = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=0";
         setenv("ASAN_OPTIONS", options.c_str(), 1);
-        // Without the resource lock, an instrument of another test may take
-        // the port mapper's entries while this one registers; this one then
-        // runs without VXI-11, as specified, and is started again.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            delete proc;
-            delete dir;
-            dir = new temp_app_dir(true);
-            proc = new instrument_process(*dir);
-            ASSERT_TRUE(proc->start());
-            ASSERT_TRUE(proc->wait_for_output("VXI-11 ", 20000)) << proc->stderr_text();
-            if (proc->wait_for_output("VXI-11 serving", 100)) {
-                break;
-            }
-            proc->stop(SIGTERM);
-        }
-        ASSERT_TRUE(proc->wait_for_output("VXI-11 serving", 100)) << proc->stderr_text();
-        std::string err = proc->stderr_text();
-        size_t at = err.find("tcp port ");
-        ASSERT_NE(at, std::string::npos);
-        tcp_port = std::stoi(err.substr(at + 9));
-        at = err.find("udp port ");
-        udp_port = std::stoi(err.substr(at + 9));
+        dir = std::make_unique<temp_app_dir>(true);
+        const vek_test::vxi11_ports ports = vek_test::start_instrument(*dir, proc);
+        tcp_port = ports.tcp;
+        udp_port = ports.udp;
         // What the port mapper holds right after the start.
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -92,18 +74,18 @@ protected:
 
     static void TearDownTestSuite()
     {
-        if (proc != nullptr) {
+        if (proc) {
             proc->stop(SIGTERM);
         }
-        delete proc;
-        delete dir;
-        proc = nullptr;
-        dir = nullptr;
+        proc.reset();
+        dir.reset();
         vek_test::release_port_mapper(lock_fd);
     }
 
     void SetUp() override
     {
+        ASSERT_GE(lock_fd, 0);
+        ASSERT_NE(tcp_port, 0) << proc->stderr_text();
         ASSERT_TRUE(proc->running());
         ASSERT_TRUE(client.connect("tcp", tcp_port));
         ASSERT_EQ(client.open_link(), 0);
@@ -131,16 +113,14 @@ protected:
     }
 
     vxi11_client_t client;
-    static temp_app_dir* dir;
-    static instrument_process* proc;
+    static inline std::unique_ptr<temp_app_dir> dir;
+    static inline std::unique_ptr<instrument_process> proc;
     static int tcp_port;
     static int udp_port;
     static std::map<int, std::pair<int, int>> mapped;  // program: tcp and udp ports
     static int lock_fd;
 };
 
-temp_app_dir* Vxi11::dir = nullptr;
-instrument_process* Vxi11::proc = nullptr;
 int Vxi11::tcp_port = 0;
 int Vxi11::udp_port = 0;
 std::map<int, std::pair<int, int>> Vxi11::mapped;

@@ -27,6 +27,7 @@
 #include "bench/proc_status.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
 #include "vxi11.h"
 
@@ -237,44 +238,35 @@ protected:
     static void SetUpTestSuite()
     {
         lock_fd = vek_test::lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
+        if (lock_fd < 0) {
+            return;
+        }
         setenv("VEK_VXI11_RECORD_TIMEOUT_MS", std::to_string(kRecordTimeoutMs).c_str(), 1);
         setenv("VEK_VXI11_WRITE_TIMEOUT_MS", std::to_string(kWriteTimeoutMs).c_str(), 1);
         setenv("VEK_VXI11_UDP_LINK_TIMEOUT_MS", std::to_string(kUdpLinkTimeoutMs).c_str(), 1);
         setenv("VEK_VXI11_IDLE_TIMEOUT_MS", std::to_string(kIdleTimeoutMs).c_str(), 1);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            delete proc;
-            delete dir;
-            dir = new temp_app_dir(true);
-            proc = new instrument_process(*dir);
-            ASSERT_TRUE(proc->start());
-            ASSERT_TRUE(proc->wait_for_output("VXI-11 ", 20000)) << proc->stderr_text();
-            if (proc->wait_for_output("VXI-11 serving", 100)) {
-                break;
-            }
-            proc->stop(SIGTERM);
-        }
-        std::string err = proc->stderr_text();
-        size_t at = err.find("tcp port ");
-        ASSERT_NE(at, std::string::npos) << err;
-        tcp_port = std::stoi(err.substr(at + 9));
-        at = err.find("udp port ");
-        udp_port = std::stoi(err.substr(at + 9));
+        dir = std::make_unique<temp_app_dir>(true);
+        const vek_test::vxi11_ports ports = vek_test::start_instrument(*dir, proc);
+        tcp_port = ports.tcp;
+        udp_port = ports.udp;
     }
 
     static void TearDownTestSuite()
     {
-        if (proc != nullptr) {
+        if (proc) {
             proc->stop(SIGTERM);
         }
-        delete proc;
-        delete dir;
-        proc = nullptr;
-        dir = nullptr;
+        proc.reset();
+        dir.reset();
         vek_test::release_port_mapper(lock_fd);
     }
 
-    void SetUp() override { ASSERT_TRUE(proc->running()); }
+    void SetUp() override
+    {
+        ASSERT_GE(lock_fd, 0);
+        ASSERT_NE(tcp_port, 0) << proc->stderr_text();
+        ASSERT_TRUE(proc->running());
+    }
 
     // A fresh client with a link.
     std::unique_ptr<vxi11_client_t> linked()
@@ -294,15 +286,13 @@ protected:
         EXPECT_EQ(other->close_link(), 0);
     }
 
-    static temp_app_dir* dir;
-    static instrument_process* proc;
+    static inline std::unique_ptr<temp_app_dir> dir;
+    static inline std::unique_ptr<instrument_process> proc;
     static int tcp_port;
     static int udp_port;
     static int lock_fd;
 };
 
-temp_app_dir* Vxi11ManyClients::dir = nullptr;
-instrument_process* Vxi11ManyClients::proc = nullptr;
 int Vxi11ManyClients::tcp_port = 0;
 int Vxi11ManyClients::udp_port = 0;
 int Vxi11ManyClients::lock_fd = -1;

@@ -86,6 +86,7 @@ bool instrument_process::start()
     }
     pid_ = fork();
     if (pid_ < 0) {
+        pid_ = -1;
         return false;
     }
     if (pid_ == 0) {
@@ -107,7 +108,9 @@ bool instrument_process::start()
 
 int instrument_process::wait_exit(int timeout_ms)
 {
-    if (status_ != -1) {
+    // Never started: there is no process to wait for (waitpid and kill
+    // would take -1 as any child and every process).
+    if (status_ != -1 || pid_ <= 0) {
         return status_;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -126,7 +129,7 @@ int instrument_process::wait_exit(int timeout_ms)
 
 int instrument_process::stop(int sig)
 {
-    if (status_ != -1) {
+    if (status_ != -1 || pid_ <= 0) {
         return status_;
     }
     kill(pid_, sig);
@@ -142,7 +145,7 @@ int instrument_process::stop(int sig)
 
 bool instrument_process::running()
 {
-    return wait_exit(0) == -1;
+    return pid_ > 0 && wait_exit(0) == -1;
 }
 
 std::string instrument_process::stdout_text() const { return read_file(dir_.file("stdout.txt")); }

@@ -1,6 +1,13 @@
 #include "tests/support/instrument_files.h"
 
+#include <netinet/in.h>
+#include <rpc/pmap_clnt.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+
+#include "remote/vxi11_main.h"
 
 namespace vek_test {
 
@@ -12,6 +19,29 @@ int start_serving(instrument_process& proc)
     std::string err = proc.stderr_text();
     size_t at = err.find("tcp port ");
     return at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
+}
+
+vxi11_ports start_instrument(const temp_app_dir& dir, std::unique_ptr<instrument_process>& proc)
+{
+    // A stale entry of an earlier run must not pass for this start's.
+    pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
+    vxi11_ports ports;
+    for (int attempt = 0; attempt < 5 && ports.tcp == 0; ++attempt) {
+        proc.reset();
+        std::remove(dir.file("stdout.txt").c_str());
+        std::remove(dir.file("stderr.txt").c_str());
+        proc = std::make_unique<instrument_process>(dir);
+        ports.tcp = start_serving(*proc);
+        if (ports.tcp == 0) {
+            proc->stop(SIGTERM);
+        }
+    }
+    if (ports.tcp != 0) {
+        std::string err = proc->stderr_text();
+        size_t at = err.find("udp port ");
+        ports.udp = at == std::string::npos ? 0 : std::atoi(err.c_str() + at + 9);
+    }
+    return ports;
 }
 
 std::map<std::string, std::string> fpga_state(const temp_app_dir& dir)

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "tests/support/app_dir.h"
@@ -13,6 +14,19 @@ namespace vek_test {
 
 // Starts the instrument and waits until VXI-11 serves: its TCP port, or 0.
 int start_serving(instrument_process& proc);
+
+// The ports of an instrument's VXI-11 service, 0 when it does not serve.
+struct vxi11_ports {
+    int tcp = 0;
+    int udp = 0;
+};
+
+// Starts the instrument in dir until VXI-11 serves, up to 5 attempts: on the
+// machine-wide port mapper an instrument of another program may take the
+// entries while this one registers, and this one then runs without VXI-11.
+// Each attempt first removes the output of the one before. proc holds the
+// last attempt (its stderr_text() tells why when it never served).
+vxi11_ports start_instrument(const temp_app_dir& dir, std::unique_ptr<instrument_process>& proc);
 // The "<field>=<value>" lines of "sim/fpga/state.txt" in the directory.
 std::map<std::string, std::string> fpga_state(const temp_app_dir& dir);
 // Replaces the content of the first "<tag>...</tag>" after the anchors,

@@ -20,8 +20,18 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace vek_test {
 
+namespace {
+bool own_mapper = false;
+}  // namespace
+
+bool own_port_mapper() { return own_mapper; }
+void set_own_port_mapper() { own_mapper = true; }
+
 int lock_port_mapper()
 {
+    if (own_mapper) {
+        return open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
     int fd = open("/tmp/vek_vxi11_e2e.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
         close(fd);

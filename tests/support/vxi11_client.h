@@ -12,9 +12,16 @@ namespace vek_test {
 // Runs Debian's lxi tool with its arguments; its standard output.
 std::string run_lxi(const std::vector<std::string>& args);
 
-// The port mapper is machine-wide: one program at a time runs an
-// instrument on it (the benchmarks take the same lock). Blocks until this
-// process holds it; the descriptor to close to let go, or -1.
+// Whether this program runs in network and mount namespaces of its own
+// with a port mapper of its own (entered before main by the whole-process
+// test programs, see own_namespace.cpp).
+bool own_port_mapper();
+void set_own_port_mapper();
+
+// The machine-wide port mapper serves one program's instruments at a time
+// (the benchmarks take the same lock). Blocks until this process may use
+// the port mapper: at once with a port mapper of its own, else once it
+// holds the lock. The descriptor to close to let go, or -1.
 int lock_port_mapper();
 
 // Takes the instrument's programs off the port mapper and lets go of the

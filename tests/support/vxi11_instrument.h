@@ -1,21 +1,19 @@
 // Test support: a fixture base for tests of the built instrument over
-// VXI-11. The suite holds the port-mapper lock; start() runs the instrument
-// in its folder (made on first use) until VXI-11 serves, up to 5 attempts,
-// and opens a link; stop() closes it and expects a clean exit.
+// VXI-11. The suite may use the port mapper (lock_port_mapper); start()
+// runs the instrument in its folder (made on first use) until VXI-11 serves
+// (start_instrument) and opens a link, and fails the test with the
+// instrument's log when it does not; stop() closes it and expects a clean
+// exit.
 #pragma once
 
-#include <netinet/in.h>
-#include <rpc/pmap_clnt.h>
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
@@ -25,28 +23,17 @@ namespace vek_test {
 template <class Base = ::testing::Test>
 class vxi11_instrument_test : public Base {
 protected:
-    static void SetUpTestSuite()
-    {
-        lock_fd = lock_port_mapper();
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-    }
+    static void SetUpTestSuite() { lock_fd = lock_port_mapper(); }
     static void TearDownTestSuite() { release_port_mapper(lock_fd); }
 
     void start()
     {
+        ASSERT_GE(lock_fd, 0);
         if (!dir) {
             dir = std::make_unique<temp_app_dir>(true);
         }
-        for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
-            // The output of an earlier start must not answer the waits.
-            std::remove(dir->file("stdout.txt").c_str());
-            std::remove(dir->file("stderr.txt").c_str());
-            proc = std::make_unique<instrument_process>(*dir);
-            port = start_serving(*proc);
-            if (port == 0) {
-                proc->stop(SIGTERM);
-            }
+        if (port == 0) {
+            port = start_instrument(*dir, proc).tcp;
         }
         ASSERT_NE(port, 0) << proc->stderr_text();
         ASSERT_TRUE(client.connect("tcp", port));

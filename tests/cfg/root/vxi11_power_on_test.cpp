@@ -2,8 +2,6 @@
 // temporary application directory), read back over VXI-11: each power-on
 // type with and without its file, and "*RST", which reloads the defaults
 // through the refresh path and leaves the current settings file as it was.
-// The port mapper is machine-wide: these tests run under the "rpcbind"
-// resource lock and the VXI-11 lock.
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <sys/wait.h>
@@ -18,6 +16,7 @@
 #include "core/lib_xml_common.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_client.h"
 #include "vxi11.h"
 
@@ -42,26 +41,12 @@ protected:
 
     void start(temp_app_dir& dir)
     {
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            proc.reset();
-            ::unlink(dir.file("stderr.txt").c_str());
-            ::unlink(dir.file("stdout.txt").c_str());
-            proc.reset(new instrument_process(dir));
-            ASSERT_TRUE(proc->start());
-            ASSERT_TRUE(proc->wait_for_output("VXI-11 ", 20000)) << proc->stderr_text();
-            if (proc->wait_for_output("VXI-11 serving", 100)) {
-                break;
-            }
-            proc->stop(SIGTERM);
-        }
-        ASSERT_TRUE(proc->wait_for_output("VXI-11 serving", 100)) << proc->stderr_text();
-        const std::string err = proc->stderr_text();
-        const size_t at = err.find("tcp port ");
-        ASSERT_NE(at, std::string::npos);
+        // A test goes on after a failed start: its queries then answer errors.
         client.reset(new vxi11_client_t);
-        ASSERT_TRUE(client->connect("tcp", std::stoi(err.substr(at + 9))));
+        ASSERT_GE(lock_fd, 0);
+        const int port = vek_test::start_instrument(dir, proc).tcp;
+        ASSERT_NE(port, 0) << proc->stderr_text();
+        ASSERT_TRUE(client->connect("tcp", port));
         ASSERT_EQ(client->open_link(), 0);
     }
 

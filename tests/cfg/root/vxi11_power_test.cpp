@@ -3,8 +3,6 @@
 // upload was followed by "*OPC?", "*OPC" or "*WAI" is on disk when the process is killed at
 // once; a settings file lost at start is reported once as -315; a corrupt
 // factory file keeps the identity and the series of the last good start.
-// The port mapper is machine-wide: these tests run under the "rpcbind"
-// resource lock and the VXI-11 lock.
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <sys/wait.h>
@@ -18,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/app_dir.h"
+#include "tests/support/instrument_files.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/vxi11_client.h"
 #include "vxi11.h"
@@ -43,26 +42,12 @@ protected:
     // Starts the instrument in the folder and opens a link to it.
     void start()
     {
-        ASSERT_GE(lock_fd, 0);
-        pmap_set(VXI11_DEVICE_CORE, VXI11_VERSION, IPPROTO_TCP, 1);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            proc.reset();
-            ::unlink(dir.file("stderr.txt").c_str());
-            ::unlink(dir.file("stdout.txt").c_str());
-            proc.reset(new instrument_process(dir));
-            ASSERT_TRUE(proc->start());
-            ASSERT_TRUE(proc->wait_for_output("VXI-11 ", 20000)) << proc->stderr_text();
-            if (proc->wait_for_output("VXI-11 serving", 100)) {
-                break;
-            }
-            proc->stop(SIGTERM);
-        }
-        ASSERT_TRUE(proc->wait_for_output("VXI-11 serving", 100)) << proc->stderr_text();
-        const std::string err = proc->stderr_text();
-        const size_t at = err.find("tcp port ");
-        ASSERT_NE(at, std::string::npos);
+        // A test goes on after a failed start: its queries then answer errors.
         client.reset(new vxi11_client_t);
-        ASSERT_TRUE(client->connect("tcp", std::stoi(err.substr(at + 9))));
+        ASSERT_GE(lock_fd, 0);
+        const int port = vek_test::start_instrument(dir, proc).tcp;
+        ASSERT_NE(port, 0) << proc->stderr_text();
+        ASSERT_TRUE(client->connect("tcp", port));
         ASSERT_EQ(client->open_link(), 0);
     }
 
