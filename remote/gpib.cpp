@@ -311,6 +311,7 @@ gpib_framer_t::event_t gpib_framer_t::take(const uint8_t* data, size_t count, st
     } else if (count >= 8 && event.announced == event.collected) {
         event.kind = GPIB_FRAME_COMMAND;
         command.swap(state_.command);
+        ready_share_.resize(0);  // a command not yet done gives its share back
         ready_share_.swap(share_);
     } else {
         event.kind = GPIB_FRAME_DROPPED;

@@ -429,9 +429,9 @@ Device_WriteResp do_device_write(const vxi11_write_head_t& w, const caller_t& ca
         release_if_large(link->answer_text);
         link->read_position = 0;
         execute(&link->command_text, &link->answer_text);
-        // The text keeps its memory (at most the largest command), so a
-        // large upload does not fault in fresh pages each time.
-        link->command_text.clear();
+        // Its share of the budget ends here, so the text gives back what is
+        // beyond a small message's size: an idle link holds no upload.
+        release_if_large(link->command_text);
         link->text_share.resize(0);
         link->answered = true;
     }

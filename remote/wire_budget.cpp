@@ -26,7 +26,3 @@ bool wire_budget_share_t::resize(size_t n)
     return true;
 }
 
-size_t wire_budget_used()
-{
-    return g_used.load();
-}

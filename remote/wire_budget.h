@@ -38,5 +38,3 @@ private:
     size_t held_ = 0;
 };
 
-// The bytes of the budget held now, by every share together.
-size_t wire_budget_used();

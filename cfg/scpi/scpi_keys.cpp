@@ -1,6 +1,9 @@
 // The key readers and registration helpers shared by the command handlers.
 #include "cfg/scpi/scpi_keys.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "remote/scpi_errors.h"
@@ -69,6 +72,15 @@ void check_key_words(scpi_context_t* ctx, const std::string& list, const char* c
             scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         }
     }
+}
+
+int int_part(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double limit = static_cast<double>(std::numeric_limits<int>::max());
+    return static_cast<int>(std::max(-limit, std::min(limit, std::trunc(value))));
 }
 
 int read_number_or_zero(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value)

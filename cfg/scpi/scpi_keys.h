@@ -30,6 +30,9 @@ int read_number(scpi_context_t* ctx, const std::string& list, const char* key, i
 // The same, but an empty value reads 0: the rule of the basic-wave and
 // harmonic keys, OUTP's LOAD and SRATE's VALUE.
 int read_number_or_zero(scpi_context_t* ctx, const std::string& list, const char* key, int unit, double& value);
+// The integer part of a number read (2.5 gives 2); one beyond the int range
+// gives the range's end (NaN gives 0).
+int int_part(double value);
 // ON or OFF after key: 1 and on (1 or 0); 0 when the key is missing or has
 // no value; -224 queued and 0 for another word.
 int read_switch(scpi_context_t* ctx, const std::string& list, const char* key, int& on);

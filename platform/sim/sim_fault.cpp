@@ -108,14 +108,6 @@ void sim_fault_stop_at(const std::string& step, int pass, const std::string& fil
     g_state.store(kArmed, std::memory_order_release);
 }
 
-void sim_fault_clear()
-{
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_stop = stop_t{};
-    g_passes = 0;
-    g_state.store(kDisarmed, std::memory_order_release);
-}
-
 std::string sim_fault_stop_text(const std::string& step, int pass, const std::string& file)
 {
     return "step=" + step + "\npass=" + std::to_string(pass) + "\nfile=" + file + "\n";

@@ -28,5 +28,3 @@ std::string sim_fault_stop_text(const std::string& step, int pass, const std::st
 // Arms a stop at the pass-th pass of step from now on, counting only files
 // whose path ends with file (every pass when empty).
 void sim_fault_stop_at(const std::string& step, int pass, const std::string& file = "");
-// Nothing armed: plat_fault_point returns at once.
-void sim_fault_clear();

@@ -5,9 +5,6 @@
 // Without time-base calibration (the smaller series) both do nothing.
 #include "cfg/instrument/timebase/scpi_dacc.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "cfg/instrument/timebase/cfg_time_base_cali_main.h"
@@ -50,8 +47,7 @@ int scpi_dacc_set_cmd(scpi_context_t* ctx)
         scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
         return 1;
     }
-    const double limit = static_cast<double>(std::numeric_limits<int>::max());
-    const int code = static_cast<int>(std::max(-limit, std::min(limit, std::trunc(value))));
+    const int code = scpi_keys::int_part(value);
     cfg_if_set_time_base_dac_code(unit_value_t{static_cast<double>(code), UNIT_CODE_BASE});
     scpi_lib_update_window_menu(kTimeBaseMenu, -1);
     return 1;

@@ -8,11 +8,8 @@
 // stays silent, as do the configuration's clamps and refusals.
 #include "cfg/mode/burst/scpi_btwv.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,8 +184,7 @@ void recycle_time_set_cmd(scpi_context_t* ctx, int ch, const std::string& v)
     if (!read_number(ctx, "TIME", v, SCPI_UNIT_NONE, count)) {
         return;
     }
-    const double limit = static_cast<double>(std::numeric_limits<int>::max());
-    const int n = static_cast<int>(std::max(-limit, std::min(limit, std::trunc(count))));
+    const int n = scpi_keys::int_part(count);
     cfg_if_set_burst_cycles_mode(ch, 0);
     cfg_if_set_burst_cycles(ch, n);
 }
