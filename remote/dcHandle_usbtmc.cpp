@@ -55,7 +55,8 @@ void usbtmc_put_u32_le(uint8_t* out, uint32_t value)
 }
 
 usbtmc_transport_t::usbtmc_transport_t(usbtmc_port_t& port, usbtmc_execute_fn execute, bool am335x)
-    : port_(port), execute_(std::move(execute)), am335x_(am335x)
+    : port_(port), execute_(std::move(execute)), error_sink_([](int code) { scpi_if_queue_error(code); }),
+      am335x_(am335x)
 {
 }
 
@@ -261,7 +262,7 @@ void usbtmc_transport_t::run_out_message()
             execute_(&command_, &answer_);
         }
         if (dropping_) {
-            scpi_if_queue_error(-223);  // Too much data
+            error_sink_(-223);  // Too much data
         }
         release_command();
         dropping_ = false;

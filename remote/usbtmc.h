@@ -84,6 +84,8 @@ public:
 
     // The answer wait of an IN request: checks this far apart (50 ms).
     void set_answer_wait_step_ms(unsigned ms) { wait_step_ms_ = ms; }
+    // Where a dropped message's error goes (the SCPI error queue).
+    void set_error_sink(std::function<void(int code)> sink) { error_sink_ = std::move(sink); }
 
     int state() const { return state_; }
     const std::string& command_text() const { return command_; }
@@ -107,6 +109,7 @@ private:
 
     usbtmc_port_t& port_;
     usbtmc_execute_fn execute_;
+    std::function<void(int code)> error_sink_;
     bool am335x_;
     unsigned wait_step_ms_ = 50;
     uint64_t short_transfer_timeout_ms_ = 2000;

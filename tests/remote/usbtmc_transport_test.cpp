@@ -88,6 +88,7 @@ protected:
           }, am335x)
     {
         transport.set_answer_wait_step_ms(1);
+        transport.set_error_sink([this](int code) { errors.push_back(code); });
     }
 
     void feed(const std::string& bytes)
@@ -98,6 +99,7 @@ protected:
     recorded_port_t port;
     std::map<std::string, std::string> replies;
     std::vector<std::string> commands;
+    std::vector<int> errors;  // queued for the SCPI error queue
     usbtmc_transport_t transport;
 };
 
@@ -186,6 +188,7 @@ TEST_F(UsbtmcTransport, CommandTextAboveTheLimitIsDroppedUpToEom)
     EXPECT_TRUE(transport.command_text().empty());
     feed(out_transfer(3, "*IDN?\n"));
     EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(errors, std::vector<int>{-223});  // Too much data, once
 
     // The next message runs again.
     replies["*IDN?\n"] = "id\n";
