@@ -146,46 +146,78 @@ bool contains(const std::vector<int>& list, int cpu)
     return std::find(list.begin(), list.end(), cpu) != list.end();
 }
 
-// Nanoseconds of one spin ping-pong round trip between two processors: the
-// quickest of a few short batches, so that a batch the host interrupted
-// does not count.
-double probe_ns(int a, int b)
-{
-    constexpr int kRounds = 300;
-    std::atomic<int> turn{0};
-    std::atomic<bool> ready{false};
-    run_on(a);
-    std::thread partner([&] {
-        run_on(b);
-        ready.store(true, std::memory_order_release);
+// The floor's partner thread, pinned to its processor: answers each turn
+// of the shared word, each side spinning for its turn, until it is
+// destroyed.
+class spin_partner {
+public:
+    explicit spin_partner(int cpu) : thread_([this, cpu] { answer_turns(cpu); })
+    {
+        while (!ready_.load(std::memory_order_acquire)) {
+            gos_cpu_relax();
+        }
+    }
+    ~spin_partner()
+    {
+        turn_.store(-1, std::memory_order_release);
+        thread_.join();
+    }
+    spin_partner(const spin_partner&) = delete;
+    spin_partner& operator=(const spin_partner&) = delete;
+
+    void round_trip()
+    {
+        turn_.store(1, std::memory_order_release);
+        while (turn_.load(std::memory_order_acquire) != 0) {
+            gos_cpu_relax();
+        }
+    }
+
+private:
+    void answer_turns(int cpu)
+    {
+        run_on(cpu);
+        ready_.store(true, std::memory_order_release);
         for (;;) {
             int t;
-            while ((t = turn.load(std::memory_order_acquire)) == 0) {
+            while ((t = turn_.load(std::memory_order_acquire)) == 0) {
                 gos_cpu_relax();
             }
             if (t < 0) {
                 return;
             }
-            turn.store(0, std::memory_order_release);
+            turn_.store(0, std::memory_order_release);
         }
-    });
-    while (!ready.load(std::memory_order_acquire)) {
-        gos_cpu_relax();
     }
+
+    std::atomic<int> turn_{0};  // 1: the partner's move, 0: the main thread's, -1: stop
+    std::atomic<bool> ready_{false};
+    std::thread thread_;
+};
+
+// Nanoseconds per call of one of n calls in a row.
+template <typename Step>
+double ns_per_call(int n, Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        step();
+    }
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / n;
+}
+
+// Nanoseconds of one spin ping-pong round trip between two processors: the
+// quickest of a few short batches, so that a batch the host interrupted
+// does not count.
+double probe_ns(int a, int b)
+{
+    run_on(a);
+    spin_partner partner(b);
     double best = 1e18;
     for (int batch = 0; batch < 5; ++batch) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRounds; ++i) {
-            turn.store(1, std::memory_order_release);
-            while (turn.load(std::memory_order_acquire) != 0) {
-                gos_cpu_relax();
-            }
-        }
-        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / kRounds);
+        best = std::min(best, ns_per_call(300, [&] { partner.round_trip(); }));
     }
-    turn.store(-1, std::memory_order_release);
-    partner.join();
     return best;
 }
 
@@ -344,29 +376,11 @@ void sync_message_record_beside_sender(benchmark::State& state, const placement&
 // spinning on the shared word.
 void spin_ping_pong_floor(benchmark::State& state, const placement& where)
 {
-    std::atomic<int> turn{0};  // 1: the partner's move, 0: the main thread's, -1: stop
     run_on(where.main);
-    std::thread partner([&] {
-        run_on(where.partner);
-        for (;;) {
-            int t;
-            while ((t = turn.load(std::memory_order_acquire)) == 0) {
-                gos_cpu_relax();
-            }
-            if (t < 0) {
-                return;
-            }
-            turn.store(0, std::memory_order_release);
-        }
-    });
+    spin_partner partner(where.partner);
     for (auto _ : state) {
-        turn.store(1, std::memory_order_release);
-        while (turn.load(std::memory_order_acquire) != 0) {
-            gos_cpu_relax();
-        }
+        partner.round_trip();
     }
-    turn.store(-1, std::memory_order_release);
-    partner.join();
 }
 
 // Second line: the two hand-overs as sleeps and wake-ups.
@@ -413,41 +427,6 @@ double median_of(std::vector<double> t)
     return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
 }
 
-// Nanoseconds per spin ping-pong round trip over one batch.
-double floor_batch_ns(const placement& where, int rounds)
-{
-    std::atomic<int> turn{0};
-    std::atomic<bool> ready{false};
-    std::thread partner([&] {
-        run_on(where.partner);
-        ready.store(true, std::memory_order_release);
-        for (;;) {
-            int t;
-            while ((t = turn.load(std::memory_order_acquire)) == 0) {
-                gos_cpu_relax();
-            }
-            if (t < 0) {
-                return;
-            }
-            turn.store(0, std::memory_order_release);
-        }
-    });
-    while (!ready.load(std::memory_order_acquire)) {
-        gos_cpu_relax();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        turn.store(1, std::memory_order_release);
-        while (turn.load(std::memory_order_acquire) != 0) {
-            gos_cpu_relax();
-        }
-    }
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    turn.store(-1, std::memory_order_release);
-    partner.join();
-    return took.count() / rounds;
-}
-
 // The host may move its processors during a run, so the summary measures
 // each placement's floor and round trip in alternating short batches: each
 // pair of batches sees one placement, and the medians are over the pairs.
@@ -478,14 +457,13 @@ comparison compare_alternating(const placement& where)
         // The receiver spins for a while after its last message: let it fall
         // asleep, so that it leaves the partner's processor to the floor.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const double floor = floor_batch_ns(where, kFloorRounds);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kMessageRounds; ++i) {
-            sender.send_sync(id, &record.value, sizeof(record.value));
+        double floor;
+        {
+            spin_partner partner(where.partner);
+            floor = ns_per_call(kFloorRounds, [&] { partner.round_trip(); });
         }
-        const std::chrono::duration<double, std::nano> took =
-            std::chrono::steady_clock::now() - start;
-        const double trip = took.count() / kMessageRounds;
+        const double trip = ns_per_call(
+            kMessageRounds, [&] { sender.send_sync(id, &record.value, sizeof(record.value)); });
         floors.push_back(floor);
         trips.push_back(trip);
         ratios.push_back(trip / floor);
@@ -576,22 +554,18 @@ int main(int argc, char** argv)
         std::printf("placement %s: processors %d and %d, %s\n", where.name.c_str(), where.main,
                     where.partner, where.how.c_str());
     }
+    using bench_fn = void (*)(benchmark::State&, const placement&);
+    const std::pair<const char*, bench_fn> benches[] = {
+        {"SpinPingPongFloor", spin_ping_pong_floor},
+        {"SyncMessageRoundTrip", sync_message_round_trip},
+        {"SpinPingPongFloorAfter", spin_ping_pong_floor},
+        {"SyncMessageRoundTripRecordBesideSender", sync_message_record_beside_sender},
+        {"CondVarPingPong", cond_var_ping_pong},
+    };
     for (const placement& where : g_placements) {
-        benchmark::RegisterBenchmark(bench_name("SpinPingPongFloor", where).c_str(),
-                                     spin_ping_pong_floor, where)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(bench_name("SyncMessageRoundTrip", where).c_str(),
-                                     sync_message_round_trip, where)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(bench_name("SpinPingPongFloorAfter", where).c_str(),
-                                     spin_ping_pong_floor, where)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(bench_name("SyncMessageRoundTripRecordBesideSender", where).c_str(),
-                                     sync_message_record_beside_sender, where)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(bench_name("CondVarPingPong", where).c_str(),
-                                     cond_var_ping_pong, where)
-            ->UseRealTime();
+        for (const auto& [what, fn] : benches) {
+            benchmark::RegisterBenchmark(bench_name(what, where).c_str(), fn, where)->UseRealTime();
+        }
     }
     collecting_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
