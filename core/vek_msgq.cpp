@@ -43,9 +43,10 @@ constexpr size_t kQueueMaxMessages = 1024;
 
 // The queue's state word. Slot states: empty; claimed (a sender is writing
 // it); full; reading (a receiver owns it to look at it or take it);
-// handling (a held request was taken, its answer is to come); answered
-// (the answer waits for the held request's sender). Only claimed, full and
-// reading hold a message.
+// handling (a held request was taken, its answer is to come; a receive
+// that cannot refuse it goes there straight from full and copies it out
+// there); answered (the answer waits for the held request's sender). Only
+// claimed, full and reading hold a message.
 constexpr uint32_t kSlotEmpty = 0;
 constexpr uint32_t kSlotClaimed = 1;
 constexpr uint32_t kSlotFull = 2;
