@@ -43,9 +43,10 @@ constexpr size_t kQueueMaxMessages = 1024;
 
 // The queue's state word. Slot states: empty; claimed (a sender is writing
 // it); full; reading (a receiver owns it to look at it or take it);
-// handling (a held request was taken, its answer is to come); answered
-// (the answer waits for the held request's sender). Only claimed, full and
-// reading hold a message.
+// handling (a held request was taken, its answer is to come; a receive
+// that cannot refuse it goes there straight from full and copies it out
+// there); answered (the answer waits for the held request's sender). Only
+// claimed, full and reading hold a message.
 constexpr uint32_t kSlotEmpty = 0;
 constexpr uint32_t kSlotClaimed = 1;
 constexpr uint32_t kSlotFull = 2;
@@ -88,8 +89,14 @@ struct queue {
     long slot_type = 0;
     char slot_text[kSlotBytes];
 
+    // Whether a held request was taken and waits for its answer: written
+    // only by the receiver that took it and the one that answers it (in
+    // practice one thread), on a line the sender does not touch, so that
+    // the answer checks it without moving the hand-over line.
+    alignas(64) std::atomic<bool> answer_due{false};
+
     // The list, under the lock.
-    alignas(64) std::mutex lock;
+    std::mutex lock;
     bool removed = false;
     size_t bytes = 0;
     int sleepers = 0;
@@ -178,6 +185,19 @@ ssize_t copy_out(void* buffer, size_t text_size, int flags, long type, const cha
     return static_cast<ssize_t>(n);
 }
 
+// A waiting receiver's look at the state word: the line comes for
+// writing, so that the take which follows when the look shows a message
+// does not fetch it a second time. (A sender waiting for its answer looks
+// plainly: fetching the line for writing there takes it from the receiver
+// in the middle of its take and costs more than it saves.)
+uint32_t look_to_take(const queue* q)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(q->state));
+#endif
+    return q->state.load(std::memory_order_acquire);
+}
+
 bool holds_message(uint32_t s)
 {
     const uint32_t slot = s & kSlotMask;
@@ -212,6 +232,7 @@ bool release_taken(queue* q, uint32_t s, bool* held)
     uint32_t before = q->state.fetch_add(kSlotHandling - kSlotReading, std::memory_order_release);
     if (held) {
         *held = true;
+        q->answer_due.store(true, std::memory_order_relaxed);
         return (before & kSleepers) != 0;
     }
     return answer_held(q, GOS_MSG_UNANSWERED) || (before & kSleepers) != 0;
@@ -225,6 +246,26 @@ take take_from_slot(queue* q, uint32_t s, void* buffer, size_t text_size, long t
 {
     if ((s & kSlotMask) != kSlotFull) {
         return take::nothing;
+    }
+    // A held request that this receive takes whatever it is (any type, and
+    // a buffer it cannot fail to fit) goes from full to handling at once:
+    // one write of the line instead of two, the copy made in handling,
+    // where nobody else writes the slot.
+    if ((s & kHeld) && type == 0 && ((flags & MSG_NOERROR) || text_size >= kSlotBytes)) {
+        if (!q->state.compare_exchange_weak(s, s + (kSlotHandling - kSlotFull),
+                                            std::memory_order_acquire,
+                                            std::memory_order_relaxed)) {
+            return take::retry;
+        }
+        *result = copy_out(buffer, text_size, flags, q->slot_type, q->slot_text,
+                           q->slot_size.load(std::memory_order_relaxed));
+        if (held) {
+            *held = true;
+            q->answer_due.store(true, std::memory_order_relaxed);
+        } else if (answer_held(q, GOS_MSG_UNANSWERED) || (s & kSleepers)) {
+            wake(q);
+        }
+        return take::done;
     }
     if (!q->state.compare_exchange_weak(s, s + (kSlotReading - kSlotFull),
                                         std::memory_order_acquire, std::memory_order_relaxed)) {
@@ -584,9 +625,7 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
             // request's slot being answered or freed.
             waiting.emplace();
             const uint32_t seen = takeable_view(s);
-            waiting->spin([&] {
-                return takeable_view(q->state.load(std::memory_order_acquire)) != seen;
-            });
+            waiting->spin([&] { return takeable_view(look_to_take(q)) != seen; });
             continue;
         }
         // The last look and the sleep, counted as a sleeper.
@@ -614,7 +653,7 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
 int gos_msg_answer(int queue_id, unsigned answer)
 {
     queue* q = find_queue(queue_id);
-    if (!q || (q->state.load(std::memory_order_relaxed) & kSlotMask) != kSlotHandling) {
+    if (!q || !q->answer_due.exchange(false, std::memory_order_relaxed)) {
         errno = EINVAL;
         return -1;
     }
@@ -633,25 +672,31 @@ int gos_msg_wait_answer(int queue_id)
         errno = EINVAL;
         return -1;
     }
-    auto answered = [q] {
-        return (q->state.load(std::memory_order_acquire) & kSlotMask) == kSlotAnswered;
-    };
+    // Each look reads the word once: an answer seen stays until this
+    // sender frees the slot.
+    uint32_t s = q->state.load(std::memory_order_acquire);
+    auto answered = [&s] { return (s & kSlotMask) == kSlotAnswered; };
     if (!answered()) {
         gos_spin_wait_t<answer_wait> waiting;
         if (!waiting.spin([&] {
-                return answered() || (q->state.load(std::memory_order_relaxed) & kRemoved);
+                s = q->state.load(std::memory_order_acquire);
+                return answered() || (s & kRemoved);
             })) {
             // Asleep, counted as a sleeper: the answer wakes sleepers.
             std::unique_lock<std::mutex> guard(q->lock);
             begin_sleep_locked(q);
+            s = q->state.load(std::memory_order_acquire);
             while (!answered() && !q->removed) {
                 q->changed.wait(guard);
+                s = q->state.load(std::memory_order_acquire);
             }
             end_sleep_locked(q);
         }
     }
-    const uint32_t s = q->state.load(std::memory_order_acquire);
-    if ((s & kSlotMask) != kSlotAnswered) {
+    if (!answered()) {
+        s = q->state.load(std::memory_order_acquire);  // the answer may have come with the removal
+    }
+    if (!answered()) {
         errno = EIDRM;  // removed with the request unanswered
         return -1;
     }

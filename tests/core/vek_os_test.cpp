@@ -358,6 +358,71 @@ TEST(GosMsgQueue, HeldRequestsAreAnsweredInTheirSlot)
     EXPECT_EQ(gos_msgq_destroy(q), 0);
 }
 
+// Every way of receiving a held request keeps it when it does not fit,
+// answers it once, and frees the slot only when its sender has the answer;
+// a receive without the held flag answers it unanswered.
+TEST(GosMsgQueue, HeldRequestsTakenAnyWayAreAnsweredOnce)
+{
+    struct wide_msg {
+        long type;
+        char text[64];
+    };
+    struct receive_case {
+        const char* name;
+        long type;
+        int flags;
+        size_t buffer;
+        bool ask_held;
+    };
+    const receive_case cases[] = {
+        {"any type, cut allowed", 0, MSG_NOERROR, 40, true},
+        {"any type, room for any slot message", 0, 0, 64, true},
+        {"any type, exact room", 0, 0, 40, true},
+        {"its type", 9, 0, 40, true},
+        {"types up to it", -9, 0, 40, true},
+        {"any type, not asking for the held flag", 0, MSG_NOERROR, 64, false},
+        {"its type, not asking for the held flag", 9, 0, 40, false},
+    };
+    for (const receive_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int q = gos_msgget(IPC_PRIVATE, 0777);
+        ASSERT_GE(q, 0);
+        wide_msg m{};
+        m.type = 9;
+        for (int i = 0; i < 40; ++i) {
+            m.text[i] = static_cast<char>('a' + i % 26);
+        }
+        ASSERT_EQ(gos_msgsnd(q, &m, 40, GOS_MSG_HOLD), 1);
+        wide_msg r{};
+        EXPECT_EQ(gos_msgrcv(q, &r, 39, 0, 0), -1);  // does not fit: stays
+        EXPECT_EQ(errno, E2BIG);
+        EXPECT_EQ(gos_msgrcv(q, &r, 40, 8, IPC_NOWAIT), -1);  // another type: stays
+        EXPECT_EQ(errno, ENOMSG);
+        EXPECT_EQ(gos_msg_answer(q, 3), -1);  // not taken yet
+
+        bool held = false;
+        ssize_t n = c.ask_held ? gos_msgrcv_until(q, &r, c.buffer, c.type, c.flags, nullptr, &held)
+                               : gos_msgrcv(q, &r, c.buffer, c.type, c.flags);
+        ASSERT_EQ(n, 40);
+        EXPECT_EQ(r.type, 9);
+        EXPECT_EQ(std::memcmp(r.text, m.text, 40), 0);
+        EXPECT_EQ(held, c.ask_held);
+        if (c.ask_held) {
+            EXPECT_EQ(gos_msgsnd(q, &m, 40, GOS_MSG_HOLD), 0);  // the slot is held: queued
+            EXPECT_EQ(gos_msg_answer(q, 42), 0);
+            EXPECT_EQ(gos_msg_answer(q, 43), -1);  // answered already
+            EXPECT_EQ(gos_msg_wait_answer(q), 42);
+            EXPECT_EQ(gos_msgrcv_until(q, &r, 40, 0, 0, nullptr, &held), 40);
+            EXPECT_FALSE(held);  // the queued one was never held
+        } else {
+            EXPECT_EQ(gos_msg_answer(q, 42), -1);  // answered at the receive
+            EXPECT_EQ(gos_msg_wait_answer(q), GOS_MSG_UNANSWERED);
+        }
+        EXPECT_EQ(gos_msgsnd(q, &m, 40, GOS_MSG_HOLD), 1);  // the slot is free again
+        EXPECT_EQ(gos_msgq_destroy(q), 0);
+    }
+}
+
 // A queue holds 1024 messages, however they were handed over.
 TEST(GosMsgQueue, HoldsAtMost1024Messages)
 {
