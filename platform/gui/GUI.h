@@ -1,0 +1,71 @@
+// The graphics kit: drawing into the selected window through a port of
+// pixel hooks. Colours are 0xBBGGRR. Coordinates of the drawing calls are
+// those of the selected window (inside a paint callback: the window being
+// painted); every call is clipped to what that window may paint.
+#pragma once
+
+#include <cstdint>
+
+typedef int16_t I16;
+typedef uint8_t U8;
+typedef uint32_t GUI_COLOR;
+
+struct GUI_RECT {
+    I16 x0, y0, x1, y1;  // x1 and y1 inclusive
+};
+
+// The port the kit draws through, in screen coordinates with the colour
+// index (the 24-bit colour). Clipping is done before a hook is called.
+struct GUI_PORT {
+    void (*SetPixel)(int x, int y, GUI_COLOR index);
+    GUI_COLOR (*GetPixel)(int x, int y);
+    void (*FillRect)(int x0, int y0, int x1, int y1, GUI_COLOR index);  // inclusive
+    void (*Flush)(void);  // after every window-manager execution step
+    int xSize, ySize;
+};
+
+// Installs the port (null removes it); the whole screen is repainted at
+// the next execution step. Without a port drawing changes nothing.
+void GUI_SetPort(const GUI_PORT* port);
+
+// Starts the kit: the desktop window covers the port's screen (480 x 272
+// when no port is installed yet). Returns 0.
+int GUI_Init(void);
+
+void GUI_SetColor(GUI_COLOR color);
+void GUI_SetBkColor(GUI_COLOR color);
+GUI_COLOR GUI_GetColor(void);
+GUI_COLOR GUI_GetBkColor(void);
+
+// Fills what the selected window may paint with the background colour.
+void GUI_Clear(void);
+void GUI_DrawPixel(int x, int y);
+void GUI_DrawPoint(int x, int y);
+void GUI_DrawHLine(int y, int x0, int x1);
+void GUI_DrawVLine(int x, int y0, int y1);
+void GUI_DrawLine(int x0, int y0, int x1, int y1);
+void GUI_DrawRect(int x0, int y0, int x1, int y1);
+void GUI_FillRect(int x0, int y0, int x1, int y1);
+
+// Antialiased shapes: each pixel is mixed with what lies under it by the
+// part of it the shape covers, measured on factor x factor samples.
+void GUI_AA_SetFactor(int factor);
+int GUI_AA_GetFactor(void);
+void GUI_AA_DrawLine(int x0, int y0, int x1, int y1);
+void GUI_AA_FillCircle(int x0, int y0, int r);
+// Arc of the ellipse with radii rx, ry from angle a0 to a1 in degrees,
+// counter-clockwise from the positive x axis (up on the screen is +90).
+void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+
+// Touch state: a pressed position in screen coordinates, or x or y below 0
+// for released. The window manager turns a change into touch messages at
+// its next execution step.
+struct GUI_PID_STATE {
+    int x, y;
+    U8 Pressed;
+};
+void GUI_TOUCH_StoreState(int x, int y);
+void GUI_TOUCH_GetState(GUI_PID_STATE* state);
+
+// Key message to the focused window, delivered at once.
+void GUI_SendKeyMsg(int key, int pressed_count);

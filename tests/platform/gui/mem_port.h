@@ -1,0 +1,65 @@
+// An in-memory screen behind the graphics kit's port, for reading back
+// what the kit drew. One at a time: the hooks reach it through a global.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gui/GUI.h"
+
+class mem_port_t {
+public:
+    explicit mem_port_t(int w = 480, int h = 272, GUI_COLOR start = 0x123456)
+        : w_(w), h_(h), px_(static_cast<size_t>(w * h), start) {
+        current() = this;
+        port_ = GUI_PORT{&set, &get, &fill, &flush, w, h};
+    }
+    ~mem_port_t() {
+        GUI_SetPort(nullptr);
+        current() = nullptr;
+    }
+    const GUI_PORT* port() const { return &port_; }
+
+    GUI_COLOR at(int x, int y) const { return px_[static_cast<size_t>(y * w_ + x)]; }
+    void poke(int x, int y, GUI_COLOR c) { px_[static_cast<size_t>(y * w_ + x)] = c; }
+    // True when every pixel of the inclusive rectangle has colour c.
+    bool all(int x0, int y0, int x1, int y1, GUI_COLOR c) const {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (at(x, y) != c) return false;
+        return true;
+    }
+    int count(int x0, int y0, int x1, int y1, GUI_COLOR c) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += at(x, y) == c;
+        return n;
+    }
+    int flushes = 0;
+    int writes_outside = 0;  // hook calls with coordinates off the screen
+
+private:
+    static mem_port_t*& current() {
+        static mem_port_t* p = nullptr;
+        return p;
+    }
+    static bool inside(int x, int y) {
+        mem_port_t* p = current();
+        if (x >= 0 && y >= 0 && x < p->w_ && y < p->h_) return true;
+        ++p->writes_outside;
+        return false;
+    }
+    static void set(int x, int y, GUI_COLOR c) {
+        if (inside(x, y)) current()->poke(x, y, c);
+    }
+    static GUI_COLOR get(int x, int y) { return inside(x, y) ? current()->at(x, y) : 0; }
+    static void fill(int x0, int y0, int x1, int y1, GUI_COLOR c) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) set(x, y, c);
+    }
+    static void flush() { ++current()->flushes; }
+
+    int w_, h_;
+    std::vector<GUI_COLOR> px_;
+    GUI_PORT port_;
+};
