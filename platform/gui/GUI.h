@@ -57,6 +57,59 @@ void GUI_AA_FillCircle(int x0, int y0, int r);
 // counter-clockwise from the positive x axis (up on the screen is +90).
 void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
 
+// Fonts. A character's code is its byte, or for a two-byte character
+// (first byte << 8) | second byte. A glyph is a cell of XDist columns and
+// the font's YSize rows, one bit a pixel, most significant bit first, rows
+// of BytesPerLine bytes; a code the font lacks draws nothing and advances
+// by nothing.
+struct GUI_CHARINFO {
+    uint16_t Code;  // ascending within a font
+    U8 XDist;
+    U8 BytesPerLine;
+    uint32_t Offset;  // of the first row in the font's bits
+};
+
+// How a text's bytes form characters: the width of the first n bytes, the
+// bytes of the line that starts the text (at most n, ending before a line
+// feed or NUL), and drawing the first n bytes at the current position.
+// Without one a font takes every byte as one character.
+struct GUI_ENC_APILIST {
+    int (*pfGetLineDistX)(const char* s, int n);
+    int (*pfGetLineLen)(const char* s, int n);
+    void (*pfDispLine)(const char* s, int n);
+};
+
+struct GUI_FONT {
+    U8 YSize;  // glyph rows
+    U8 YDist;  // line distance
+    U8 XMag, YMag;
+    const GUI_CHARINFO* pChars;
+    int NumChars;
+    const U8* pBits;
+    const GUI_ENC_APILIST* pEnc;
+};
+
+// Text modes and alignment flags.
+constexpr int GUI_TM_NORMAL = 0;  // glyph cells on the background colour
+constexpr int GUI_TM_TRANS = 2;   // only the glyphs' pixels
+constexpr int GUI_TA_LEFT = 0, GUI_TA_RIGHT = 1, GUI_TA_HCENTER = 2, GUI_TA_HORIZONTAL = 3;
+constexpr int GUI_TA_TOP = 0, GUI_TA_BOTTOM = 4, GUI_TA_VCENTER = 12, GUI_TA_VERTICAL = 12;
+
+const GUI_FONT* GUI_SetFont(const GUI_FONT* font);  // returns the previous one
+const GUI_FONT* GUI_GetFont(void);
+int GUI_SetTextMode(int mode);
+int GUI_SetTextAlign(int align);
+int GUI_GetTextAlign(void);
+int GUI_GetFontDistY(void);
+// Width of a character in the current font; 0 for one it lacks.
+int GUI_GetCharDistX(uint16_t code);
+// Draws a character at the current text position and moves it on.
+void GUI_DispChar(uint16_t code);
+// Draws the text with (x, y) as the reference point of the alignment: the
+// left, right or centre of each line, the top, bottom or middle of the
+// block of lines. Lines end at a line feed.
+void GUI_DispStringAt(const char* s, int x, int y);
+
 // Touch state: a pressed position in screen coordinates, or x or y below 0
 // for released. The window manager turns a change into touch messages at
 // its next execution step.

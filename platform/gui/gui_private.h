@@ -15,6 +15,10 @@ struct context_t {
     WM_HWIN selected = 0;
     int org_x = 0, org_y = 0;  // the selected window's screen origin
     GUI_RECT clip{0, 0, -1, -1};  // screen rectangle the drawing may touch
+    const GUI_FONT* font = nullptr;
+    int text_mode = GUI_TM_NORMAL;
+    int text_align = 0;
+    int disp_x = 0, disp_y = 0;  // text position, window coordinates
 };
 
 context_t& ctx();
@@ -26,6 +30,10 @@ GUI_RECT rect_and(const GUI_RECT& a, const GUI_RECT& b);
 void put_pixel(int x, int y, GUI_COLOR c);
 GUI_COLOR get_pixel(int x, int y);
 void fill(int x0, int y0, int x1, int y1, GUI_COLOR c);
+
+// Text of the current font in the window rectangle r (window
+// coordinates), placed by the alignment flags.
+void disp_string_in_rect(const char* s, const GUI_RECT& r, int align);
 
 // The screen size the desktop covers.
 int screen_x_size();

@@ -261,7 +261,10 @@ namespace gui {
 
 void wm_reset() {
     wm_state_t& s = wm();
-    if (s.desktop) free_tree(s.desktop);
+    if (s.desktop) {
+        send_delete(s.desktop);  // so widgets free what they own
+        free_tree(s.desktop);
+    }
     s = wm_state_t{};
     s.desktop = alloc_handle();
     void* mem = ::operator new(sizeof(WM_Obj), kAlign);
