@@ -15,15 +15,6 @@ namespace {
 constexpr GUI_COLOR BACK = 0x202020, INK = 0xFFFFFF;
 constexpr GUI_COLOR DESKTOP = 0x000000;  // what the desktop shows
 
-std::function<void()> painter;
-void paint_cb(WM_MESSAGE* m) {
-    if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);
-    GUI_SetColor(BACK);
-    GUI_FillRect(0, 0, 199, 199);
-    GUI_SetColor(INK);
-    painter();
-}
-
 class GuiDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,12 +23,7 @@ protected:
         GUI_AA_SetFactor(6);
     }
     // Paints with f in a 200 x 200 window at (100, 50).
-    void paint(std::function<void()> f) {
-        painter = std::move(f);
-        const WM_HWIN h = WM_CreateWindow(100, 50, 200, 200, WM_CF_SHOW, paint_cb, 0);
-        WM_Exec();
-        WM_DeleteWindow(h);
-    }
+    void paint(std::function<void()> f) { paint_once(100, 50, 200, 200, BACK, INK, std::move(f)); }
     GUI_COLOR at(int x, int y) const { return screen.at(100 + x, 50 + y); }  // window coordinates
     static bool mixed(GUI_COLOR c) { return c != BACK && c != INK; }
     mem_port_t screen;
@@ -123,8 +109,11 @@ TEST_F(GuiDraw, NoPortNoDrawing) {
     GUI_SetPort(nullptr);
     GUI_FillRect(0, 0, 479, 271);
     GUI_AA_FillCircle(10, 10, 5);
-    const WM_HWIN h = WM_CreateWindow(0, 0, 100, 100, WM_CF_SHOW, paint_cb, 0);
-    painter = [] {};
+    const WM_HWIN h = WM_CreateWindow(0, 0, 100, 100, WM_CF_SHOW, [](WM_MESSAGE* m) {
+        if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);
+        GUI_SetColor(BACK);
+        GUI_FillRect(0, 0, 99, 99);
+    }, 0);
     EXPECT_EQ(WM_Exec(), 1);
     EXPECT_TRUE(screen.all(0, 0, 479, 271, 0x123456));
     // Installing the port paints every window at the next step.

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/gui/GUI.h"
+#include "platform/gui/WM.h"
 
 class mem_port_t {
 public:
@@ -63,3 +65,27 @@ private:
     std::vector<GUI_COLOR> px_;
     GUI_PORT port_;
 };
+
+// Runs f as the paint of a window at (x, y) of w x h for one execution
+// step, after filling the window with `back` and with `ink` as the colour;
+// the window is deleted afterwards.
+inline void paint_once(int x, int y, int w, int h, GUI_COLOR back, GUI_COLOR ink,
+                       std::function<void()> f) {
+    struct job_t {
+        GUI_COLOR back, ink;
+        std::function<void()> f;
+    };
+    static job_t* job = nullptr;
+    job_t mine{back, ink, std::move(f)};
+    job = &mine;
+    const WM_HWIN hw = WM_CreateWindow(x, y, w, h, WM_CF_SHOW, [](WM_MESSAGE* m) {
+        if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);
+        GUI_SetColor(job->back);
+        GUI_FillRect(0, 0, WM_GetWindowSizeX(m->hWin) - 1, WM_GetWindowSizeY(m->hWin) - 1);
+        GUI_SetColor(job->ink);
+        job->f();
+    }, 0);
+    WM_Exec();
+    WM_DeleteWindow(hw);
+    job = nullptr;
+}

@@ -72,15 +72,6 @@ const std::vector<face_t>& faces() {
     return f;
 }
 
-std::function<void()> painter;
-void paint_cb(WM_MESSAGE* m) {
-    if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);
-    GUI_SetColor(BACK);
-    GUI_FillRect(0, 0, 479, 271);
-    GUI_SetColor(INK);
-    painter();
-}
-
 struct box_t {
     int x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
     bool empty() const { return x1 < 0; }
@@ -92,15 +83,11 @@ protected:
         GUI_Init();
         GUI_SetPort(screen.port());
     }
-    void paint(std::function<void()> f) {
-        painter = std::move(f);
-        const WM_HWIN h = WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, paint_cb, 0);
-        WM_Exec();
-        WM_DeleteWindow(h);
-    }
-    box_t ink() const {
+    void paint(std::function<void()> f) { paint_once(0, 0, 480, 272, BACK, INK, std::move(f)); }
+    // The box of the ink within rows y0 to y1.
+    box_t ink(int y0 = 0, int y1 = 271) const {
         box_t b;
-        for (int y = 0; y < 272; ++y)
+        for (int y = y0; y <= y1; ++y)
             for (int x = 0; x < 480; ++x)
                 if (screen.at(x, y) == INK) {
                     b.x0 = std::min(b.x0, x);
@@ -193,13 +180,7 @@ TEST_F(GuiText, LinesStackByTheLineHeightAndCentreEachOnItsOwn) {
     EXPECT_GE(all.y0, 100);
     EXPECT_LE(all.y1, 131);
     // The second line is the narrow one, centred under the first.
-    box_t second;
-    for (int y = 116; y < 132; ++y)
-        for (int x = 0; x < 480; ++x)
-            if (screen.at(x, y) == INK) {
-                second.x0 = std::min(second.x0, x);
-                second.x1 = std::max(second.x1, x);
-            }
+    const box_t second = ink(116, 131);
     ASSERT_FALSE(second.empty());
     EXPECT_GE(second.x0, 240 - narrow / 2 - 1);
     EXPECT_LE(second.x1, 240 + narrow / 2 + 1);
