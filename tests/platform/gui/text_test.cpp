@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/gb2312.h"
+#include "drv/panel/drv_lcd.h"
 #include "platform/gui/GUI.h"
 #include "platform/gui/GUI_Fonts.h"
 #include "platform/gui/TEXT.h"
@@ -18,35 +18,8 @@ namespace {
 
 constexpr GUI_COLOR BACK = 0x202020, INK = 0xFFFFFF, DESKTOP = 0;
 
-// GB2312 text: a byte with its top bit set starts a two-byte character.
-int next_code(const char* s, int i, int n, int* code) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if ((b & 0x80) && i + 1 < n && s[i + 1]) {
-        *code = b << 8 | static_cast<unsigned char>(s[i + 1]);
-        return 2;
-    }
-    *code = b;
-    return 1;
-}
-int gb_dist(const char* s, int n) {
-    int w = 0, code;
-    for (int i = 0; i < n && s[i]; i += next_code(s, i, n, &code), w += GUI_GetCharDistX(static_cast<uint16_t>(code))) {
-    }
-    return w;
-}
-int gb_len(const char* s, int n) {
-    int i = 0, code;
-    while (i < n && s[i] && s[i] != '\n') i += next_code(s, i, n, &code);
-    return std::min(i, n);
-}
-void gb_disp(const char* s, int n) {
-    int code;
-    for (int i = 0; i < n && s[i];) {
-        i += next_code(s, i, n, &code);
-        GUI_DispChar(static_cast<uint16_t>(code));
-    }
-}
-const GUI_ENC_APILIST gb_enc{gb_dist, gb_len, gb_disp};
+// The UI's GB2312 encoding, as the frame-buffer driver gives it.
+const GUI_ENC_APILIST& gb_enc = *lcd_gb2312_encoding();
 
 struct face_t {
     const char* name;
@@ -205,7 +178,7 @@ TEST_F(GuiText, ACharacterOutsideTheFaceDrawsNothingAndTakesNoRoom) {
     EXPECT_EQ(draw("A\xF7\xFE" "B"), plain);  // a code of no character
     EXPECT_EQ(draw("A\x7F" "B"), plain);
     GUI_SetFont(&font);
-    EXPECT_EQ(gb_dist("A\xB0\xA1" "B", 4), GUI_GetCharDistX('A') + GUI_GetCharDistX('B'));
+    EXPECT_EQ(gb_enc.pfGetLineDistX("A\xB0\xA1" "B", 4), GUI_GetCharDistX('A') + GUI_GetCharDistX('B'));
 }
 
 TEST_F(GuiText, NormalModePaintsTheCellsOnTheBackgroundColour) {
