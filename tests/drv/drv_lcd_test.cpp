@@ -4,6 +4,9 @@
 // buffers the pixel routines cannot serve stop the process.
 #include "drv/panel/drv_lcd.h"
 
+#include <png.h>
+#include <stdlib.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -89,6 +92,42 @@ TEST_F(DrvLcd, EveryStepShowsTheKitsPictureTurnedAndInXrgb) {
     lcd_clear_back_buffer();
     lcd_flush();
     EXPECT_EQ(shown(10, 20), 0u);
+}
+
+TEST_F(DrvLcd, ThePngOfTheFrameBufferShowsThePictureUpright) {
+    GUI_Init();
+    ASSERT_EQ(drv_init_lcd_driver(), 0);
+    WM_CreateWindow(0, 0, 480, 272, WM_CF_SHOW, [](WM_MESSAGE* m) {
+        if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);
+        GUI_SetColor(0x000000);
+        GUI_FillRect(0, 0, 479, 271);
+        GUI_SetColor(0x3366CC);  // R 0xCC, G 0x66, B 0x33
+        GUI_FillRect(0, 0, 9, 4);
+        GUI_SetColor(0x00FF00);
+        GUI_DrawPixel(479, 271);
+    }, 0);
+    ui_exec_with_flush();
+    const std::string png = dir_.file("screen.png");
+    const std::string cmd = std::string(VEK_BINARY_DIR) + "/tools/fb_png " + dir_.file("sim/dev/fb0") + " " + png;
+    ASSERT_EQ(system(cmd.c_str()), 0);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    ASSERT_EQ(image.width, 480u);
+    ASSERT_EQ(image.height, 272u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * 480 + x) * 3];
+        return p[0] << 16 | p[1] << 8 | p[2];
+    };
+    EXPECT_EQ(at(0, 0), 0xCC6633);
+    EXPECT_EQ(at(9, 4), 0xCC6633);
+    EXPECT_EQ(at(10, 4), 0);
+    EXPECT_EQ(at(479, 271), 0x00FF00);
+    EXPECT_EQ(at(478, 271), 0);
 }
 
 TEST_F(DrvLcd, FrameBuffersThePixelRoutinesCannotServeStopTheProcess) {
