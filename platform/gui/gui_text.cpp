@@ -126,11 +126,22 @@ void GUI_DispChar(uint16_t code) {
     const bool trans = (k.text_mode & GUI_TM_TRANS) != 0;
     if (!trans) gui::fill(x0, y0, x0 + g->XDist * mx - 1, y0 + f->YDist * my - 1, k.bk_color);
     const U8* bits = f->pBits + g->Offset;
-    for (int row = 0; row < f->YSize; ++row, bits += g->BytesPerLine) {
-        for (int col = 0; col < g->XDist; ++col) {
-            if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
-            gui::fill(x0 + col * mx, y0 + row * my, x0 + col * mx + mx - 1, y0 + row * my + my - 1,
-                      k.color);
+    if (mx == 1 && my == 1 && k.port && k.port->SetPixel) {
+        // The glyph's box clipped once; then one store a set bit.
+        const int c0 = std::max(0, k.clip.x0 - x0), c1 = std::min<int>(g->XDist, k.clip.x1 - x0 + 1);
+        const int r0 = std::max(0, k.clip.y0 - y0), r1 = std::min<int>(f->YSize, k.clip.y1 - y0 + 1);
+        for (int row = r0; row < r1; ++row) {
+            const U8* line = bits + row * g->BytesPerLine;
+            for (int col = c0; col < c1; ++col)
+                if (line[col >> 3] & (0x80 >> (col & 7))) k.port->SetPixel(x0 + col, y0 + row, k.color);
+        }
+    } else {
+        for (int row = 0; row < f->YSize; ++row, bits += g->BytesPerLine) {
+            for (int col = 0; col < g->XDist; ++col) {
+                if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
+                gui::fill(x0 + col * mx, y0 + row * my, x0 + col * mx + mx - 1, y0 + row * my + my - 1,
+                          k.color);
+            }
         }
     }
     k.disp_x += g->XDist * mx;

@@ -181,6 +181,28 @@ TEST_F(GuiText, ACharacterOutsideTheFaceDrawsNothingAndTakesNoRoom) {
     EXPECT_EQ(gb_enc.pfGetLineDistX("A\xB0\xA1" "B", 4), GUI_GetCharDistX('A') + GUI_GetCharDistX('B'));
 }
 
+TEST_F(GuiText, GlyphsAreClippedToThePaintedWindow) {
+    for (const GUI_FONT* font : {&GUI_Font_gb16_ascii, &GUI_Font_gb18_hz}) {
+        GUI_FONT big = *font;
+        big.XMag = big.YMag = 2;  // the magnified path too
+        for (const GUI_FONT* f : {font, static_cast<const GUI_FONT*>(&big)}) {
+            paint_once(100, 100, 50, 20, BACK, INK, [f] {
+                GUI_SetFont(f);
+                GUI_SetTextMode(GUI_TM_TRANS);
+                GUI_DispStringAt("WWWWWWWWWW", -5, -7);
+                GUI_DispStringAt("MMMMMMMMMM", 30, 10);
+            });
+            const box_t b = ink();
+            ASSERT_FALSE(b.empty());
+            EXPECT_GE(b.x0, 100);
+            EXPECT_GE(b.y0, 100);
+            EXPECT_LE(b.x1, 149);
+            EXPECT_LE(b.y1, 119);
+            EXPECT_EQ(screen.writes_outside, 0);
+        }
+    }
+}
+
 TEST_F(GuiText, NormalModePaintsTheCellsOnTheBackgroundColour) {
     paint([] {
         GUI_SetFont(&GUI_Font_gb16_ascii);
