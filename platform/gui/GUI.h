@@ -120,5 +120,15 @@ struct GUI_PID_STATE {
 void GUI_TOUCH_StoreState(int x, int y);
 void GUI_TOUCH_GetState(GUI_PID_STATE* state);
 
+// Touch calibration, per axis (0 x, 1 y): the raw readings at screen
+// coordinate 0 and at size - 1. The kit starts with x 3945 and 155, y 220
+// and 3720. Calibrate takes two screen coordinates and the raw readings
+// there, and extrapolates the axis's two values through them (integer
+// arithmetic, truncated toward zero); it refuses (non-zero, the axis
+// unchanged) when the two raw or the two screen values lie within 19 of
+// each other, or for another axis.
+int GUI_TOUCH_Calibrate(int axis, int screen_a, int screen_b, int raw_a, int raw_b);
+void GUI_TOUCH_GetCalData(int axis, int* raw_at_0, int* raw_at_end);
+
 // Key message to the focused window, delivered at once.
 void GUI_SendKeyMsg(int key, int pressed_count);

@@ -62,6 +62,10 @@ int GUI_Init(void) {
     k.color = 0xFFFFFF;
     k.bk_color = 0;
     k.aa_factor = 3;
+    k.touch_cal[0][0] = 3945;
+    k.touch_cal[0][1] = 155;
+    k.touch_cal[1][0] = 220;
+    k.touch_cal[1][1] = 3720;
     gui::wm_reset();
     return 0;
 }

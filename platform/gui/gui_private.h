@@ -19,6 +19,7 @@ struct context_t {
     int text_mode = GUI_TM_NORMAL;
     int text_align = 0;
     int disp_x = 0, disp_y = 0;  // text position, window coordinates
+    int touch_cal[2][2] = {{3945, 155}, {220, 3720}};  // raw at 0 and size - 1, x and y
 };
 
 context_t& ctx();
