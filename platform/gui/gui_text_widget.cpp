@@ -49,11 +49,16 @@ void text_cb(WM_MESSAGE* m) {
     GUI_SetFont(font);
 }
 
+// Applies f; the widget is repainted only when it changed, so a paint that
+// sets its children's texts again does not paint for ever.
 template <typename F>
 void change(TEXT_Handle h, F f) {
     if (text_rec_t* r = rec(h)) {
+        const text_rec_t before = *r;
         f(*r);
-        WM_InvalidateWindow(h);
+        if (r->text != before.text || r->font != before.font || r->color != before.color ||
+            r->bk_color != before.bk_color || r->align != before.align)
+            WM_InvalidateWindow(h);
     }
 }
 

@@ -253,6 +253,31 @@ TEST_F(GuiText, TheTextWidgetShowsACopyOfItsTextAtTheNextStep) {
     WM_Exec();
     EXPECT_TRUE(screen.all(100, 100, 299, 139, BACK));
 
+    // A holder whose paint sets its widget's text again: the step ends, as
+    // the widget repaints (and with it the holder under it) only when the
+    // text changes.
+    static const char* holder_text;
+    holder_text = "Ampl";
+    const WM_HWIN holder = WM_CreateWindowAsChild(0, 200, 200, 40, back, WM_CF_SHOW, [](WM_MESSAGE* m) {
+        if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);
+        GUI_SetColor(BACK);
+        GUI_FillRect(0, 0, 199, 39);
+        TEXT_Handle* mine = reinterpret_cast<TEXT_Handle*>(GUI_ALLOC_h2p(m->hWin) + 1);
+        TEXT_SetText(*mine, holder_text);
+    }, sizeof(TEXT_Handle));
+    TEXT_Handle inner = TEXT_CreateEx(0, 0, 0, 0, holder, WM_CF_SHOW, 0, 0, "");
+    *reinterpret_cast<TEXT_Handle*>(GUI_ALLOC_h2p(holder) + 1) = inner;
+    TEXT_SetFont(inner, &GUI_Font_gb16_ascii);
+    TEXT_SetTextColor(inner, INK);
+    EXPECT_EQ(WM_Exec(), 1);
+    EXPECT_FALSE(ink(200, 239).empty());
+    holder_text = "";
+    WM_InvalidateWindow(holder);
+    EXPECT_EQ(WM_Exec(), 1);
+    EXPECT_TRUE(ink(200, 239).empty());
+    EXPECT_EQ(WM_Exec(), 0);  // nothing left
+    WM_DeleteWindow(holder);
+
     // Setters on a window that is no TEXT widget change nothing.
     TEXT_SetText(back, "x");
     TEXT_SetBkColor(back, INK);
