@@ -1,5 +1,7 @@
 #include "core/gb2312.h"
 
+#include <algorithm>
+
 namespace {
 
 bool is_continuation(unsigned char c)
@@ -94,4 +96,13 @@ std::string utf8_to_gb2312(const std::map<int, int>& table, const std::string& u
         i += n;
     }
     return out;
+}
+
+int gb2312_to_code_point(int gb)
+{
+    // The pairs run in ascending GB2312 code.
+    const auto* end = gb2312_pairs + GB2312_PAIR_COUNT;
+    const auto* it = std::lower_bound(gb2312_pairs, end, static_cast<uint32_t>(gb),
+                                      [](const uint32_t(&pair)[2], uint32_t code) { return pair[1] < code; });
+    return it != end && gb >= 0 && (*it)[1] == static_cast<uint32_t>(gb) ? static_cast<int>((*it)[0]) : -1;
 }

@@ -22,6 +22,9 @@ extern const uint32_t gb2312_pairs[GB2312_PAIR_COUNT][2];
 const std::map<int, int>& gb2312_table();
 // Inserts the pairs into a map.
 void gb2312_table_build(std::map<int, int>& table);
+// The code point of a GB2312 code (a byte below 0x80, or high byte << 8 |
+// low byte), or -1 for a code of no character.
+int gb2312_to_code_point(int gb);
 
 // The GB2312 form of a UTF-8 text. A character without a GB2312 code, and a
 // malformed or truncated sequence, gives '?'; a lone continuation byte or a

@@ -6,6 +6,8 @@
 // converter join this seam when their drivers do.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 
 // The LEDs of the key/LED port, by id: 6 modulation, 8 sweep, 10 burst, 13
@@ -30,6 +32,19 @@ public:
 
     // Each raw key code the key input path takes, in order.
     virtual void raw_key_taken(int raw_code) { (void)raw_code; }
+
+    // Frame buffer of the LCD ("/dev/fb0"); its pixels are XRGB8888 words.
+    // Opens it: a descriptor above 0, or -1 when the device is missing.
+    virtual int fb_open() { return -1; }
+    // Its visible resolution and depth: 0, or -1 when it cannot be read.
+    struct fb_info_t {
+        int xres = 0, yres = 0, bits_per_pixel = 0;
+    };
+    virtual int fb_screen_info(int fd, fb_info_t* info) { (void)fd; (void)info; return -1; }
+    // Maps length bytes of it for reading and writing, shared; null on failure.
+    virtual void* fb_map(int fd, size_t length) { (void)fd; (void)length; return nullptr; }
+    // After every copy of a whole picture into the mapping.
+    virtual void fb_flushed() {}
 
     // Trace of the panel drivers' calls, one line a call in call order, each
     // after what the call did to the lines. The instrument's panel keeps none.

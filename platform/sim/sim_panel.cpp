@@ -3,9 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "platform/board_io.h"
@@ -155,6 +157,72 @@ void sim_panel_t::dump_locked()
         journal_dir_ = dir;
         appended_lines_ = 0;
     }
+}
+
+namespace {
+
+std::string fb_dir()
+{
+    return plat_sim_root() + "dev/";
+}
+
+// The simulation's setting for the frame buffer: "" (the default), a word
+// ("missing", "info_fails", "map_fails") or "xres yres bits_per_pixel".
+std::string fb_setting()
+{
+    std::ifstream in(fb_dir() + "fb0.info");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+}  // namespace
+
+int sim_panel_t::fb_open()
+{
+    if (fb_setting() == "missing" || !plat_make_dirs(fb_dir())) {
+        return -1;
+    }
+    return ::open((fb_dir() + "fb0").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
+int sim_panel_t::fb_screen_info(int fd, fb_info_t* info)
+{
+    const std::string setting = fb_setting();
+    if (setting == "info_fails" || fd < 0 || !info) {
+        return -1;
+    }
+    fb_info_t got{480, 272, 32};
+    std::istringstream in(setting);
+    fb_info_t read;
+    if (in >> read.xres >> read.yres >> read.bits_per_pixel && read.xres > 0 && read.yres > 0 &&
+        read.bits_per_pixel > 0) {
+        got = read;
+    }
+    // The device holds the whole visible picture.
+    const off_t size = static_cast<off_t>(got.xres) * got.yres * ((got.bits_per_pixel + 7) / 8);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (st.st_size != size && ::ftruncate(fd, size) != 0)) {
+        return -1;
+    }
+    *info = got;
+    return 0;
+}
+
+void* sim_panel_t::fb_map(int fd, size_t length)
+{
+    if (fb_setting() == "map_fails") {
+        return nullptr;
+    }
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void sim_panel_t::fb_flushed()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    ++fb_flushes_;
+    replace_file(fb_dir() + "fb0.flushes", std::to_string(fb_flushes_) + "\n", false);
 }
 
 panel_io_t& panel_io_default()

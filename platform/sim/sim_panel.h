@@ -12,6 +12,11 @@
 //   calls, it is written anew with those alone.
 // - "keys.log": the newest SIM_PANEL_JOURNAL_SIZE raw key codes taken, one
 //   a line, oldest first; written at every code.
+// - "../dev/fb0" (under "<sim root>dev/"): the LCD's frame buffer, a file of
+//   xres x yres x 4 bytes shared-mapped by the instrument and the tools;
+//   "dev/fb0.info" may hold "xres yres bits_per_pixel" (480 272 32 without
+//   it) or one of "missing", "info_fails", "map_fails"; "dev/fb0.flushes"
+//   holds the number of pictures copied in.
 // Files are replaced through plat_rename, never left half written.
 #pragma once
 
@@ -35,6 +40,10 @@ public:
     void backlight_write(int on) override;
     void raw_key_taken(int raw_code) override;
     void op(const std::string& call) override;
+    int fb_open() override;
+    int fb_screen_info(int fd, fb_info_t* info) override;
+    void* fb_map(int fd, size_t length) override;
+    void fb_flushed() override;
 
 private:
     void dump_locked();
@@ -51,4 +60,5 @@ private:
     std::string written_state_;         // the folder, a line end and the text its state.txt holds
     std::string journal_dir_;           // the folder whose journal.log holds the ring and appended_lines_ more
     size_t appended_lines_ = 0;
+    long long fb_flushes_ = 0;
 };

@@ -155,4 +155,16 @@ TEST(Utf8ToGb2312, EveryTableCharacterRoundTripsFromItsUtf8Form)
     EXPECT_TRUE(utf8_to_gb2312(table, utf8) == expected);
 }
 
+TEST(Gb2312ToCodePoint, ReversesEveryPairAndRefusesTheGaps)
+{
+    for (const auto& pair : gb2312_pairs)
+        ASSERT_EQ(gb2312_to_code_point(static_cast<int>(pair[1])), static_cast<int>(pair[0])) << std::hex << pair[1];
+    EXPECT_EQ(gb2312_to_code_point(0xB0A1), 0x554A);  // the first level-1 character
+    EXPECT_EQ(gb2312_to_code_point(0xA6B8), 0x03A9);  // Greek capital omega
+    EXPECT_EQ(gb2312_to_code_point(0xD7FA), -1);      // past the end of row 87
+    EXPECT_EQ(gb2312_to_code_point(0xA2A1), -1);      // a hole in row 2
+    EXPECT_EQ(gb2312_to_code_point(0xFFFF), -1);
+    EXPECT_EQ(gb2312_to_code_point(-5), -1);
+}
+
 }  // namespace

@@ -1,0 +1,134 @@
+// The graphics kit: drawing into the selected window through a port of
+// pixel hooks. Colours are 0xBBGGRR. Coordinates of the drawing calls are
+// those of the selected window (inside a paint callback: the window being
+// painted); every call is clipped to what that window may paint.
+#pragma once
+
+#include <cstdint>
+
+typedef int16_t I16;
+typedef uint8_t U8;
+typedef uint32_t GUI_COLOR;
+
+struct GUI_RECT {
+    I16 x0, y0, x1, y1;  // x1 and y1 inclusive
+};
+
+// The port the kit draws through, in screen coordinates with the colour
+// index (the 24-bit colour). Clipping is done before a hook is called.
+struct GUI_PORT {
+    void (*SetPixel)(int x, int y, GUI_COLOR index);
+    GUI_COLOR (*GetPixel)(int x, int y);
+    void (*FillRect)(int x0, int y0, int x1, int y1, GUI_COLOR index);  // inclusive
+    void (*Flush)(void);  // after every window-manager execution step
+    int xSize, ySize;
+};
+
+// Installs the port (null removes it); the whole screen is repainted at
+// the next execution step. Without a port drawing changes nothing.
+void GUI_SetPort(const GUI_PORT* port);
+
+// Starts the kit: the desktop window covers the port's screen (480 x 272
+// when no port is installed yet). Returns 0.
+int GUI_Init(void);
+
+void GUI_SetColor(GUI_COLOR color);
+void GUI_SetBkColor(GUI_COLOR color);
+GUI_COLOR GUI_GetColor(void);
+GUI_COLOR GUI_GetBkColor(void);
+
+// Fills what the selected window may paint with the background colour.
+void GUI_Clear(void);
+void GUI_DrawPixel(int x, int y);
+void GUI_DrawPoint(int x, int y);
+void GUI_DrawHLine(int y, int x0, int x1);
+void GUI_DrawVLine(int x, int y0, int y1);
+void GUI_DrawLine(int x0, int y0, int x1, int y1);
+void GUI_DrawRect(int x0, int y0, int x1, int y1);
+void GUI_FillRect(int x0, int y0, int x1, int y1);
+
+// Antialiased shapes: each pixel is mixed with what lies under it by the
+// part of it the shape covers, measured on factor x factor samples.
+void GUI_AA_SetFactor(int factor);
+int GUI_AA_GetFactor(void);
+void GUI_AA_DrawLine(int x0, int y0, int x1, int y1);
+void GUI_AA_FillCircle(int x0, int y0, int r);
+// Arc of the ellipse with radii rx, ry from angle a0 to a1 in degrees,
+// counter-clockwise from the positive x axis (up on the screen is +90).
+void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+
+// Fonts. A character's code is its byte, or for a two-byte character
+// (first byte << 8) | second byte. A glyph is a cell of XDist columns and
+// the font's YSize rows, one bit a pixel, most significant bit first, rows
+// of BytesPerLine bytes; a code the font lacks draws nothing and advances
+// by nothing.
+struct GUI_CHARINFO {
+    uint16_t Code;  // ascending within a font
+    U8 XDist;
+    U8 BytesPerLine;
+    uint32_t Offset;  // of the first row in the font's bits
+};
+
+// How a text's bytes form characters: the width of the first n bytes, the
+// bytes of the line that starts the text (at most n, ending before a line
+// feed or NUL), and drawing the first n bytes at the current position.
+// Without one a font takes every byte as one character.
+struct GUI_ENC_APILIST {
+    int (*pfGetLineDistX)(const char* s, int n);
+    int (*pfGetLineLen)(const char* s, int n);
+    void (*pfDispLine)(const char* s, int n);
+};
+
+struct GUI_FONT {
+    U8 YSize;  // glyph rows
+    U8 YDist;  // line distance
+    U8 XMag, YMag;
+    const GUI_CHARINFO* pChars;
+    int NumChars;
+    const U8* pBits;
+    const GUI_ENC_APILIST* pEnc;
+};
+
+// Text modes and alignment flags.
+constexpr int GUI_TM_NORMAL = 0;  // glyph cells on the background colour
+constexpr int GUI_TM_TRANS = 2;   // only the glyphs' pixels
+constexpr int GUI_TA_LEFT = 0, GUI_TA_RIGHT = 1, GUI_TA_HCENTER = 2, GUI_TA_HORIZONTAL = 3;
+constexpr int GUI_TA_TOP = 0, GUI_TA_BOTTOM = 4, GUI_TA_VCENTER = 12, GUI_TA_VERTICAL = 12;
+
+const GUI_FONT* GUI_SetFont(const GUI_FONT* font);  // returns the previous one
+const GUI_FONT* GUI_GetFont(void);
+int GUI_SetTextMode(int mode);
+int GUI_SetTextAlign(int align);
+int GUI_GetTextAlign(void);
+int GUI_GetFontDistY(void);
+// Width of a character in the current font; 0 for one it lacks.
+int GUI_GetCharDistX(uint16_t code);
+// Draws a character at the current text position and moves it on.
+void GUI_DispChar(uint16_t code);
+// Draws the text with (x, y) as the reference point of the alignment: the
+// left, right or centre of each line, the top, bottom or middle of the
+// block of lines. Lines end at a line feed.
+void GUI_DispStringAt(const char* s, int x, int y);
+
+// Touch state: a pressed position in screen coordinates, or x or y below 0
+// for released. The window manager turns a change into touch messages at
+// its next execution step.
+struct GUI_PID_STATE {
+    int x, y;
+    U8 Pressed;
+};
+void GUI_TOUCH_StoreState(int x, int y);
+void GUI_TOUCH_GetState(GUI_PID_STATE* state);
+
+// Touch calibration, per axis (0 x, 1 y): the raw readings at screen
+// coordinate 0 and at size - 1. The kit starts with x 3945 and 155, y 220
+// and 3720. Calibrate takes two screen coordinates and the raw readings
+// there, and extrapolates the axis's two values through them (integer
+// arithmetic, truncated toward zero); it refuses (non-zero, the axis
+// unchanged) when the two raw or the two screen values lie within 19 of
+// each other, or for another axis.
+int GUI_TOUCH_Calibrate(int axis, int screen_a, int screen_b, int raw_a, int raw_b);
+void GUI_TOUCH_GetCalData(int axis, int* raw_at_0, int* raw_at_end);
+
+// Key message to the focused window, delivered at once.
+void GUI_SendKeyMsg(int key, int pressed_count);

@@ -1,0 +1,130 @@
+// Plain drawing: pixels, lines, rectangles, in the selected window.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gui/gui_private.h"
+
+namespace gui {
+
+context_t& ctx() {
+    static context_t c;
+    return c;
+}
+
+GUI_RECT rect_and(const GUI_RECT& a, const GUI_RECT& b) {
+    return GUI_RECT{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+                    std::min(a.y1, b.y1)};
+}
+
+int screen_x_size() { return ctx().port ? ctx().port->xSize : 480; }
+int screen_y_size() { return ctx().port ? ctx().port->ySize : 272; }
+
+void put_pixel(int x, int y, GUI_COLOR c) {
+    const context_t& k = ctx();
+    if (!k.port || !k.port->SetPixel) return;
+    if (x < k.clip.x0 || x > k.clip.x1 || y < k.clip.y0 || y > k.clip.y1) return;
+    k.port->SetPixel(x, y, c);
+}
+
+GUI_COLOR get_pixel(int x, int y) {
+    const context_t& k = ctx();
+    if (!k.port || !k.port->GetPixel) return k.bk_color;
+    return k.port->GetPixel(x, y);
+}
+
+void fill(int x0, int y0, int x1, int y1, GUI_COLOR c) {
+    const context_t& k = ctx();
+    if (!k.port) return;
+    x0 = std::max<int>(x0, k.clip.x0);
+    y0 = std::max<int>(y0, k.clip.y0);
+    x1 = std::min<int>(x1, k.clip.x1);
+    y1 = std::min<int>(y1, k.clip.y1);
+    if (x1 < x0 || y1 < y0) return;
+    if (k.port->FillRect) {
+        k.port->FillRect(x0, y0, x1, y1, c);
+        return;
+    }
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) k.port->SetPixel(x, y, c);
+}
+
+}  // namespace gui
+
+using gui::ctx;
+
+void GUI_SetPort(const GUI_PORT* port) {
+    ctx().port = port;
+    gui::wm_invalidate_all();
+}
+
+int GUI_Init(void) {
+    gui::context_t& k = ctx();
+    k.color = 0xFFFFFF;
+    k.bk_color = 0;
+    k.aa_factor = 3;
+    k.touch_cal[0][0] = 3945;
+    k.touch_cal[0][1] = 155;
+    k.touch_cal[1][0] = 220;
+    k.touch_cal[1][1] = 3720;
+    gui::wm_reset();
+    return 0;
+}
+
+void GUI_SetColor(GUI_COLOR color) { ctx().color = color & 0xFFFFFF; }
+void GUI_SetBkColor(GUI_COLOR color) { ctx().bk_color = color & 0xFFFFFF; }
+GUI_COLOR GUI_GetColor(void) { return ctx().color; }
+GUI_COLOR GUI_GetBkColor(void) { return ctx().bk_color; }
+
+void GUI_Clear(void) {
+    const GUI_RECT& c = ctx().clip;
+    gui::fill(c.x0, c.y0, c.x1, c.y1, ctx().bk_color);
+}
+
+void GUI_DrawPixel(int x, int y) { gui::put_pixel(ctx().org_x + x, ctx().org_y + y, ctx().color); }
+void GUI_DrawPoint(int x, int y) { GUI_DrawPixel(x, y); }
+
+void GUI_DrawHLine(int y, int x0, int x1) {
+    if (x1 < x0) std::swap(x0, x1);
+    const int ox = ctx().org_x, oy = ctx().org_y;
+    gui::fill(ox + x0, oy + y, ox + x1, oy + y, ctx().color);
+}
+
+void GUI_DrawVLine(int x, int y0, int y1) {
+    if (y1 < y0) std::swap(y0, y1);
+    const int ox = ctx().org_x, oy = ctx().org_y;
+    gui::fill(ox + x, oy + y0, ox + x, oy + y1, ctx().color);
+}
+
+void GUI_DrawLine(int x0, int y0, int x1, int y1) {
+    // Bresenham, both end points drawn.
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        GUI_DrawPixel(x0, y0);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void GUI_DrawRect(int x0, int y0, int x1, int y1) {
+    GUI_DrawHLine(y0, x0, x1);
+    GUI_DrawHLine(y1, x0, x1);
+    GUI_DrawVLine(x0, y0, y1);
+    GUI_DrawVLine(x1, y0, y1);
+}
+
+void GUI_FillRect(int x0, int y0, int x1, int y1) {
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    const int ox = ctx().org_x, oy = ctx().org_y;
+    gui::fill(ox + x0, oy + y0, ox + x1, oy + y1, ctx().color);
+}
