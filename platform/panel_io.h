@@ -48,6 +48,9 @@ public:
 
     // Trace of the panel drivers' calls, one line a call in call order, each
     // after what the call did to the lines. The instrument's panel keeps none.
+    // The drivers format and pass their calls only while traces() answers
+    // true.
+    virtual bool traces() const { return true; }
     virtual void op(const std::string& call) { (void)call; }
 };
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+std::atomic<bool> g_skip_held{true};
+
 constexpr size_t kProgressThreshold = 1843200;
 constexpr long kMaxBitstreamBytes = 64L << 20;
 
@@ -40,6 +42,48 @@ void drv_fpga_t::reset_state()
 {
     output_state_[0] = output_state_[1] = 0;
     overload_protect_ = 0;
+    forget_held();
+}
+
+void drv_fpga_t::forget_held()
+{
+    for (auto& ch : held_) {
+        for (uint64_t& key : ch) {
+            key = 0;
+        }
+    }
+}
+
+bool drv_fpga_t::holds(int ch, int memory, uint64_t key) const
+{
+    return g_skip_held.load(std::memory_order_relaxed) && key != 0 && held_[ch == 0 ? 0 : 1][memory] == key;
+}
+
+void drv_fpga_t::set_held(int ch, int memory, uint64_t key)
+{
+    held_[ch == 0 ? 0 : 1][memory] = key;
+}
+
+uint64_t drv_content_key(int kind, std::initializer_list<double> values)
+{
+    // FNV-1a over the kind and the values' bytes.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h = (h ^ b[i]) * 1099511628211ull;
+        }
+    };
+    mix(&kind, sizeof kind);
+    for (double v : values) {
+        mix(&v, sizeof v);
+    }
+    return h == 0 ? 1 : h;
+}
+
+void drv_set_skip_held_loads(bool on)
+{
+    g_skip_held.store(on, std::memory_order_relaxed);
 }
 
 int drv_fpga_t::fpga_load_bitstream(const std::string& path, const std::string& md5_path)
@@ -64,6 +108,7 @@ int drv_fpga_t::fpga_load_bitstream(const std::string& path, const std::string& 
         return RESULT_INVALID_PARAM;
     }
     board_io_t& io = board_io();
+    forget_held();  // a new configuration starts with empty memories
     if (io.fpga_config_begin() < 0) {
         LOG(ERROR) << "FPGA configuration port not ready";
         return RESULT_REFUSED;
@@ -213,6 +258,10 @@ void drv_fpga_t::fpga_set_noise_band_code(int ch, uint32_t code)
 void drv_fpga_t::fpga_strobe_wave_load(int ch, int memory)
 {
     uint16_t bit = memory == 0 ? DRV_CH_CTRL_WAVE_LOAD : DRV_CH_CTRL_MOD_WAVE_LOAD;
+    int target = memory != 0 ? MEMORY_MOD
+                 : (reg_read(drv_ch_regs(ch).ctrl) & DRV_CH_CTRL_SWEEP_PROFILE) != 0 ? MEMORY_PROFILE
+                                                                                     : MEMORY_WAVE;
+    set_held(ch, target, 0);
     reg_set_bits(drv_ch_regs(ch).ctrl, bit, false);
     reg_set_bits(drv_ch_regs(ch).ctrl, bit, true);
 }

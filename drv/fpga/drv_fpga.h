@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,20 @@ public:
     void fpga_set_pulse_words(int ch, uint32_t width, uint32_t rise, uint32_t fall);
     void fpga_set_noise_band_code(int ch, uint32_t code);
     // Strobes the load bit of a wave memory (0 first, 1 modulating): 0, then 1.
+    // The memory's content key is forgotten (the first memory's or, while
+    // the sweep-profile bit is set, the profile table's).
     void fpga_strobe_wave_load(int ch, int memory);
+
+    // What the driver last loaded into a channel's memory (0 the first wave
+    // memory, 1 the modulating memory, 2 the sweep profile table), as a key of
+    // its content: a loader that names its content with a key skips the load
+    // when the memory holds that key already. 0 is no key. A strobe, a reset
+    // of the driver state and a bitstream load forget the keys, so a load by
+    // a loader without key (calibration, for example) is never taken for
+    // another content.
+    enum { MEMORY_WAVE = 0, MEMORY_MOD = 1, MEMORY_PROFILE = 2 };
+    bool holds(int ch, int memory, uint64_t key) const;
+    void set_held(int ch, int memory, uint64_t key);
 
     // Register 4, the reference clock (drv/clock/drv_clock_source.cpp).
     uint16_t fpga_get_clock_reg();
@@ -118,8 +132,11 @@ public:
 private:
     void write_pair(const int* regs, uint32_t value);
 
+    void forget_held();
+
     int output_state_[2] = {0, 0};
     int overload_protect_ = 0;
+    uint64_t held_[2][3] = {};
 };
 
 class drv_fpga_mirel_t : public drv_fpga_t {
@@ -135,6 +152,12 @@ public:
     int get_fb_adc_bits() const override { return 14; }
     void set_time_base_dac(int code) override;
 };
+
+// The content key of a loader's table: its kind and the values that
+// determine its points (never 0).
+uint64_t drv_content_key(int kind, std::initializer_list<double> values = {});
+// For tests: with false every load is made, as if no memory held a key.
+void drv_set_skip_held_loads(bool on);
 
 // Output state of a channel: remembers it, sets the output gate and the
 // output switch.

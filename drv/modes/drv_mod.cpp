@@ -32,6 +32,9 @@ namespace {
 // The configuration's type ids.
 enum { AM = 1, FM = 2, PM = 3, ASK = 4, FSK = 5, PSK = 6, DSB_AM = 7, PWM = 8 };
 
+// The kind of a modulating table's content key (drv_content_key).
+constexpr int kModWaveKind = 100;
+
 bool valid_ch(int ch) { return ch == 0 || ch == 1; }
 
 int refuse_channel(const char* op, int ch)
@@ -299,6 +302,15 @@ int drv_if_t::load_mod_wave(int ch, const std::string& name)
     if (!valid_ch(ch)) {
         return refuse_channel("drv_if_t::load_mod_wave", ch);
     }
+    // A built-in wave is named by its id; a user file's content may change
+    // under its name, so it is loaded every time.
+    int id = 0;
+    const uint64_t key = drv_get_wave_data()->find_build_in_wave_id(name, id) == RESULT_OK
+                             ? drv_content_key(kModWaveKind, {static_cast<double>(id)})
+                             : 0;
+    if (fpga()->holds(ch, drv_fpga_t::MEMORY_MOD, key)) {
+        return RESULT_OK;
+    }
     std::vector<int16_t> samples;
     int rc = read_wave_file_data(name, samples);
     if (rc != RESULT_OK || samples.empty()) {
@@ -316,5 +328,9 @@ int drv_if_t::load_mod_wave(int ch, const std::string& name)
         }
     }
     fpga()->fpga_strobe_wave_load(ch, 1);
-    return reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(points.data()), points.size() * 2);
+    rc = reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(points.data()), points.size() * 2);
+    if (rc >= 0) {
+        fpga()->set_held(ch, drv_fpga_t::MEMORY_MOD, key);
+    }
+    return rc;
 }

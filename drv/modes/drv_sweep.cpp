@@ -31,6 +31,8 @@ enum { MODE_LINE = 0, MODE_LOG = 1 };
 enum { DIRECTION_UP = 0 };
 // The configuration's FM type, whose deviation is half the span.
 constexpr int kFmType = 2;
+// The kind of a profile's content key (drv_content_key).
+constexpr int kProfileKind = 101;
 
 drv_fpga_t* fpga() { return drv_get_fpga(); }
 
@@ -253,6 +255,13 @@ int drv_if_t::set_sweep_mode(int ch, int mode, int direction, double start_hz, d
         last.start = start_hz;
         last.stop = stop_hz;
     }
+    // The table is loaded unless it holds this profile already.
+    const uint64_t key = drv_content_key(kProfileKind, {static_cast<double>(mode), static_cast<double>(direction),
+                                                        mode == MODE_LOG ? start_hz : 0.0,
+                                                        mode == MODE_LOG ? stop_hz : 0.0});
+    if (fpga()->holds(ch, drv_fpga_t::MEMORY_PROFILE, key)) {
+        return RESULT_OK;
+    }
     const std::vector<int16_t>& profile = last.points;
     const int ctrl = drv_ch_regs(ch).ctrl;
     fpga()->reg_set_bits(ctrl, DRV_CH_CTRL_SWEEP_PROFILE, true);
@@ -260,6 +269,9 @@ int drv_if_t::set_sweep_mode(int ch, int mode, int direction, double start_hz, d
     int rc = reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(profile.data()),
                                        profile.size() * 2);
     fpga()->reg_set_bits(ctrl, DRV_CH_CTRL_SWEEP_PROFILE, false);
+    if (rc >= 0) {
+        fpga()->set_held(ch, drv_fpga_t::MEMORY_PROFILE, key);
+    }
     return rc;
 }
 

@@ -1,6 +1,7 @@
 // Stand-in: the front-panel drivers; every call is recorded (drv_panel.h).
 #include "drv/panel/drv_panel.h"
 
+#include <deque>
 #include <sstream>
 
 #include "platform/panel_io.h"
@@ -11,7 +12,7 @@ const size_t kJournalSize = 1000;  // the newest calls kept
 
 struct panel_t {
     std::mutex lock;
-    std::vector<std::string> journal;
+    std::deque<std::string> journal;  // the newest kJournalSize calls
     int backlight = 1;
 };
 
@@ -32,20 +33,42 @@ std::string join(const std::map<int, int>& m)
     return out.str();
 }
 
-// Every call goes into the journal and, after what it did to the lines,
-// into the panel's trace.
-void record_call(const std::string& call)
+// While the panel keeps a trace, every call goes into the journal and,
+// after what it did to the lines, into the panel's trace; the text is made
+// only then.
+template <typename text_fn_t>
+void record_call(const char* prefix, const text_fn_t& text)
 {
+    panel_io_t& io = panel_io();
+    if (!io.traces()) {
+        return;
+    }
+    std::string call = prefix + text();
     panel_t& p = panel();
     std::lock_guard<std::mutex> guard(p.lock);
     p.journal.push_back(call);
     if (p.journal.size() > kJournalSize) {
-        p.journal.erase(p.journal.begin(), p.journal.begin() + (p.journal.size() - kJournalSize));
+        p.journal.pop_front();
     }
-    panel_io().op(call);
+    io.op(call);
 }
 
+std::string two(const char* name, int a, int b) { return std::string(name) + " " + std::to_string(a) + " " + std::to_string(b); }
+std::string one(const char* name, int a) { return std::string(name) + " " + std::to_string(a); }
+
 }  // namespace
+
+template <typename text_fn_t>
+void drv_led_t::record(const text_fn_t& text)
+{
+    record_call("led ", text);
+}
+
+template <typename text_fn_t>
+void drv_beeper_t::record(const text_fn_t& text)
+{
+    record_call("beeper ", text);
+}
 
 bool drv_led_t::has_led(int id)
 {
@@ -71,7 +94,7 @@ void drv_led_t::set_led(int id, int state)
             panel_io().led_write(id, state);
         }
     }
-    record("set_led " + std::to_string(id) + " " + std::to_string(state));
+    record([&] { return two("set_led", id, state); });
 }
 
 void drv_led_t::save_state()
@@ -80,7 +103,7 @@ void drv_led_t::save_state()
         std::lock_guard<std::mutex> guard(lock_);
         saved_ = states_;
     }
-    record("save_state");
+    record([] { return std::string("save_state"); });
 }
 
 void drv_led_t::restore_state()
@@ -90,7 +113,7 @@ void drv_led_t::restore_state()
         std::lock_guard<std::mutex> guard(lock_);
         saved = saved_;
     }
-    record("restore_state " + join(saved));
+    record([&] { return "restore_state " + join(saved); });
     for (const auto& kv : saved) {
         if (kv.first != DRV_LED_ALL) {
             set_led(kv.first, kv.second);
@@ -100,7 +123,7 @@ void drv_led_t::restore_state()
 
 void drv_led_t::show_run_mode(int mode)
 {
-    record("show_run_mode " + std::to_string(mode));
+    record([&] { return one("show_run_mode", mode); });
     const int leds[3] = {6, 8, 10};
     if (mode < 0 || mode > 3) {
         return;
@@ -112,7 +135,7 @@ void drv_led_t::show_run_mode(int mode)
 
 void drv_led_t::show_output(int ch, int state)
 {
-    record("show_output " + std::to_string(ch) + " " + std::to_string(state));
+    record([&] { return two("show_output", ch, state); });
     if (ch == 0) {
         set_led(13, state);
     } else if (ch == 1) {
@@ -122,7 +145,7 @@ void drv_led_t::show_output(int ch, int state)
 
 void drv_led_t::show_wave_type(int type)
 {
-    record("show_wave_type " + std::to_string(type));
+    record([&] { return one("show_wave_type", type); });
     for (int id = 0; id <= 5; ++id) {
         set_led(id, 0);  // not in the map: nothing changes
     }
@@ -143,8 +166,6 @@ int drv_led_t::get_led(int id)
     return it == states_.end() ? 0 : it->second;
 }
 
-void drv_led_t::record(const std::string& call) { record_call("led " + call); }
-
 drv_led_t* drv_get_led()
 {
     static drv_led_t led;
@@ -158,7 +179,7 @@ void drv_beeper_t::set_enable(int on)
         enabled_ = on != 0 ? 1 : 0;
         panel_io().buzzer_enable(enabled_);
     }
-    record("set_enable " + std::to_string(on));
+    record([&] { return one("set_enable", on); });
 }
 
 void drv_beeper_t::beep()
@@ -168,7 +189,7 @@ void drv_beeper_t::beep()
         clicks_ += enabled_;
         panel_io().buzzer_click();
     }
-    record("beep");
+    record([] { return std::string("beep"); });
 }
 
 void drv_beeper_t::tone()
@@ -178,7 +199,7 @@ void drv_beeper_t::tone()
         tones_ += enabled_;
         panel_io().buzzer_tone();
     }
-    record("tone");
+    record([] { return std::string("tone"); });
 }
 
 int drv_beeper_t::enabled()
@@ -199,8 +220,6 @@ int drv_beeper_t::tones()
     return tones_;
 }
 
-void drv_beeper_t::record(const std::string& call) { record_call("beeper " + call); }
-
 drv_beeper_t* drv_beeper_get_instance()
 {
     static drv_beeper_t beeper;
@@ -218,7 +237,7 @@ void drv_backlight_set(int on)
         p.backlight = on;
         panel_io().backlight_write(on);
     }
-    record_call("backlight " + std::to_string(on));
+    record_call("backlight ", [&] { return std::to_string(on); });
 }
 
 int drv_backlight_get()
@@ -232,5 +251,5 @@ std::vector<std::string> drv_panel_journal()
 {
     panel_t& p = panel();
     std::lock_guard<std::mutex> guard(p.lock);
-    return p.journal;
+    return std::vector<std::string>(p.journal.begin(), p.journal.end());
 }

@@ -3,7 +3,8 @@
 // operations, drive the LEDs, the buzzer and the backlight through the
 // panel seam (platform/panel_io.h), and record every call, in process and
 // in the seam's trace, so tests of the whole process read what the panel
-// would show.
+// would show. While the panel keeps no trace (panel_io_t::traces()) they
+// format and record nothing.
 #pragma once
 
 #include <map>
@@ -37,7 +38,10 @@ public:
     static bool has_led(int id);
 
 private:
-    void record(const std::string& call);
+    // Records the text the function gives, called only while the panel
+    // keeps a trace.
+    template <typename text_fn_t>
+    void record(const text_fn_t& text);
     std::mutex lock_;
     std::map<int, int> states_;
     std::map<int, int> saved_;
@@ -59,7 +63,8 @@ public:
     int tones();   // alert tones sounded since the start
 
 private:
-    void record(const std::string& call);
+    template <typename text_fn_t>
+    void record(const text_fn_t& text);
     std::mutex lock_;
     int enabled_ = 1;
     int clicks_ = 0;
@@ -73,5 +78,6 @@ void drv_backlight_set(int on);
 // For tests: 1 on, 0 off.
 int drv_backlight_get();
 
-// For tests: the newest 1000 recorded calls, oldest first.
+// For tests: the newest 1000 recorded calls, oldest first (none while the
+// panel keeps no trace).
 std::vector<std::string> drv_panel_journal();

@@ -89,15 +89,18 @@ void drv_wave_manage_t::select_source(int ch, source_t source)
     playing_arb_[ch] = false;
 }
 
-int drv_wave_manage_t::load_table(int ch, table_t table, bool reload, const drv_samples_t& samples)
+template <typename samples_fn_t>
+int drv_wave_manage_t::load_table(int ch, table_t table, bool reload, uint64_t key, const samples_fn_t& samples)
 {
-    // Without reload the parameters change only; a memory that holds another
-    // type's table is loaded all the same.
-    if (!reload && loaded_[ch] == table) {
+    drv_fpga_t* fpga = drv_get_fpga();
+    if (loaded_[ch] == table && (!reload || fpga->holds(ch, drv_fpga_t::MEMORY_WAVE, key))) {
         return RESULT_OK;
     }
-    int r = drv_get_wave_data()->download_to_channel(ch, samples);
+    int r = drv_get_wave_data()->download_to_channel(ch, samples());
     loaded_[ch] = r < 0 ? TABLE_NONE : table;
+    if (r >= 0) {
+        fpga->set_held(ch, drv_fpga_t::MEMORY_WAVE, key);
+    }
     return r < 0 ? r : RESULT_OK;
 }
 
@@ -115,13 +118,13 @@ int drv_wave_manage_t::output_sine(int ch, const bswv_output_sine_t& r)
     program_level(ch, r.amplitude * r.gain, r.offset, r.load);
     if (harmonic) {
         // The harmonic array is rebuilt before every output: always loaded.
-        return load_table(ch, TABLE_HARMONIC, true, drv_samples_t::view(*r.harmonic_samples));
+        return load_table(ch, TABLE_HARMONIC, true, 0, [&] { return drv_samples_t::view(*r.harmonic_samples); });
     }
     std::vector<int16_t> table;
-    if (r.reload || loaded_[ch] != TABLE_SINE) {
+    return load_table(ch, TABLE_SINE, r.reload != 0, drv_content_key(TABLE_SINE), [&] {
         drv_get_wave_data()->get_wave_data(DRV_WAVE_ID_SINE, &table, 0.0f);
-    }
-    return load_table(ch, TABLE_SINE, r.reload != 0, drv_samples_t::view(table));
+        return drv_samples_t::view(table);
+    });
 }
 
 int drv_wave_manage_t::output_square(int ch, const bswv_output_square_t& r)
@@ -136,10 +139,10 @@ int drv_wave_manage_t::output_square(int ch, const bswv_output_square_t& r)
     select_square_path(ch, r.duty);
     program_level(ch, r.amplitude, r.offset, r.load);
     std::vector<int16_t> table;
-    if (r.reload || loaded_[ch] != TABLE_SQUARE) {
+    return load_table(ch, TABLE_SQUARE, r.reload != 0, drv_content_key(TABLE_SQUARE, {r.duty}), [&] {
         drv_wave_gen_square(r.duty, DRV_WAVE_STANDARD_LENGTH, table);
-    }
-    return load_table(ch, TABLE_SQUARE, r.reload != 0, drv_samples_t::view(table));
+        return drv_samples_t::view(table);
+    });
 }
 
 int drv_wave_manage_t::output_ramp(int ch, const bswv_output_ramp_t& r)
@@ -154,10 +157,10 @@ int drv_wave_manage_t::output_ramp(int ch, const bswv_output_ramp_t& r)
     select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load);
     std::vector<int16_t> table;
-    if (r.reload || loaded_[ch] != TABLE_RAMP) {
+    return load_table(ch, TABLE_RAMP, r.reload != 0, drv_content_key(TABLE_RAMP, {r.symmetry}), [&] {
         drv_get_wave_data()->get_ramp_wave_data(r.symmetry, DRV_WAVE_STANDARD_LENGTH, table);
-    }
-    return load_table(ch, TABLE_RAMP, r.reload != 0, drv_samples_t::view(table));
+        return drv_samples_t::view(table);
+    });
 }
 
 int drv_wave_manage_t::output_pulse(int ch, const bswv_output_pulse_t& r)
@@ -201,8 +204,11 @@ int drv_wave_manage_t::output_dc(int ch, const bswv_output_dc_t& r)
     select_source(ch, SOURCE_WAVE);
     select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load);
-    std::vector<int16_t> zero(static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH), 0);
-    return load_table(ch, TABLE_DC, r.reload != 0, drv_samples_t::view(zero));
+    std::vector<int16_t> zero;
+    return load_table(ch, TABLE_DC, r.reload != 0, drv_content_key(TABLE_DC), [&] {
+        zero.assign(static_cast<size_t>(DRV_WAVE_STANDARD_LENGTH), 0);
+        return drv_samples_t::view(zero);
+    });
 }
 
 int drv_wave_manage_t::output_arb(int ch, const bswv_output_arb_t& r)
@@ -225,8 +231,10 @@ int drv_wave_manage_t::output_arb(int ch, const bswv_output_arb_t& r)
     drv_get_fpga()->fpga_set_phase_word(ch, drv_phase_word(r.phase));
     select_sine_path(ch);
     program_level(ch, r.amplitude, r.offset, r.load);
-    bool changed = loaded_arb_revision_[ch] != data->arb_revision(ch);
-    int result = load_table(ch, TABLE_ARB, r.reload != 0 || changed, samples);
+    const uint64_t revision = data->arb_revision(ch);
+    bool changed = loaded_arb_revision_[ch] != revision;
+    int result = load_table(ch, TABLE_ARB, r.reload != 0 || changed,
+                            drv_content_key(TABLE_ARB, {static_cast<double>(revision)}), [&] { return samples; });
     if (result >= 0) {
         loaded_arb_revision_[ch] = data->arb_revision(ch);
     }

@@ -61,7 +61,12 @@ protected:
     // load.
     void program_level(int ch, double amplitude, double offset, double load);
     void select_source(int ch, source_t source);
-    int load_table(int ch, table_t table, bool reload, const drv_samples_t& samples);
+    // Loads the samples the function gives into the first wave memory.
+    // Without reload only when the memory holds another type's table (the
+    // parameters change only); with reload unless the memory holds the same
+    // content already (key, drv_fpga_t::holds; 0 loads always).
+    template <typename samples_fn_t>
+    int load_table(int ch, table_t table, bool reload, uint64_t key, const samples_fn_t& samples);
     // The channel's output path, before its amplitude path is set (the
     // amplitude depends on it): the square path with the comparator level
     // for a square of this duty (percent), the sine path for every other

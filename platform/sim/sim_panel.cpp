@@ -99,13 +99,17 @@ void sim_panel_t::raw_key_taken(int raw_code)
     replace_file(dir + "keys.log", text, true);
 }
 
+// The files are a trace for whoever watches the process; a board that keeps
+// no trace (the instrument's) gets none, and the drivers then pass no calls.
+bool sim_panel_t::traces() const { return board_io().traces(); }
+
 void sim_panel_t::op(const std::string& call)
 {
     std::lock_guard<std::mutex> guard(lock_);
     journal_.push_back(call);
-    keep_newest(journal_);
-    // The files are a trace for whoever watches the process; a board that
-    // keeps no trace (the instrument's) gets none.
+    if (journal_.size() > SIM_PANEL_JOURNAL_SIZE) {
+        journal_.pop_front();
+    }
     if (board_io().traces()) {
         dump_locked();
     }

@@ -22,6 +22,7 @@
 
 #include <stddef.h>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +40,8 @@ public:
     void buzzer_tone() override;
     void backlight_write(int on) override;
     void raw_key_taken(int raw_code) override;
+    // Only while the board keeps a trace (board_io_t::traces()).
+    bool traces() const override;
     void op(const std::string& call) override;
     int fb_open() override;
     int fb_screen_info(int fd, fb_info_t* info) override;
@@ -55,7 +58,7 @@ private:
     int tones_ = 0;
     int backlight_ = 1;
     int backlight_switches_ = 0;
-    std::vector<std::string> journal_;  // the newest calls
+    std::deque<std::string> journal_;   // the newest calls
     std::vector<int> keys_;             // the newest raw key codes
     std::string written_state_;         // the folder, a line end and the text its state.txt holds
     std::string journal_dir_;           // the folder whose journal.log holds the ring and appended_lines_ more

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "cali/output/cali_output.h"
+#include "drv/amp/drv_dc_wave.h"
 #include "drv/drv_cali_if.h"
 #include "core/result.h"
 #include "platform/fpga_regs.h"
@@ -311,16 +312,31 @@ TEST_P(Output, ReloadFlagDecidesWhetherTheTableIsLoadedAgain)
     EXPECT_EQ(loads(), n) << "parameters only";
     EXPECT_NEAR(emitted(0).frequency, 2e3, kHz);
 
+    // A reload of the table the memory holds writes nothing; once another
+    // table went in behind the output (the calibration's constant wave), the
+    // reload loads the sine again.
     sine.reload = 1;
     drv().output_sine(0, &sine);
-    EXPECT_EQ(loads(), n + 1);
+    EXPECT_EQ(loads(), n) << "the memory holds this sine";
+    std::vector<int16_t> sine_samples = sim_fpga().wave_memory(0, 0).samples;
+    ASSERT_EQ(drv_get_dc_wave()->load_const_wave(0, 1000, true), RESULT_OK);
+    drv().output_sine(0, &sine);
+    EXPECT_EQ(loads(), n + 2);
+    EXPECT_EQ(sim_fpga().wave_memory(0, 0).samples, sine_samples);
 
     // The memory holds the sine: a square without reload loads its table all the same.
     bswv_output_square_t sq{1e3, 1.0, 0.0, 0.0, 50.0, 1000000, 0};
     drv().output_square(0, &sq);
-    EXPECT_EQ(loads(), n + 2);
+    EXPECT_EQ(loads(), n + 3);
     drv().output_square(0, &sq);
-    EXPECT_EQ(loads(), n + 2);
+    EXPECT_EQ(loads(), n + 3);
+    // A reload of another duty's square loads it; of the same square, nothing.
+    sq.reload = 1;
+    sq.duty = 30;
+    drv().output_square(0, &sq);
+    EXPECT_EQ(loads(), n + 4);
+    drv().output_square(0, &sq);
+    EXPECT_EQ(loads(), n + 4);
     // A download is 16384 samples in transfers of 4096 bytes.
     EXPECT_EQ(sim_fpga().wave_memory(0, 0).transfers, std::vector<size_t>(8, 4096));
 }

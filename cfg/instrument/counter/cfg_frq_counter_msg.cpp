@@ -108,6 +108,25 @@ class statistics_msg_t : public plain_request_msg_t {
     }
 };
 
+class readings_msg_t : public plain_request_msg_t {
+    void handle(cfg_request_t* r) override
+    {
+        if (auto* out = r->value.get_ptr<cfg_frq_counter_readings_t>()) {
+            const counter_t* c = counter();
+            out->on = c->get_switch();
+            out->frequency = c->get_frequency();
+            out->duty = c->get_duty();
+            out->refe_frq = c->get_refer_freq();
+            out->trig_lev = c->get_trig_level();
+            out->pwidth = c->get_pwidth();
+            out->nwidth = c->get_nwidth();
+            out->freq_deviation = c->get_freq_deviation();
+            out->mode = c->get_mode();
+            out->hfr = c->get_hfr();
+        }
+    }
+};
+
 // Posted without data; the handler accepts up to 8 bytes.
 class update_msg_t : public deal_message_t {
 public:
@@ -140,6 +159,7 @@ CFG_MSG_ID_DEFINE(cfg_frq_counter_statistics_positive_width_msg)
 CFG_MSG_ID_DEFINE(cfg_frq_counter_statistics_negative_width_msg)
 CFG_MSG_ID_DEFINE(cfg_frq_counter_statistics_duty_msg)
 CFG_MSG_ID_DEFINE(cfg_frq_counter_statistics_frq_deviation_msg)
+CFG_MSG_ID_DEFINE(cfg_frq_counter_readings_msg)
 CFG_MSG_ID_DEFINE(cfg_freq_counter_update)
 
 using cfg_frq_counter_switch_msg_t = int_msg_t<&counter_t::set_switch, &counter_t::get_switch>;
@@ -161,6 +181,7 @@ using cfg_frq_counter_statistics_positive_width_msg_t = statistics_msg_t<counter
 using cfg_frq_counter_statistics_negative_width_msg_t = statistics_msg_t<counter_t::STATS_NWIDTH>;
 using cfg_frq_counter_statistics_duty_msg_t = statistics_msg_t<counter_t::STATS_DUTY>;
 using cfg_frq_counter_statistics_frq_deviation_msg_t = statistics_msg_t<counter_t::STATS_FREQ_DEVIATION>;
+using cfg_frq_counter_readings_msg_t = readings_msg_t;
 using cfg_freq_counter_update_t = update_msg_t;
 
 #define CFG_COUNTER_REGISTER(stem) cfg_register_single<stem##_t>(receiver, stem##_store_id)
@@ -186,6 +207,7 @@ void cfg_frq_counter_register_messages(message_receive_t& receiver)
     CFG_COUNTER_REGISTER(cfg_frq_counter_statistics_negative_width_msg);
     CFG_COUNTER_REGISTER(cfg_frq_counter_statistics_duty_msg);
     CFG_COUNTER_REGISTER(cfg_frq_counter_statistics_frq_deviation_msg);
+    CFG_COUNTER_REGISTER(cfg_frq_counter_readings_msg);
 }
 
 void cfg_freq_counter_update_register_messages(message_receive_t& receiver)
@@ -308,3 +330,8 @@ int cfg_if_frq_counter_update()
 }
 
 void cfg_if_poll_frq_counter() { cfg_if_frq_counter_update(); }
+
+int cfg_if_get_frq_counter_readings(cfg_frq_counter_readings_t* out)
+{
+    return cfg_if_get_into(cfg_frq_counter_readings_msg_wait_id, out, CFG_CH1);
+}

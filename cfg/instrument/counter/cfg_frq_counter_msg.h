@@ -18,6 +18,15 @@ unit_value_t cfg_if_get_frq_counter_pwidth();
 unit_value_t cfg_if_get_frq_counter_nwidth();
 unit_value_t cfg_if_get_frq_counter_duty();
 unit_value_t cfg_if_get_frq_counter_freq_deviation();
+// All the counter's values from one request, as the single gets answer
+// them: the request's result (-14 for a null record, nothing sent).
+struct cfg_frq_counter_readings_t {
+    int on = 0;
+    unit_value_t frequency, duty, refe_frq, trig_lev, pwidth, nwidth, freq_deviation;
+    int mode = 0;
+    int hfr = 0;
+};
+int cfg_if_get_frq_counter_readings(cfg_frq_counter_readings_t* out);
 // Converted to unit code 14 before sending; clamped by the Config task.
 int cfg_if_set_frq_counter_refe_frq(unit_value_t hz);
 unit_value_t cfg_if_get_frq_counter_refe_frq();

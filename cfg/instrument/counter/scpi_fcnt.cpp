@@ -123,20 +123,21 @@ int scpi_freq_counter_query_cmd(scpi_context_t* ctx)
 
     std::string head = "STATE";
     scpi_lib_prefix_space(head);
-    int on = cfg_if_get_frq_counter_switch();
-    pair(("FCNT" + head).c_str(), name(on_off(), on));
-    if (on != 1) {
+    cfg_frq_counter_readings_t v;
+    cfg_if_get_frq_counter_readings(&v);
+    pair(("FCNT" + head).c_str(), name(on_off(), v.on));
+    if (v.on != 1) {
         return 1;
     }
-    pair("FRQ", parser.double_to_string(cfg_if_get_frq_counter_frequency().value) + "HZ");
-    pair("DUTY", parser.float_to_string(static_cast<float>(cfg_if_get_frq_counter_duty().value)));
-    pair("REFQ", parser.float_to_string(static_cast<float>(cfg_if_get_frq_counter_refe_frq().value)) + "HZ");
-    pair("TRG", parser.float_to_string(static_cast<float>(cfg_if_get_frq_counter_trig_lev().value)) + "V");
-    pair("PW", parser.float_to_string(static_cast<float>(cfg_if_get_frq_counter_pwidth().value)) + "S");
-    pair("NW", parser.float_to_string(static_cast<float>(cfg_if_get_frq_counter_nwidth().value)) + "S");
-    pair("FRQDEV", parser.float_to_string(static_cast<float>(cfg_if_get_frq_counter_freq_deviation().value)) + "ppm");
-    pair("MODE", name(ac_dc(), cfg_if_get_frq_counter_mode()));
-    pair("HFR", name(on_off(), cfg_if_get_frq_counter_hfr()));
+    pair("FRQ", parser.double_to_string(v.frequency.value) + "HZ");
+    pair("DUTY", parser.float_to_string(static_cast<float>(v.duty.value)));
+    pair("REFQ", parser.float_to_string(static_cast<float>(v.refe_frq.value)) + "HZ");
+    pair("TRG", parser.float_to_string(static_cast<float>(v.trig_lev.value)) + "V");
+    pair("PW", parser.float_to_string(static_cast<float>(v.pwidth.value)) + "S");
+    pair("NW", parser.float_to_string(static_cast<float>(v.nwidth.value)) + "S");
+    pair("FRQDEV", parser.float_to_string(static_cast<float>(v.freq_deviation.value)) + "ppm");
+    pair("MODE", name(ac_dc(), v.mode));
+    pair("HFR", name(on_off(), v.hfr));
     return 1;
 }
 
