@@ -6,7 +6,7 @@ VEK_JOBS="$(nproc 2>/dev/null || echo 8)"
 
 # Debian packages the build, the tests and the benchmarks need.
 VEK_PACKAGES=(build-essential cmake pkg-config libxml2-dev libgoogle-glog-dev
-  libjpeg62-turbo-dev libtirpc-dev rpcsvc-proto rpcbind googletest libgtest-dev libgmock-dev
+  libtirpc-dev rpcsvc-proto rpcbind googletest libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev lxi-tools libssl-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libpng-dev)
 
