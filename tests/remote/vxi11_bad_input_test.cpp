@@ -276,8 +276,13 @@ TEST_F(Vxi11BadInput, AFloodOfLongBadLinesKeepsMemoryBounded)
     const long flooded = resident_kib(proc->pid());
     // ThreadSanitizer shadows the memory the process touches: there the
     // lines' buffers count twice or more (kept lines would be over 250 MiB).
+    // AddressSanitizer holds freed blocks in its quarantine (256 MiB), so
+    // there the resident size grows with each line given back; the other
+    // builds check the bound.
 #if defined(__SANITIZE_THREAD__)
     const long bound_kib = 128 * 1024;
+#elif defined(__SANITIZE_ADDRESS__)
+    const long bound_kib = (256 + 64) * 1024;
 #else
     const long bound_kib = 64 * 1024;
 #endif
