@@ -26,30 +26,6 @@ CLIENT* g_instrument = nullptr;
 pid_t g_pid = -1;
 std::string g_app;
 
-// One query: the answer, "" when there is none.
-std::string query(CLIENT* c, const std::string& text)
-{
-    Device_WriteParms w{};
-    w.io_timeout = 30000;
-    w.flags = 8;  // END
-    w.data.data_len = static_cast<u_int>(text.size());
-    w.data.data_val = const_cast<char*>(text.data());
-    Device_WriteResp* wr = device_write_1(&w, c);
-    if (wr == nullptr || wr->error != 0) {
-        return "";
-    }
-    Device_ReadParms r{};
-    r.requestSize = 1 << 20;
-    r.io_timeout = 30000;
-    Device_ReadResp* rr = device_read_1(&r, c);
-    if (rr == nullptr) {
-        return "";
-    }
-    std::string answer(rr->data.data_val, rr->data.data_len);
-    xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reinterpret_cast<char*>(rr));
-    return answer;
-}
-
 void round_trip(benchmark::State& state, const char* text)
 {
     for (auto _ : state) {

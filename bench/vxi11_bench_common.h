@@ -152,6 +152,31 @@ inline CLIENT* connect_to(int port, int timeout_s = 30)
     return c;
 }
 
+// One query (device_write with END, then device_read): the answer, "" when
+// there is none.
+inline std::string query(CLIENT* c, const std::string& text)
+{
+    Device_WriteParms w{};
+    w.io_timeout = 30000;
+    w.flags = 8;  // END
+    w.data.data_len = static_cast<u_int>(text.size());
+    w.data.data_val = const_cast<char*>(text.data());
+    Device_WriteResp* wr = device_write_1(&w, c);
+    if (wr == nullptr || wr->error != 0) {
+        return "";
+    }
+    Device_ReadParms r{};
+    r.requestSize = 1 << 20;
+    r.io_timeout = 30000;
+    Device_ReadResp* rr = device_read_1(&r, c);
+    if (rr == nullptr) {
+        return "";
+    }
+    std::string answer(rr->data.data_val, rr->data.data_len);
+    xdr_free(reinterpret_cast<xdrproc_t>(xdr_Device_ReadResp), reinterpret_cast<char*>(rr));
+    return answer;
+}
+
 
 // ---------------------------------------------------------------------------
 // The built instrument as a child process.
@@ -164,21 +189,20 @@ inline std::string read_file(const std::string& path)
     return s.str();
 }
 
-// Starts the built instrument in a fresh application directory
-// ("/tmp/vek_<tag>_bench_..."); its VXI-11 TCP port, 0 when it did not
-// come up. The folder and the child's pid go to app and pid.
-inline int start_instrument_process(const char* tag, std::string* app_dir, pid_t* pid)
+// A fresh application directory made from the template path (ending in
+// "XXXXXX"): the built program (a hard link where possible) with copies of
+// its configuration and firmware data. Its path with a trailing '/', ""
+// when it could not be made.
+inline std::string make_instrument_folder(const std::string& name)
 {
     namespace fs = std::filesystem;
-    std::string name = std::string("/tmp/vek_") + tag + "_bench_XXXXXX";
     std::vector<char> tmpl(name.begin(), name.end());
     tmpl.push_back('\0');
     char* made = mkdtemp(tmpl.data());
     if (made == nullptr) {
-        return 0;
+        return "";
     }
     const std::string dir = std::string(made) + "/";
-    *app_dir = dir;
     std::error_code ec;
     const std::string app = exe_dir() + "/../app/";
     for (const char* sub : {"config", "firmdata0"}) {
@@ -188,8 +212,15 @@ inline int start_instrument_process(const char* tag, std::string* app_dir, pid_t
     if (link((app + "vek_awg").c_str(), exe.c_str()) != 0) {
         fs::copy_file(app + "vek_awg", exe, ec);
     }
-    *pid = fork();
-    if (*pid == 0) {
+    return dir;
+}
+
+// Runs a program (with one argument or none) as a child in the folder, its
+// output in the folder's stdout.txt and stderr.txt; the child's pid.
+inline pid_t spawn_in_folder(const std::string& dir, const std::string& exe, const char* arg = nullptr)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (chdir(dir.c_str()) != 0) {
             _exit(127);
@@ -198,9 +229,23 @@ inline int start_instrument_process(const char* tag, std::string* app_dir, pid_t
         int err = open((dir + "stderr.txt").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        execl(exe.c_str(), exe.c_str(), arg, static_cast<char*>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+// Starts the built instrument in a fresh application directory
+// ("/tmp/vek_<tag>_bench_..."); its VXI-11 TCP port, 0 when it did not
+// come up. The folder and the child's pid go to app and pid.
+inline int start_instrument_process(const char* tag, std::string* app_dir, pid_t* pid)
+{
+    const std::string dir = make_instrument_folder(std::string("/tmp/vek_") + tag + "_bench_XXXXXX");
+    if (dir.empty()) {
+        return 0;
+    }
+    *app_dir = dir;
+    *pid = spawn_in_folder(dir, dir + "vek_awg");
     for (int i = 0; i < 600; ++i) {
         std::string err = read_file(dir + "stderr.txt");
         size_t at = err.find("VXI-11 serving");
