@@ -326,7 +326,7 @@ TEST_F(Vxi11Bswv, SettingsSurviveARestart)
     const std::string c2 = q("C2:BSWV?");
     const std::string o1 = q("C1:OUTP?");
     // The file is written key by key: wait for the end of the save.
-    ASSERT_TRUE(proc->wait_for_output("settings saved to", 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     ASSERT_NE(vek_test::read_file(dir->file("usr/config/VEK_config.xml")).find("2500.000000"), std::string::npos);
     stop();
     // Power-on Last: the restart loads the settings saved before it.

@@ -113,8 +113,9 @@ int instrument_process::wait_exit(int timeout_ms)
     if (status_ != -1 || pid_ <= 0) {
         return status_;
     }
+    // One look at least, so a wait of 0 tells whether it has ended.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         int st = 0;
         pid_t r = waitpid(pid_, &st, WNOHANG);
         if (r == pid_) {
@@ -122,9 +123,11 @@ int instrument_process::wait_exit(int timeout_ms)
             expect_no_race_report(stderr_text());
             return st;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return -1;
 }
 
 int instrument_process::stop(int sig)
@@ -151,17 +154,34 @@ bool instrument_process::running()
 std::string instrument_process::stdout_text() const { return read_file(dir_.file("stdout.txt")); }
 std::string instrument_process::stderr_text() const { return read_file(dir_.file("stderr.txt")); }
 
-bool instrument_process::wait_for_output(const std::string& text, int timeout_ms) const
+bool instrument_process::wait_for_output(const std::string& text, int timeout_ms)
+{
+    return wait_for_output(text, 1, timeout_ms);
+}
+
+bool instrument_process::wait_for_output(const std::string& text, size_t times, int timeout_ms)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    do {
-        if (stdout_text().find(text) != std::string::npos ||
-            stderr_text().find(text) != std::string::npos) {
+    for (;;) {
+        // Whether it has ended is asked first: its output is complete then.
+        const bool ended = !running();
+        if (count_of(stdout_text(), text) + count_of(stderr_text(), text) >= times) {
             return true;
         }
+        if (ended || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    }
+}
+
+size_t count_of(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
 }
 
 std::string read_file(const std::string& path)

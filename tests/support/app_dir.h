@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,8 +46,11 @@ public:
 
     std::string stdout_text() const;
     std::string stderr_text() const;
-    // Waits until stderr or stdout contains the text.
-    bool wait_for_output(const std::string& text, int timeout_ms) const;
+    // Waits until stderr or stdout contains the text (the two together that
+    // many times); false when it has not come by the time or the process
+    // ended without it.
+    bool wait_for_output(const std::string& text, int timeout_ms);
+    bool wait_for_output(const std::string& text, size_t times, int timeout_ms);
 
 private:
     const temp_app_dir& dir_;
@@ -54,6 +58,8 @@ private:
     int status_ = -1;
 };
 
+// How often what stands in text (without overlaps).
+size_t count_of(const std::string& text, const std::string& what);
 std::string read_file(const std::string& path);
 // Reads path until ready(content) holds or timeout_ms have passed; the last
 // content read. For files the instrument writes behind its answer.

@@ -33,7 +33,13 @@ vxi11_ports start_instrument(const temp_app_dir& dir, std::unique_ptr<instrument
         proc = std::make_unique<instrument_process>(dir);
         ports.tcp = start_serving(*proc);
         if (ports.tcp == 0) {
+            // Only a lost registration is worth another attempt; a start that
+            // ended or never came to VXI-11 fails the same way again.
+            const bool lost = proc->running() && count_of(proc->stderr_text(), "VXI-11 is not available") > 0;
             proc->stop(SIGTERM);
+            if (!lost) {
+                break;
+            }
         }
     }
     if (ports.tcp != 0) {
@@ -85,15 +91,6 @@ bool set_product_id(const temp_app_dir& dir, const std::string& id)
     }
     write_file(info, text);
     return true;
-}
-
-size_t count_of(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
 }
 
 }  // namespace vek_test

@@ -24,6 +24,7 @@ struct vxi11_ports {
 // Starts the instrument in dir until VXI-11 serves, up to 5 attempts: on the
 // machine-wide port mapper an instrument of another program may take the
 // entries while this one registers, and this one then runs without VXI-11.
+// A start that ends, or runs without reaching VXI-11, is not tried again.
 // Each attempt first removes the output of the one before. proc holds the
 // last attempt (its stderr_text() tells why when it never served).
 vxi11_ports start_instrument(const temp_app_dir& dir, std::unique_ptr<instrument_process>& proc);
@@ -37,8 +38,5 @@ bool replace_after(std::string& text, std::initializer_list<const char*> anchors
 // Gives the unit in the directory that product id (it chooses the series):
 // false when the system-information file has no product id.
 bool set_product_id(const temp_app_dir& dir, const std::string& id);
-
-// How often what stands in text (without overlaps).
-size_t count_of(const std::string& text, const std::string& what);
 
 }  // namespace vek_test

@@ -1,15 +1,17 @@
 // Test support: a fixture base for tests of the built instrument over
 // VXI-11. The suite may use the port mapper (lock_port_mapper); start()
 // runs the instrument in its folder (made on first use) until VXI-11 serves
-// (start_instrument) and opens a link, and fails the test with the
-// instrument's log when it does not; stop() closes it and expects a clean
-// exit.
+// (start_instrument) and opens a link, and when it does not, fails the test
+// with the instrument's log and ends it (by an exception, which GoogleTest
+// reports, so the test does not go on against no instrument); stop()
+// closes it and expects a clean exit.
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,7 +37,11 @@ protected:
         if (port == 0) {
             port = start_instrument(*dir, proc).tcp;
         }
-        ASSERT_NE(port, 0) << proc->stderr_text();
+        if (port == 0) {
+            ADD_FAILURE() << "the instrument did not start; its log:\n" << proc->stderr_text();
+            proc.reset();  // it has ended: nothing for stop() to check
+            throw start_failed();
+        }
         ASSERT_TRUE(client.connect("tcp", port));
         ASSERT_EQ(client.open_link(), 0);
     }
@@ -61,6 +67,18 @@ protected:
         return count_of(proc->stdout_text() + proc->stderr_text(), "Please register SCPI update window function!");
     }
 
+    // Waits for an autosave that holds every change made so far: "*OPC?"
+    // answers once the commands before it are done, and a save logged after
+    // that writes them. The autosave runs some seconds after the start and
+    // then once a minute, so when one came amid the commands this waits for
+    // the next.
+    void wait_for_autosave()
+    {
+        ASSERT_EQ(q("*OPC?"), "1\n");
+        const size_t saves = count_of(proc->stdout_text() + proc->stderr_text(), kSettingsSaved);
+        ASSERT_TRUE(proc->wait_for_output(kSettingsSaved, saves + 1, 150000)) << proc->stderr_text();
+    }
+
     std::string q(const std::string& text) { return client.query(text); }
     void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     // The next count queued errors have this code, and then the queue is
@@ -72,6 +90,11 @@ protected:
         }
         EXPECT_EQ(q("SYST:ERR?"), "+0, No error\n") << what;
     }
+
+    struct start_failed : std::runtime_error {
+        start_failed() : std::runtime_error("the instrument did not start") {}
+    };
+    static constexpr const char* kSettingsSaved = "settings saved to";
 
     std::unique_ptr<temp_app_dir> dir;
     std::unique_ptr<instrument_process> proc;

@@ -210,7 +210,7 @@ TEST_F(Vxi11CounterClock, SettingsSurviveARestartAndABadReferenceLoadsTheRest)
     w("ROSC EXT");
     const std::string fcnt = q("FCNT?");
     ASSERT_EQ(fcnt, "FCNT STATE,ON,FRQ,0HZ,DUTY,0,REFQ,1234.5HZ,TRG,1V,PW,0S,NW,0S,FRQDEV,0ppm,MODE,DC,HFR,ON\n");
-    ASSERT_TRUE(proc->wait_for_output("settings saved to", 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     const std::string path = dir->file("usr/config/VEK_config.xml");
     std::string text = vek_test::read_file(path);
     EXPECT_NE(text.find("<refer_freq>1234.500000</refer_freq>"), std::string::npos) << text;

@@ -25,7 +25,6 @@ using vek_test::fpga_state;
 using vek_test::temp_app_dir;
 
 const char* const kNoError = "+0, No error\n";
-const char* const kSaved = "settings saved to";
 #define SINE_CARRIER ",CARR,WVTP,SINE,FRQ,1000HZ,AMP,4V,AMPVRMS,1.414Vrms,OFST,0V,PHSE,0\n"
 
 class Vxi11Btwv : public vek_test::vxi11_instrument_test<::testing::TestWithParam<int>> {
@@ -162,7 +161,7 @@ TEST_P(Vxi11Btwv, ChannelTwoWhileTrackingAndTheKeysAcrossARestart)
     w("C1:BTWV GATE_NCYC,GATE,PLRT,POS;:C2:BTWV TRSR,EXT,EDGE,FALL,TIME,INF");
     const std::string c1 = q("C1:BTWV?");
     const std::string c2_after = q("C2:BTWV?");
-    ASSERT_TRUE(proc->wait_for_output(kSaved, 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     stop();
     const std::string saved = vek_test::read_file(dir->file("usr/config/VEK_config.xml"));
     for (const char* element : {"<ncycles_gated>1</ncycles_gated>", "<polarity>1</polarity>", "<cycles>9</cycles>",

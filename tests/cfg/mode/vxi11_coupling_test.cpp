@@ -186,7 +186,7 @@ TEST_F(Vxi11Coupling, KeysSurviveARestartAndOutOfDomainValuesKeepTheRest)
     w("COUP FCOUP,ON;:COUP FDEV,100;:COUP ACOUP,ON;:COUP ARAT,2;:MODE INDEPENDENT");
     const std::string coup = q("COUP?");
     ASSERT_EQ(coup, "COUP TRACE,OFF,FCOUP,ON,PCOUP,OFF,ACOUP,ON,FDEV,100HZ,ARAT,2\n");
-    ASSERT_TRUE(proc->wait_for_output("settings saved to", 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     const std::string path = dir->file("usr/config/VEK_config.xml");
     std::string text = vek_test::read_file(path);
     ASSERT_NE(text.find("<coupling>"), std::string::npos) << text;

@@ -263,7 +263,7 @@ TEST_F(Vxi11Mdwv, TheSameAnswersAfterARestart)
     const std::string c2 = q("C2:MDWV?");
     ASSERT_EQ(c1.rfind("C1:MDWV STATE,ON,FSK,", 0), 0u) << c1;
     ASSERT_EQ(c2.rfind("C2:MDWV STATE,ON,PSK,", 0), 0u) << c2;
-    ASSERT_TRUE(proc->wait_for_output("settings saved to", 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     stop();
     vek_test::write_file(dir->file("usr/config/VEK_usr_system_info.xml"),
                          "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>Last"

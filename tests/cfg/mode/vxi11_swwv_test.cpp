@@ -261,7 +261,7 @@ TEST_F(Vxi11Swwv, TheKeysAreOnDiskAndKeptAcrossARestart)
     const std::string c2 = q("C2:SWWV?");
     ASSERT_EQ(c1.rfind("C1:SWWV STATE,ON,TIME,2.5S,STOP,800HZ,START,200HZ,TRSR,MAN,", 0), 0u) << c1;
     ASSERT_EQ(c2.rfind("C2:SWWV STATE,ON,TIME,1S,STOP,1500HZ,START,500HZ,TRSR,EXT,", 0), 0u) << c2;
-    ASSERT_TRUE(proc->wait_for_output("settings saved to", 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     stop();
     const std::string saved = vek_test::read_file(dir->file("usr/config/VEK_config.xml"));
     for (const char* form : {"<sweep_time>2.500000</sweep_time>", "<start_frq>200.000000</start_frq>",

@@ -36,7 +36,6 @@ using vek_test::temp_app_dir;
 using vek_test::vxi11_client_t;
 
 const char* const kNoError = "+0, No error\n";
-const char* const kSaved = "settings saved to";
 
 // The number after ",<key>," in a query's reply.
 double field(const std::string& reply, const std::string& key)
@@ -61,7 +60,7 @@ protected:
     {
         start();
         w(changes);
-        ASSERT_TRUE(proc->wait_for_output(kSaved, 30000)) << proc->stderr_text();
+        ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
         stop();
         // Power-on Last: each start from now on loads the settings saved before it.
         vek_test::write_file(dir->file("usr/config/VEK_usr_system_info.xml"),
@@ -111,7 +110,7 @@ TEST_P(Vxi11SyncCombine, SavedSyncAndCombineShowAtOnceAndHoldOverVxi11)
     EXPECT_LT(o1, 5);
     EXPECT_NEAR(o1 + o2, 6, 1e-6);  // 10 V less half of the 8 V summed amplitude
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
-    ASSERT_TRUE(proc->wait_for_output(kSaved, 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     stop();
 
     // The keys on disk, and again in the FPGA after a restart.
@@ -141,7 +140,7 @@ TEST_P(Vxi11SyncCombine, ASavedSyncTheCarrierCannotCarryStartsOff)
     EXPECT_EQ(st["ch1.combine"], "0");
     EXPECT_EQ(q("C1:BSWV?").rfind("C1:BSWV WVTP,NOISE,", 0), 0u);
     w("C2:BSWV FRQ,2000");
-    ASSERT_TRUE(proc->wait_for_output(kSaved, 30000)) << proc->stderr_text();
+    ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
     stop();
     const std::string text = vek_test::read_file(settings());
     EXPECT_NE(text.find("<sync>\n    <witch>0</witch>\n    <ch>0</ch>"), std::string::npos) << text;
