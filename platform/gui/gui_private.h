@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/GUI.h"
+#include "platform/gui/GUI_Trace.h"
 #include "platform/gui/WM.h"
 
 namespace gui {
@@ -20,6 +21,8 @@ struct context_t {
     int text_align = 0;
     int disp_x = 0, disp_y = 0;  // text position, window coordinates
     int touch_cal[2][2] = {{3945, 155}, {220, 3720}};  // raw at 0 and size - 1, x and y
+    GUI_TEXT_OBSERVER* text_observer = nullptr;
+    void* text_observer_user = nullptr;
 };
 
 context_t& ctx();

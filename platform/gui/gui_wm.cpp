@@ -1,6 +1,7 @@
 // The window manager: window table, z-order, invalid areas, painting and
 // message delivery.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -496,4 +497,37 @@ void WM_Paint(WM_HWIN h) {
     if (!obj(h)) return;
     const GUI_RECT r = gui::wm_visible_rect(h);
     if (!rect_empty(r)) paint_area(r);
+}
+
+namespace {
+
+void dump(WM_HWIN h, int depth, bool shown, std::vector<WM_DUMP_ITEM>& out) {
+    const WM_Obj* w = obj(h);
+    const WM_Obj* p = obj(w->hParent);
+    const bool visible = shown && (w->Status & WM_CF_SHOW);
+    out.push_back(WM_DUMP_ITEM{h, w->hParent, depth, w->Rect, w->Rect.x0 - (p ? p->Rect.x0 : 0),
+                               w->Rect.y0 - (p ? p->Rect.y0 : 0), w->Rect.x1 - w->Rect.x0 + 1,
+                               w->Rect.y1 - w->Rect.y0 + 1, w->Status, visible, h == wm().focus});
+    for (WM_HWIN c : children(h)) dump(c, depth + 1, visible, out);
+}
+
+}  // namespace
+
+std::vector<WM_DUMP_ITEM> WM_DumpTree(void) {
+    std::vector<WM_DUMP_ITEM> out;
+    if (obj(wm().desktop)) dump(wm().desktop, 0, true, out);
+    return out;
+}
+
+std::string WM_DumpText(void) {
+    std::string out;
+    for (const WM_DUMP_ITEM& d : WM_DumpTree()) {
+        char line[160];
+        snprintf(line, sizeof line, "%*swin %d at %d,%d (screen %d,%d) size %dx%d flags %d%s%s%s\n",
+                 2 * d.depth, "", d.hWin, d.x, d.y, d.rect.x0, d.rect.y0, d.xSize, d.ySize, d.flags,
+                 d.flags & WM_CF_HASTRANS ? " see-through" : "", d.visible ? " visible" : " hidden",
+                 d.focus ? " focus" : "");
+        out += line;
+    }
+    return out;
 }
