@@ -39,6 +39,9 @@ void fill(int x0, int y0, int x1, int y1, GUI_COLOR c);
 // coordinates), placed by the alignment flags.
 void disp_string_in_rect(const char* s, const GUI_RECT& r, int align);
 
+// A warning line through the port's hook (nothing without one).
+void warn(const char* text);
+
 // The screen size the desktop covers.
 int screen_x_size();
 int screen_y_size();

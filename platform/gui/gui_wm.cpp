@@ -302,11 +302,17 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xsize, int ysize, WM_HWIN par
     if (!wm().desktop) gui::wm_reset();
     if (!parent) parent = wm().desktop;
     const WM_Obj* p = obj(parent);
-    if (!p || extra_bytes < 0 || xsize < 0 || ysize < 0) return 0;
+    if (!p || extra_bytes < 0 || xsize < 0 || ysize < 0) {
+        gui::warn("WM_CreateWindowAsChild: no such parent or a negative size");
+        return 0;
+    }
     if (xsize == 0) xsize = p->Rect.x1 - p->Rect.x0 + 1;
     if (ysize == 0) ysize = p->Rect.y1 - p->Rect.y0 + 1;
     const WM_HWIN h = alloc_handle();
-    if (!h) return 0;
+    if (!h) {
+        gui::warn("WM_CreateWindowAsChild: no window handle left");
+        return 0;
+    }
     void* mem = ::operator new(sizeof(WM_Obj) + static_cast<size_t>(extra_bytes), kAlign);
     std::memset(mem, 0, sizeof(WM_Obj) + static_cast<size_t>(extra_bytes));
     WM_Obj* w = new (mem) WM_Obj{};
