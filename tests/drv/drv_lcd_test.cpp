@@ -20,6 +20,7 @@
 #include "core/vek_os.h"
 #include "platform/gui/WM.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 
 namespace {
@@ -289,6 +290,70 @@ TEST_F(DrvLcd, TheKitsTimeDelayAndLogReachTheOperatingSystem) {
     EXPECT_EQ(WM_CreateWindowAsChild(0, 0, 10, 10, 999, WM_CF_SHOW, nullptr, 0), 0);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("UCGUI WARN::", 0), 0u) << out;
+}
+
+// A missing device: the frame-buffer modules are loaded from the program's
+// folder through the platform seam, in order, then the device is tried
+// every millisecond until it opens; each failed try is reported.
+TEST_F(DrvLcd, AMissingDeviceLoadsTheModulesAndIsTriedUntilItAppears) {
+    setting("missing");
+    plat_clear_command_journal();
+    static std::string info;
+    static std::vector<unsigned long long> slept;
+    info = dir_.file("sim/dev/fb0.info");
+    slept.clear();
+    lcd_set_sleeper([](unsigned long long us) {
+        slept.push_back(us);
+        if (slept.size() == 3) std::ofstream(info) << "\n";  // the driver is up now
+    });
+    GUI_Init();
+    ::testing::internal::CaptureStdout();
+    const int result = drv_init_lcd_driver();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    lcd_set_sleeper(nullptr);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(lcd_get_width(), 480);
+    EXPECT_EQ(slept, (std::vector<unsigned long long>{1000, 1000, 1000}));
+
+    char dir[200];
+    ASSERT_TRUE(gos_get_exe_dir(dir, sizeof dir));
+    const std::vector<std::string> modules{"cfbcopyarea", "cfbfillrect", "cfbimgblt", "da8xx-fb"};
+    const std::vector<std::string> journal = plat_command_journal();
+    ASSERT_EQ(journal.size(), modules.size());
+    size_t at = 0;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        const std::string path = std::string(dir) + "drivers/" + modules[i] + ".ko";
+        const std::string& entry = journal[i];
+        EXPECT_EQ(entry.substr(entry.find('\t') + 1), "insmod " + path);
+        const size_t shown = out.find("[shell cmd]:\"insmod " + path + ";\"\n", at);
+        EXPECT_NE(shown, std::string::npos) << out;
+        at = shown;
+    }
+    // The first two tries failed.
+    const std::string retry = "LCD:try open(/dev/fb0) and usleep(time=1000);";
+    size_t retries = 0;
+    for (size_t p = out.find(retry); p != std::string::npos; p = out.find(retry, p + 1)) ++retries;
+    EXPECT_EQ(retries, 2u) << out;
+    EXPECT_NE(out.find("line:\033[0m00102"), std::string::npos) << out;
+}
+
+// When it never appears, the bring-up waits 10 s after the hundred tries and
+// then ends the process, as the screen information cannot be read.
+TEST_F(DrvLcd, ADeviceThatNeverAppearsEndsTheProcessAfterTheTriesAndTheWait) {
+    setting("missing");
+    EXPECT_EXIT(
+        {
+            static int tries = 0;
+            lcd_set_sleeper([](unsigned long long us) {
+                if (us == 1000) {
+                    ++tries;
+                    return;
+                }
+                fprintf(stderr, "%d tries, then %llu us\n", tries, us);
+            });
+            drv_init_lcd_driver();
+        },
+        ::testing::ExitedWithCode(2), "100 tries, then 10000000 us");
 }
 
 }  // namespace
