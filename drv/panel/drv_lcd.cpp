@@ -221,6 +221,15 @@ int drv_init_lcd_driver() {
     return 0;
 }
 
+void lcd_release() {
+    if (g.screen) {
+        panel_io().fb_unmap(g.screen, g.length);
+        panel_io().fb_close(g.fd);
+    }
+    free(g.back);
+    g = screen_t{};  // the pixel routines and the flush do nothing until the next bring-up
+}
+
 uint32_t* lcd_get_screen_address() { return g.screen; }
 uint32_t* lcd_get_back_buffer_address() { return g.back; }
 int lcd_get_width() { return g.width; }

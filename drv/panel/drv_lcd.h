@@ -16,6 +16,10 @@
 // (status 3). Returns 0.
 int drv_init_lcd_driver();
 
+// Unmaps the screen, frees the back buffer and closes the device when it
+// was mapped; drawing and flushing change nothing until the next bring-up.
+void lcd_release();
+
 uint32_t* lcd_get_screen_address();
 uint32_t* lcd_get_back_buffer_address();
 int lcd_get_width();   // 0 before the bring-up

@@ -356,4 +356,57 @@ TEST_F(DrvLcd, ADeviceThatNeverAppearsEndsTheProcessAfterTheTriesAndTheWait) {
         ::testing::ExitedWithCode(2), "100 tries, then 10000000 us");
 }
 
+// The release gives back the mapping, the device and the back buffer; the
+// kit's steps then change nothing, and a new bring-up starts afresh.
+TEST_F(DrvLcd, TheReleaseGivesBackTheMappingTheDeviceAndTheBackBuffer) {
+    const std::string device = dir_.file("sim/dev/fb0");
+    auto mapped = [&] {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find(device) != std::string::npos) return true;
+        return false;
+    };
+    auto open_fds = [&] {
+        int n = 0;
+        for (int fd = 0; fd < 1024; ++fd) {
+            char link[64], target[4096];
+            snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            const ssize_t len = readlink(link, target, sizeof target - 1);
+            if (len > 0 && std::string(target, static_cast<size_t>(len)) == device) ++n;
+        }
+        return n;
+    };
+    GUI_Init();
+    ASSERT_EQ(drv_init_lcd_driver(), 0);
+    EXPECT_TRUE(mapped());
+    EXPECT_EQ(open_fds(), 1);
+    WM_CreateWindow(0, 0, 10, 10, WM_CF_SHOW, [](WM_MESSAGE* m) {
+        if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);
+        GUI_SetColor(0x0000FF);
+        GUI_FillRect(0, 0, 9, 9);
+    }, 0);
+    ui_exec_with_flush();
+    EXPECT_EQ(shown(0, 0), 0xFF0000u);
+
+    lcd_release();
+    EXPECT_FALSE(mapped());
+    EXPECT_EQ(open_fds(), 0);
+    EXPECT_EQ(lcd_get_screen_address(), nullptr);
+    EXPECT_EQ(lcd_get_back_buffer_address(), nullptr);
+    EXPECT_EQ(lcd_get_width(), 0);
+    lcd_set_pixel(0, 0, 1);
+    EXPECT_EQ(lcd_get_pixel(0, 0), 0u);
+    WM_InvalidateWindow(WM_GetDesktopWindow());
+    ui_exec_with_flush();
+    EXPECT_EQ(read("sim/dev/fb0.flushes"), "1\n") << "no copy without a screen";
+
+    ASSERT_EQ(drv_init_lcd_driver(), 0);
+    EXPECT_EQ(open_fds(), 1);
+    EXPECT_EQ(lcd_get_pixel(0, 0), 0u) << "a new back buffer starts black";
+    WM_InvalidateWindow(WM_GetDesktopWindow());
+    ui_exec_with_flush();
+    EXPECT_EQ(read("sim/dev/fb0.flushes"), "2\n");
+    EXPECT_EQ(shown(0, 0), 0xFF0000u);
+}
+
 }  // namespace
