@@ -57,17 +57,8 @@ void os_log(const char* text) { printf("UCGUI LOG::%s\n", text); }
 void os_warn(const char* text) { printf("UCGUI WARN::%s\n", text); }
 void os_error(const char* text) { printf("UCGUI ERROR::%s\n", text); }
 
-GUI_PORT make_port() {
-    GUI_PORT p{lcd_set_pixel, lcd_get_pixel, port_fill, lcd_flush, 0, 0};
-    p.DrawBitmap = lcd_draw_bitmap;
-    p.GetTime = os_time;
-    p.Delay = os_delay;
-    p.Log = os_log;
-    p.Warn = os_warn;
-    p.Error = os_error;
-    return p;
-}
-GUI_PORT g_port = make_port();
+GUI_PORT g_port{lcd_set_pixel, lcd_get_pixel, port_fill, lcd_flush, 0, 0,
+                lcd_draw_bitmap, os_time, os_delay, os_log, os_warn, os_error};
 
 // The value of pixel k of a bitmap line (k counted from the line's first
 // byte for depths below 8).
