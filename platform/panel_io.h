@@ -45,6 +45,9 @@ public:
     virtual void* fb_map(int fd, size_t length) { (void)fd; (void)length; return nullptr; }
     // After every copy of a whole picture into the mapping.
     virtual void fb_flushed() {}
+    // Undoes fb_map and fb_open.
+    virtual void fb_unmap(void* screen, size_t length) { (void)screen; (void)length; }
+    virtual void fb_close(int fd) { (void)fd; }
 
     // Trace of the panel drivers' calls, one line a call in call order, each
     // after what the call did to the lines. The instrument's panel keeps none.

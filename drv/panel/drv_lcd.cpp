@@ -34,11 +34,74 @@ uint32_t* word_at(int x, int y) {
 }
 
 void port_fill(int x0, int y0, int x1, int y1, GUI_COLOR index) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) lcd_set_pixel(x, y, index);
+    lcd_fill_rect(x0, y0, x1, y1, index, GUI_DM_NORMAL);
 }
 
-GUI_PORT g_port{lcd_set_pixel, lcd_get_pixel, port_fill, lcd_flush, 0, 0};
+void real_sleep(unsigned long long microseconds) {
+    while (microseconds > 0) {
+        const unsigned step = microseconds > 500000 ? 500000u : static_cast<unsigned>(microseconds);
+        gos_usleep(step);
+        microseconds -= step;
+    }
+}
+lcd_sleeper_t g_sleep = real_sleep;
+
+// The kit's operating-system hooks.
+int os_time() {
+    gos_monotonic_time_t t{};
+    gos_get_monotonic_time(&t);
+    return static_cast<int>(t.seconds * 1000 + t.microseconds / 1000);
+}
+void os_delay(int ms) { g_sleep(static_cast<unsigned long long>(ms) * 1000); }
+void os_log(const char* text) { printf("UCGUI LOG::%s\n", text); }
+void os_warn(const char* text) { printf("UCGUI WARN::%s\n", text); }
+void os_error(const char* text) { printf("UCGUI ERROR::%s\n", text); }
+
+GUI_PORT g_port{lcd_set_pixel, lcd_get_pixel, port_fill, lcd_flush, 0, 0,
+                lcd_draw_bitmap, os_time, os_delay, os_log, os_warn, os_error};
+
+// The value of pixel k of a bitmap line (k counted from the line's first
+// byte for depths below 8).
+unsigned bitmap_value(const U8* line, int bpp, int k) {
+    switch (bpp) {
+    case 1: return (line[k >> 3] >> (7 - (k & 7))) & 1u;
+    case 2: return (line[k >> 2] >> (6 - 2 * (k & 3))) & 3u;
+    case 4: return (line[k >> 1] >> (4 - 4 * (k & 1))) & 15u;
+    case 8: return line[k];
+    case 16: {
+        uint16_t v;
+        memcpy(&v, line + 2 * k, 2);
+        return v;
+    }
+    default: {
+        uint32_t v;
+        memcpy(&v, line + 4 * static_cast<size_t>(k), 4);
+        return v;
+    }
+    }
+}
+
+void bitmap_line(int x, int y, int xsize, int bpp, const U8* line, int diff, const GUI_COLOR* table, int mode) {
+    const bool small = bpp < 8;
+    if (!small) diff = 0;
+    for (int j = 0; j < xsize; ++j) {
+        const unsigned v = bitmap_value(line, bpp, diff + j);
+        const GUI_COLOR index = table ? table[v] : v;
+        const int px = x + diff + j;
+        if (bpp == 1) {
+            if (mode == GUI_DM_NORMAL)
+                lcd_set_pixel(px, y, index);
+            else if (mode == GUI_DM_TRANS && v)
+                lcd_set_pixel(px, y, index);
+            else if (mode == GUI_DM_XOR && v)
+                lcd_xor_pixel(px, y);
+        } else if (small || bpp == 8) {
+            if (mode == GUI_DM_NORMAL || (mode == GUI_DM_TRANS && v)) lcd_set_pixel(px, y, index);
+        } else if (!(mode & GUI_DM_TRANS) || v) {
+            lcd_set_pixel(px, y, index);
+        }
+    }
+}
 
 void print_lcd_error(int line, const char* detail) {
     printf("\033[31mError[module:\033[0m%s\033[31m func:\033[0m%s\033[31m line:\033[0m%05d\033[31m]:: \033[0m %s\n",
@@ -62,7 +125,7 @@ int open_fb() {
     ::sync();
     fd = panel_io().fb_open();
     for (int i = 0; i < 100 && fd <= 0; ++i) {
-        gos_usleep(1000);
+        g_sleep(1000);
         fd = panel_io().fb_open();
         if (fd <= 0) {
             char detail[80];
@@ -74,7 +137,7 @@ int open_fb() {
         char detail[80];
         snprintf(detail, sizeof detail, "LCD:try open(/dev/fb0) fail and sleep(time=%d)!", 10);
         print_lcd_error(107, detail);
-        gos_sleep(10);
+        g_sleep(10ull * 1000000);
     }
     return fd;
 }
@@ -149,6 +212,15 @@ int drv_init_lcd_driver() {
     return 0;
 }
 
+void lcd_release() {
+    if (g.screen) {
+        panel_io().fb_unmap(g.screen, g.length);
+        panel_io().fb_close(g.fd);
+    }
+    free(g.back);
+    g = screen_t{};  // the pixel routines and the flush do nothing until the next bring-up
+}
+
 uint32_t* lcd_get_screen_address() { return g.screen; }
 uint32_t* lcd_get_back_buffer_address() { return g.back; }
 int lcd_get_width() { return g.width; }
@@ -178,6 +250,31 @@ GUI_COLOR lcd_get_pixel(int x, int y) {
 }
 
 void lcd_xor_pixel(int x, int y) { lcd_set_pixel(x, y, 0xFFFFFF - lcd_get_pixel(x, y)); }
+
+void lcd_draw_hline(int x0, int y, int x1, GUI_COLOR index, int mode) {
+    for (int x = x0; x <= x1; ++x) {
+        if (mode & GUI_DM_XOR)
+            lcd_xor_pixel(x, y);
+        else
+            lcd_set_pixel(x, y, index);
+    }
+}
+
+void lcd_draw_vline(int x, int y0, int y1, GUI_COLOR index, int mode) {
+    for (int y = y0; y <= y1; ++y) lcd_draw_hline(x, y, x, index, mode);
+}
+
+void lcd_fill_rect(int x0, int y0, int x1, int y1, GUI_COLOR index, int mode) {
+    for (int y = y0; y <= y1; ++y) lcd_draw_hline(x0, y, x1, index, mode);
+}
+
+void lcd_draw_bitmap(int x0, int y0, int xsize, int ysize, int bpp, int bytes_per_line, const U8* data, int diff,
+                     const GUI_COLOR* table, int mode) {
+    if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24) return;
+    for (int i = 0; i < ysize; ++i, data += bytes_per_line) bitmap_line(x0, y0 + i, xsize, bpp, data, diff, table, mode);
+}
+
+void lcd_set_sleeper(lcd_sleeper_t sleeper) { g_sleep = sleeper ? sleeper : real_sleep; }
 
 int ui_exec_with_flush() { return WM_Exec(); }
 

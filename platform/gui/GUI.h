@@ -14,6 +14,10 @@ struct GUI_RECT {
     I16 x0, y0, x1, y1;  // x1 and y1 inclusive
 };
 
+// Draw modes of the port's line and bitmap routines (bits: 1 XOR, 2
+// transparent).
+constexpr int GUI_DM_NORMAL = 0, GUI_DM_XOR = 1, GUI_DM_TRANS = 2;
+
 // The port the kit draws through, in screen coordinates with the colour
 // index (the 24-bit colour). Clipping is done before a hook is called.
 struct GUI_PORT {
@@ -22,6 +26,21 @@ struct GUI_PORT {
     void (*FillRect)(int x0, int y0, int x1, int y1, GUI_COLOR index);  // inclusive
     void (*Flush)(void);  // after every window-manager execution step
     int xSize, ySize;
+    // ysize rows of xsize pixels of bpp bits from (x0, y0), each row
+    // bytes_per_line bytes on from the last; for 1, 2 and 4 bits the first
+    // pixel is the one diff pixels into the first byte and lands at
+    // x0 + diff. A pixel's value is its index, or indexes table when there
+    // is one. Without the hook bitmaps draw nothing.
+    void (*DrawBitmap)(int x0, int y0, int xsize, int ysize, int bpp, int bytes_per_line,
+                       const U8* data, int diff, const GUI_COLOR* table, int mode) = nullptr;
+    // The operating system's services: a monotonic time in milliseconds, a
+    // sleep, and the kit's log, warning and error lines. Each may be null
+    // (time 0, no sleep, no line).
+    int (*GetTime)(void) = nullptr;
+    void (*Delay)(int ms) = nullptr;
+    void (*Log)(const char* text) = nullptr;
+    void (*Warn)(const char* text) = nullptr;
+    void (*Error)(const char* text) = nullptr;
 };
 
 // Installs the port (null removes it); the whole screen is repainted at
@@ -46,6 +65,28 @@ void GUI_DrawVLine(int x, int y0, int y1);
 void GUI_DrawLine(int x0, int y0, int x1, int y1);
 void GUI_DrawRect(int x0, int y0, int x1, int y1);
 void GUI_FillRect(int x0, int y0, int x1, int y1);
+
+// A picture of BitsPerPixel 1, 2, 4, 8, 16 or 24 (a 32-bit word a pixel)
+// bits a pixel, rows of BytesPerLine bytes, most significant bits first.
+// With a palette a pixel's value indexes its entries; a palette with
+// HasTrans leaves the pixels of value 0 as they are.
+struct GUI_LOGPALETTE {
+    int NumEntries;
+    char HasTrans;
+    const GUI_COLOR* pPalEntries;
+};
+struct GUI_BITMAP {
+    uint16_t XSize, YSize, BytesPerLine, BitsPerPixel;
+    const U8* pData;
+    const GUI_LOGPALETTE* pPal;
+};
+// Draws the picture with its top left corner at (x, y), clipped.
+void GUI_DrawBitmap(const GUI_BITMAP* bitmap, int x, int y);
+
+// Milliseconds of the port's clock (0 without one).
+int GUI_GetTime(void);
+// Runs the window manager's execution step, then sleeps ms through the port.
+void GUI_Delay(int ms);
 
 // Antialiased shapes: each pixel is mixed with what lies under it by the
 // part of it the shape covers, measured on factor x factor samples.

@@ -16,6 +16,11 @@ GUI_RECT rect_and(const GUI_RECT& a, const GUI_RECT& b) {
                     std::min(a.y1, b.y1)};
 }
 
+void warn(const char* text) {
+    const GUI_PORT* port = ctx().port;
+    if (port && port->Warn) port->Warn(text);
+}
+
 int screen_x_size() { return ctx().port ? ctx().port->xSize : 480; }
 int screen_y_size() { return ctx().port ? ctx().port->ySize : 272; }
 
@@ -127,4 +132,42 @@ void GUI_FillRect(int x0, int y0, int x1, int y1) {
     if (y1 < y0) std::swap(y0, y1);
     const int ox = ctx().org_x, oy = ctx().org_y;
     gui::fill(ox + x0, oy + y0, ox + x1, oy + y1, ctx().color);
+}
+
+void GUI_DrawBitmap(const GUI_BITMAP* bm, int x, int y) {
+    const gui::context_t& k = ctx();
+    if (!bm || !bm->pData || !k.port || !k.port->DrawBitmap) return;
+    const int bpp = bm->BitsPerPixel;
+    if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24) return;
+    const int x0 = k.org_x + x, y0 = k.org_y + y;
+    const int cx0 = std::max<int>(x0, k.clip.x0), cy0 = std::max<int>(y0, k.clip.y0);
+    const int cx1 = std::min<int>(x0 + bm->XSize - 1, k.clip.x1);
+    const int cy1 = std::min<int>(y0 + bm->YSize - 1, k.clip.y1);
+    if (cx1 < cx0 || cy1 < cy0) return;
+    // The clipped rectangle's first row and first pixel; below 8 bits a
+    // pixel the start stays at a byte and the pixels into it are the diff.
+    const U8* data = bm->pData + static_cast<size_t>(cy0 - y0) * bm->BytesPerLine;
+    const int skip = cx0 - x0;
+    int diff = 0;
+    if (bpp < 8) {
+        const int per_byte = 8 / bpp;
+        data += skip / per_byte;
+        diff = skip % per_byte;
+    } else {
+        data += static_cast<size_t>(skip) * (bpp == 8 ? 1 : bpp == 16 ? 2 : 4);
+    }
+    const GUI_LOGPALETTE* pal = bm->pPal;
+    k.port->DrawBitmap(cx0 - diff, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1, bpp, bm->BytesPerLine, data, diff,
+                       pal ? pal->pPalEntries : nullptr, pal && pal->HasTrans ? GUI_DM_TRANS : GUI_DM_NORMAL);
+}
+
+int GUI_GetTime(void) {
+    const GUI_PORT* port = ctx().port;
+    return port && port->GetTime ? port->GetTime() : 0;
+}
+
+void GUI_Delay(int ms) {
+    WM_Exec();
+    const GUI_PORT* port = ctx().port;
+    if (port && port->Delay && ms > 0) port->Delay(ms);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/GUI.h"
+#include "platform/gui/GUI_Trace.h"
 #include "platform/gui/WM.h"
 
 namespace gui {
@@ -20,6 +21,8 @@ struct context_t {
     int text_align = 0;
     int disp_x = 0, disp_y = 0;  // text position, window coordinates
     int touch_cal[2][2] = {{3945, 155}, {220, 3720}};  // raw at 0 and size - 1, x and y
+    GUI_TEXT_OBSERVER* text_observer = nullptr;
+    void* text_observer_user = nullptr;
 };
 
 context_t& ctx();
@@ -35,6 +38,9 @@ void fill(int x0, int y0, int x1, int y1, GUI_COLOR c);
 // Text of the current font in the window rectangle r (window
 // coordinates), placed by the alignment flags.
 void disp_string_in_rect(const char* s, const GUI_RECT& r, int align);
+
+// A warning line through the port's hook (nothing without one).
+void warn(const char* text);
 
 // The screen size the desktop covers.
 int screen_x_size();

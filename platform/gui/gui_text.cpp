@@ -2,6 +2,7 @@
 // multi-line strings, through the font's encoding.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/gui/gui_private.h"
 
@@ -78,6 +79,9 @@ void disp_string_in_rect(const char* s, const GUI_RECT& r, int align) {
             x = r.x0 + (r.x1 - r.x0 + 1 - w) / 2;
         ctx().disp_x = x;
         ctx().disp_y = y;
+        if (GUI_TEXT_OBSERVER* seen = ctx().text_observer)
+            seen(GUI_TEXT_SEEN{ctx().selected, x, y, std::string(p, static_cast<size_t>(n)), ctx().font},
+                 ctx().text_observer_user);
         e.pfDispLine(p, n);
         y += line_height();
         p += n;
@@ -87,6 +91,11 @@ void disp_string_in_rect(const char* s, const GUI_RECT& r, int align) {
 }
 
 }  // namespace gui
+
+void GUI_SetTextObserver(GUI_TEXT_OBSERVER* observer, void* user) {
+    ctx().text_observer = observer;
+    ctx().text_observer_user = user;
+}
 
 const GUI_FONT* GUI_SetFont(const GUI_FONT* font) {
     const GUI_FONT* old = ctx().font;

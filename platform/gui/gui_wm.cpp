@@ -1,6 +1,7 @@
 // The window manager: window table, z-order, invalid areas, painting and
 // message delivery.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -301,11 +302,17 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xsize, int ysize, WM_HWIN par
     if (!wm().desktop) gui::wm_reset();
     if (!parent) parent = wm().desktop;
     const WM_Obj* p = obj(parent);
-    if (!p || extra_bytes < 0 || xsize < 0 || ysize < 0) return 0;
+    if (!p || extra_bytes < 0 || xsize < 0 || ysize < 0) {
+        gui::warn("WM_CreateWindowAsChild: no such parent or a negative size");
+        return 0;
+    }
     if (xsize == 0) xsize = p->Rect.x1 - p->Rect.x0 + 1;
     if (ysize == 0) ysize = p->Rect.y1 - p->Rect.y0 + 1;
     const WM_HWIN h = alloc_handle();
-    if (!h) return 0;
+    if (!h) {
+        gui::warn("WM_CreateWindowAsChild: no window handle left");
+        return 0;
+    }
     void* mem = ::operator new(sizeof(WM_Obj) + static_cast<size_t>(extra_bytes), kAlign);
     std::memset(mem, 0, sizeof(WM_Obj) + static_cast<size_t>(extra_bytes));
     WM_Obj* w = new (mem) WM_Obj{};
@@ -496,4 +503,37 @@ void WM_Paint(WM_HWIN h) {
     if (!obj(h)) return;
     const GUI_RECT r = gui::wm_visible_rect(h);
     if (!rect_empty(r)) paint_area(r);
+}
+
+namespace {
+
+void dump(WM_HWIN h, int depth, bool shown, std::vector<WM_DUMP_ITEM>& out) {
+    const WM_Obj* w = obj(h);
+    const WM_Obj* p = obj(w->hParent);
+    const bool visible = shown && (w->Status & WM_CF_SHOW);
+    out.push_back(WM_DUMP_ITEM{h, w->hParent, depth, w->Rect, w->Rect.x0 - (p ? p->Rect.x0 : 0),
+                               w->Rect.y0 - (p ? p->Rect.y0 : 0), w->Rect.x1 - w->Rect.x0 + 1,
+                               w->Rect.y1 - w->Rect.y0 + 1, w->Status, visible, h == wm().focus});
+    for (WM_HWIN c : children(h)) dump(c, depth + 1, visible, out);
+}
+
+}  // namespace
+
+std::vector<WM_DUMP_ITEM> WM_DumpTree(void) {
+    std::vector<WM_DUMP_ITEM> out;
+    if (obj(wm().desktop)) dump(wm().desktop, 0, true, out);
+    return out;
+}
+
+std::string WM_DumpText(void) {
+    std::string out;
+    for (const WM_DUMP_ITEM& d : WM_DumpTree()) {
+        char line[160];
+        snprintf(line, sizeof line, "%*swin %d at %d,%d (screen %d,%d) size %dx%d flags %d%s%s%s\n",
+                 2 * d.depth, "", d.hWin, d.x, d.y, d.rect.x0, d.rect.y0, d.xSize, d.ySize, d.flags,
+                 d.flags & WM_CF_HASTRANS ? " see-through" : "", d.visible ? " visible" : " hidden",
+                 d.focus ? " focus" : "");
+        out += line;
+    }
+    return out;
 }

@@ -229,6 +229,20 @@ void sim_panel_t::fb_flushed()
     replace_file(fb_dir() + "fb0.flushes", std::to_string(fb_flushes_) + "\n", false);
 }
 
+void sim_panel_t::fb_unmap(void* screen, size_t length)
+{
+    if (screen) {
+        ::munmap(screen, length);
+    }
+}
+
+void sim_panel_t::fb_close(int fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
 panel_io_t& panel_io_default()
 {
     static sim_panel_t* panel = new sim_panel_t;  // kept until the process ends

@@ -47,6 +47,8 @@ public:
     int fb_screen_info(int fd, fb_info_t* info) override;
     void* fb_map(int fd, size_t length) override;
     void fb_flushed() override;
+    void fb_unmap(void* screen, size_t length) override;
+    void fb_close(int fd) override;
 
 private:
     void dump_locked();
