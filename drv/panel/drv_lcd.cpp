@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <glog/logging.h>
+
+#include "core/console_line.h"
 #include "core/vek_os.h"
 #include "platform/gui/WM.h"
 #include "platform/panel_io.h"
@@ -28,9 +31,9 @@ screen_t g;
 
 uint32_t* word_at(int x, int y) {
     if (!g.back || x < 0 || y < 0 || x >= g.width || y >= g.height) return nullptr;
-    if (g.mirror_x || g.mirror_y)
-        return g.back + static_cast<size_t>(g.height - 1 - y) * g.width + (g.width - 1 - x);
-    return g.back + static_cast<size_t>(y) * g.width + x;
+    const size_t row = static_cast<size_t>(g.mirror_y ? g.height - 1 - y : y);
+    const size_t column = static_cast<size_t>(g.mirror_x ? g.width - 1 - x : x);
+    return g.back + row * g.width + column;
 }
 
 void port_fill(int x0, int y0, int x1, int y1, GUI_COLOR index) {
@@ -53,9 +56,9 @@ int os_time() {
     return static_cast<int>(t.seconds * 1000 + t.microseconds / 1000);
 }
 void os_delay(int ms) { g_sleep(static_cast<unsigned long long>(ms) * 1000); }
-void os_log(const char* text) { printf("UCGUI LOG::%s\n", text); }
-void os_warn(const char* text) { printf("UCGUI WARN::%s\n", text); }
-void os_error(const char* text) { printf("UCGUI ERROR::%s\n", text); }
+void os_log(const char* text) { console_line("UCGUI LOG::%s\n", text); }
+void os_warn(const char* text) { console_line("UCGUI WARN::%s\n", text); }
+void os_error(const char* text) { console_line("UCGUI ERROR::%s\n", text); }
 
 GUI_PORT g_port{lcd_set_pixel, lcd_get_pixel, port_fill, lcd_flush, 0, 0,
                 lcd_draw_bitmap, os_time, os_delay, os_log, os_warn, os_error};
@@ -104,36 +107,35 @@ void bitmap_line(int x, int y, int xsize, int bpp, const U8* line, int diff, con
 }
 
 void print_lcd_error(int line, const char* detail) {
-    printf("\033[31mError[module:\033[0m%s\033[31m func:\033[0m%s\033[31m line:\033[0m%05d\033[31m]:: \033[0m %s\n",
-           "ui", "drv_init_lcd_driver", line, detail);
+    console_line(CONSOLE_ERROR " %s\n", "ui", "drv_init_lcd_driver", line, detail);
 }
 
 int lcd_insmod(const char* module) {
     char dir[200] = {0};
     gos_get_exe_dir(dir, sizeof dir);
     const std::string path = std::string(dir) + module;
-    printf("[shell cmd]:\"insmod %s;\"\n", path.c_str());
+    console_line("[shell cmd]:\"insmod %s;\"\n", path.c_str());
     return plat_command({"insmod", path});
 }
 
 int open_fb() {
     int fd = panel_io().fb_open();
-    if (fd > 0) return fd;
+    if (fd >= 0) return fd;
     for (const char* m : {"drivers/cfbcopyarea.ko", "drivers/cfbfillrect.ko", "drivers/cfbimgblt.ko",
                           "drivers/da8xx-fb.ko"})
         lcd_insmod(m);
     ::sync();
     fd = panel_io().fb_open();
-    for (int i = 0; i < 100 && fd <= 0; ++i) {
+    for (int i = 0; i < 100 && fd < 0; ++i) {
         g_sleep(1000);
         fd = panel_io().fb_open();
-        if (fd <= 0) {
+        if (fd < 0) {
             char detail[80];
             snprintf(detail, sizeof detail, "LCD:try open(/dev/fb0) and usleep(time=%d);", 1000);
             print_lcd_error(102, detail);
         }
     }
-    if (fd <= 0) {
+    if (fd < 0) {
         char detail[80];
         snprintf(detail, sizeof detail, "LCD:try open(/dev/fb0) fail and sleep(time=%d)!", 10);
         print_lcd_error(107, detail);
@@ -183,17 +185,20 @@ const GUI_ENC_APILIST g_gb2312{gb_line_dist_x, gb_line_len, gb_disp_line};
 }  // namespace
 
 int drv_init_lcd_driver() {
+    // A second bring-up gives back the first one's device, mapping and buffer.
+    lcd_release();
     g.fd = open_fb();
     panel_io_t::fb_info_t info;
     if (panel_io().fb_screen_info(g.fd, &info) != 0) {
         print_lcd_error(114, "Bad vscreeninfo ioctl! Can't get variable display parameters from g_flcd!");
         exit(2);
     }
-    printf("g_lcdinfo.xres=%d; g_lcdinfo.yres=%d; g_lcdinfo.bits_per_pixel=%d\n", info.xres, info.yres,
+    console_line("g_lcdinfo.xres=%d; g_lcdinfo.yres=%d; g_lcdinfo.bits_per_pixel=%d\n", info.xres, info.yres,
            info.bits_per_pixel);
     // The pixel routines store one 32-bit word a pixel.
     if (info.bits_per_pixel != 32) {
-        printf("LCD: the frame buffer runs at %d bits per pixel; only 32 are supported\n", info.bits_per_pixel);
+        LOG(ERROR) << "LCD: the frame buffer runs at " << info.bits_per_pixel
+                   << " bits per pixel; only 32 are supported";
         exit(4);
     }
     g.width = info.xres;
@@ -204,7 +209,7 @@ int drv_init_lcd_driver() {
         print_lcd_error(127, "Map video memory. exit 3 ");
         exit(3);
     }
-    if (!g.back) g.back = static_cast<uint32_t*>(calloc(g.length, 1));
+    g.back = static_cast<uint32_t*>(calloc(g.length, 1));
     g.mirror_x = g.mirror_y = 1;  // the panel of both series is mounted turned
     g_port.xSize = g.width;
     g_port.ySize = g.height;

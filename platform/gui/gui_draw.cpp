@@ -156,7 +156,10 @@ void GUI_DrawBitmap(const GUI_BITMAP* bm, int x, int y) {
     } else {
         data += static_cast<size_t>(skip) * (bpp == 8 ? 1 : bpp == 16 ? 2 : 4);
     }
-    const GUI_LOGPALETTE* pal = bm->pPal;
+    // A palette maps the pixel values of 8 bits and fewer; one that does not
+    // cover every value of the depth would be read past its end.
+    const GUI_LOGPALETTE* pal = bpp <= 8 ? bm->pPal : nullptr;
+    if (pal && (!pal->pPalEntries || pal->NumEntries < (1 << bpp))) return;
     k.port->DrawBitmap(cx0 - diff, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1, bpp, bm->BytesPerLine, data, diff,
                        pal ? pal->pPalEntries : nullptr, pal && pal->HasTrans ? GUI_DM_TRANS : GUI_DM_NORMAL);
 }

@@ -1,6 +1,7 @@
 // The TEXT widget. Its record lives in the window's extra bytes; the text
 // is an owned copy, freed when the window is deleted.
 #include <new>
+#include <cstring>
 #include <string>
 
 #include "platform/gui/TEXT.h"
@@ -32,6 +33,8 @@ void text_cb(WM_MESSAGE* m) {
     if (!r) return WM_DefaultProc(m);
     if (m->MsgId == WM_DELETE) {
         r->~text_rec_t();
+        // No record any more: a second delete or a setter finds nothing.
+        std::memset(static_cast<void*>(r), 0, sizeof *r);
         return;
     }
     if (m->MsgId != WM_PAINT) return WM_DefaultProc(m);

@@ -147,6 +147,24 @@ TEST_F(DrvLcd, FrameBuffersThePixelRoutinesCannotServeStopTheProcess) {
     }
 }
 
+TEST_F(DrvLcd, ASecondBringUpTakesTheNewScreenAndAFreshBuffer) {
+    setting("480 272 32");
+    ASSERT_EQ(drv_init_lcd_driver(), 0);
+    lcd_set_pixel(10, 10, 0x123456);
+    // A larger screen at the next bring-up: the buffer is the new size, all
+    // of it drawable, and black again.
+    setting("800 480 32");
+    ASSERT_EQ(drv_init_lcd_driver(), 0);
+    EXPECT_EQ(lcd_get_width(), 800);
+    EXPECT_EQ(lcd_get_height(), 480);
+    EXPECT_EQ(lcd_get_pixel(10, 10), 0u);
+    lcd_set_pixel(799, 479, 0xABCDEF);
+    EXPECT_EQ(lcd_get_pixel(799, 479), 0xABCDEFu);
+    lcd_clear_back_buffer();
+    lcd_flush();
+    lcd_release();
+}
+
 // The routines' picture of one line of four pixels over a background, for
 // each depth and draw mode: T the pixel's colour, B the background left as
 // it was, X the background turned over.
