@@ -30,10 +30,11 @@
 namespace {
 
 pid_t port_mapper_pid = -1;
+pid_t port_mapper_owner = -1;  // the program that started it, not a forked child
 
 void stop_port_mapper()
 {
-    if (port_mapper_pid > 0) {
+    if (port_mapper_pid > 0 && getpid() == port_mapper_owner) {
         kill(port_mapper_pid, SIGTERM);
         waitpid(port_mapper_pid, nullptr, 0);
         port_mapper_pid = -1;
@@ -79,19 +80,25 @@ bool port_mapper_answers()
 // Runs "rpcbind -f -w" and waits until it answers; an empty text, or why not.
 std::string start_port_mapper()
 {
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         return std::string("fork: ") + std::strerror(errno);
     }
     if (pid == 0) {
-        // It ends with this program, however this program ends.
+        // It ends with this program, however this program ends (also when
+        // the program ended before the signal was asked for).
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(127);
+        }
         for (const char* exe : {"rpcbind", "/usr/sbin/rpcbind", "/sbin/rpcbind"}) {
             execlp(exe, "rpcbind", "-f", "-w", static_cast<char*>(nullptr));
         }
         _exit(127);
     }
     port_mapper_pid = pid;
+    port_mapper_owner = parent;
     for (int i = 0; i < 1000; ++i) {
         if (port_mapper_answers()) {
             return "";
