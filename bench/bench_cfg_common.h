@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_board.h"
+#include "platform/sim/sim_untraced_board.h"
 #include "cfg/task/cfg_msg.h"
 #include "cfg/task/cfg_task.h"
 #include "core/module.h"
@@ -107,7 +107,7 @@ struct loads_t {
 
 // The default board, without its trace; counts the wave memories' load
 // strobes of channel 1.
-class counting_board_t : public bench_board_t {
+class counting_board_t : public sim_untraced_board_t {
 public:
     int fpga_reg_write(int reg, uint16_t value) override
     {

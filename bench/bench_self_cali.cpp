@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "bench/bench_board.h"
+#include "platform/sim/sim_untraced_board.h"
 #include "cali/cali.h"
 #include "cfg/channel/arb/cfg_build_in_wave_gen.h"
 #include "drv/drv_if.h"
@@ -51,7 +51,7 @@ std::string make_app_dir()
 }
 
 // The default board without its trace; adds up the waits asked of it.
-class waits_board_t : public bench_board_t {
+class waits_board_t : public sim_untraced_board_t {
 public:
     void delay_ms(double ms) override
     {

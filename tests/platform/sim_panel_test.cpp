@@ -13,24 +13,10 @@
 #include "platform/board_io.h"
 #include "platform/plat.h"
 #include "platform/sim/sim_plat.h"
+#include "platform/sim/sim_untraced_board.h"
 #include "tests/support/app_dir.h"
 
 namespace {
-
-// The default board with its trace off, as the instrument's board.
-class untraced_board_t : public board_io_t {
-public:
-    int fpga_config_begin() override { return io().fpga_config_begin(); }
-    int fpga_config_write(const uint8_t* data, size_t size) override { return io().fpga_config_write(data, size); }
-    int fpga_config_end() override { return io().fpga_config_end(); }
-    uint16_t fpga_reg_read(int reg) override { return io().fpga_reg_read(reg); }
-    int fpga_reg_write(int reg, uint16_t value) override { return io().fpga_reg_write(reg, value); }
-    int fpga_block_write(const uint8_t* data, size_t size) override { return io().fpga_block_write(data, size); }
-    void delay_ms(double ms) override { io().delay_ms(ms); }
-
-private:
-    static board_io_t& io() { return board_io_default(); }
-};
 
 class SimPanel : public ::testing::Test {
 protected:
@@ -108,7 +94,7 @@ TEST_F(SimPanel, TheJournalIsRewrittenWithTheNewestCallsOnceItHoldsTwiceThat)
 
 TEST_F(SimPanel, ABoardWithoutTraceGetsNoStateNorJournalButTheKeys)
 {
-    untraced_board_t board;
+    sim_untraced_board_t board;
     board_io_install(&board);
     panel_.led_write(8, 1);
     panel_.op("untraced");

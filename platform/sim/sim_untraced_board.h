@@ -1,11 +1,11 @@
 // The platform's default board without its trace, as the instrument's: every
-// call goes on to the default board. A benchmark derives from it to watch
-// the calls it cares about on the way.
+// call goes on to the default board. A benchmark or test derives from it to
+// watch the calls it cares about on the way.
 #pragma once
 
 #include "platform/board_io.h"
 
-class bench_board_t : public board_io_t {
+class sim_untraced_board_t : public board_io_t {
 public:
     int fpga_config_begin() override { return io().fpga_config_begin(); }
     int fpga_config_write(const uint8_t* data, size_t size) override { return io().fpga_config_write(data, size); }
