@@ -1089,6 +1089,8 @@ struct connection_start_t {
 void* connection_thread(void* arg)
 {
     std::unique_ptr<connection_start_t> start(static_cast<connection_start_t*>(arg));
+    // Named, so that a look at the process tells its connections apart.
+    pthread_setname_np(pthread_self(), "vxi11 link");
     serve_connection(start->fd, start->owner);
     return nullptr;
 }

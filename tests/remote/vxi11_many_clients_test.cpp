@@ -43,6 +43,24 @@ constexpr int kWriteTimeoutMs = 1000;
 constexpr int kUdpLinkTimeoutMs = 1000;
 constexpr int kIdleTimeoutMs = 2500;
 
+// The process's threads named as VXI-11 connections.
+int link_threads(pid_t pid)
+{
+    int count = 0;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::ifstream comm(dir + "/" + e->d_name + "/comm");
+            std::string name;
+            if (e->d_name[0] != '.' && std::getline(comm, name) && name == "vxi11 link") {
+                ++count;
+            }
+        }
+        closedir(d);
+    }
+    return count;
+}
+
 long elapsed_ms(clock_type::time_point since)
 {
     return static_cast<long>(
@@ -687,16 +705,15 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
             }
         }
     };
-    // Measured once the connections' threads have ended, as many as before.
-    const long threads = proc_status_field(proc->pid(), "Threads:");
-    // The connection threads of a cycle have ended (a generous bound for a
-    // loaded machine; a thread that stays fails the test).
+    // Measured once the connections' threads have ended (a generous bound
+    // for a loaded machine; a connection thread that stays fails the test).
+    // Other threads the instrument starts when first needed may stay.
     auto settled = [&] {
         const auto until = clock_type::now() + std::chrono::seconds(60);
-        while (proc_status_field(proc->pid(), "Threads:") > threads && clock_type::now() < until) {
+        while (link_threads(proc->pid()) > 0 && clock_type::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_LE(proc_status_field(proc->pid(), "Threads:"), threads);
+        EXPECT_EQ(link_threads(proc->pid()), 0);
     };
     cycle(200);  // warm-up: the allocator's pools settle
     settled();
