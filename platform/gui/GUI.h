@@ -65,6 +65,11 @@ void GUI_DrawVLine(int x, int y0, int y1);
 void GUI_DrawLine(int x0, int y0, int x1, int y1);
 void GUI_DrawRect(int x0, int y0, int x1, int y1);
 void GUI_FillRect(int x0, int y0, int x1, int y1);
+// Fills the ellipse centred at (x0, y0) with radii rx and ry: the pixels
+// (x, y) with ((x - x0) / rx)^2 + ((y - y0) / ry)^2 <= 1, so it spans
+// x0 - rx to x0 + rx and y0 - ry to y0 + ry. A radius of 0 gives a line; a
+// negative one draws nothing.
+void GUI_FillEllipse(int x0, int y0, int rx, int ry);
 
 // A picture of BitsPerPixel 1, 2, 4, 8, 16 or 24 (a 32-bit word a pixel)
 // bits a pixel, rows of BytesPerLine bytes, most significant bits first.

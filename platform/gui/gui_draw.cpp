@@ -1,5 +1,6 @@
 // Plain drawing: pixels, lines, rectangles, in the selected window.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/gui/gui_private.h"
@@ -132,6 +133,19 @@ void GUI_FillRect(int x0, int y0, int x1, int y1) {
     if (y1 < y0) std::swap(y0, y1);
     const int ox = ctx().org_x, oy = ctx().org_y;
     gui::fill(ox + x0, oy + y0, ox + x1, oy + y1, ctx().color);
+}
+
+void GUI_FillEllipse(int x0, int y0, int rx, int ry) {
+    if (rx < 0 || ry < 0) return;
+    const long long a2 = static_cast<long long>(rx) * rx, b2 = static_cast<long long>(ry) * ry;
+    for (int dy = -ry; dy <= ry; ++dy) {
+        // The widest dx with dx^2 b^2 + dy^2 a^2 <= a^2 b^2, in integers.
+        const long long room = a2 * b2 - static_cast<long long>(dy) * dy * a2;
+        int dx = ry == 0 ? rx : static_cast<int>(std::sqrt(static_cast<double>(room) / b2));
+        while (dx < rx && static_cast<long long>(dx + 1) * (dx + 1) * b2 <= room) ++dx;
+        while (dx > 0 && static_cast<long long>(dx) * dx * b2 > room) --dx;
+        GUI_DrawHLine(y0 + dy, x0 - dx, x0 + dx);
+    }
 }
 
 void GUI_DrawBitmap(const GUI_BITMAP* bm, int x, int y) {

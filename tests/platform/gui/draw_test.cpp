@@ -105,6 +105,38 @@ TEST_F(GuiDraw, AntialiasedCircleAndArc) {
     EXPECT_EQ(at(140, 140), BACK);  // an outline
 }
 
+// The filled ellipse covers exactly the pixels inside it, reaches its four
+// extremes, stays inside the window and degenerates to a line at radius 0.
+TEST_F(GuiDraw, FilledEllipseCoversThePixelsInsideIt) {
+    struct shape_t {
+        int x, y, rx, ry;
+    };
+    const shape_t shapes[] = {{50, 50, 30, 12}, {140, 60, 7, 25}, {150, 150, 10, 10},
+                              {40, 150, 0, 9}, {100, 180, 15, 0}, {195, 195, 20, 20}};
+    paint([&] {
+        for (const shape_t& e : shapes) GUI_FillEllipse(e.x, e.y, e.rx, e.ry);
+        GUI_FillEllipse(10, 10, -1, 5);  // nothing
+    });
+    auto inside = [&](int x, int y) {
+        for (const shape_t& e : shapes) {
+            const long long dx = x - e.x, dy = y - e.y, a2 = 1LL * e.rx * e.rx, b2 = 1LL * e.ry * e.ry;
+            if (e.rx == 0 ? dx == 0 && dy * dy <= b2
+                          : e.ry == 0 ? dy == 0 && dx * dx <= a2 : dx * dx * b2 + dy * dy * a2 <= a2 * b2)
+                return true;
+        }
+        return false;
+    };
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(at(x, y), inside(x, y) ? INK : BACK) << x << "," << y;
+    EXPECT_EQ(at(20, 50), INK);  // the extremes are reached
+    EXPECT_EQ(at(80, 50), INK);
+    EXPECT_EQ(at(50, 38), INK);
+    EXPECT_EQ(at(50, 62), INK);
+    EXPECT_TRUE(screen.all(300, 0, 479, 271, DESKTOP)) << "clipped at the window's edge";
+    EXPECT_EQ(screen.writes_outside, 0);
+}
+
 TEST_F(GuiDraw, NoPortNoDrawing) {
     GUI_SetPort(nullptr);
     GUI_FillRect(0, 0, 479, 271);
