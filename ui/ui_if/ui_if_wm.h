@@ -15,6 +15,12 @@
 // A kit window handle; 0 is no window and every operation refuses it.
 typedef WM_HWIN ui_hwnd_t;
 
+// A window's place: x, y (relative to the parent for a child), width,
+// height.
+struct ui_if_wm_rect_t {
+    int x, y, xsize, ysize;
+};
+
 // A key as the windows get it: the UI key code (its type in the top byte)
 // and the pressed count.
 struct ui_if_key_info_t {
@@ -86,11 +92,10 @@ public:
         p.reset(new T());
         return p.get();
     }
-    // The window's owned part when it is the one the record names.
-    T* find(ui_hwnd_t hwnd, const void* named) const
+    T* find(ui_hwnd_t hwnd) const
     {
         auto it = items_.find(hwnd);
-        return it != items_.end() && it->second.get() == named && named != nullptr ? it->second.get() : nullptr;
+        return it != items_.end() ? it->second.get() : nullptr;
     }
     void drop(ui_hwnd_t hwnd) { items_.erase(hwnd); }
 
