@@ -29,6 +29,17 @@ ui_hwnd_t enter(unsigned slot, ui_hwnd_t hwnd)
     return hwnd;
 }
 
+// A child window of the registry in its slot; a failure is reported.
+ui_hwnd_t child_wm(unsigned slot, const pui_rect_t& r, ui_hwnd_t parent, int flags, WM_CALLBACK* cb, int extra_bytes,
+                   const char* failure)
+{
+    const ui_hwnd_t h = ui_if_creat_child_wm(r.x, r.y, r.xsize, r.ysize, parent, flags | WM_CF_MEMDEV, cb, extra_bytes);
+    if (h == 0) {
+        err_lib_print_error(failure);
+    }
+    return enter(slot, h);
+}
+
 }  // namespace
 
 ui_hwnd_t pui_if_creat_func_wm(unsigned wn_id, pui_rect_t rect, int flags, WM_CALLBACK* cb)
@@ -50,12 +61,7 @@ ui_hwnd_t pui_if_creat_func_window_child_wm(unsigned wn_id, pui_rect_t rect, ui_
     if (wn_id > PUI_FUNC_WM_MAX_ID) {
         return 0;
     }
-    const ui_hwnd_t h =
-        ui_if_creat_child_wm(rect.x, rect.y, rect.xsize, rect.ysize, parent, flags | WM_CF_MEMDEV, cb, extra_bytes);
-    if (h == 0) {
-        err_lib_print_error("[PUI]pui_if_creat_func_window_child_wm():fail!");
-    }
-    return enter(wn_id, h);
+    return child_wm(wn_id, rect, parent, flags, cb, extra_bytes, "[PUI]pui_if_creat_func_window_child_wm():fail!");
 }
 
 ui_hwnd_t pui_if_creat_child_wm(unsigned child_id, pui_rect_t rect, ui_hwnd_t parent, int flags, WM_CALLBACK* cb,
@@ -64,12 +70,7 @@ ui_hwnd_t pui_if_creat_child_wm(unsigned child_id, pui_rect_t rect, ui_hwnd_t pa
     if (child_id > PUI_CHILD_WM_MAX_ID) {
         return 0;
     }
-    const ui_hwnd_t h =
-        ui_if_creat_child_wm(rect.x, rect.y, rect.xsize, rect.ysize, parent, flags | WM_CF_MEMDEV, cb, extra_bytes);
-    if (h == 0) {
-        err_lib_print_error("[PUI]ui_if_creat_child_wm() fail!");
-    }
-    return enter(kChildBase + child_id, h);
+    return child_wm(kChildBase + child_id, rect, parent, flags, cb, extra_bytes, "[PUI]ui_if_creat_child_wm() fail!");
 }
 
 ui_hwnd_t pui_get_func_wm_hwnd(unsigned wn_id) { return wn_id <= PUI_FUNC_WM_MAX_ID ? registry()[wn_id] : 0; }
@@ -137,41 +138,25 @@ int pui_set_func_wm_hwnd(unsigned slot, ui_hwnd_t hwnd)
 
 int pui_check_ptr_valid(const void* p) { return p != nullptr ? 1 : 0; }
 
-int pui_display_wm(ui_hwnd_t hwnd)
+namespace {
+
+// A handle operation: the window layer's call for a window, quietly
+// nothing for handle 0.
+int on_window(ui_hwnd_t hwnd, void (*op)(ui_hwnd_t))
 {
     if (hwnd == 0) {
         return 0;
     }
-    ui_if_display_wm(hwnd);
+    op(hwnd);
     return 1;
 }
 
-int pui_show_wm(ui_hwnd_t hwnd)
-{
-    if (hwnd == 0) {
-        return 0;
-    }
-    ui_if_show_wm(hwnd);
-    return 1;
-}
+}  // namespace
 
-int pui_hide_wm(ui_hwnd_t hwnd)
-{
-    if (hwnd == 0) {
-        return 0;
-    }
-    ui_if_hide_wm(hwnd);
-    return 1;
-}
-
-int pui_bring_wm_to_top(ui_hwnd_t hwnd)
-{
-    if (hwnd == 0) {
-        return 0;
-    }
-    ui_if_bring_under_wm_to_top(hwnd);
-    return 1;
-}
+int pui_display_wm(ui_hwnd_t hwnd) { return on_window(hwnd, ui_if_display_wm); }
+int pui_show_wm(ui_hwnd_t hwnd) { return on_window(hwnd, ui_if_show_wm); }
+int pui_hide_wm(ui_hwnd_t hwnd) { return on_window(hwnd, ui_if_hide_wm); }
+int pui_bring_wm_to_top(ui_hwnd_t hwnd) { return on_window(hwnd, ui_if_bring_under_wm_to_top); }
 
 int pui_move_wm_to_x(ui_hwnd_t hwnd, int x)
 {

@@ -58,6 +58,19 @@ std::string numbered(const char* base, int n) { return base + std::to_string(n);
 // The readers' reports name the operation that read.
 #define REPORT(...) ui_if_error_line(op, __LINE__, __VA_ARGS__)
 
+// A button's element ("button1" for button 0) in a menu's element, or
+// null with the report.
+void* button_element(const char* op, void* menu_node, ui_lang_id lang, ui_hwnd_t menu, int id)
+{
+    const std::string element = numbered("button", id + 1);
+    void* node = dev_if_xml_get_child_node(menu_node, element.c_str());
+    if (node == nullptr) {
+        REPORT("not found button node, lang_id = %d, hwnd = %d, button_id = %d, key_word = %s", lang, menu, id,
+               element.c_str());
+    }
+    return node;
+}
+
 // The menu's strings in one language (the steps after opening its file).
 void read_menu_language(const char* op, ui_hwnd_t menu, ui_lang_id lang, void* root, const char* key_word)
 {
@@ -76,11 +89,8 @@ void read_menu_language(const char* op, ui_hwnd_t menu, ui_lang_id lang, void* r
     }
     for (const auto& button : ui_if_get_button_hwnd(menu)) {
         const int id = button.first;
-        const std::string element = numbered("button", id + 1);
-        void* button_node = dev_if_xml_get_child_node(menu_node, element.c_str());
+        void* button_node = button_element(op, menu_node, lang, menu, id);
         if (button_node == nullptr) {
-            REPORT("not found button node, lang_id = %d, hwnd = %d, button_id = %d, key_word = %s", lang, menu, id,
-                        element.c_str());
             continue;
         }
         if (void* title = dev_if_xml_get_child_node(button_node, "title")) {
@@ -124,14 +134,9 @@ void read_help_language(const char* op, ui_hwnd_t menu, ui_lang_id lang, void* r
         }
     }
     for (const auto& button : ui_if_get_button_hwnd(menu)) {
-        const int id = button.first;
-        const std::string element = numbered("button", id + 1);
-        void* help = dev_if_xml_get_child_node(menu_node, element.c_str());
-        if (help == nullptr) {
-            REPORT("not found button node, lang_id = %d, hwnd = %d, button_id = %d, key_word = %s", lang, menu, id,
-                        element.c_str());
-        } else if (read_string(help, s)) {
-            ui_if_set_button_help(menu, id, lang, s.c_str());
+        void* help = button_element(op, menu_node, lang, menu, button.first);
+        if (help != nullptr && read_string(help, s)) {
+            ui_if_set_button_help(menu, button.first, lang, s.c_str());
         }
     }
 }

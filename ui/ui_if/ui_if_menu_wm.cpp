@@ -71,7 +71,50 @@ ui_if_button_data_t* menu_button(const char* func, int line, ui_hwnd_t menu, int
     }
     return b;
 }
-#define MENU_BUTTON(menu, button_id) menu_button(__func__, __LINE__, menu, button_id)
+
+// One of a menu's texts per language: the text, or null with the report
+// (the refusal's detail for a window without a menu record).
+const char* menu_text(const char* func, int line, ui_hwnd_t menu, ui_if_lang_str_t* ui_if_menu_data_t::*texts,
+                      int lang_id, const char* refusal)
+{
+    const ui_if_menu_data_t* rec = menu_rec(menu);
+    if (menu == 0 || rec == nullptr) {
+        ui_if_error_line(func, line, "%s", refusal);
+        return nullptr;
+    }
+    return lang_text(func, line, *(rec->*texts), lang_id);
+}
+#define MENU_TEXT(menu, texts, lang_id, refusal) menu_text(__func__, __LINE__, menu, texts, lang_id, refusal)
+
+void store_menu_text(const char* func, int line, ui_hwnd_t menu, ui_if_lang_str_t* ui_if_menu_data_t::*texts,
+                     int lang_id, const char* s)
+{
+    ui_if_menu_data_t* rec = menu_rec(menu);
+    if (menu == 0 || rec == nullptr) {
+        ui_if_error_line(func, line, "menu_hwnd == 0");
+    } else if (s == nullptr) {
+        ui_if_error_line(func, line, "s == NULL");
+    } else {
+        (*(rec->*texts))[lang_id] = s;
+    }
+}
+#define STORE_MENU_TEXT(menu, texts, lang_id, s) store_menu_text(__func__, __LINE__, menu, texts, lang_id, s)
+
+// The button record a text of the menu's button goes to, or null with the
+// report.
+ui_if_button_data_t* button_to_store(const char* func, int line, ui_hwnd_t menu, int button_id, const char* s)
+{
+    if (menu == 0) {
+        ui_if_error_line(func, line, "menu_hwnd == 0");
+        return nullptr;
+    }
+    if (s == nullptr) {
+        ui_if_error_line(func, line, "s == NULL");
+        return nullptr;
+    }
+    return menu_button(func, line, menu, button_id);
+}
+#define BUTTON_TO_STORE(menu, button_id, s) button_to_store(__func__, __LINE__, menu, button_id, s)
 
 }  // namespace
 
@@ -181,66 +224,34 @@ std::map<int, ui_hwnd_t> ui_if_get_button_hwnd(ui_hwnd_t menu)
 
 const char* ui_if_get_menu_title_str(ui_hwnd_t menu, int lang_id)
 {
-    const ui_if_menu_data_t* rec = menu_rec(menu);
-    if (menu == 0 || rec == nullptr) {
-        UI_IF_ERROR("hwnd == 0");
-        return nullptr;
-    }
-    return LANG_TEXT(*rec->titles, lang_id);
+    return MENU_TEXT(menu, &ui_if_menu_data_t::titles, lang_id, "hwnd == 0");
 }
 
 void ui_if_save_menu_titles_str(ui_hwnd_t menu, int lang_id, const char* s)
 {
-    ui_if_menu_data_t* rec = menu_rec(menu);
-    if (menu == 0 || rec == nullptr) {
-        UI_IF_ERROR("menu_hwnd == 0");
-    } else if (s == nullptr) {
-        UI_IF_ERROR("s == NULL");
-    } else {
-        (*rec->titles)[lang_id] = s;
-    }
+    STORE_MENU_TEXT(menu, &ui_if_menu_data_t::titles, lang_id, s);
 }
 
 void ui_if_set_main_help(ui_hwnd_t menu, int lang_id, const char* s)
 {
-    ui_if_menu_data_t* rec = menu_rec(menu);
-    if (menu == 0 || rec == nullptr) {
-        UI_IF_ERROR("menu_hwnd == 0");
-    } else if (s == nullptr) {
-        UI_IF_ERROR("s == NULL");
-    } else {
-        (*rec->main_help)[lang_id] = s;
-    }
+    STORE_MENU_TEXT(menu, &ui_if_menu_data_t::main_help, lang_id, s);
 }
 
 const char* ui_if_get_main_help(ui_hwnd_t menu, int lang_id)
 {
-    const ui_if_menu_data_t* rec = menu_rec(menu);
-    if (menu == 0 || rec == nullptr) {
-        UI_IF_ERROR("menu_hwnd == 0");
-        return nullptr;
-    }
-    return LANG_TEXT(*rec->main_help, lang_id);
+    return MENU_TEXT(menu, &ui_if_menu_data_t::main_help, lang_id, "menu_hwnd == 0");
 }
 
 void ui_if_save_button_titles_str(ui_hwnd_t menu, int button_id, int lang_id, const char* s)
 {
-    if (menu == 0) {
-        UI_IF_ERROR("menu_hwnd == 0");
-    } else if (s == nullptr) {
-        UI_IF_ERROR("s == NULL");
-    } else if (ui_if_button_data_t* b = MENU_BUTTON(menu, button_id)) {
+    if (ui_if_button_data_t* b = BUTTON_TO_STORE(menu, button_id, s)) {
         (*b->titles)[lang_id] = s;
     }
 }
 
 void ui_if_save_button_options_str(ui_hwnd_t menu, int button_id, int lang_id, int option, const char* s)
 {
-    if (menu == 0) {
-        UI_IF_ERROR("menu_hwnd == 0");
-    } else if (s == nullptr) {
-        UI_IF_ERROR("s == NULL");
-    } else if (ui_if_button_data_t* b = MENU_BUTTON(menu, button_id)) {
+    if (ui_if_button_data_t* b = BUTTON_TO_STORE(menu, button_id, s)) {
         if (option < 0 || option >= b->option_num) {
             UI_IF_ERROR("option_id = %d", option);
             return;
@@ -251,11 +262,7 @@ void ui_if_save_button_options_str(ui_hwnd_t menu, int button_id, int lang_id, i
 
 void ui_if_set_button_help(ui_hwnd_t menu, int button_id, int lang_id, const char* s)
 {
-    if (menu == 0) {
-        UI_IF_ERROR("menu_hwnd == 0");
-    } else if (s == nullptr) {
-        UI_IF_ERROR("s == NULL");
-    } else if (ui_if_button_data_t* b = MENU_BUTTON(menu, button_id)) {
+    if (ui_if_button_data_t* b = BUTTON_TO_STORE(menu, button_id, s)) {
         (*b->help)[lang_id] = s;
     }
 }

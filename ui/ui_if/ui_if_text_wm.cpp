@@ -52,6 +52,16 @@ ui_hwnd_t slot_hwnd(const char* func, int line, ui_hwnd_t parent, int slot)
 }
 #define SLOT_HWND(parent, slot) slot_hwnd(__func__, __LINE__, parent, slot)
 
+// Applies a widget setter to the widget in the slot.
+template <typename V>
+void set_in_slot(const char* func, int line, ui_hwnd_t parent, int slot, void (*set)(TEXT_Handle, V), V value)
+{
+    if (ui_hwnd_t h = slot_hwnd(func, line, parent, slot)) {
+        set(h, value);
+    }
+}
+#define SET_IN_SLOT(parent, slot, set, value) set_in_slot(__func__, __LINE__, parent, slot, set, value)
+
 // The widget as the creators make it.
 ui_hwnd_t make_text(int x0, int y0, int xsize, int ysize, int flags, ui_hwnd_t parent, const char* text,
                     const GUI_FONT* font, GUI_COLOR color, int align)
@@ -117,37 +127,27 @@ ui_hwnd_t ui_if_creat_text_tr(int x0, int y0, int xsize, int ysize, int flags, u
 
 void ui_if_text_set_info(ui_hwnd_t parent, int slot, const char* text)
 {
-    if (ui_hwnd_t h = SLOT_HWND(parent, slot)) {
-        TEXT_SetText(h, text);
-    }
+    SET_IN_SLOT(parent, slot, TEXT_SetText, text);
 }
 
 void ui_if_text_set_color(ui_hwnd_t parent, int slot, GUI_COLOR color)
 {
-    if (ui_hwnd_t h = SLOT_HWND(parent, slot)) {
-        TEXT_SetTextColor(h, color);
-    }
+    SET_IN_SLOT(parent, slot, TEXT_SetTextColor, color);
 }
 
 void ui_if_text_set_bkcolor(ui_hwnd_t parent, int slot, GUI_COLOR color)
 {
-    if (ui_hwnd_t h = SLOT_HWND(parent, slot)) {
-        TEXT_SetBkColor(h, color);
-    }
+    SET_IN_SLOT(parent, slot, TEXT_SetBkColor, color);
 }
 
 void ui_if_text_set_font(ui_hwnd_t parent, int slot, const GUI_FONT* font)
 {
-    if (ui_hwnd_t h = SLOT_HWND(parent, slot)) {
-        TEXT_SetFont(h, font);
-    }
+    SET_IN_SLOT(parent, slot, TEXT_SetFont, font);
 }
 
 void ui_if_text_set_align(ui_hwnd_t parent, int slot, int align)
 {
-    if (ui_hwnd_t h = SLOT_HWND(parent, slot)) {
-        TEXT_SetTextAlign(h, align);
-    }
+    SET_IN_SLOT(parent, slot, TEXT_SetTextAlign, align);
 }
 
 void ui_if_text_get_wm_rect(GUI_RECT* rect, ui_hwnd_t parent, int slot)
