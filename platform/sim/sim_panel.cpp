@@ -25,11 +25,12 @@ namespace {
 
 constexpr uint64_t kKnobBits = 3ULL << 62;
 constexpr int kKnobRest = 0xF;  // the top nibble at rest (both encoder lines and keys 7, 8 up)
-// The encoder states of one detent, as the word's top nibble, each held
-// for two scans so that the scanner reports it when it is left.
+// The encoder states of one detent, as the word's top nibble.
 constexpr int kDetentUp[] = {0xB, 0x3, 0x7};    // towards raw code 14
 constexpr int kDetentDown[] = {0x7, 0x3, 0xB};  // towards raw code 13
-constexpr int kScansPerKnobState = 2;
+// Every word is held for two scans: the scan that leaves a word reports
+// it, and only the next one takes the new word in.
+constexpr int kScansPerWord = 2;
 
 // The touch panel's readings at its edges: raw X 3945 at the left and 155
 // at the right edge of the screen, raw Y 220 at the top and 3720 at the
@@ -493,7 +494,7 @@ void sim_panel_t::apply_input_locked(const std::string& command)
         const uint64_t held = verb == "down" ? held_ | 1ULL << bit : held_ & ~(1ULL << bit);
         if (held != held_) {
             held_ = held;
-            queue_word_locked(compose_word(held_, kKnobRest), 1);
+            queue_word_locked(compose_word(held_, kKnobRest), kScansPerWord);
         }
     } else if (verb == "knob") {
         long n = 0;
@@ -503,9 +504,9 @@ void sim_panel_t::apply_input_locked(const std::string& command)
         const int* states = n > 0 ? kDetentUp : kDetentDown;
         for (long d = 0; d < (n > 0 ? n : -n); ++d) {
             for (int i = 0; i < 3; ++i) {
-                queue_word_locked(compose_word(held_, states[i]), kScansPerKnobState);
+                queue_word_locked(compose_word(held_, states[i]), kScansPerWord);
             }
-            queue_word_locked(compose_word(held_, kKnobRest), 1);
+            queue_word_locked(compose_word(held_, kKnobRest), kScansPerWord);
         }
     } else if (verb == "touch") {
         int x = 0, y = 0;

@@ -16,10 +16,12 @@
 //   channel's "run" holds 1, at the frequency of its "period_freq".
 // Inputs come from the socket and the power-up file of
 // platform/sim/sim_panel_input.h (or from input() in process); each change
-// of the key word or the pen is held until the drivers have seen it: a key
-// change for one scan, each of a knob detent's three encoder states for two
-// scans (so the scanner reports each one), a pen change until a reading of
-// both axes was taken and the reader waits for the pen line again.
+// of the key word or the pen is held until the drivers have seen it: each
+// key word (a key's change, each of a knob detent's three encoder states
+// and its rest) for two scans, as the scanner reports a word at the scan
+// that leaves it and takes the new one in at the next; a pen change until a
+// reading of both axes was taken and the reader waits for the pen line
+// again.
 // Files under "<sim root>panel/":
 // - "state.txt": "led.word=0x%08x", then "led<id>=<0|1>" for each LED,
 //   "buzzer.run", "buzzer.period_freq", "buzzer.sounds" (times the run line

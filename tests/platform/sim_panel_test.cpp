@@ -1,6 +1,6 @@
 // The simulated front panel as the drivers meet it through the seam: the
-// key word a scan reads and how inputs change it (each change seen by a
-// scan, a knob detent's states by two), the LED chain and its latch, the
+// key word a scan reads and how inputs change it (each word seen by two
+// scans), the LED chain and its latch, the
 // touch converter's pen model and the pen line's edges, the sysfs files,
 // the buzzer's sounds; the write rules of its files (state only on change,
 // the buzzer's timeline appended and bounded, nothing for a board without
@@ -92,7 +92,7 @@ uint64_t held(std::initializer_list<const char*> keys)
 
 uint64_t knob(int nibble) { return (~0ULL >> 4) | static_cast<uint64_t>(nibble) << 60; }
 
-TEST_F(SimPanel, EachKeyChangeIsSeenByAScanAndEachKnobStateByTwo)
+TEST_F(SimPanel, EachKeyWordIsSeenByTwoScans)
 {
     vek_test::write_file(dir_.file("sim/panel/held_at_start.txt"), "mod\n soft3  nokey\n");
     const int fd = panel_.spi_open(PANEL_KEY_LED_SPI);
@@ -108,11 +108,16 @@ TEST_F(SimPanel, EachKeyChangeIsSeenByAScanAndEachKnobStateByTwo)
     panel_.input("down nokey");
     panel_.input("spin 3");
     // 7 is bit 61, inside the knob's nibble: its state shows with the knob's.
-    const std::vector<uint64_t> expected = {
-        held({"mod", "soft3"}), held({"soft3"}), ~0ULL, held({"7"}),
-        knob(0x9), knob(0x9), knob(0x1), knob(0x1), knob(0x5), knob(0x5), held({"7"}),
-        ~0ULL, knob(0x7), knob(0x7), knob(0x3), knob(0x3), knob(0xB), knob(0xB), ~0ULL, ~0ULL,
+    const std::vector<uint64_t> words = {
+        held({"soft3"}), ~0ULL, held({"7"}), knob(0x9), knob(0x1), knob(0x5), held({"7"}),
+        ~0ULL, knob(0x7), knob(0x3), knob(0xB), ~0ULL,
     };
+    std::vector<uint64_t> expected = {held({"mod", "soft3"})};  // its first scan was before the inputs
+    for (uint64_t w : words) {
+        expected.push_back(w);
+        expected.push_back(w);
+    }
+    expected.push_back(~0ULL);
     std::vector<uint64_t> seen;
     for (size_t i = 0; i < expected.size(); ++i) {
         seen.push_back(scan(fd));
