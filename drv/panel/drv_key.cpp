@@ -54,11 +54,7 @@ uint64_t transfer_key_word(int* result)
 {
     uint8_t tx[8] = {0};
     uint8_t rx[8] = {0};
-    panel_io_t::spi_transfer_t t;
-    t.tx = tx;
-    t.rx = rx;
-    t.length = sizeof rx;
-    t.bits_per_word = 8;
+    const panel_io_t::spi_transfer_t t{tx, rx, sizeof rx, 0, 0, 8};
     *result = panel_io().spi_transfer(g_key_fd.load(), t);
     uint64_t word = 0;
     for (int i = 0; i < 8; ++i) {

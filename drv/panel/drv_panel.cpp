@@ -135,12 +135,7 @@ void drv_led_t::output_led_value()
 {
     uint32_t word = led_word_;
     uint32_t dummy = 0;
-    panel_io_t::spi_transfer_t t;
-    t.tx = &word;
-    t.rx = &dummy;
-    t.length = sizeof word;
-    t.speed_hz = 300000;
-    t.bits_per_word = 32;
+    const panel_io_t::spi_transfer_t t{&word, &dummy, sizeof word, 300000, 0, 32};
     bus_lock();
     latch_low();
     const int r = panel_io().spi_transfer(spi_fd_, t);

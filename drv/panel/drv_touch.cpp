@@ -54,13 +54,7 @@ int convert(uint32_t command, int* value)
 {
     uint32_t tx = command;
     uint32_t rx = 0;
-    panel_io_t::spi_transfer_t t;
-    t.tx = &tx;
-    t.rx = &rx;
-    t.length = sizeof tx;
-    t.speed_hz = 100000;
-    t.delay_us = 10000;
-    t.bits_per_word = 32;
+    const panel_io_t::spi_transfer_t t{&tx, &rx, sizeof tx, 100000, 10000, 32};
     drv_led_t* bus = drv_get_led();
     bus->bus_lock();
     const int r = panel_io().spi_transfer(device().spi_fd, t);

@@ -195,15 +195,28 @@ void sim_panel_t::spi_close(int fd)
 
 int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    auto it = files_.find(fd);
-    if (it == files_.end() || t.length == 0) {
-        return -1;
+    file_t file;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto it = files_.find(fd);
+        if (it == files_.end() || t.length == 0) {
+            return -1;
+        }
+        file = it->second;
+        if (file.path == PANEL_KEY_LED_SPI && ++bus_transfers_ > 1) {
+            bus_clash_ = true;  // two transfers on the wire at once
+        }
     }
-    const int bits = t.bits_per_word != 0 ? t.bits_per_word : it->second.spi.bits_per_word;
+    // The bits take their time on the wire, and the delay follows.
+    const unsigned speed = t.speed_hz != 0 ? t.speed_hz : file.spi.max_speed_hz;
+    const long long us = (speed != 0 ? static_cast<long long>(t.length) * 8 * 1000000 / speed : 0) + t.delay_us;
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+
+    std::lock_guard<std::mutex> guard(lock_);
+    const int bits = t.bits_per_word != 0 ? t.bits_per_word : file.spi.bits_per_word;
     const uint8_t* tx = static_cast<const uint8_t*>(t.tx);
     uint8_t* rx = static_cast<uint8_t*>(t.rx);
-    if (it->second.path == PANEL_TOUCH_SPI) {
+    if (file.path == PANEL_TOUCH_SPI) {
         // One command word a conversion.
         if (bits != 32 || t.length % 4 != 0) {
             return -1;
@@ -222,8 +235,14 @@ int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
         return static_cast<int>(t.length);
     }
     // The key/LED port: the key word comes out as the bytes are clocked,
-    // and the last 32 bits clocked in stay in the LED chain.
-    if (t.length == 8) {
+    // and the last 32 bits clocked in stay in the LED chain. Transfers that
+    // overlapped garble both: the key word reads as nothing, and the chain
+    // holds every bit set.
+    const bool clashed = bus_clash_;
+    if (--bus_transfers_ == 0) {
+        bus_clash_ = false;
+    }
+    if (t.length == 8 && !clashed) {
         const uint64_t word = scan_locked();
         if (rx) {
             for (size_t i = 0; i < 8; ++i) {
@@ -242,7 +261,7 @@ int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
             last = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
                    static_cast<uint32_t>(b[2]) << 8 | b[3];
         }
-        shifted_ = last;
+        shifted_ = clashed ? ~0u : last;
     }
     return static_cast<int>(t.length);
 }

@@ -1,11 +1,14 @@
 // The simulated front panel of a PC, behind the panel seam
 // (platform/panel_io.h). It answers the panel drivers as the hardware would
 // and keeps its own reading of what they did:
+// - SPI transfers take the time their bits need at the transfer's (or the
+//   device's) speed, and their delay;
 // - the key/LED port ("/dev/spidev1.1"): an 8-byte transfer reads the
 //   64-bit key word (first byte bits 0 to 7; a held key's bit reads 0, the
 //   knob's encoder on bits 63 and 62); every transfer shifts its last 32
 //   bits into the LED chain, and a rising edge of GPIO 15 latches the
-//   chain's word onto the LEDs (PANEL_LED_BITS);
+//   chain's word onto the LEDs (PANEL_LED_BITS); two transfers on the port
+//   at once garble both (the key word reads 0, the chain all ones);
 // - the touch converter ("/dev/spidev1.0"): each 32-bit command word
 //   answers the pen's raw reading of that axis in bits 3 to 14 (0 while the
 //   pen is up); the pen line, GPIO 14, reports an edge at every pen-down
@@ -160,6 +163,10 @@ private:
     int scans_needed_ = 1;
     std::deque<change_t> changes_;
     uint64_t held_ = 0;            // keys held once the queued changes are through (bit set = held)
+
+    // The key/LED port's wire: transfers on it now, and whether two overlapped.
+    int bus_transfers_ = 0;
+    bool bus_clash_ = false;
 
     // LED chain.
     uint32_t shifted_ = 0;

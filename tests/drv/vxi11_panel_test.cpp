@@ -48,18 +48,6 @@ const key_t kKeys[] = {
     {"out1", 41},
 };
 
-std::map<std::string, std::string> fields_of(const std::string& text)
-{
-    std::map<std::string, std::string> fields;
-    for (const std::string& line : vek_test::split_lines(text)) {
-        const size_t at = line.find('=');
-        if (at != std::string::npos) {
-            fields[line.substr(0, at)] = line.substr(at + 1);
-        }
-    }
-    return fields;
-}
-
 class Vxi11Panel : public vek_test::vxi11_instrument_test<> {
 protected:
     void SetUp() override { dir = std::make_unique<temp_app_dir>(true); }
@@ -82,18 +70,8 @@ protected:
         });
         return vek_test::split_lines(text);
     }
-    std::map<std::string, std::string> panel() { return fields_of(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
-    // Waits until the buzzer has sounded at least n times and is silent
-    // again: the number of sounds then.
-    int heard(int n)
-    {
-        std::map<std::string, std::string> state;
-        vek_test::read_file_when(dir->file("sim/panel/state.txt"), [&](const std::string& text) {
-            state = fields_of(text);
-            return std::atoi(state["buzzer.sounds"].c_str()) >= n && state["buzzer.run"] == "0";
-        });
-        return std::atoi(state["buzzer.sounds"].c_str());
-    }
+    std::map<std::string, std::string> panel() { return vek_test::state_fields(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
+    int heard(int n) { return vek_test::panel_sounds_heard(*dir, n); }
     // The frequency of each sound in the buzzer's timeline.
     std::vector<int> sound_frequencies()
     {

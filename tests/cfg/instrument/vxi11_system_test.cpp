@@ -26,18 +26,6 @@ using vek_test::temp_app_dir;
 const char* const kNoError = "+0, No error\n";
 const char kUserSystemInfo[] = "usr/config/VEK_usr_system_info.xml";
 
-std::map<std::string, std::string> fields_of(const std::string& text)
-{
-    std::map<std::string, std::string> fields;
-    for (const std::string& line : vek_test::split_lines(text)) {
-        size_t at = line.find('=');
-        if (at != std::string::npos) {
-            fields[line.substr(0, at)] = line.substr(at + 1);
-        }
-    }
-    return fields;
-}
-
 class Vxi11System : public vek_test::vxi11_instrument_test<> {
 protected:
     void SetUp() override { dir = std::make_unique<temp_app_dir>(true); }
@@ -58,22 +46,14 @@ protected:
         std::string err = q("SYST:ERR?");
         return err == kNoError ? 0 : std::atoi(err.c_str());
     }
-    std::map<std::string, std::string> panel() { return fields_of(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
+    std::map<std::string, std::string> panel() { return vek_test::state_fields(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
     std::map<std::string, std::string> fpga() { return vek_test::fpga_state(*dir); }
     // The key messages the UI would have been sent.
     std::string keys() { return vek_test::read_file(dir->file("sim/panel/ui_messages.log")); }
     // The times the buzzer's run line was switched off.
     size_t buzzer_stops() { return vek_test::count_of(vek_test::read_file(dir->file("sim/panel/buzzer.log")), " run 0\n"); }
     // Waits until the buzzer has sounded n times and is silent again.
-    bool heard(int n)
-    {
-        std::map<std::string, std::string> state;
-        vek_test::read_file_when(dir->file("sim/panel/state.txt"), [&](const std::string& text) {
-            state = fields_of(text);
-            return std::atoi(state["buzzer.sounds"].c_str()) >= n && state["buzzer.run"] == "0";
-        });
-        return std::atoi(state["buzzer.sounds"].c_str()) == n && state["buzzer.run"] == "0";
-    }
+    bool heard(int n) { return vek_test::panel_sounds_heard(*dir, n) == n; }
     std::string system_info() { return vek_test::read_file(dir->file(kUserSystemInfo)); }
 
 };

@@ -56,18 +56,11 @@ std::vector<int> calibration()
     return c;
 }
 
+// A measurement at two points A and B: their screen coordinates, then the
+// raw readings there.
 ui_touch_adjust_record_t measured(int sxa, int sxb, int sya, int syb, int xa, int xb, int ya, int yb)
 {
-    ui_touch_adjust_record_t r{};
-    r.screen_x_a = sxa;
-    r.screen_x_b = sxb;
-    r.screen_y_a = sya;
-    r.screen_y_b = syb;
-    r.xMin = xa;
-    r.xMax = xb;
-    r.yMin = ya;
-    r.yMax = yb;
-    return r;
+    return ui_touch_adjust_record_t{0, sxa, sxb, sya, syb, xa, xb, ya, yb, 0};
 }
 
 class UiLibTouch : public ::testing::Test {
