@@ -72,26 +72,29 @@ protected:
     }
     std::map<std::string, std::string> panel() { return vek_test::state_fields(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
     int heard(int n) { return vek_test::panel_sounds_heard(*dir, n); }
-    // The frequency of each sound in the buzzer's timeline.
-    std::vector<int> sound_frequencies()
+    // Each sound in the buzzer's timeline: its frequency, begin and end.
+    struct sound_t {
+        int frequency;
+        long long begin_us, end_us;
+    };
+    std::vector<sound_t> sounds()
     {
-        std::vector<int> out;
+        std::vector<sound_t> out;
         int frequency = 0;
-        bool running = false;
         for (const std::string& line : vek_test::split_lines(vek_test::read_file(dir->file("sim/panel/buzzer.log")))) {
+            long long at = 0;
             char file[32] = {0};
             char value[32] = {0};
-            if (std::sscanf(line.c_str(), "%*s %31s %31s", file, value) != 2) {
+            if (std::sscanf(line.c_str(), "%lld %31s %31s", &at, file, value) != 3) {
                 continue;
             }
+            const bool running = !out.empty() && out.back().end_us == 0;
             if (std::string(file) == "period_freq") {
                 frequency = std::atoi(value);
-            } else if (std::string(file) == "run") {
-                const bool on = std::string(value) == "1";
-                if (on && !running) {
-                    out.push_back(frequency);
-                }
-                running = on;
+            } else if (std::string(file) == "run" && std::string(value) == "1" && !running) {
+                out.push_back(sound_t{frequency, at, 0});
+            } else if (std::string(file) == "run" && std::string(value) == "0" && running) {
+                out.back().end_us = at;
             }
         }
         return out;
@@ -113,9 +116,16 @@ TEST_F(Vxi11Panel, EachKeyGivesItsUiKeyOnceWithOneClickWhileTheBeeperIsOn)
         // Heard before the next press: one click each.
         EXPECT_EQ(heard(++clicks), clicks) << k.name;
     }
-    const std::vector<int> frequencies = sound_frequencies();
-    EXPECT_EQ(std::vector<int>(frequencies.end() - (clicks - before), frequencies.end()),
-              std::vector<int>(static_cast<size_t>(clicks - before), 650));
+    // Each a click: 650 Hz for at least 30 ms, one after the other.
+    const std::vector<sound_t> heard_sounds = sounds();
+    ASSERT_GE(heard_sounds.size(), static_cast<size_t>(clicks - before));
+    for (size_t i = heard_sounds.size() - static_cast<size_t>(clicks - before); i < heard_sounds.size(); ++i) {
+        EXPECT_EQ(heard_sounds[i].frequency, 650) << i;
+        EXPECT_GE(heard_sounds[i].end_us - heard_sounds[i].begin_us, 30000) << i;
+        if (i > 0) {
+            EXPECT_GE(heard_sounds[i].begin_us, heard_sounds[i - 1].end_us) << i;
+        }
+    }
 
     // Off: the keys still go, and no click is asked for.
     ASSERT_EQ(q("BUZZ OFF;*OPC?"), "1\n");
