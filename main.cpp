@@ -13,6 +13,9 @@
 #include "core/timer_main.h"
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
+#include "drv/panel/drv_key.h"
+#include "drv/panel/drv_panel_hooks.h"
+#include "drv/panel/drv_touch.h"
 #include "platform/plat.h"
 #include "platform/ui_hooks.h"
 #include "remote/gpib.h"
@@ -21,6 +24,7 @@
 #include "remote/usbtmc.h"
 #include "remote/vxi11_main.h"
 #include "ui/ui_lib/ui_lib_key.h"
+#include "ui/ui_lib/ui_lib_msg.h"
 
 namespace {
 
@@ -40,8 +44,8 @@ mod_thread_fn const config_task = config_task_main;                     // "Conf
 mod_thread_fn const config_assistant_task = config_assistant_task_main;  // "Config assistant"
 mod_thread_fn const overload_task = voltage_overload_task_entry;  // "Config_assistant_voltage_overload"
 mod_thread_fn const ui_task = idle_task;                 // "ui_task"
-mod_thread_fn const touch_task = idle_task;              // "touch_task"
-mod_thread_fn const key_task = idle_task;                // "key"
+mod_thread_fn const touch_thread = touch_task;           // "touch_task"
+mod_thread_fn const key_thread = key_task;               // "key"
 mod_thread_fn const scpi_task = scpi_task_main;          // "SCPI"
 mod_thread_fn const timer_task = timer_task_thread;      // "Timer"
 mod_thread_fn const usbtmc_task = usbtmc_task_main;      // "USBTMC"
@@ -51,18 +55,31 @@ mod_thread_fn const dev_task = dev_thread_entry;         // "dev_thread"
 mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
 
 mod_init_fn const ui_init = nullptr;
-mod_init_fn const key_init = nullptr;
+mod_init_fn const key_init = key_task_init;
 mod_init_fn const scpi_init = scpi_module_init;
 mod_init_fn const gpib_init = gpib_module_init;
 mod_init_fn const vxi11_init = vxi11_module_init;
 mod_init_fn const dev_init = dev_module_init;
 
 // The front panel's hooks, installed once before the tasks start. Until the
-// UI exists the key sender is its stand-in; the other hooks stay null.
+// UI task exists its message senders are stand-ins; the other hooks stay
+// null.
 ui_hooks_t front_panel_hooks()
 {
     ui_hooks_t hooks;
+    hooks.register_key_map = key_mapping_register_defaults;
     hooks.send_key_by_raw_code = ui_send_key_msg_by_raw_code;
+    hooks.send_long_key_by_raw_code = ui_send_long_key_msg_by_raw_code;
+    hooks.touch = ui_touch_message_post;
+    return hooks;
+}
+
+// What the key and touch tasks ask of the device services.
+drv_panel_hooks_t panel_driver_hooks()
+{
+    drv_panel_hooks_t hooks;
+    hooks.add_source_module = dev_if_add_source_module;
+    hooks.touch_unsupported = dev_if_touch_adjust_unsupported;
     return hooks;
 }
 // ---------------------------------------------------------------------------
@@ -83,8 +100,8 @@ int main()
                     MOD_POLICY_OTHER);
     mod_if_register(MOD_ID_USBTMC, 4, 1, "USBTMC", nullptr, usbtmc_task, MOD_POLICY_OTHER);
     mod_if_register(MOD_ID_UI, 4, 1, "ui_task", ui_init, ui_task, MOD_POLICY_OTHER);
-    mod_if_register(MOD_ID_TOUCH, 4, 1, "touch_task", nullptr, touch_task, MOD_POLICY_OTHER);
-    mod_if_register(MOD_ID_KEY, 1, 90, "key", key_init, key_task, MOD_POLICY_FIFO);
+    mod_if_register(MOD_ID_TOUCH, 4, 1, "touch_task", nullptr, touch_thread, MOD_POLICY_OTHER);
+    mod_if_register(MOD_ID_KEY, 1, 90, "key", key_init, key_thread, MOD_POLICY_FIFO);
     mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, config_task, MOD_POLICY_OTHER);
     mod_if_register(MOD_ID_CONFIG_ASSISTANT, 4, 1, "Config assistant", nullptr, config_assistant_task,
                     MOD_POLICY_OTHER);
@@ -103,6 +120,7 @@ int main()
     cfg_task_set_cali_registrar(cali_if_register_all);
     scpi_set_cali_registrar(scpi_cali_register);
     ui_hooks_install(front_panel_hooks());
+    drv_panel_hooks_install(panel_driver_hooks());
     mod_if_start_all();
     return 0;
 }

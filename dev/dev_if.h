@@ -44,6 +44,7 @@ int dev_if_xml_end_update(const char* rel_path);
 
 struct dev_info_record_t;
 struct gpib_addr_record_t;
+struct ui_touch_adjust_record_t;
 
 // Device-information items (software and FPGA versions, serial number,
 // start-up count, product type, series name) and customisation items (USB
@@ -111,6 +112,16 @@ int dev_if_set_language(int language);
 // default language ("English" without one). 1, or 0 without the service.
 int dev_if_get_language(int* language);
 
+// The touch calibration, Device/Touch_Adjust (xMin, xMax, yMin, yMax) of
+// the user system information. The get fills the four raw fields and sets
+// the result to 1 when all four are stored as whole numbers, else 0; the
+// set stores them and sets the result to 1 when the file was saved. Both
+// answer the record's result (0 without the service or a record).
+int dev_if_get_touch_adjust(ui_touch_adjust_record_t* rec);
+int dev_if_set_touch_adjust(ui_touch_adjust_record_t* rec);
+// 0 when the customisation sets device/Support_Touch_Flag to 1, else 1.
+int dev_if_touch_adjust_unsupported();
+
 // The self-test "*TST?" runs: registered once, run in the caller's task.
 int dev_if_register_selftest(int (*fn)());
 int dev_if_run_selftest();
@@ -156,4 +167,5 @@ void dev_system_init();
 void dev_system_register_messages(message_receive_t& receiver);
 void dev_power_on_register_messages(message_receive_t& receiver);
 void dev_language_register_messages(message_receive_t& receiver);
+void dev_touch_adjust_register_messages(message_receive_t& receiver);
 void dev_upgrade_register_messages(message_receive_t& receiver);

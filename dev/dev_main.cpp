@@ -108,6 +108,7 @@ void dev_register_all_messages(message_receive_t& r)
     dev_power_on_register_messages(r);
     dev_language_register_messages(r);
     dev_upgrade_register_messages(r);
+    dev_touch_adjust_register_messages(r);
     for (dev_message_registrar_fn fn : registrars()) {
         fn(r);
     }

@@ -32,3 +32,14 @@ struct gpib_addr_record_t {
     int address;
     int ok;       // 1 done, 0 the file could not be opened
 };
+
+// The touch calibration exchanged with the touch-adjust service and filled
+// by the calibration screen: after a calibration the four raw fields hold
+// the readings at the screen's edges (coordinate 0 and size - 1).
+struct ui_touch_adjust_record_t {
+    int32_t operation;  // 0 read, 1 store (set by the service call)
+    int32_t screen_x_a, screen_x_b, screen_y_a, screen_y_b;
+    int32_t xMin, xMax, yMin, yMax;  // raw X at A and B, raw Y at A and B
+    int32_t result;                  // after a read: non-zero when stored values exist
+};
+static_assert(sizeof(ui_touch_adjust_record_t) == 40, "the record is ten 32-bit ints");

@@ -18,6 +18,8 @@
 #include "platform/fpga_regs.h"
 #include "drv/fpga/drv_scaling.h"
 #include "drv/modes/drv_sync_combine.h"
+#include "drv/panel/drv_key.h"
+#include "drv/panel/drv_panel.h"
 #include "drv/fpga/drv_version.h"
 #include "drv/wave/drv_wave_data.h"
 #include "drv/wave/drv_wave_manage.h"
@@ -104,6 +106,9 @@ int drv_if_t::init_hardware()
         LOG(ERROR) << "hardware bring-up: FPGA register port not answering";
         result = RESULT_FAIL;
     }
+    // The front panel's LEDs and keys.
+    drv_get_led()->init_hardware();
+    drv_get_key()->build_tables();
     data->check_build_in_files();
     data->reset_channels();
     drv_overload_open_input();

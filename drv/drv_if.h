@@ -276,7 +276,7 @@ public:
     // "failed(<information>)"; 1 when all passed, -12 when one failed.
     int self_test_chips(std::map<std::string, std::string>& result);
     // The touch reader's settling delay after a pen-down (ms, initially
-    // 80), and the controller's raw 12-bit position (drv/panel/drv_touch.cpp).
+    // 80), and the touch converter's raw 12-bit reading (drv/panel/drv_touch.h).
     void set_touch_settle_delay(int ms);
     int get_touch_settle_delay();
     int get_touch_raw(int& x, int& y);

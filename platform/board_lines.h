@@ -20,7 +20,3 @@ int plat_edge_input_wait(int gpio, uint32_t* value);
 // The self check of one chip of the signal board ("FPGA", "AD9122",
 // "ADF4360"): 1 passed; 0 failed, with the chip's information text.
 int plat_chip_self_check(const std::string& chip, std::string* info);
-
-// The touch controller's current raw X and Y, 12 bits each: 1, or 0 when
-// the controller does not answer (x and y unchanged).
-int plat_touch_read_raw(int* x, int* y);

@@ -1,37 +1,92 @@
-// The panel seam: everything the front-panel drivers do to the panel's
-// lines passes through one object of this interface. On the instrument it
-// drives the key/LED port, the buzzer and the LCD backlight; on a PC the
-// simulated panel (platform/sim/sim_panel.h) stands behind it and shows
-// what the panel would show. The frame buffer, the key matrix and the touch
-// converter join this seam when their drivers do.
+// The panel seam: everything the front-panel drivers do to the panel passes
+// through one object of this interface. On the instrument it is the
+// operating system's SPI user-space devices, sysfs files and frame buffer;
+// on a PC the simulated panel (platform/sim/sim_panel.h) stands behind it
+// and shows what the panel would show.
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 
-// The LEDs of the key/LED port, by id: 6 modulation, 8 sweep, 10 burst, 13
-// channel 1 output, 12 channel 2 output, 7, 9, 14, 15 menu keys.
-constexpr int PANEL_LED_IDS[] = {6, 7, 8, 9, 10, 12, 13, 14, 15};
+// The panel's devices and lines, as the instrument names them.
+constexpr const char* PANEL_KEY_LED_SPI = "/dev/spidev1.1";  // key word in, LED chain out
+constexpr const char* PANEL_TOUCH_SPI = "/dev/spidev1.0";    // the touch converter
+constexpr const char* PANEL_GPIO_DIR = "/sys/class/gpio/";
+constexpr int PANEL_GPIO_PEN = 14;        // touch pen line, both edges
+constexpr int PANEL_GPIO_LED_LATCH = 15;  // rising edge moves the shifted word to the LEDs
+constexpr int PANEL_GPIO_LED_ENABLE = 113;
+constexpr int PANEL_GPIO_BACKLIGHT = 115;
+constexpr const char* PANEL_BUZZER_PWM_DIR = "/sys/devices/platform/omap/ehrpwm.1/pwm/ehrpwm.1:0/";
+
+// The LED chain behind the key/LED port: the bit of each LED in the 32-bit
+// word latched on GPIO 15 (1 lights it). Ids 6 modulation, 8 sweep, 10
+// burst, 13 channel 1 output, 12 channel 2 output, 7, 9, 14, 15 menu keys.
+struct panel_led_bit_t {
+    int id;
+    uint32_t mask;
+};
+constexpr panel_led_bit_t PANEL_LED_BITS[] = {
+    {6, 0x10}, {8, 0x08}, {10, 0x04}, {13, 0x02}, {12, 0x01}, {7, 0x80}, {9, 0x40}, {14, 0x100}, {15, 0x20},
+};
+
+// The touch converter's commands (one 32-bit word each) and its answer:
+// the 12-bit reading sits in bits 3 to 14 of the word received.
+constexpr uint32_t PANEL_TOUCH_CONVERT_X = 0x00D00000;
+constexpr uint32_t PANEL_TOUCH_CONVERT_Y = 0x00900000;
+constexpr int PANEL_TOUCH_SHIFT = 3;
 
 class panel_io_t {
 public:
     virtual ~panel_io_t() = default;
 
-    // Key/LED port: gives LED id (one of PANEL_LED_IDS) the state.
-    virtual void led_write(int id, int state) = 0;
+    // SPI user-space devices. Open: a descriptor of 0 or above, or -1.
+    virtual int spi_open(const std::string& device) { (void)device; return -1; }
+    // The device's mode, bits per word and maximum speed, each written and
+    // read back: 0, or -1 when a setting did not take.
+    struct spi_settings_t {
+        int mode = 0;
+        int bits_per_word = 8;
+        unsigned max_speed_hz = 0;
+    };
+    virtual int spi_configure(int fd, const spi_settings_t& settings) { (void)fd; (void)settings; return -1; }
+    // One full-duplex transfer of length bytes: tx is sent (null sends
+    // zeros), rx receives (may be null). Speed and bits per word 0 take the
+    // device's own; the delay follows the transfer. With 32 bits per word
+    // the buffers hold native 32-bit words, each sent most significant bit
+    // first; with 8, bytes in order. The bytes moved, or 0 or less when
+    // nothing was.
+    struct spi_transfer_t {
+        const void* tx = nullptr;
+        void* rx = nullptr;
+        size_t length = 0;
+        unsigned speed_hz = 0;
+        unsigned delay_us = 0;
+        int bits_per_word = 0;
+    };
+    virtual int spi_transfer(int fd, const spi_transfer_t& transfer) { (void)fd; (void)transfer; return -1; }
+    virtual void spi_close(int fd) { (void)fd; }
 
-    // Buzzer: the enable line (0 keeps it silent, 1 lets it sound), the
-    // key click and the alert tone.
-    virtual void buzzer_enable(int on) = 0;
-    virtual void buzzer_click() = 0;
-    virtual void buzzer_tone() = 0;
+    // Sysfs files (GPIO lines, the buzzer's PWM channel), by their absolute
+    // names. A whole write of a fixed set-up value ("export", "direction",
+    // "edge", "request", ...): 0, or -1.
+    virtual int sysfs_set(const std::string& path, const std::string& value) { (void)path; (void)value; return -1; }
+    // An open file for repeated writes and edge waits: a descriptor or -1.
+    virtual int sysfs_open(const std::string& path) { (void)path; return -1; }
+    // Writes the value at the file's start: the bytes written, or -1.
+    virtual int sysfs_write(int fd, const std::string& value) { (void)fd; (void)value; return -1; }
+    // Waits for the line's priority event (an edge): timeout 0 only looks,
+    // below 0 waits without limit. 1 for an event, 0 for none, -1 error.
+    virtual int sysfs_poll_edge(int fd, int timeout_ms) { (void)fd; (void)timeout_ms; return -1; }
+    // Reads up to size bytes from the file's start, which also takes the
+    // event seen by the poll: the bytes read, or -1.
+    virtual int sysfs_read(int fd, void* into, size_t size) { (void)fd; (void)into; (void)size; return -1; }
+    virtual void sysfs_close(int fd) { (void)fd; }
 
-    // LCD backlight line: 1 on, 0 off.
-    virtual void backlight_write(int on) = 0;
-
-    // Each raw key code the key input path takes, in order.
-    virtual void raw_key_taken(int raw_code) { (void)raw_code; }
+    // Until the UI task exists, the messages it would be sent are recorded
+    // here, one line each ("key 20", "long 41", "touch 3945 220").
+    virtual void ui_message_sent(const std::string& line) { (void)line; }
 
     // Frame buffer of the LCD ("/dev/fb0"); its pixels are XRGB8888 words.
     // Opens it: a descriptor above 0, or -1 when the device is missing.
@@ -48,13 +103,6 @@ public:
     // Undoes fb_map and fb_open.
     virtual void fb_unmap(void* screen, size_t length) { (void)screen; (void)length; }
     virtual void fb_close(int fd) { (void)fd; }
-
-    // Trace of the panel drivers' calls, one line a call in call order, each
-    // after what the call did to the lines. The instrument's panel keeps none.
-    // The drivers format and pass their calls only while traces() answers
-    // true.
-    virtual bool traces() const { return true; }
-    virtual void op(const std::string& call) { (void)call; }
 };
 
 // The panel of this process: the one installed, else the platform's default.
@@ -66,3 +114,6 @@ void panel_io_install(panel_io_t* io);
 // simulation's (platform/sim/sim_panel.h), on the instrument the driver of
 // its port and lines.
 panel_io_t& panel_io_default();
+
+// The value file of a GPIO line and another file of its folder.
+std::string panel_gpio_file(int gpio, const char* name = "value");

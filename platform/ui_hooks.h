@@ -20,11 +20,17 @@ struct cfg_info_record_t;
 struct scpi_update_window_t;
 
 struct ui_hooks_t {
-    // Keys: a raw key code of the key scanner as a short or a long press
-    // (the key task, the remote virtual-key command); the post's result,
-    // 0 for a code that is no key.
+    // Keys: the key map's defaults, filled by the key task's start before
+    // its first scan (a plain table fill in the key task, no post); a raw
+    // key code of the key scanner as a short or a long press (the key task,
+    // the remote virtual-key command), sent synchronously as the key
+    // messages are: the send's result, 0 for a code that is no key.
+    void (*register_key_map)() = nullptr;
     int (*send_key_by_raw_code)(int raw_code) = nullptr;
     int (*send_long_key_by_raw_code)(int raw_code) = nullptr;
+
+    // A raw touch reading, 12 bits an axis (the touch task).
+    void (*touch)(int x, int y) = nullptr;
 
     // A notice of the configuration (Config task).
     void (*notice)(cfg_info_record_t record) = nullptr;

@@ -29,8 +29,6 @@ struct lines_t {
     std::condition_variable changed;
     std::map<int, line_t> lines;
     std::map<std::string, std::string> chip_faults;
-    int touch_x = 0;
-    int touch_y = 0;
     int overloads = 0;
     int masked = 0;
 };
@@ -177,26 +175,6 @@ void sim_chip_clear_faults()
     lines_t& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     s.chip_faults.clear();
-}
-
-int plat_touch_read_raw(int* x, int* y)
-{
-    if (x == nullptr || y == nullptr) {
-        return 0;
-    }
-    lines_t& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    *x = s.touch_x & 0xFFF;
-    *y = s.touch_y & 0xFFF;
-    return 1;
-}
-
-void sim_touch_set_raw(int x, int y)
-{
-    lines_t& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.touch_x = x;
-    s.touch_y = y;
 }
 
 bool sim_overload_raise(int ch)

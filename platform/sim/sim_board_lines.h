@@ -11,8 +11,6 @@
 // in process or by a file "<sim root>chips/<name>.fail" whose text is the
 // chip's information text.
 //
-// Touch: the controller answers the raw 12-bit position of a pen model.
-//
 // Overload: the FPGA's detection flags the channel in register 31 (bit 4
 // channel 1, bit 2 channel 2) and, while the detection is armed (register
 // 158 bit 4 clear), raises an edge on the overload input, GPIO 117.
@@ -34,9 +32,6 @@ int sim_edge_input_pending(int gpio);
 // name clears every fault set in process.
 void sim_chip_set_fail(const std::string& chip, const std::string& info);
 void sim_chip_clear_faults();
-
-// The pen model's raw position, answered by every touch read.
-void sim_touch_set_raw(int x, int y);
 
 // An overload on channel ch (0 or 1; any other value flags no channel).
 // True when the armed detection raised an edge; false when it was masked

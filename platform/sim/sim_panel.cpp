@@ -2,32 +2,53 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "platform/board_io.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_panel_input.h"
 #include "platform/sim/sim_plat.h"
 
 namespace {
 
+constexpr uint64_t kKnobBits = 3ULL << 62;
+constexpr int kKnobRest = 0xF;  // the top nibble at rest (both encoder lines and keys 7, 8 up)
+// The encoder states of one detent, as the word's top nibble.
+constexpr int kDetentUp[] = {0xB, 0x3, 0x7};    // towards raw code 14
+constexpr int kDetentDown[] = {0x7, 0x3, 0xB};  // towards raw code 13
+// Every word is held for two scans: the scan that leaves a word reports
+// it, and only the next one takes the new word in.
+constexpr int kScansPerWord = 2;
+
+// The touch panel's readings at its edges: raw X 3945 at the left and 155
+// at the right edge of the screen, raw Y 220 at the top and 3720 at the
+// bottom, as the panel's default points give them.
+constexpr int kRawXLeft = 3945, kRawXRight = 155;
+constexpr int kRawYTop = 220, kRawYBottom = 3720;
+
 // Writes text as path through a temporary file of a unique name beside it,
-// renamed over the target; flushed first when sync is set. On a failure the
-// temporary file goes and the target stays as it was.
-bool replace_file(const std::string& path, const std::string& text, bool sync)
+// renamed over the target. On a failure the temporary file goes and the
+// target stays as it was.
+bool replace_file(const std::string& path, const std::string& text)
 {
     std::string tmp = path + ".tmpXXXXXX";
     int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    bool ok = ::fchmod(fd, 0644) == 0 && plat_write_all(fd, text.data(), text.size()) &&
-              (!sync || ::fsync(fd) == 0);
+    bool ok = ::fchmod(fd, 0644) == 0 && plat_write_all(fd, text.data(), text.size());
     ok = ::close(fd) == 0 && ok;
     if (!ok || plat_rename(tmp.c_str(), path.c_str()) != 0) {
         int saved = errno;
@@ -38,130 +59,666 @@ bool replace_file(const std::string& path, const std::string& text, bool sync)
     return true;
 }
 
-template <typename T>
-void keep_newest(std::vector<T>& ring)
+std::string panel_dir()
 {
-    if (ring.size() > SIM_PANEL_JOURNAL_SIZE) {
-        ring.erase(ring.begin(), ring.begin() + static_cast<long>(ring.size() - SIM_PANEL_JOURNAL_SIZE));
+    return plat_sim_root() + "panel/";
+}
+
+long long monotonic_us()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The screen's size as the frame buffer's setting gives it.
+void screen_size(int* width, int* height);
+
+// The raw reading of the pixel at coordinate c of an axis of size pixels
+// whose edge readings are raw_first (at 0) and raw_edge (at size): the
+// reading runs linearly from raw_first at the first pixel to the reading at
+// the last, and each pixel reads the value nearest raw_first of those that
+// the line through the first and the last pixel maps back into it.
+int pen_raw(int c, int size, int raw_first, int raw_edge)
+{
+    if (size < 2) {
+        return raw_first;
     }
+    c = c < 0 ? 0 : (c >= size ? size - 1 : c);
+    const long long last = raw_first + static_cast<long long>(size - 1) * (raw_edge - raw_first) / size;
+    const long long span = last >= raw_first ? last - raw_first : raw_first - last;
+    const long long step = (static_cast<long long>(c) * span + (size - 2)) / (size - 1);  // rounded up
+    return static_cast<int>(last >= raw_first ? raw_first + step : raw_first - step);
+}
+
+std::string file_name_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-void sim_panel_t::led_write(int id, int state)
+sim_panel_t::~sim_panel_t()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (int known : PANEL_LED_IDS) {
-        if (known == id) {
-            leds_[id] = state;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    if (input_thread_.joinable()) {
+        const char stop = 1;
+        (void)!::write(stop_pipe_[1], &stop, 1);
+        input_thread_.join();
+    }
+    for (int fd : stop_pipe_) {
+        if (fd >= 0) {
+            ::close(fd);
         }
     }
+    if (!socket_path_.empty()) {
+        ::unlink(socket_path_.c_str());
+    }
 }
 
-void sim_panel_t::buzzer_enable(int on)
+void sim_panel_t::bounded_log_t::add(const std::string& folder, const std::string& name, const std::string& line)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    buzzer_enabled_ = on != 0 ? 1 : 0;
-}
-
-void sim_panel_t::buzzer_click()
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    clicks_ += buzzer_enabled_;
-}
-
-void sim_panel_t::buzzer_tone()
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    tones_ += buzzer_enabled_;
-}
-
-void sim_panel_t::backlight_write(int on)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    backlight_ = on;
-    ++backlight_switches_;
-}
-
-void sim_panel_t::raw_key_taken(int raw_code)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    keys_.push_back(raw_code);
-    keep_newest(keys_);
-    std::string dir = plat_sim_root() + "panel/";
-    if (!plat_make_dirs(dir)) {
+    ring.push_back(line);
+    if (ring.size() > SIM_PANEL_JOURNAL_SIZE) {
+        ring.pop_front();
+    }
+    if (!plat_make_dirs(folder)) {
         return;
-    }
-    std::string text;
-    for (int code : keys_) {
-        text += std::to_string(code) + "\n";
-    }
-    replace_file(dir + "keys.log", text, true);
-}
-
-// The files are a trace for whoever watches the process; a board that keeps
-// no trace (the instrument's) gets none, and the drivers then pass no calls.
-bool sim_panel_t::traces() const { return board_io().traces(); }
-
-void sim_panel_t::op(const std::string& call)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    journal_.push_back(call);
-    if (journal_.size() > SIM_PANEL_JOURNAL_SIZE) {
-        journal_.pop_front();
-    }
-    if (board_io().traces()) {
-        dump_locked();
-    }
-}
-
-// The panel's files are read by whoever watches the running process; they
-// need no flush to disk, and most calls leave the state as it was.
-void sim_panel_t::dump_locked()
-{
-    std::string dir = plat_sim_root() + "panel/";
-    if (!plat_make_dirs(dir)) {
-        return;
-    }
-    std::ostringstream state;
-    for (int id : PANEL_LED_IDS) {
-        auto it = leds_.find(id);
-        state << "led" << id << '=' << (it == leds_.end() ? 0 : it->second) << '\n';
-    }
-    state << "beeper.enabled=" << buzzer_enabled_ << '\n'
-          << "beeper.clicks=" << clicks_ << '\n'
-          << "beeper.tones=" << tones_ << '\n'
-          << "backlight=" << backlight_ << '\n'
-          << "backlight.switches=" << backlight_switches_ << '\n';
-    std::string text = state.str();
-    std::string written = dir + '\n' + text;
-    if (written != written_state_ && replace_file(dir + "state.txt", text, false)) {
-        written_state_ = written;
     }
     // One line is appended per call; once the file holds a ring's worth
     // beyond the ring, it is rewritten with the ring alone, so it stays
     // bounded without being rewritten on every call.
-    if (journal_dir_ == dir && appended_lines_ < SIM_PANEL_JOURNAL_SIZE) {
-        std::string line = journal_.back() + "\n";
-        int fd = ::open((dir + "journal.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (dir == folder && appended < SIM_PANEL_JOURNAL_SIZE) {
+        std::string text = line + "\n";
+        int fd = ::open((folder + name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            bool ok = plat_write_all(fd, line.data(), line.size());
+            bool ok = plat_write_all(fd, text.data(), text.size());
             ::close(fd);
             if (ok) {
-                ++appended_lines_;
+                ++appended;
                 return;
             }
         }
     }
-    std::string journal;
-    for (const std::string& j : journal_) {
-        journal += j + "\n";
+    std::string all;
+    for (const std::string& l : ring) {
+        all += l + "\n";
     }
-    if (replace_file(dir + "journal.log", journal, false)) {
-        journal_dir_ = dir;
-        appended_lines_ = 0;
+    if (replace_file(folder + name, all)) {
+        dir = folder;
+        appended = 0;
     }
 }
+
+// ---- descriptors ----------------------------------------------------------
+
+int sim_panel_t::open_locked(const std::string& path)
+{
+    const int fd = next_fd_++;
+    files_[fd].path = path;
+    return fd;
+}
+
+int sim_panel_t::spi_open(const std::string& device)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (device != PANEL_KEY_LED_SPI && device != PANEL_TOUCH_SPI) {
+        errno = ENOENT;
+        return -1;
+    }
+    start_input_locked();
+    return open_locked(device);
+}
+
+int sim_panel_t::spi_configure(int fd, const spi_settings_t& settings)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = files_.find(fd);
+    if (it == files_.end() || settings.bits_per_word <= 0 || settings.max_speed_hz == 0 || settings.mode < 0 ||
+        settings.mode > 3) {
+        return -1;
+    }
+    it->second.spi = settings;
+    return 0;
+}
+
+void sim_panel_t::spi_close(int fd)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    files_.erase(fd);
+}
+
+int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
+{
+    file_t file;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto it = files_.find(fd);
+        if (it == files_.end() || t.length == 0) {
+            return -1;
+        }
+        file = it->second;
+        if (file.path == PANEL_KEY_LED_SPI && ++bus_transfers_ > 1) {
+            bus_clash_ = true;  // two transfers on the wire at once
+        }
+    }
+    // The bits take their time on the wire, and the delay follows.
+    const unsigned speed = t.speed_hz != 0 ? t.speed_hz : file.spi.max_speed_hz;
+    const long long us = (speed != 0 ? static_cast<long long>(t.length) * 8 * 1000000 / speed : 0) + t.delay_us;
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+
+    std::lock_guard<std::mutex> guard(lock_);
+    const int bits = t.bits_per_word != 0 ? t.bits_per_word : file.spi.bits_per_word;
+    const uint8_t* tx = static_cast<const uint8_t*>(t.tx);
+    uint8_t* rx = static_cast<uint8_t*>(t.rx);
+    if (file.path == PANEL_TOUCH_SPI) {
+        // One command word a conversion.
+        if (bits != 32 || t.length % 4 != 0) {
+            return -1;
+        }
+        for (size_t i = 0; i < t.length; i += 4) {
+            uint32_t command = 0;
+            if (tx) {
+                memcpy(&command, tx + i, 4);
+            }
+            const uint32_t answer = convert_locked(command);
+            if (rx) {
+                memcpy(rx + i, &answer, 4);
+            }
+        }
+        dump_locked();
+        return static_cast<int>(t.length);
+    }
+    // The key/LED port: the key word comes out as the bytes are clocked,
+    // and the last 32 bits clocked in stay in the LED chain. Transfers that
+    // overlapped garble both: the key word reads as nothing, and the chain
+    // holds every bit set.
+    const bool clashed = bus_clash_;
+    if (--bus_transfers_ == 0) {
+        bus_clash_ = false;
+    }
+    if (t.length == 8 && !clashed) {
+        const uint64_t word = scan_locked();
+        if (rx) {
+            for (size_t i = 0; i < 8; ++i) {
+                rx[i] = static_cast<uint8_t>(word >> (8 * i));
+            }
+        }
+    } else if (rx) {
+        memset(rx, 0, t.length);
+    }
+    if (t.length >= 4) {
+        uint32_t last = 0;
+        if (tx && bits == 32 && t.length % 4 == 0) {
+            memcpy(&last, tx + t.length - 4, 4);
+        } else if (tx) {
+            const uint8_t* b = tx + t.length - 4;
+            last = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                   static_cast<uint32_t>(b[2]) << 8 | b[3];
+        }
+        shifted_ = clashed ? ~0u : last;
+    }
+    return static_cast<int>(t.length);
+}
+
+// ---- keys and knob ----------------------------------------------------------
+
+uint64_t sim_panel_t::compose_word(uint64_t held, int knob) const
+{
+    return (~held & ~kKnobBits) | (static_cast<uint64_t>(knob >> 2) << 62);
+}
+
+void sim_panel_t::queue_word_locked(uint64_t word, int scans)
+{
+    changes_.push_back(change_t{word, scans});
+}
+
+void sim_panel_t::read_held_at_start_locked()
+{
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    std::ifstream in(panel_dir() + "held_at_start.txt");
+    std::string name;
+    while (in >> name) {
+        const int bit = sim_panel_key_bit(name);
+        if (bit >= 0) {
+            held_ |= 1ULL << bit;
+        }
+    }
+    word_ = compose_word(held_, kKnobRest);
+}
+
+uint64_t sim_panel_t::scan_locked()
+{
+    read_held_at_start_locked();
+    const uint64_t word = word_;
+    if (++scans_seen_ >= scans_needed_ && !changes_.empty()) {
+        word_ = changes_.front().word;
+        scans_needed_ = changes_.front().scans;
+        scans_seen_ = 0;
+        changes_.pop_front();
+    }
+    return word;
+}
+
+// ---- touch -----------------------------------------------------------------
+
+uint32_t sim_panel_t::convert_locked(uint32_t command)
+{
+    int width = 480, height = 272;
+    screen_size(&width, &height);
+    int raw = 0;  // no pen: the plate reads nothing
+    if (command == PANEL_TOUCH_CONVERT_X) {
+        raw = !pen_.down ? 0 : (pen_.raw ? pen_.x : pen_raw(pen_.x, width, kRawXLeft, kRawXRight));
+        axes_read_ |= 1;
+    } else if (command == PANEL_TOUCH_CONVERT_Y) {
+        raw = !pen_.down ? 0 : (pen_.raw ? pen_.y : pen_raw(pen_.y, height, kRawYTop, kRawYBottom));
+        axes_read_ |= 2;
+    } else {
+        return 0;
+    }
+    ++conversions_;
+    if (axes_read_ == 3) {
+        pen_seen_ = true;
+    }
+    return static_cast<uint32_t>(raw & 0xFFF) << PANEL_TOUCH_SHIFT;
+}
+
+bool sim_panel_t::pen_change_ready_locked() const
+{
+    return pen_seen_ && !pen_changes_.empty();
+}
+
+// ---- sysfs -------------------------------------------------------------------
+
+void sim_panel_t::write_sysfs_locked(const std::string& path, const std::string& value)
+{
+    sysfs_[path] = value;
+    const std::string file = plat_product_path(path);
+    const size_t slash = file.rfind('/');
+    if (slash != std::string::npos && plat_make_dirs(file.substr(0, slash + 1))) {
+        replace_file(file, value);
+    }
+    line_written_locked(path, value);
+}
+
+void sim_panel_t::line_written_locked(const std::string& path, const std::string& value)
+{
+    const std::string name = file_name_of(path);
+    if (path == panel_gpio_file(PANEL_GPIO_LED_LATCH)) {
+        const int level = value.compare(0, 1, "1") == 0 ? 1 : 0;
+        if (level == 1 && latch_level_ == 0) {
+            latched_ = shifted_;
+            latched_words_.push_back(latched_);
+        }
+        latch_level_ = level;
+    } else if (path.compare(0, strlen(PANEL_BUZZER_PWM_DIR), PANEL_BUZZER_PWM_DIR) == 0) {
+        if (name == "run") {
+            const bool on = value.compare(0, 1, "1") == 0;
+            const bool sounding = !sounds_.empty() && sounds_.back().end_us == 0;
+            if (on && !sounding) {
+                auto freq = sysfs_.find(std::string(PANEL_BUZZER_PWM_DIR) + "period_freq");
+                sounds_.push_back(sound_t{freq == sysfs_.end() ? 0 : atoi(freq->second.c_str()), monotonic_us(), 0});
+            } else if (!on && sounding) {
+                sounds_.back().end_us = monotonic_us();
+            }
+        }
+        if (board_io().traces()) {
+            buzzer_log_.add(panel_dir(), "buzzer.log", std::to_string(monotonic_us()) + " " + name + " " + value);
+        }
+    } else if (path == std::string(PANEL_GPIO_DIR) + "export") {
+        // The line's folder appears, an input reading 0.
+        const int gpio = atoi(value.c_str());
+        for (const char* file : {"direction", "edge", "value"}) {
+            const std::string p = panel_gpio_file(gpio, file);
+            if (sysfs_.find(p) == sysfs_.end()) {
+                write_sysfs_locked(p, std::string(file) == "direction" ? "in" : (std::string(file) == "edge" ? "none" : "0"));
+            }
+        }
+    }
+    dump_locked();
+}
+
+int sim_panel_t::sysfs_set(const std::string& path, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (path.compare(0, 5, "/sys/") != 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    write_sysfs_locked(path, value);
+    return 0;
+}
+
+int sim_panel_t::sysfs_open(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (path.compare(0, 5, "/sys/") != 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (path == panel_gpio_file(PANEL_GPIO_PEN)) {
+        pen_events_ = 1;  // a value file reports once right after it is opened
+    }
+    return open_locked(path);
+}
+
+int sim_panel_t::sysfs_write(int fd, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = files_.find(fd);
+    if (it == files_.end()) {
+        errno = EBADF;
+        return -1;
+    }
+    write_sysfs_locked(it->second.path, value);
+    return static_cast<int>(value.size());
+}
+
+int sim_panel_t::sysfs_poll_edge(int fd, int timeout_ms)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    auto it = files_.find(fd);
+    if (it == files_.end()) {
+        return -1;
+    }
+    const bool pen_line = it->second.path == panel_gpio_file(PANEL_GPIO_PEN);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    for (;;) {
+        if (stopping_) {
+            return -1;
+        }
+        if (pen_line && pen_events_ > 0) {
+            return 1;
+        }
+        // The reader waits for the line again: the next pen change happens now.
+        if (pen_line && timeout_ms != 0 && pen_change_ready_locked()) {
+            const pen_t next = pen_changes_.front();
+            pen_changes_.pop_front();
+            if (next.down != pen_.down) {
+                ++pen_events_;
+                pen_seen_ = false;
+                axes_read_ = 0;
+            }
+            pen_ = next;
+            dump_locked();
+            continue;
+        }
+        if (timeout_ms == 0) {
+            return 0;
+        }
+        if (timeout_ms < 0) {
+            changed_.wait(guard);
+        } else if (changed_.wait_until(guard, until) == std::cv_status::timeout) {
+            return pen_line && pen_events_ > 0 ? 1 : 0;
+        }
+    }
+}
+
+int sim_panel_t::sysfs_read(int fd, void* into, size_t size)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = files_.find(fd);
+    if (it == files_.end() || into == nullptr) {
+        return -1;
+    }
+    std::string value;
+    if (it->second.path == panel_gpio_file(PANEL_GPIO_PEN)) {
+        pen_events_ = 0;
+        value = pen_.down ? "0\n" : "1\n";  // the pen line is low while pressed
+    } else {
+        auto v = sysfs_.find(it->second.path);
+        value = v == sysfs_.end() ? "" : v->second;
+    }
+    const size_t n = value.size() < size ? value.size() : size;
+    memcpy(into, value.data(), n);
+    return static_cast<int>(n);
+}
+
+void sim_panel_t::sysfs_close(int fd)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    files_.erase(fd);
+}
+
+// ---- inputs -------------------------------------------------------------------
+
+void sim_panel_t::input(const std::string& command)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    apply_input_locked(command);
+    changed_.notify_all();
+}
+
+void sim_panel_t::apply_input_locked(const std::string& command)
+{
+    read_held_at_start_locked();
+    std::istringstream in(command);
+    std::string verb;
+    in >> verb;
+    if (verb == "down" || verb == "up") {
+        std::string name;
+        in >> name;
+        const int bit = sim_panel_key_bit(name);
+        if (bit < 0) {
+            return;
+        }
+        const uint64_t held = verb == "down" ? held_ | 1ULL << bit : held_ & ~(1ULL << bit);
+        if (held != held_) {
+            held_ = held;
+            queue_word_locked(compose_word(held_, kKnobRest), kScansPerWord);
+        }
+    } else if (verb == "knob") {
+        long n = 0;
+        if (!(in >> n) || n == 0) {
+            return;
+        }
+        const int* states = n > 0 ? kDetentUp : kDetentDown;
+        for (long d = 0; d < (n > 0 ? n : -n); ++d) {
+            for (int i = 0; i < 3; ++i) {
+                queue_word_locked(compose_word(held_, states[i]), kScansPerWord);
+            }
+            queue_word_locked(compose_word(held_, kKnobRest), kScansPerWord);
+        }
+    } else if (verb == "touch") {
+        int x = 0, y = 0;
+        if (!(in >> x >> y)) {
+            return;
+        }
+        if (pen_queued_down_ && !pen_changes_.empty()) {
+            pen_changes_.back().x = x;  // still waiting to go down: down here instead
+            pen_changes_.back().y = y;
+        } else if (pen_queued_down_) {
+            pen_ = pen_t{true, false, x, y};  // the pen moves while down: no edge
+        } else {
+            pen_changes_.push_back(pen_t{true, false, x, y});
+        }
+        pen_queued_down_ = true;
+    } else if (verb == "untouch") {
+        if (pen_queued_down_) {
+            pen_changes_.push_back(pen_t{false, false, 0, 0});
+        }
+        pen_queued_down_ = false;
+    }
+}
+
+void sim_panel_t::start_input_locked()
+{
+    if (input_started_) {
+        return;
+    }
+    input_started_ = true;
+    if (!plat_make_dirs(panel_dir())) {
+        return;
+    }
+    const std::string path = sim_panel_input_socket(plat_sim_root());
+    sockaddr_un addr;
+    socklen_t length;
+    int dir_fd = -1;
+    if (!sim_panel_socket_address(path, &addr, &length, &dir_fd)) {
+        std::fprintf(stderr, "sim panel: no address for %s: %s\n", path.c_str(), strerror(errno));
+        return;
+    }
+    const int sock = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ::unlink(path.c_str());  // a socket a previous run left
+    const bool bound = sock >= 0 && ::bind(sock, reinterpret_cast<const sockaddr*>(&addr), length) == 0;
+    const int saved = errno;
+    if (dir_fd >= 0) {
+        ::close(dir_fd);
+    }
+    if (!bound || ::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "sim panel: input socket %s not bound: %s\n", path.c_str(), strerror(saved));
+        if (sock >= 0) {
+            ::close(sock);
+        }
+        return;
+    }
+    socket_path_ = path;
+    input_thread_ = std::thread(&sim_panel_t::serve_input, this, sock, stop_pipe_[0]);
+}
+
+void sim_panel_t::serve_input(int sock, int stop)
+{
+    char buffer[512];
+    for (;;) {
+        pollfd fds[2] = {{sock, POLLIN, 0}, {stop, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (fds[1].revents != 0) {
+            break;
+        }
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            input(std::string(buffer, static_cast<size_t>(n)));
+        }
+    }
+    ::close(sock);
+}
+
+// ---- state ---------------------------------------------------------------------
+
+void sim_panel_t::ui_message_sent(const std::string& line)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    ui_messages_.push_back(line);
+    if (ui_messages_.size() > SIM_PANEL_JOURNAL_SIZE) {
+        ui_messages_.erase(ui_messages_.begin());
+    }
+    if (!plat_make_dirs(panel_dir())) {
+        return;
+    }
+    std::string text;
+    for (const std::string& l : ui_messages_) {
+        text += l + "\n";
+    }
+    replace_file(panel_dir() + "ui_messages.log", text);
+}
+
+// The panel's files are read by whoever watches the running process; they
+// need no flush to disk, and most calls leave the state as it was. A board
+// that keeps no trace (the instrument's) gets none.
+void sim_panel_t::dump_locked()
+{
+    if (!board_io().traces()) {
+        return;
+    }
+    const std::string dir = panel_dir();
+    if (!plat_make_dirs(dir)) {
+        return;
+    }
+    auto value = [&](const std::string& path) {
+        auto it = sysfs_.find(path);
+        return it == sysfs_.end() ? std::string("0") : it->second;
+    };
+    std::ostringstream state;
+    char word[32];
+    std::snprintf(word, sizeof word, "0x%08x", latched_);
+    state << "led.word=" << word << '\n';
+    for (const panel_led_bit_t& led : PANEL_LED_BITS) {
+        state << "led" << led.id << '=' << ((latched_ & led.mask) != 0 ? 1 : 0) << '\n';
+    }
+    state << "buzzer.run=" << value(std::string(PANEL_BUZZER_PWM_DIR) + "run") << '\n'
+          << "buzzer.period_freq=" << value(std::string(PANEL_BUZZER_PWM_DIR) + "period_freq") << '\n'
+          << "buzzer.sounds=" << sounds_.size() << '\n'
+          << "backlight=" << value(panel_gpio_file(PANEL_GPIO_BACKLIGHT)) << '\n'
+          << "touch.pen=" << (pen_.down ? 1 : 0) << '\n'
+          << "touch.conversions=" << conversions_ << '\n';
+    const std::string text = state.str();
+    const std::string written = dir + '\n' + text;
+    if (written != written_state_ && replace_file(dir + "state.txt", text)) {
+        written_state_ = written;
+    }
+}
+
+uint64_t sim_panel_t::key_word()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    read_held_at_start_locked();
+    return word_;
+}
+
+size_t sim_panel_t::key_changes_pending()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return changes_.size();
+}
+
+std::vector<uint32_t> sim_panel_t::latched_words()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return latched_words_;
+}
+
+uint32_t sim_panel_t::led_word()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return latched_;
+}
+
+std::vector<sim_panel_t::sound_t> sim_panel_t::sounds()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return sounds_;
+}
+
+std::string sim_panel_t::sysfs_value(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = sysfs_.find(path);
+    return it == sysfs_.end() ? "" : it->second;
+}
+
+int sim_panel_t::touch_conversions()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return conversions_;
+}
+
+void sim_panel_t::pen_at_raw(int x, int y)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    pen_ = pen_t{true, true, x, y};
+    pen_queued_down_ = true;
+}
+
+std::vector<std::string> sim_panel_t::ui_messages()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return ui_messages_;
+}
+
+// ---- frame buffer ------------------------------------------------------------
 
 namespace {
 
@@ -178,6 +735,16 @@ std::string fb_setting()
     std::string line;
     std::getline(in, line);
     return line;
+}
+
+void screen_size(int* width, int* height)
+{
+    std::istringstream in(fb_setting());
+    int w = 0, h = 0;
+    if (in >> w >> h && w > 0 && h > 0) {
+        *width = w;
+        *height = h;
+    }
 }
 
 }  // namespace
@@ -226,7 +793,7 @@ void sim_panel_t::fb_flushed()
 {
     std::lock_guard<std::mutex> hold(lock_);
     ++fb_flushes_;
-    replace_file(fb_dir() + "fb0.flushes", std::to_string(fb_flushes_) + "\n", false);
+    replace_file(fb_dir() + "fb0.flushes", std::to_string(fb_flushes_) + "\n");
 }
 
 void sim_panel_t::fb_unmap(void* screen, size_t length)
@@ -244,6 +811,11 @@ void sim_panel_t::fb_close(int fd)
 }
 
 panel_io_t& panel_io_default()
+{
+    return sim_panel();
+}
+
+sim_panel_t& sim_panel()
 {
     static sim_panel_t* panel = new sim_panel_t;  // kept until the process ends
     return *panel;

@@ -20,6 +20,9 @@
 // separated by white space, read once when the panel is first scanned.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <string>
 
 struct sim_panel_key_t {
@@ -48,3 +51,10 @@ std::string sim_panel_input_socket(const std::string& sim_root);
 // Sends one command to the panel listening on socket_path: 0, or -1 with
 // errno set (no instrument listening, or the command does not fit).
 int sim_panel_input_send(const std::string& socket_path, const std::string& command);
+
+// The address of a Unix socket at path, however deep its folder: a path
+// longer than sun_path holds is reached through a descriptor of its folder
+// ("/proc/self/fd/<n>/<name>"), which *dir_fd then holds until the caller
+// closes it after its bind or send (-1 when none was needed). False with
+// errno set when the folder cannot be opened or the name is too long.
+bool sim_panel_socket_address(const std::string& path, sockaddr_un* addr, socklen_t* length, int* dir_fd);

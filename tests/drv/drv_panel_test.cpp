@@ -1,10 +1,14 @@
-// The front-panel drivers reach the LEDs, the buzzer and the backlight only
-// through the panel seam: each call drives its lines before
-// the seam's trace gets it, and the drivers write no file of their own.
+// The front-panel output drivers over the simulated panel, read back from
+// the panel's own reading of its lines: the LED words latched on GPIO 15
+// (run modes, outputs, all LEDs, unmapped ids, save and restore), the
+// buzzer thread's timing stepped through its sleeper (one sound at a time,
+// a second request during a sound after it, nothing while disabled), and
+// the backlight line. The drivers know no file: what lands under "sim/" is
+// the simulation's.
 #include "drv/panel/drv_panel.h"
 
-#include <unistd.h>
-
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,82 +16,192 @@
 
 #include "platform/panel_io.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_panel.h"
 #include "tests/support/app_dir.h"
 
 namespace {
 
-class recording_panel_t : public panel_io_t {
-public:
-    void led_write(int id, int state) override { seen.push_back("led " + std::to_string(id) + "=" + std::to_string(state)); }
-    void buzzer_enable(int on) override { seen.push_back("buzzer enable " + std::to_string(on)); }
-    void buzzer_click() override { seen.push_back("buzzer click"); }
-    void buzzer_tone() override { seen.push_back("buzzer tone"); }
-    void backlight_write(int on) override { seen.push_back("backlight " + std::to_string(on)); }
-    void raw_key_taken(int raw_code) override { seen.push_back("key " + std::to_string(raw_code)); }
-    void op(const std::string& call) override { seen.push_back("op " + call); }
-
-    std::vector<std::string> seen;
-};
-
 class DrvPanel : public ::testing::Test {
 protected:
-    DrvPanel() : dir_(false)
+    DrvPanel() : dir_(false) { plat_set_app_dir(dir_.path()); }
+    ~DrvPanel() override { plat_set_app_dir(""); }
+
+    // The words latched since the mark.
+    std::vector<uint32_t> words_since(size_t mark)
     {
-        plat_set_app_dir(dir_.path());
-        panel_io_install(&panel_);
-    }
-    ~DrvPanel() override
-    {
-        panel_io_install(nullptr);
-        plat_set_app_dir("");
+        std::vector<uint32_t> all = sim_panel().latched_words();
+        return std::vector<uint32_t>(all.begin() + static_cast<long>(mark), all.end());
     }
 
     vek_test::temp_app_dir dir_;
-    recording_panel_t panel_;
 };
 
-TEST_F(DrvPanel, EachCallDrivesItsLinesThenReachesTheTrace)
+TEST_F(DrvPanel, TheBringUpSetsTheLinesAndSwitchesEveryLedOff)
 {
     drv_led_t* led = drv_get_led();
+    const size_t mark = sim_panel().latched_words().size();
+    led->init_hardware();
+    EXPECT_EQ(sim_panel().sysfs_value(panel_gpio_file(PANEL_GPIO_LED_ENABLE)), "1");
+    EXPECT_EQ(sim_panel().sysfs_value(panel_gpio_file(PANEL_GPIO_LED_ENABLE, "direction")), "out");
+    EXPECT_EQ(sim_panel().sysfs_value(panel_gpio_file(PANEL_GPIO_LED_LATCH, "direction")), "out");
+    EXPECT_EQ(words_since(mark), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(vek_test::read_file(dir_.file("sim/sys/class/gpio/gpio113/value")), "1");
+}
+
+TEST_F(DrvPanel, EachLedChangeLatchesOneWholeWord)
+{
+    drv_led_t* led = drv_get_led();
+    led->init_hardware();
+    size_t mark = sim_panel().latched_words().size();
     led->show_run_mode(1);
-    led->set_led(3, 1);  // the port has no LED 3
+    EXPECT_EQ(words_since(mark), (std::vector<uint32_t>{0x00, 0x00, 0x08}));  // 10 off, 6 off, 8 on
+    mark = sim_panel().latched_words().size();
+    led->show_run_mode(7);   // no mode
+    led->set_led(3, 1);      // no LED of the map
+    led->show_wave_type(2);  // neither series has the wave-type LEDs
+    EXPECT_TRUE(words_since(mark).empty());
+    led->show_output(0, 1);
     led->show_output(1, 1);
-    EXPECT_EQ(panel_.seen, (std::vector<std::string>{
-                               "op led show_run_mode 1",
-                               "led 6=0", "op led set_led 6 0",
-                               "led 8=1", "op led set_led 8 1",
-                               "led 10=0", "op led set_led 10 0",
-                               "op led set_led 3 1",
-                               "op led show_output 1 1",
-                               "led 12=1", "op led set_led 12 1",
-                           }));
+    led->show_output(2, 1);  // no channel
+    EXPECT_EQ(words_since(mark), (std::vector<uint32_t>{0x0A, 0x0B}));
+    EXPECT_EQ(sim_panel().led_word(), 0x0Bu);
+    led->set_led(8, 7);  // any state but 1 switches off
+    EXPECT_EQ(sim_panel().led_word(), 0x03u);
+    led->set_led(DRV_LED_ALL, 1);
+    EXPECT_EQ(sim_panel().led_word(), 0x1FFu);
+    EXPECT_EQ(led->get_led(14), 1);
+    EXPECT_EQ(led->get_led(3), -1);
 
-    panel_.seen.clear();
+    // The panel's state file decodes the word with its own table.
+    const std::string state = vek_test::read_file(dir_.file("sim/panel/state.txt"));
+    EXPECT_NE(state.find("led.word=0x000001ff\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("led13=1\n"), std::string::npos) << state;
+}
+
+TEST_F(DrvPanel, RestoreReplaysEachSavedLedButTheAllLedsEntry)
+{
+    drv_led_t* led = drv_get_led();
+    led->init_hardware();
+    led->set_led(7, 1);
+    led->set_led(13, 1);
+    led->save_state();
+    led->set_led(7, 0);
+    led->set_led(9, 1);
+    led->set_led(13, 0);
+    const size_t mark = sim_panel().latched_words().size();
+    led->restore_state();
+    // In id order 6, 7, 8, 9, 10, 12, 13, 14, 15: one word each.
+    EXPECT_EQ(words_since(mark),
+              (std::vector<uint32_t>{0x40, 0xC0, 0xC0, 0x80, 0x80, 0x80, 0x82, 0x82, 0x82}));
+
+    // An all-off after the save is not replayed over the saved states.
     led->set_led(DRV_LED_ALL, 0);
-    std::vector<std::string> all;
-    for (int id : PANEL_LED_IDS) {
-        all.push_back("led " + std::to_string(id) + "=0");
-    }
-    all.push_back("op led set_led 16 0");
-    EXPECT_EQ(panel_.seen, all);
+    led->restore_state();
+    EXPECT_EQ(sim_panel().led_word(), 0x82u);
+}
 
-    panel_.seen.clear();
+// Steps the buzzer thread: each sleep waits until the test lets it end.
+struct stepper_t {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<unsigned> asked;  // every sleep asked for, in order
+    int allowed = 0;
+};
+stepper_t g_stepper;
+
+void step_sleep(unsigned us)
+{
+    std::unique_lock<std::mutex> hold(g_stepper.lock);
+    g_stepper.asked.push_back(us);
+    g_stepper.changed.notify_all();
+    g_stepper.changed.wait(hold, [] { return g_stepper.allowed > 0; });
+    --g_stepper.allowed;
+}
+
+// Waits until the thread is in its nth sleep; the lengths asked so far.
+std::vector<unsigned> asleep(size_t n)
+{
+    std::unique_lock<std::mutex> hold(g_stepper.lock);
+    g_stepper.changed.wait(hold, [n] { return g_stepper.asked.size() >= n; });
+    return g_stepper.asked;
+}
+
+void wake()
+{
+    std::lock_guard<std::mutex> hold(g_stepper.lock);
+    ++g_stepper.allowed;
+    g_stepper.changed.notify_all();
+}
+
+TEST_F(DrvPanel, TheBuzzerSoundsOneRequestAtATime)
+{
+    drv_beeper_set_sleeper(step_sleep);  // before the thread's first sleep
     drv_beeper_t* beeper = drv_beeper_get_instance();
-    beeper->set_enable(7);
-    beeper->tone();
-    drv_backlight_set(0);
-    drv_backlight_set(2);  // not a state of the line
-    drv_backlight_set(1);
-    EXPECT_EQ(panel_.seen, (std::vector<std::string>{
-                               "buzzer enable 1", "op beeper set_enable 7",
-                               "buzzer tone", "op beeper tone",
-                               "backlight 0", "op backlight 0",
-                               "backlight 1", "op backlight 1",
-                           }));
+    const std::string pwm = PANEL_BUZZER_PWM_DIR;
+    EXPECT_EQ(sim_panel().sysfs_value(pwm + "request"), "1");
+    EXPECT_EQ(sim_panel().sysfs_value(pwm + "duty_percent"), "50");
+    beeper->set_enable(1);
+    asleep(1);  // idle between two looks
+    const size_t heard = sim_panel().sounds().size();
 
-    // The files are the simulation's; the drivers know no path.
-    EXPECT_NE(::access(dir_.path().c_str(), F_OK), -1);
-    EXPECT_EQ(::access(dir_.file("sim/panel").c_str(), F_OK), -1);
+    // Two clicks before the thread looks again sound once.
+    beeper->beep();
+    beeper->beep();
+    wake();
+    EXPECT_EQ(asleep(2).back(), 30000u);
+    std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds();
+    ASSERT_EQ(sounds.size(), heard + 1);
+    EXPECT_EQ(sounds.back().frequency, 650);
+    EXPECT_EQ(sounds.back().end_us, 0);  // sounding
+
+    // A tone asked for during the click sounds after it, longer and higher.
+    beeper->tone();
+    wake();
+    EXPECT_EQ(asleep(3).back(), 100000u);
+    wake();
+    EXPECT_EQ(asleep(4).back(), 180000u);
+    sounds = sim_panel().sounds();
+    ASSERT_EQ(sounds.size(), heard + 2);
+    EXPECT_NE(sounds[heard].end_us, 0);
+    EXPECT_LE(sounds[heard].end_us, sounds[heard + 1].begin_us);
+    EXPECT_EQ(sounds.back().frequency, 2160);
+    wake();
+    asleep(5);
+
+    // Disabled: the sound stops at once, and nothing is asked for.
+    beeper->set_enable(0);
+    EXPECT_EQ(sim_panel().sysfs_value(pwm + "run"), "0");
+    beeper->beep();
+    beeper->tone();
+    wake();
+    asleep(6);
+    EXPECT_EQ(sim_panel().sounds().size(), heard + 2);
+    EXPECT_EQ(sim_panel().sysfs_value(pwm + "period_freq"), "2160");  // nothing written either
+
+    // The timeline holds each write with its time.
+    const std::vector<std::string> timeline = vek_test::split_lines(vek_test::read_file(dir_.file("sim/panel/buzzer.log")));
+    ASSERT_FALSE(timeline.empty());
+    EXPECT_NE(timeline.back().find(" run 0"), std::string::npos) << timeline.back();
+
+    drv_beeper_set_sleeper(nullptr);
+    {
+        std::lock_guard<std::mutex> hold(g_stepper.lock);
+        g_stepper.allowed = 1 << 20;  // let the thread go on by itself
+        g_stepper.changed.notify_all();
+    }
+}
+
+TEST_F(DrvPanel, TheBacklightTakesOnlyItsTwoStates)
+{
+    const std::string line = panel_gpio_file(PANEL_GPIO_BACKLIGHT);
+    drv_backlight_set(0);
+    EXPECT_EQ(sim_panel().sysfs_value(panel_gpio_file(PANEL_GPIO_BACKLIGHT, "direction")), "out");
+    EXPECT_EQ(sim_panel().sysfs_value(line), "0");
+    drv_backlight_set(2);  // not a state of the line
+    EXPECT_EQ(sim_panel().sysfs_value(line), "0");
+    drv_backlight_set(1);
+    EXPECT_EQ(sim_panel().sysfs_value(line), "1");
+    EXPECT_EQ(vek_test::read_file(dir_.file("sim/sys/class/gpio/gpio115/value")), "1");
 }
 
 }  // namespace

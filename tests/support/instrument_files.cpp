@@ -50,16 +50,31 @@ vxi11_ports start_instrument(const temp_app_dir& dir, std::unique_ptr<instrument
     return ports;
 }
 
-std::map<std::string, std::string> fpga_state(const temp_app_dir& dir)
+std::map<std::string, std::string> state_fields(const std::string& text)
 {
     std::map<std::string, std::string> fields;
-    for (const std::string& line : split_lines(read_file(dir.file("sim/fpga/state.txt")))) {
+    for (const std::string& line : split_lines(text)) {
         size_t eq = line.find('=');
         if (eq != std::string::npos) {
             fields[line.substr(0, eq)] = line.substr(eq + 1);
         }
     }
     return fields;
+}
+
+int panel_sounds_heard(const temp_app_dir& dir, int n)
+{
+    std::map<std::string, std::string> state;
+    read_file_when(dir.file("sim/panel/state.txt"), [&](const std::string& text) {
+        state = state_fields(text);
+        return std::atoi(state["buzzer.sounds"].c_str()) >= n && state["buzzer.run"] == "0";
+    });
+    return std::atoi(state["buzzer.sounds"].c_str());
+}
+
+std::map<std::string, std::string> fpga_state(const temp_app_dir& dir)
+{
+    return state_fields(read_file(dir.file("sim/fpga/state.txt")));
 }
 
 bool replace_after(std::string& text, std::initializer_list<const char*> anchors, const std::string& tag,

@@ -28,7 +28,12 @@ struct vxi11_ports {
 // Each attempt first removes the output of the one before. proc holds the
 // last attempt (its stderr_text() tells why when it never served).
 vxi11_ports start_instrument(const temp_app_dir& dir, std::unique_ptr<instrument_process>& proc);
-// The "<field>=<value>" lines of "sim/fpga/state.txt" in the directory.
+// The "<field>=<value>" lines of a state text (a line without '=' is
+// skipped), and those of "sim/fpga/state.txt" in the directory.
+std::map<std::string, std::string> state_fields(const std::string& text);
+// Waits (a while at most) until the simulated panel's buzzer has sounded
+// at least n times and is silent again: the number of sounds then.
+int panel_sounds_heard(const temp_app_dir& dir, int n);
 std::map<std::string, std::string> fpga_state(const temp_app_dir& dir);
 // Replaces the content of the first "<tag>...</tag>" after the anchors,
 // found one after the other; false when one is missing.

@@ -1,12 +1,16 @@
 // The beeper, the number format, the front-panel LEDs, the board test and
 // the touch adjustment through the running Config task, read back from
-// the front-panel stand-ins and the simulated chips: the sounds and their
-// silencing, the keys saved and reloaded (the buzzer follows at apply),
+// the front-panel drivers, the simulated panel and chips: the sounds and
+// their silencing, the keys saved and reloaded (the buzzer follows at apply),
 // the run-mode LEDs of the current channel, save and restore around all
 // LEDs off, every chip's result in name order, and the touch reader's
 // delay and raw position.
+#include <chrono>
+#include <iterator>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +25,29 @@
 #include "dev/dev_if.h"
 #include "drv/drv_if.h"
 #include "drv/panel/drv_panel.h"
+#include "platform/panel_io.h"
 #include "platform/sim/sim_board_lines.h"
+#include "platform/sim/sim_panel.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
 
 namespace {
 
 std::string g_app;
+
+// Waits until at least n sounds of the simulated buzzer have ended and
+// none sounds: how many there are then.
+size_t heard_sounds(size_t n)
+{
+    for (int i = 0; i < 10000; ++i) {
+        std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds();
+        if (sounds.size() >= n && (sounds.empty() || sounds.back().end_us != 0)) {
+            return sounds.size();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return sim_panel().sounds().size();
+}
 
 class PanelSettings : public ::testing::Test {
 protected:
@@ -43,26 +63,31 @@ TEST_F(PanelSettings, TheConfigTaskAnswersItIsUp) { EXPECT_EQ(cfg_if_get_is_init
 
 TEST_F(PanelSettings, ClicksAndTonesSoundOnlyWhileTheBeeperIsOn)
 {
-    drv_beeper_t* beeper = drv_beeper_get_instance();
-    int clicks = beeper->clicks();
-    int tones = beeper->tones();
+    // Each request is heard before the next is made: the buzzer thread
+    // sounds one request at a time.
+    const size_t heard = heard_sounds(0);
     EXPECT_EQ(cfg_if_set_beeping(0), RESULT_OK);
+    ASSERT_EQ(heard_sounds(heard + 1), heard + 1);
     EXPECT_EQ(cfg_if_set_beeping(1), RESULT_OK);
-    EXPECT_EQ(beeper->clicks(), clicks + 1);
-    EXPECT_EQ(beeper->tones(), tones + 1);
+    ASSERT_EQ(heard_sounds(heard + 2), heard + 2);
+    std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds();
+    EXPECT_EQ(sounds[heard].frequency, 650);  // the click
+    EXPECT_EQ(sounds[heard + 1].frequency, 2160);  // the second tone
     ASSERT_EQ(cfg_if_set_beeper(0), RESULT_OK);
     EXPECT_EQ(cfg_if_get_beeper(), 0);
-    EXPECT_EQ(beeper->enabled(), 0);
+    EXPECT_EQ(drv_beeper_get_instance()->enabled(), 0);
     cfg_if_set_beeping(0);
     cfg_if_set_beeping(2);
-    EXPECT_EQ(beeper->clicks(), clicks + 1);
-    EXPECT_EQ(beeper->tones(), tones + 1);
     ASSERT_EQ(cfg_if_set_beeper(1), RESULT_OK);
-    EXPECT_EQ(beeper->enabled(), 1);
+    EXPECT_EQ(drv_beeper_get_instance()->enabled(), 1);
     cfg_if_set_beeping(0);
-    EXPECT_EQ(beeper->clicks(), clicks + 2);
-    // The stand-in shows the same in its state file.
-    EXPECT_NE(vek_test::read_file(g_app + "sim/panel/state.txt").find("beeper.clicks=" + std::to_string(clicks + 2)),
+    // Nothing was asked for while off: the next sound is this click.
+    ASSERT_EQ(heard_sounds(heard + 3), heard + 3);
+    sounds = sim_panel().sounds();
+    EXPECT_EQ(sounds.size(), heard + 3);
+    EXPECT_EQ(sounds[heard + 2].frequency, 650);
+    // The simulated panel shows the same in its state file.
+    EXPECT_NE(vek_test::read_file(g_app + "sim/panel/state.txt").find("buzzer.sounds=" + std::to_string(heard + 3)),
               std::string::npos);
 }
 
@@ -154,14 +179,16 @@ TEST_F(PanelSettings, SaveAllOffRestoreBringsEveryLedBack)
     EXPECT_EQ(led->get_led(7), 0);
     EXPECT_EQ(led->get_led(14), 0);
     ASSERT_EQ(cfg_if_set_led(15, 1), RESULT_OK);
-    size_t calls = drv_panel_journal().size();
+    size_t words = sim_panel().latched_words().size();
     ASSERT_EQ(cfg_if_restore_led(), RESULT_OK);
     EXPECT_EQ(led->get_led(7), 1);
     EXPECT_EQ(led->get_led(14), 1);
     EXPECT_EQ(led->get_led(15), 0);
-    for (size_t i = calls; i < drv_panel_journal().size(); ++i) {
-        EXPECT_EQ(drv_panel_journal()[i].find("set_led 16 "), std::string::npos);
-    }
+    // One word per LED of the map, the all-LEDs entry 16 not replayed; the
+    // last holds them all as saved.
+    std::vector<uint32_t> latched = sim_panel().latched_words();
+    EXPECT_EQ(latched.size() - words, std::size(PANEL_LED_BITS));
+    EXPECT_EQ(latched.back() & (0x80u | 0x100u | 0x20u), 0x80u | 0x100u);
 }
 
 TEST_F(PanelSettings, TheBoardTestReportsEveryChipInNameOrder)
@@ -195,7 +222,7 @@ TEST_F(PanelSettings, TouchDelayAndRawPosition)
     EXPECT_EQ(drv_if_t::get_instance().get_touch_settle_delay(), 150);
     ASSERT_EQ(cfg_if_set_touch_adjust_time(80), RESULT_OK);
     EXPECT_EQ(drv_if_t::get_instance().get_touch_settle_delay(), 80);
-    sim_touch_set_raw(0x123, 0xFED);
+    sim_panel().pen_at_raw(0x123, 0xFED);
     int x = -1, y = -1;
     EXPECT_EQ(cfg_if_get_touch_adjust_raw_coordinate(&x, &y), RESULT_OK);
     EXPECT_EQ(x, 0x123);

@@ -12,7 +12,8 @@
 #include "cfg/instrument/system/cfg_scrnsvr_msg.h"
 #include "core/result.h"
 #include "core/timer_main.h"
-#include "drv/panel/drv_panel.h"
+#include "platform/panel_io.h"
+#include "platform/sim/sim_panel.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
 
@@ -20,7 +21,8 @@ namespace {
 
 std::string g_app;
 
-bool lit() { return drv_backlight_get() == 1; }
+// The backlight's line on the simulated panel.
+bool lit() { return sim_panel().sysfs_value(panel_gpio_file(PANEL_GPIO_BACKLIGHT)) == "1"; }
 
 class ScreenSaver : public ::testing::Test {
 protected:

@@ -1,10 +1,11 @@
 // The system commands and the virtual key on the built instrument over
 // VXI-11 with the team's rpcgen client: every form set and answered with
-// its exact reply, the effects in the panel stand-ins, the system
+// its exact reply, the effects on the simulated panel, the system
 // information file, the simulated DAC's write log and the simulated
 // channels; the refusals with tracking on and on a unit without the
 // Sampex mode; unknown words; compound messages; the keys that VKEY
-// presses as the key recorder saw them; the language and the power-on
+// presses as the recorder of the UI's messages saw them, each with its
+// click; the language and the power-on
 // choice across a restart. The port mapper is machine-wide: these tests
 // run under the "rpcbind" resource lock.
 #include <cstdio>
@@ -24,18 +25,6 @@ using vek_test::temp_app_dir;
 
 const char* const kNoError = "+0, No error\n";
 const char kUserSystemInfo[] = "usr/config/VEK_usr_system_info.xml";
-
-std::map<std::string, std::string> fields_of(const std::string& text)
-{
-    std::map<std::string, std::string> fields;
-    for (const std::string& line : vek_test::split_lines(text)) {
-        size_t at = line.find('=');
-        if (at != std::string::npos) {
-            fields[line.substr(0, at)] = line.substr(at + 1);
-        }
-    }
-    return fields;
-}
 
 class Vxi11System : public vek_test::vxi11_instrument_test<> {
 protected:
@@ -57,9 +46,14 @@ protected:
         std::string err = q("SYST:ERR?");
         return err == kNoError ? 0 : std::atoi(err.c_str());
     }
-    std::map<std::string, std::string> panel() { return fields_of(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
+    std::map<std::string, std::string> panel() { return vek_test::state_fields(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
     std::map<std::string, std::string> fpga() { return vek_test::fpga_state(*dir); }
-    std::string keys() { return vek_test::read_file(dir->file("sim/panel/keys.log")); }
+    // The key messages the UI would have been sent.
+    std::string keys() { return vek_test::read_file(dir->file("sim/panel/ui_messages.log")); }
+    // The times the buzzer's run line was switched off.
+    size_t buzzer_stops() { return vek_test::count_of(vek_test::read_file(dir->file("sim/panel/buzzer.log")), " run 0\n"); }
+    // Waits until the buzzer has sounded n times and is silent again.
+    bool heard(int n) { return vek_test::panel_sounds_heard(*dir, n) == n; }
     std::string system_info() { return vek_test::read_file(dir->file(kUserSystemInfo)); }
 
 };
@@ -98,14 +92,15 @@ TEST_F(Vxi11System, SettingsCommandsSetAnswerAndReachTheirStores)
         EXPECT_EQ(q("SYST:ERR?"), kNoError) << c.set;
     }
     // The stores: the power-on source and the language in the system
-    // information file, the beeper in the panel stand-in.
+    // information file, the beeper in the buzzer driver, which stops the
+    // buzzer's sound when it is switched off.
     EXPECT_NE(system_info().find("<Power_On>Last</Power_On>"), std::string::npos) << system_info();
     EXPECT_NE(system_info().find("<Sys_language>English</Sys_language>"), std::string::npos) << system_info();
     w("LAGG RU");
     EXPECT_NE(system_info().find("<Sys_language>Russian</Sys_language>"), std::string::npos) << system_info();
-    EXPECT_EQ(panel()["beeper.enabled"], "1");
+    const size_t stops = buzzer_stops();
     w("BUZZ OFF");
-    EXPECT_EQ(panel()["beeper.enabled"], "0");
+    EXPECT_EQ(buzzer_stops(), stops + 1);
 
     // Unknown words queue -224 and change nothing.
     struct unknown_case {
@@ -138,7 +133,7 @@ TEST_F(Vxi11System, SettingsCommandsSetAnswerAndReachTheirStores)
         EXPECT_EQ(error_code(), -224) << c.set;
         EXPECT_EQ(error_code(), 0) << c.set;
     }
-    EXPECT_EQ(panel()["beeper.enabled"], "0");
+    EXPECT_EQ(buzzer_stops(), stops + 1);  // "BUZZ YES" did not reach the buzzer
     EXPECT_NE(system_info().find("<Power_On>Last</Power_On>"), std::string::npos);
 
     // Compound messages: each set ends at its own ';'.
@@ -274,20 +269,20 @@ TEST_F(Vxi11System, VirtualKeysReachTheKeyRecorder)
     start();
     struct key_case {
         const char* command;
-        const char* pressed;  // the raw codes recorded, "" none
+        const char* pressed;  // the key messages recorded, "" none
         int error;
     };
     const key_case cases[] = {
-        {"VKEY VALUE,KB_MOD,STATE,1", "28\n", 0},
-        {"VKEY VALUE,15,STATE,1", "28\n", 0},  // the same key by its code
-        {"VirtualKEY VALUE,kb_utility,STATE,1", "32\n", 0},
-        {"vkey state,1,value,Kb_Output2", "42\n", 0},
+        {"VKEY VALUE,KB_MOD,STATE,1", "key 31\n", 0},
+        {"VKEY VALUE,15,STATE,1", "key 31\n", 0},  // the same key by its code
+        {"VirtualKEY VALUE,kb_utility,STATE,1", "key 35\n", 0},
+        {"vkey state,1,value,Kb_Output2", "key 42\n", 0},
         // A code matches before a name: "5" is KB_PARAMETER's code, not
         // KB_NUMBER_5's raw code.
-        {"VKEY VALUE,5,STATE,1", "31\n", 0},
-        {"VKEY VALUE,177,STATE,1", "14\n", 0},
+        {"VKEY VALUE,5,STATE,1", "key 34\n", 0},
+        {"VKEY VALUE,177,STATE,1", "key 20\n", 0},
         // The sign of STATE is dropped, so -1 reads 1.
-        {"VKEY VALUE,KB_FUNC1,STATE,-1", "16\n", 0},
+        {"VKEY VALUE,KB_FUNC1,STATE,-1", "key 1\n", 0},
         {"VKEY VALUE,KB_MOD,STATE,0", "", 0},
         {"VKEY VALUE,KB_MOD,STATE,2", "", 0},
         {"VKEY VALUE,KB_MOD", "", 0},
@@ -295,22 +290,26 @@ TEST_F(Vxi11System, VirtualKeysReachTheKeyRecorder)
         {"VKEY VALUE,015,STATE,1", "", -224},  // a leading zero matches no code
         {"VKEY VALUE,KB_NOPE,STATE,1", "", -224},
         {"VKEY VALUE,999,STATE,1", "", -224},
-        {"VKEY VALUE,KB_MOD,STATE,1,PRESS,1", "28\n", -224},
+        {"VKEY VALUE,KB_MOD,STATE,1,PRESS,1", "key 31\n", -224},
     };
     std::string recorded;
+    int clicks = 0;
     for (const key_case& c : cases) {
         EXPECT_EQ(q(std::string(c.command) + ";*OPC?"), "1\n") << c.command;
         recorded += c.pressed;
         EXPECT_EQ(keys(), recorded) << c.command;
+        // Each press asked for the key click; it is heard before the next.
+        if (c.pressed[0] != '\0') {
+            EXPECT_TRUE(heard(++clicks)) << c.command;
+        }
         EXPECT_EQ(error_code(), c.error) << c.command;
         EXPECT_EQ(error_code(), 0) << c.command;
     }
-    // Each press asked for the key click; with the beeper off it is silent.
-    const int clicks = std::atoi(panel()["beeper.clicks"].c_str());
     EXPECT_EQ(clicks, 8);
+    // With the beeper off it is silent.
     EXPECT_EQ(q("BUZZ OFF;:VKEY VALUE,KB_WAVES,STATE,1;:BUZZ?"), "BUZZ OFF\n");
-    EXPECT_EQ(keys(), recorded + "34\n");
-    EXPECT_EQ(std::atoi(panel()["beeper.clicks"].c_str()), clicks);
+    EXPECT_EQ(keys(), recorded + "key 37\n");
+    EXPECT_TRUE(heard(clicks));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The key sender's stand-in over the running Config task: a press asks the
-// configuration for the key click, which sounds before the code reaches the
-// panel seam and the key record; a negative code is no key and does
-// nothing.
+// The key map and the raw-code senders over the running Config task: the
+// default map, the table's size, and a press that asks for the key click
+// before its key or long-key message goes to the UI (recorded through the
+// panel seam); an unmapped code sends nothing and asks for no click.
 #include "ui/ui_lib/ui_lib_key.h"
 
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,51 +20,178 @@
 
 namespace {
 
-// Notes the clicks and the keys in the order the seam gets them (the click
-// comes from the Config task's thread).
+// Notes the buzzer's writes and the UI messages in the order the seam gets
+// them (the click's frequency from the Config task, the buzzer thread's
+// run line, the message from the caller).
 class key_panel_t : public panel_io_t {
 public:
-    void led_write(int, int) override {}
-    void buzzer_enable(int) override {}
-    void buzzer_click() override { note("click"); }
-    void buzzer_tone() override {}
-    void backlight_write(int) override {}
-    void raw_key_taken(int raw_code) override { note("key " + std::to_string(raw_code)); }
-
-    std::vector<std::string> seen()
+    int sysfs_open(const std::string& path) override
     {
         std::lock_guard<std::mutex> guard(lock_);
-        return seen_;
+        paths_[next_] = path.substr(path.rfind('/') + 1);
+        return next_++;
+    }
+    int sysfs_write(int fd, const std::string& value) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        seen_.push_back(paths_[fd] + "=" + value);
+        return static_cast<int>(value.size());
+    }
+    void ui_message_sent(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        seen_.push_back(line);
+    }
+    // What came since the mark, without the buzzer thread's run line.
+    std::vector<std::string> since(size_t mark)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::vector<std::string> out;
+        for (size_t i = mark; i < seen_.size(); ++i) {
+            if (seen_[i].rfind("run=", 0) != 0) {
+                out.push_back(seen_[i]);
+            }
+        }
+        return out;
+    }
+    size_t mark()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return seen_.size();
+    }
+    // Waits until the buzzer thread took the click asked for since the mark.
+    bool click_taken(size_t mark)
+    {
+        for (int i = 0; i < 10000; ++i) {
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                for (size_t k = mark; k < seen_.size(); ++k) {
+                    if (seen_[k] == "run=1") {
+                        return true;
+                    }
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 
 private:
-    void note(const std::string& what)
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        seen_.push_back(what);
-    }
     std::mutex lock_;
+    std::map<int, std::string> paths_;
+    int next_ = 100;
     std::vector<std::string> seen_;
 };
 
-TEST(UiLibKey, APressClicksThenReachesTheSeamAndTheRecord)
+// The panel of the whole program: the buzzer thread writes through it for
+// as long as the program runs.
+key_panel_t& panel()
 {
-    vek_test::start_config_task(vek_test::cfg_env_options{});
-    ASSERT_EQ(cfg_if_set_beeper(1), RESULT_OK);
-    key_panel_t panel;
-    panel_io_install(&panel);
-    const std::vector<int> before = ui_lib_raw_keys();
+    static key_panel_t* p = [] {
+        auto* made = new key_panel_t;
+        panel_io_install(made);
+        return made;
+    }();
+    return *p;
+}
 
-    EXPECT_EQ(ui_send_key_msg_by_raw_code(-1), 0);  // no key
-    EXPECT_EQ(ui_send_key_msg_by_raw_code(21), 1);
-    EXPECT_EQ(ui_send_key_msg_by_raw_code(0), 1);
-    panel_io_install(nullptr);
+class UiLibKey : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        panel();  // before the Config task builds the buzzer
+        vek_test::start_config_task(vek_test::cfg_env_options{});
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(cfg_if_set_beeper(1), RESULT_OK);
+        key_mapping_register_defaults();
+    }
+};
 
-    EXPECT_EQ(panel.seen(), (std::vector<std::string>{"click", "key 21", "click", "key 0"}));
-    std::vector<int> expected = before;
-    expected.push_back(21);
-    expected.push_back(0);
-    EXPECT_EQ(ui_lib_raw_keys(), expected);
+TEST_F(UiLibKey, TheDefaultMapGivesEachRawCodeItsUiKey)
+{
+    std::map<int, int> expected;
+    for (int raw = 1; raw <= 15; ++raw) {
+        expected[raw] = raw + 6;
+    }
+    for (int raw = 16; raw <= 21; ++raw) {
+        expected[raw] = raw - 15;
+    }
+    for (int raw = 22; raw <= 27; ++raw) {
+        expected[raw] = raw + 2;
+    }
+    for (int raw = 28; raw <= 35; ++raw) {
+        expected[raw] = raw + 3;
+    }
+    for (int raw = 39; raw <= 42; ++raw) {
+        expected[raw] = raw;
+    }
+    expected[36] = 43;
+    expected[37] = 44;
+    expected[38] = 45;
+    for (const auto& e : expected) {
+        int id = -1;
+        EXPECT_EQ(key_mapping_find(e.first, &id), 1) << e.first;
+        EXPECT_EQ(id, e.second) << e.first;
+    }
+    for (int unmapped : {43, 99, -1}) {
+        int id = -1;
+        EXPECT_EQ(key_mapping_find(unmapped, &id), 0) << unmapped;
+        EXPECT_EQ(id, -1);
+    }
+    EXPECT_EQ(key_mapping_find(13, nullptr), 0);
+}
+
+TEST_F(UiLibKey, TheTableHoldsSixtyFiveEntries)
+{
+    key_mapping_clear();
+    int id = -1;
+    EXPECT_EQ(key_mapping_find(16, &id), 0);
+    for (int i = 1; i <= 65; ++i) {
+        EXPECT_EQ(register_key_mapping(i, 100 + i), 1) << i;
+    }
+    EXPECT_EQ(register_key_mapping(66, 166), 0);
+    EXPECT_EQ(key_mapping_find(166, &id), 0);
+    EXPECT_EQ(key_mapping_find(165, &id), 1);
+    EXPECT_EQ(id, 65);
+    // A raw code entered twice answers its first entry.
+    key_mapping_clear();
+    register_key_mapping(5, 7);
+    register_key_mapping(6, 7);
+    EXPECT_EQ(key_mapping_find(7, &id), 1);
+    EXPECT_EQ(id, 5);
+}
+
+TEST_F(UiLibKey, APressAsksForTheClickBeforeItsMessage)
+{
+    struct press_t {
+        bool long_press;
+        int raw;
+        const char* message;
+    };
+    const press_t presses[] = {
+        {false, 13, "key 19"}, {false, 16, "key 1"}, {false, 36, "key 43"}, {true, 41, "long 41"}, {true, 15, "long 21"},
+    };
+    for (const press_t& p : presses) {
+        const size_t mark = panel().mark();
+        const int sent = p.long_press ? ui_send_long_key_msg_by_raw_code(p.raw) : ui_send_key_msg_by_raw_code(p.raw);
+        EXPECT_EQ(sent, RESULT_NULL_POINTER) << p.raw;  // no UI task has registered its messages
+        EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"period_freq=650", p.message})) << p.raw;
+        ASSERT_TRUE(panel().click_taken(mark)) << p.raw;
+    }
+
+    // An unmapped code: nothing at all.
+    size_t mark = panel().mark();
+    EXPECT_EQ(ui_send_key_msg_by_raw_code(43), 0);
+    EXPECT_EQ(ui_send_long_key_msg_by_raw_code(99), 0);
+    EXPECT_TRUE(panel().since(mark).empty());
+
+    // With the beeper off the key goes without a click.
+    ASSERT_EQ(cfg_if_set_beeper(0), RESULT_OK);
+    mark = panel().mark();
+    ui_send_key_msg_by_raw_code(28);
+    EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"key 31"}));
 }
 
 }  // namespace
