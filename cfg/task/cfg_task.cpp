@@ -140,12 +140,15 @@ void* config_task_main(void*)
 
     startup();
     scpi_register_all_commands();
+    // Logged before the release below: a test program released by it may
+    // end at once, and a line logged while the process tears the logger
+    // down touches a destroyed lock.
+    LOG(INFO) << "Config task started";
     // Remote input is taken from here on (the transports wait for it), and
     // every receiving task has registered: a message id missing now never
     // comes.
     scpi_if_set_startup_done();
     message_set_startup_done();
-    LOG(INFO) << "Config task started";
 
     for (;;) {
         if (receiver.receive_message(MSG_NOERROR, 0) < 0) {
