@@ -423,12 +423,13 @@ int cfg_burst_main_t::set_cycles(int v)
     }
     const int rc = cfg_int_range_clamp(get_max_cycles(), get_min_cycles(), &v);
     cycles = v;
-    // With the period settable its set applies the count with everything
-    // else; the delay it clamped stays as the check below finds it.
+    // A settable period's set applies the new count with everything else
+    // (the delay check after it finds the delay clamped already); otherwise
+    // the count is applied here.
     const int period_rc = set_period(period);
     update_delay();
-    const bool applied_by_period = period_rc == RESULT_OK || period_rc == RESULT_ABOVE_MAX || period_rc == RESULT_BELOW_MIN;
-    if (!applied_by_period || !cfg_skip_repeated_applies()) {
+    const bool period_applied = period_rc == RESULT_OK || period_rc == RESULT_ABOVE_MAX || period_rc == RESULT_BELOW_MIN;
+    if (!period_applied || !cfg_skip_repeated_applies()) {
         apply();
     }
     return rc;
