@@ -7,8 +7,8 @@
 // frequency); that update applies again only when something it starts from
 // moved, so a clamp that gives another value at each pass (a range whose
 // minimum lies above its maximum) passes as often as before. Copying the
-// owner copies nothing, so a channel copied onto the other is applied for its
-// own carrier.
+// owner copies nothing and forgets what the destination was applied from,
+// so a channel copied onto the other is applied again.
 #pragma once
 
 #include <array>
@@ -21,7 +21,11 @@ public:
 
     mode_applied_t() = default;
     mode_applied_t(const mode_applied_t&) {}
-    mode_applied_t& operator=(const mode_applied_t&) { return *this; }
+    mode_applied_t& operator=(const mode_applied_t&)
+    {
+        forget();
+        return *this;
+    }
 
     void note(const inputs_t& inputs)
     {
