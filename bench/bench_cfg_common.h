@@ -3,8 +3,10 @@
 // seen through a board that keeps no trace (as the instrument's), so the
 // simulation writes no state files; a job run inside the Config task; the
 // load strobes of channel 1's wave memories and sweep profile counted on
-// the way to the board, and the raw downloads of that many tables as the
-// floor.
+// the way to the board; and the floor of a change: the raw downloads of the
+// tables it asks the driver for, counted in a run of the same change with
+// the driver's skip of tables the memory holds switched off, timed in the
+// same round.
 #pragma once
 
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "platform/sim/sim_untraced_board.h"
+#include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/task/cfg_msg.h"
 #include "cfg/task/cfg_task.h"
 #include "core/module.h"
@@ -132,20 +135,95 @@ loads_t loads_since(const loads_t& before)
     return loads_t{now.carrier - before.carrier, now.modulating - before.modulating, now.profile - before.profile};
 }
 
-// The raw downloads of that many carrier and modulating tables.
-[[maybe_unused]] double raw_downloads(const loads_t& n, const std::vector<int16_t>& carrier, const std::vector<int16_t>& modulating)
+// The tables a floor downloads: carrier tables into the first memory,
+// modulating tables, sweep profiles into the profile table.
+struct floor_tables_t {
+    std::vector<int16_t> carrier, modulating, profile;
+};
+
+// The raw downloads of that many tables.
+double raw_downloads(const loads_t& n, const floor_tables_t& tables)
 {
-    drv_samples_t samples = drv_samples_t::view(carrier);
+    drv_samples_t samples = drv_samples_t::view(tables.carrier);
+    drv_fpga_t* fpga = drv_get_fpga();
+    const int ctrl = drv_ch_regs(0).ctrl;
     auto t0 = clock_type::now();
     for (int i = 0; i < n.carrier; ++i) {
         drv_get_wave_data()->download_to_channel(0, samples);
     }
     for (int i = 0; i < n.modulating; ++i) {
-        drv_get_fpga()->fpga_strobe_wave_load(0, 1);
-        reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(modulating.data()),
-                                  modulating.size() * 2);
+        fpga->fpga_strobe_wave_load(0, 1);
+        reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(tables.modulating.data()),
+                                  tables.modulating.size() * 2);
+    }
+    for (int i = 0; i < n.profile; ++i) {
+        fpga->reg_set_bits(ctrl, DRV_CH_CTRL_SWEEP_PROFILE, true);
+        fpga->fpga_strobe_wave_load(0, 0);
+        reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(tables.profile.data()),
+                                  tables.profile.size() * 2);
+        fpga->reg_set_bits(ctrl, DRV_CH_CTRL_SWEEP_PROFILE, false);
     }
     return since(t0);
+}
+
+// The loads a change asks the driver for: counted with the driver's skip of
+// tables the memory holds switched off.
+loads_t asked_loads(const std::function<void()>& change)
+{
+    drv_set_skip_held_loads(false);
+    const loads_t before = loads();
+    change();
+    const loads_t asked = loads_since(before);
+    drv_set_skip_held_loads(true);
+    return asked;
+}
+
+// A change measured over rounds: its times, the tables it asked for and
+// wrote, and its floors (the raw downloads of the tables asked), each timed
+// right after the change of its round.
+struct change_measure_t {
+    std::vector<double> change, floor, ratio;
+    loads_t asked, written;
+};
+
+// One round: the tables asked are counted in a run of the change after
+// prepare, then prepare again and the change is timed with the skip on.
+// A query between the preparation and the change lets the hand-over to the
+// Config task learn its pace again after the preparation's slower changes
+// (the first take effect after a download names the memory anew), as in a
+// series of the same change, a knob's steps.
+void measure_change(change_measure_t& m, const std::function<void()>& prepare, const std::function<void()>& change,
+                    const floor_tables_t& tables)
+{
+    prepare();
+    m.asked = asked_loads(change);
+    prepare();
+    cfg_if_get_ch_switch(0);
+    const loads_t before = loads();
+    auto t0 = clock_type::now();
+    change();
+    m.change.push_back(since(t0));
+    m.written = loads_since(before);
+    m.floor.push_back(raw_downloads(m.asked, tables));
+    m.ratio.push_back(m.change.back() / m.floor.back());
+}
+
+[[maybe_unused]] std::string tables_text(const loads_t& n)
+{
+    return std::to_string(n.carrier) + " carrier + " + std::to_string(n.modulating) + " modulating + " +
+           std::to_string(n.profile) + " profile";
+}
+
+// The medians of the rounds, the ratio of the medians and the median of the
+// rounds' ratios.
+[[maybe_unused]] void report_change(const char* what, const change_measure_t& m)
+{
+    const double a = median(m.change), f = median(m.floor);
+    std::printf("%s, median of %zu: %.1f us\n", what, m.change.size(), a);
+    std::printf("  tables asked: %s; written: %s\n", tables_text(m.asked).c_str(), tables_text(m.written).c_str());
+    std::printf("  floor (raw downloads of the tables asked): %.1f us; ratio %.2f, of the rounds %.2f "
+                "(goal <= 1.5, none above 2)\n",
+                f, a / f, median(m.ratio));
 }
 
 // n samples i * step, the modulating table of the floors (step 4) and the

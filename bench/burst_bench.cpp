@@ -4,10 +4,10 @@
 //     burst with the client function;
 //   - cycle count: with the burst on, one change of the count;
 // each with a 1 kHz sine carrier and with an 8388608-sample user wave as
-// the arbitrary carrier. Floor: the raw driver downloads of the wave tables
-// that the change wrote (their load strobes counted on the way to the
-// board), timed right after it. The program prints the medians, their ratio
-// and the median of the rounds' ratios; goal 2x.
+// the arbitrary carrier. Floor: the raw driver downloads of the tables the
+// change asks the driver for, timed right after it. The program prints the
+// medians, their ratio and the median of the rounds' ratios; goal 1.5x, none
+// above 2x.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,47 +25,24 @@ namespace {
 constexpr size_t kUserSamples = 8388608;
 constexpr int kRounds = 21;
 
-struct measured_t {
-    std::vector<double> change, floor, ratio;
-    loads_t loads;
-};
-
-void report(const char* what, const char* carrier, const measured_t& m)
+bool run(const char* carrier_name, const floor_tables_t& tables)
 {
-    const double a = median(m.change), f = median(m.floor);
-    std::printf("%s, %s carrier, median of %d: %.1f us\n", what, carrier, kRounds, a);
-    std::printf("  floor: %d carrier + %d modulating table downloads: %.1f us; ratio %.2f, of the rounds %.2f (goal <= 2)\n",
-                m.loads.carrier, m.loads.modulating, f, a / f, median(m.ratio));
-}
-
-// Times the change and, right after it, the raw downloads of what it wrote.
-void measure(measured_t& m, const std::function<void()>& change, const std::vector<int16_t>& carrier,
-             const std::vector<int16_t>& modulating)
-{
-    loads_t before = loads();
-    auto t0 = clock_type::now();
-    change();
-    m.change.push_back(since(t0));
-    m.loads = loads_since(before);
-    m.floor.push_back(raw_downloads(m.loads, carrier, modulating));
-    m.ratio.push_back(m.change.back() / m.floor.back());
-}
-
-bool run(const char* carrier_name, const std::vector<int16_t>& carrier, const std::vector<int16_t>& modulating)
-{
-    measured_t on, cycles;
+    change_measure_t on, cycles;
     for (int round = 0; round < kRounds; ++round) {
-        cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_NONE);
-        measure(on, [] { cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_BURST); }, carrier, modulating);
+        measure_change(
+            on, [] { cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_NONE); },
+            [] { cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_BURST); }, tables);
         const int n = 2 + round % 2;
-        measure(cycles, [n] { cfg_if_set_burst_cycles(0, n); }, carrier, modulating);
+        measure_change(
+            cycles, [n] { cfg_if_set_burst_cycles(0, 5 - n); }, [n] { cfg_if_set_burst_cycles(0, n); }, tables);
         if (cfg_if_get_burst_cycles(0) != n) {
             std::fprintf(stderr, "the cycle count was not taken\n");
             return false;
         }
     }
-    report("burst on (run mode none to burst)", carrier_name, on);
-    report("one cycle-count change", carrier_name, cycles);
+    const std::string name = std::string(", ") + carrier_name + " carrier";
+    report_change(("burst on (run mode none to burst)" + name).c_str(), on);
+    report_change(("one cycle-count change" + name).c_str(), cycles);
     return true;
 }
 
@@ -82,22 +59,23 @@ int main()
     // The tables the downloads of the floor write: the built-in sine's
     // length for the sine carrier and the modulating memory, the user
     // wave's for the arbitrary carrier.
-    std::vector<int16_t> sine;
-    drv_get_wave_data()->get_wave_data(0, &sine, 0.0f);
-    const std::vector<int16_t> modulating = ramp_table(DRV_MOD_WAVE_POINTS, 4);
-    const std::vector<int16_t> big = ramp_table(kUserSamples, 1, app + "usr/usr/big.bin");
+    floor_tables_t sine;
+    drv_get_wave_data()->get_wave_data(0, &sine.carrier, 0.0f);
+    sine.modulating = ramp_table(DRV_MOD_WAVE_POINTS, 4);
+    floor_tables_t big = sine;
+    big.carrier = ramp_table(kUserSamples, 1, app + "usr/usr/big.bin");
 
     cfg_if_set_current_bswv(0, CFG_WAVE_SINE);
     cfg_if_set_bswv_frq(0, 1000, UNIT_CODE_BASE);
     cfg_if_set_ch_switch(0, 1);
-    bool ok = run("1 kHz sine", sine, modulating);
+    bool ok = run("1 kHz sine", sine);
     cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_NONE);
     if (ok && (cfg_if_set_arb_usr_defined_wave(0, VEK_INSTALL_DIR "usr/usr/big.bin") < 0 ||
                cfg_if_set_current_bswv(0, CFG_WAVE_ARB) != RESULT_OK)) {
         std::fprintf(stderr, "the user wave was not chosen\n");
         ok = false;
     }
-    ok = ok && run("8388608-sample arbitrary", big, modulating);
+    ok = ok && run("8388608-sample arbitrary", big);
     std::error_code ec;
     std::filesystem::remove_all(app, ec);
     std::fflush(stdout);

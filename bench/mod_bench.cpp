@@ -3,15 +3,16 @@
 // simulated FPGA, seen through a board that keeps no trace (as the
 // instrument's), so the simulation writes no state files:
 //   - FM on: channel 1 (a 1 kHz sine, output on, FM its current type)
-//     switches its run mode to modulation with the client function;
+//     switches its run mode to modulation with the client function; floor:
+//     the raw driver downloads of the tables the change asks the driver for
+//     (bench_cfg_common.h);
 //   - user shape: with FM on, an 8388608-sample user wave file is chosen as
 //     the modulating wave (another shape is chosen between the rounds);
-//   - floor: the raw driver downloads of the wave tables that the change
-//     wrote (their load strobes counted on the way to the board),
-//     and for the user shape the read of its file into memory.
+//     floor: the read of its file into memory and the raw downloads of the
+//     tables the change wrote.
 // The program prints the medians, their ratio and the median of the rounds'
-// ratios (each change against the floor measured right after it); goals 2x
-// and 1.5x.
+// ratios (each change against the floor measured right after it); goals
+// 1.5x (none above 2x) and 1.5x.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,22 +60,25 @@ int main()
     cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_MOD);
     in_config([] { cfg_main_get_mod(0)->set_type(CFG_MOD_FM); });
 
-    std::vector<double> fm_on, fm_floor, shape, shape_floor;
-    loads_t fm_loads, shape_loads;
+    floor_tables_t tables;
+    drv_get_wave_data()->get_wave_data(0, &tables.carrier, 0.0f);
+    tables.modulating = table;
+    change_measure_t fm_on;
+    std::vector<double> shape, shape_floor;
+    loads_t shape_loads;
     for (int round = 0; round < kRounds; ++round) {
         // FM goes on with a built-in shape; the user wave is chosen after.
-        in_config([] { cfg_main_get_mod(0)->set_wave_id(CFG_MOD_WAVE_SINE); });
-        cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_NONE);
-        loads_t before = loads();
-        auto t0 = clock_type::now();
-        cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_MOD);
-        fm_on.push_back(since(t0));
-        fm_loads = loads_since(before);
-        fm_floor.push_back(raw_downloads(fm_loads, table, table));
+        measure_change(
+            fm_on,
+            [] {
+                in_config([] { cfg_main_get_mod(0)->set_wave_id(CFG_MOD_WAVE_SINE); });
+                cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_NONE);
+            },
+            [] { cfg_if_set_wave_switch(0, CFG_WAVE_SWITCH_MOD); }, tables);
 
-        before = loads();
+        loads_t before = loads();
         int rc = 0;
-        t0 = clock_type::now();
+        auto t0 = clock_type::now();
         in_config([&] { rc = cfg_main_get_mod(0)->set_arb_wave("big.bin"); });
         shape.push_back(since(t0));
         shape_loads = loads_since(before);
@@ -82,17 +86,14 @@ int main()
             std::fprintf(stderr, "the user wave was not chosen (%d)\n", rc);
             return 1;
         }
-        shape_floor.push_back(raw_downloads(shape_loads, table, table) + raw_read(app + "usr/usr/big.bin"));
+        shape_floor.push_back(raw_downloads(shape_loads, tables) + raw_read(app + "usr/usr/big.bin"));
     }
-    std::vector<double> fm_ratio, shape_ratio;  // each round against its own floor
-    for (size_t i = 0; i < fm_on.size(); ++i) {
-        fm_ratio.push_back(fm_on[i] / fm_floor[i]);
+    std::vector<double> shape_ratio;  // each round against its own floor
+    for (size_t i = 0; i < shape.size(); ++i) {
         shape_ratio.push_back(shape[i] / shape_floor[i]);
     }
-    const double a = median(fm_on), af = median(fm_floor), b = median(shape), bf = median(shape_floor);
-    std::printf("FM on (run mode to modulation), median of %d: %.1f us\n", kRounds, a);
-    std::printf("  floor: %d carrier + %d modulating table downloads: %.1f us; ratio %.2f, of the rounds %.2f (goal <= 2)\n",
-                fm_loads.carrier, fm_loads.modulating, af, a / af, median(fm_ratio));
+    const double b = median(shape), bf = median(shape_floor);
+    report_change("FM on (run mode to modulation)", fm_on);
     std::printf("8388608-sample user wave as the modulating shape, median of %d: %.1f us\n", kRounds, b);
     std::printf("  floor: read of its file + %d carrier + %d modulating table downloads: %.1f us; ratio %.2f, of the rounds %.2f "
                 "(goal <= 1.5)\n",

@@ -5,11 +5,11 @@
 //   - stop step: channel 1 (a sine, output on) sweeps logarithmically from
 //     100 Hz; the stop moves by one hertz, as a knob step sends it, with the
 //     client function;
-//   - floor: the raw driver downloads of the tables that the change wrote
-//     (carrier tables and sweep profiles, their load strobes counted on the
-//     way to the board), timed right after each change.
+//   - floor: the raw driver downloads of the tables the change asks the
+//     driver for (carrier tables and sweep profiles, bench_cfg_common.h),
+//     timed right after each change.
 // The program prints the medians, their ratio and the median of the rounds'
-// ratios; goal 2x.
+// ratios; goal 1.5x, none above 2x.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,26 +28,6 @@ namespace {
 
 constexpr int kRounds = 201;
 
-// The raw downloads of the tables counted: carrier tables of the standard
-// length, profiles of the sweep's length into the profile table.
-double raw_profile_downloads(const loads_t& n, const std::vector<int16_t>& carrier, const std::vector<int16_t>& profile)
-{
-    drv_samples_t samples = drv_samples_t::view(carrier);
-    drv_fpga_t* fpga = drv_get_fpga();
-    const int ctrl = drv_ch_regs(0).ctrl;
-    auto t0 = clock_type::now();
-    for (int i = 0; i < n.carrier; ++i) {
-        drv_get_wave_data()->download_to_channel(0, samples);
-    }
-    for (int i = 0; i < n.profile; ++i) {
-        fpga->reg_set_bits(ctrl, DRV_CH_CTRL_SWEEP_PROFILE, true);
-        fpga->fpga_strobe_wave_load(0, 0);
-        reg_write_fpga_block_buff(&board_io(), reinterpret_cast<const uint8_t*>(profile.data()), profile.size() * 2);
-        fpga->reg_set_bits(ctrl, DRV_CH_CTRL_SWEEP_PROFILE, false);
-    }
-    return since(t0);
-}
-
 }  // namespace
 
 int main()
@@ -58,13 +38,11 @@ int main()
         return 1;
     }
     board_io_install(&g_board);
-    std::vector<int16_t> carrier(DRV_WAVE_STANDARD_LENGTH);
-    for (size_t i = 0; i < carrier.size(); ++i) {
-        carrier[i] = static_cast<int16_t>(i * 4);
-    }
-    std::vector<int16_t> profile(DRV_SWEEP_PROFILE_POINTS);
-    for (size_t i = 0; i < profile.size(); ++i) {
-        profile[i] = static_cast<int16_t>(i * 16 - 32767);
+    floor_tables_t tables;
+    drv_get_wave_data()->get_wave_data(0, &tables.carrier, 0.0f);
+    tables.profile.resize(DRV_SWEEP_PROFILE_POINTS);
+    for (size_t i = 0; i < tables.profile.size(); ++i) {
+        tables.profile[i] = static_cast<int16_t>(i * 16 - 32767);
     }
     cfg_if_set_current_bswv(0, 0);
     cfg_if_set_ch_switch(0, 1);
@@ -75,29 +53,29 @@ int main()
     cfg_if_set_sweep_stop_frq(0, &stop);
     cfg_if_set_sweep_start_frq(0, &start);
 
-    std::vector<double> step, floor;
-    loads_t written;
+    change_measure_t step;
     for (int round = 0; round < kRounds; ++round) {
+        const unit_value_t from = stop;
         stop.value += round % 2 == 0 ? 1 : -1;
-        loads_t before = loads();
-        auto t0 = clock_type::now();
-        int rc = cfg_if_set_sweep_stop_frq(0, &stop);
-        step.push_back(since(t0));
-        written = loads_since(before);
-        if (rc != RESULT_OK || written.profile == 0) {
-            std::fprintf(stderr, "the stop was not taken (%d, %d profiles)\n", rc, written.profile);
+        const unit_value_t to = stop;
+        int rc = RESULT_OK;
+        measure_change(
+            step,
+            [from] {
+                unit_value_t v = from;
+                cfg_if_set_sweep_stop_frq(0, &v);
+            },
+            [to, &rc] {
+                unit_value_t v = to;
+                rc = cfg_if_set_sweep_stop_frq(0, &v);
+            },
+            tables);
+        if (rc != RESULT_OK || step.written.profile == 0) {
+            std::fprintf(stderr, "the stop was not taken (%d, %d profiles)\n", rc, step.written.profile);
             return 1;
         }
-        floor.push_back(raw_profile_downloads(written, carrier, profile));
     }
-    std::vector<double> ratio;  // each round against its own floor
-    for (size_t i = 0; i < step.size(); ++i) {
-        ratio.push_back(step[i] / floor[i]);
-    }
-    const double a = median(step), f = median(floor);
-    std::printf("LOG sweep stop frequency, one-hertz step, median of %d: %.1f us\n", kRounds, a);
-    std::printf("  floor: %d carrier + %d profile table downloads: %.1f us; ratio %.2f, of the rounds %.2f (goal <= 2)\n",
-                written.carrier, written.profile, f, a / f, median(ratio));
+    report_change("LOG sweep stop frequency, one-hertz step", step);
     std::error_code ec;
     std::filesystem::remove_all(app, ec);
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "cfg/task/cfg_msg.h"
 
+#include <atomic>
 #include <cstdio>
 #include <typeinfo>
 
@@ -10,6 +11,48 @@
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "drv/drv_if.h"
+
+namespace {
+
+// Only the Config task deals with requests; the switch is set by tests
+// between changes.
+unsigned long g_change = 0;
+unsigned long g_changes = 0;
+int g_change_depth = 0;
+std::atomic<bool> g_skip_repeated{true};
+
+// The change of a set request, numbered on entry, while it is dealt with.
+struct change_scope_t {
+    change_scope_t()
+    {
+        if (g_change_depth++ == 0) {
+            g_change = ++g_changes;
+        }
+    }
+    ~change_scope_t()
+    {
+        if (--g_change_depth == 0) {
+            g_change = 0;
+        }
+    }
+};
+
+}  // namespace
+
+unsigned long cfg_current_change()
+{
+    return g_skip_repeated.load(std::memory_order_relaxed) ? g_change : 0;
+}
+
+void cfg_set_skip_repeated_applies(bool on)
+{
+    g_skip_repeated.store(on, std::memory_order_relaxed);
+}
+
+bool cfg_skip_repeated_applies()
+{
+    return g_skip_repeated.load(std::memory_order_relaxed);
+}
 
 int cfg_msg_t::deal_message(message_envelope_t* envelope)
 {
@@ -24,6 +67,7 @@ int cfg_msg_t::deal_message(message_envelope_t* envelope)
     }
     drv_if_t& drv = drv_if_t::get_instance();
     if (request->op == CFG_OP_SET) {
+        change_scope_t change;
         drv.set_overload_detect(0);
         request->result = deal_set_message(request);
         cfg_main_get_save()->set_changed();

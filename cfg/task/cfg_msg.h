@@ -24,6 +24,17 @@ protected:
     ~cfg_msg_t() = default;
 };
 
+// The change the Config task is applying: each set request it deals with is
+// one change, with a number of its own (a set reached from inside another
+// belongs to the outer one); 0 outside a set request. A step that a change
+// would apply again with the same inputs is applied once within it; outside
+// a change every step is applied.
+unsigned long cfg_current_change();
+// For tests: with false every step of a change is applied as often as the
+// sequence of steps calls it, as if no step had been applied before.
+void cfg_set_skip_repeated_applies(bool on);
+bool cfg_skip_repeated_applies();
+
 // The id holder of one message class with its store and wait functions,
 // named after the class without the "_t": for cfg_bswv_frq_msg_t they are
 // cfg_bswv_frq_msg_store_id (id) and cfg_bswv_frq_msg_wait_id (), the id

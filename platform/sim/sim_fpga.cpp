@@ -608,6 +608,7 @@ int sim_fpga_t::fpga_reg_write(int reg, uint16_t value)
                 mem.samples = std::move(next);
                 mem.transfers.clear();
                 ++mem.loads;
+                ++mem.version;
                 dma_ch_ = ch;
                 dma_memory_ = m;
                 if (m == 0) {
@@ -670,8 +671,9 @@ void sim_fpga_t::take_pending_locked()
     if (pending_.empty()) {
         return;
     }
-    samples_t& mem = *memories_[dma_ch_][dma_memory_].samples;
-    copy_transfers(reinterpret_cast<uint8_t*>(mem.data()), pending_);
+    memory_t& m = memories_[dma_ch_][dma_memory_];
+    copy_transfers(reinterpret_cast<uint8_t*>(m.samples->data()), pending_);
+    ++m.version;
     pending_.clear();
 }
 
@@ -707,6 +709,7 @@ int sim_fpga_t::fpga_block_write(const uint8_t* data, size_t size)
         see_released_memory();  // the wave dump may just have let go
     }
     m.transfers.push_back(size);
+    ++m.version;
     samples_t& mem = *m.samples;
     const size_t base = mem.size();
     mem.resize(base + size / 2);  // a move keeps the places of waiting transfers
@@ -934,9 +937,9 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     }
     s.phase = sim_phase_degrees(regs_[r.phase]);
     const sim_amp_level_t level = sim_amp_level(regs_, relay_word_, ch);
+    const memory_t& own = named(memories_[ch][0]);
     // A wave memory of one value makes no peak-to-peak.
-    const bool constant = s.source != "pulse" && s.source != "noise" &&
-                          std::adjacent_find(mem.begin(), mem.end(), std::not_equal_to<int16_t>()) == mem.end();
+    const bool constant = s.source != "pulse" && s.source != "noise" && own.constant;
     s.amplitude = constant ? 0.0 : level.amplitude;
     s.offset = level.offset;
     if (s.source == "pulse" && s.frequency > 0) {
@@ -962,10 +965,23 @@ sim_fpga_t::latched_t sim_fpga_t::decode_locked(int ch) const
     // The generators name their own waves; a memory is named by what it holds.
     if (s.source == "noise" || s.source == "pulse") {
         s.wave_type = s.source;
+    } else if (out.samples == own.samples) {
+        s.wave_type = own.shape;
     } else {
         s.wave_type = sim_wave_shape(out.samples->data(), out.samples->size());
     }
     return out;
+}
+
+const sim_fpga_t::memory_t& sim_fpga_t::named(const memory_t& m)
+{
+    if (m.named_version != m.version) {
+        const samples_t& mem = *m.samples;
+        m.constant = std::adjacent_find(mem.begin(), mem.end(), std::not_equal_to<int16_t>()) == mem.end();
+        m.shape = sim_wave_shape(mem.data(), mem.size());
+        m.named_version = m.version;
+    }
+    return m;
 }
 
 void sim_fpga_t::dump_locked()

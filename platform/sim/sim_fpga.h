@@ -253,7 +253,15 @@ private:
         samples_ptr spare;  // the memory before the last load, reused when free
         std::vector<size_t> transfers;
         int loads = 0;
+        uint64_t version = 0;  // counts the changes of the samples
+        // What the samples hold, named once per version: every take effect
+        // decodes both channels, most of them over unchanged memories.
+        mutable uint64_t named_version = ~uint64_t(0);
+        mutable const char* shape = "";
+        mutable bool constant = true;  // one value throughout (or none)
     };
+    // The memory's shape and constancy, named again only after a change.
+    static const memory_t& named(const memory_t& m);
     // The decoded state without its samples, which are shared with the memory.
     struct latched_t {
         sim_channel_state_t state;

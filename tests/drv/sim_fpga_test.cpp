@@ -147,6 +147,52 @@ TEST_F(SimFpga, WaveTypeIsReadFromTheRegistersAndTheMemory)
     EXPECT_EQ(fpga_.channel_state(1).wave_type, "");
 }
 
+// A memory is named anew after every change of its samples, however they
+// came: appended without a strobe, streamed and taken at the take effect,
+// or written while a latched state still shows the samples before.
+TEST_F(SimFpga, EachTakeEffectNamesWhatTheMemoryHoldsThen)
+{
+    ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));
+    const int n = 4096;
+    std::vector<int16_t> sine(n);
+    for (int i = 0; i < n; ++i) {
+        sine[i] = static_cast<int16_t>(std::floor(32767 * std::sin(2 * 3.14159265358979323846 * i / n)));
+    }
+    const std::vector<int16_t> zero(n, 0);
+    auto send = [&](const std::vector<int16_t>& samples, size_t count) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(samples.data());
+        for (size_t at = 0; at < count * 2; at += DRV_DMA_TRANSFER_BYTES) {
+            fpga_.fpga_block_write(bytes + at, std::min<size_t>(DRV_DMA_TRANSFER_BYTES, count * 2 - at));
+        }
+    };
+    auto strobe = [&] {
+        fpga_.fpga_reg_write(36, 0);
+        fpga_.fpga_reg_write(36, DRV_CH_CTRL_WAVE_LOAD);
+    };
+    auto take_effect = [&] {
+        fpga_.fpga_reg_write(10, DRV_GLOBAL_TAKE_EFFECT);
+        fpga_.fpga_reg_write(10, 0);
+        return fpga_.channel_state(0).wave_type;
+    };
+    strobe();
+    send(sine, n);
+    EXPECT_EQ(take_effect(), "sine");
+    EXPECT_EQ(take_effect(), "sine") << "unchanged";
+    send(zero, 1);  // one sample more, the latched state still showing the sine
+    EXPECT_EQ(fpga_.channel_state(0).wave_type, "sine");
+    EXPECT_EQ(take_effect(), "arb");
+    EXPECT_EQ(fpga_.decode_channel(0).wave_type, "arb");
+
+    strobe();
+    fpga_.fpga_block_stream_begin();
+    send(zero, n);
+    EXPECT_EQ(take_effect(), "dc") << "a stream's transfers are in the memory at the take effect";
+    fpga_.fpga_block_stream_end();
+    strobe();
+    send(sine, n);
+    EXPECT_EQ(take_effect(), "sine");
+}
+
 TEST_F(SimFpga, WriteLogNamesTheRunningOperation)
 {
     ASSERT_TRUE(configure({0xAA, 0x99, 0x55, 0x66, 0x00, 0x00}));

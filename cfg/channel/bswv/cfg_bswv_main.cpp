@@ -16,6 +16,7 @@
 #include "cfg/mode/sync/cfg_sync_main.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_helpers.h"
+#include "cfg/task/cfg_msg.h"
 #include "cfg/types/cfg_info.h"
 #include "core/err_lib_error.h"
 #include "core/result.h"
@@ -275,11 +276,15 @@ int cfg_bswv_main_t::set_frq(unit_value_t frequency)
     if (!is_frq_settable()) {
         return RESULT_REFUSED;
     }
+    // The frequency's own path outputs the wave: the re-check chain, or the
+    // sample-rate set of the Sampex mode.
     int rc = _set_frq(cfg_to_base(frequency));
     if (is_invalid(rc)) {
         return rc;
     }
-    output(1);
+    if (!cfg_skip_repeated_applies()) {
+        output(1);
+    }
     return rc;
 }
 
@@ -502,10 +507,16 @@ void cfg_bswv_main_t::recheck_dependents()
     if (needs_pulse_delay_update()) {
         set_pulse_delay(cfg_base(pulse_delay));
     }
-    set_amp(cfg_base(amp));
+    // Amplitude and offset are checked again for the new frequency; the wave
+    // goes out once with all three.
+    const bool each = !cfg_skip_repeated_applies();
+    _set_amp(cfg_base(amp), each);
     unit_value_t o{};
     get_offset(&o);
-    set_offset(o);
+    _set_offset(cfg_to_base(o), each);
+    if (!each) {
+        output(1);
+    }
     cfg_wv_main_t* w = cfg_main_get_channel(channel);
     cfg_main_get_sync()->recheck();
     w->get_mod()->update();
@@ -516,6 +527,11 @@ void cfg_bswv_main_t::recheck_dependents()
 // --- amplitude, offset, levels --------------------------------------------------
 
 int cfg_bswv_main_t::set_amp(unit_value_t vpp)
+{
+    return _set_amp(vpp, true);
+}
+
+int cfg_bswv_main_t::_set_amp(unit_value_t vpp, bool out)
 {
     cfg_bswv_wave_t* wave = _get_wave_type_instance();
     if (wave == nullptr) {
@@ -531,7 +547,9 @@ int cfg_bswv_main_t::set_amp(unit_value_t vpp)
     amp = v.value;
     int rc3 = cfg_main_get_wave_combine(channel)->check_amp();
     recheck_harmonic_amps();
-    output(1);
+    if (out) {
+        output(1);
+    }
     return accumulate(accumulate(accumulate(0, rc), rc2), rc3);
 }
 
@@ -594,11 +612,15 @@ int cfg_bswv_main_t::get_amp_by_dbm(unit_value_t* out) const
 
 int cfg_bswv_main_t::set_offset(unit_value_t volts)
 {
-    double v = cfg_to_base(volts);
-    return wave_type == CFG_WAVE_DC ? set_dc_offset(v) : set_wave_offset(v);
+    return _set_offset(cfg_to_base(volts), true);
 }
 
-int cfg_bswv_main_t::set_wave_offset(double value)
+int cfg_bswv_main_t::_set_offset(double v, bool out)
+{
+    return wave_type == CFG_WAVE_DC ? set_dc_offset(v, out) : set_wave_offset(v, out);
+}
+
+int cfg_bswv_main_t::set_wave_offset(double value, bool out)
 {
     cfg_bswv_wave_t* wave = _get_wave_type_instance();
     if (wave == nullptr) {
@@ -611,11 +633,13 @@ int cfg_bswv_main_t::set_wave_offset(double value)
     offset = value;
     rc = accumulate(rc, cfg_main_get_wave_combine(channel)->check_offset());
     update_combine();
-    output(1);
+    if (out) {
+        output(1);
+    }
     return rc;
 }
 
-int cfg_bswv_main_t::set_dc_offset(double value)
+int cfg_bswv_main_t::set_dc_offset(double value, bool out)
 {
     int rc = range_check.check_dc_offset(&value, load_ohm, dc);
     if (is_invalid(rc)) {
@@ -624,7 +648,9 @@ int cfg_bswv_main_t::set_dc_offset(double value)
     dc_level = value;
     rc = accumulate(rc, cfg_main_get_wave_combine(channel)->check_offset());
     update_combine();
-    output(1);
+    if (out) {
+        output(1);
+    }
     return rc;
 }
 

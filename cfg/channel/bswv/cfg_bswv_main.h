@@ -209,8 +209,12 @@ private:
     void recheck_dependents();
     int needs_pulse_delay_update();
     static int needs_full_phase_output();
-    int set_wave_offset(double value);
-    int set_dc_offset(double value);
+    // The sets with their output, or without it for a caller that outputs
+    // the wave itself after further checks.
+    int _set_amp(unit_value_t vpp, bool out);
+    int _set_offset(double volts, bool out);
+    int set_wave_offset(double value, bool out);
+    int set_dc_offset(double value, bool out);
     static int check_load(int* ohm);
     double convert_for_load(int old_load, int new_load, double x) const;
     void rescale_for_load(int old_load, int new_load);

@@ -213,6 +213,7 @@ void cfg_burst_main_t::set_state(int on)
     }
     state = on;
     drv().set_burst_state(channel, on);
+    applied.forget();
     update();
     if (state != 0) {
         // The carrier goes out again.
@@ -243,9 +244,30 @@ void cfg_burst_main_t::update()
         console_line("----basic_wave = %d\n", wave);
         err_lib_print_error("cfg_burst_main_t::update");
     }
+    const mode_applied_t::inputs_t inputs = update_inputs();
+    if (state != 0 && applied.holds(inputs)) {
+        return;
+    }
     if (set_period(period) == 0) {
         apply();
     }
+    if (state != 0) {
+        applied.note(inputs);
+    }
+}
+
+mode_applied_t::inputs_t cfg_burst_main_t::update_inputs()
+{
+    cfg_bswv_main_t* carrier = cfg_main_get_bswv(channel);
+    unit_value_t phase{};
+    carrier->get_phase(&phase);
+    return {static_cast<double>(carrier_wave()),
+            carrier_frq(),
+            phase.value,
+            static_cast<double>(cfg_main_get_channel(channel)->get_ch_switch()),
+            static_cast<double>(cfg_main_get_coupling()->is_track_master(channel)),
+            period.value,
+            delay.value};
 }
 
 // --- setters ----------------------------------------------------------------------
@@ -401,9 +423,15 @@ int cfg_burst_main_t::set_cycles(int v)
     }
     const int rc = cfg_int_range_clamp(get_max_cycles(), get_min_cycles(), &v);
     cycles = v;
-    set_period(period);
+    // A settable period's set applies the new count with everything else
+    // (the delay check after it finds the delay clamped already); otherwise
+    // the count is applied here.
+    const int period_rc = set_period(period);
     update_delay();
-    apply();
+    const bool period_applied = period_rc == RESULT_OK || period_rc == RESULT_ABOVE_MAX || period_rc == RESULT_BELOW_MIN;
+    if (!period_applied || !cfg_skip_repeated_applies()) {
+        apply();
+    }
     return rc;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cfg/mode/burst/cfg_burst_xml.h"
+#include "cfg/mode/mode_applied.h"
 #include "cfg/types/cfg_mode_types.h"
 #include "core/message.h"
 #include "core/unit_value.h"
@@ -116,6 +117,9 @@ private:
     int carrier_wave();
     double carrier_frq();
     void program_trig_out();
+    // What the update applies the burst from: the carrier's values and the
+    // period and delay it clamps to them.
+    mode_applied_t::inputs_t update_inputs();
 
     int state = 0;
     unit_value_t period{0.01, UNIT_CODE_BASE};
@@ -137,6 +141,7 @@ private:
     double clock_step = 0;
     double clock_tick = 0;
     int resolution_bits = 0;
+    mode_applied_t applied;
 };
 
 // Registers the burst's eleven messages with the Config task's receiver, in

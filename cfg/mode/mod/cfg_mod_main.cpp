@@ -127,6 +127,7 @@ int cfg_mod_main_t::set_state(int s)
         drv().set_mod_type(channel, 0);
     }
     state = s;
+    applied.forget();
     update();
     drv().take_effect();
     if (s != old) {
@@ -153,6 +154,10 @@ void cfg_mod_main_t::update()
         type = remembered_type;
     }
     cfg_mod_t* current = get_type_instance(type);
+    const mode_applied_t::inputs_t inputs = update_inputs();
+    if (state == 1 && applied.holds(inputs)) {
+        return;
+    }
     switch (type) {
     case CFG_MOD_AM:
     case CFG_MOD_PM:
@@ -176,6 +181,27 @@ void cfg_mod_main_t::update()
     if (type != CFG_MOD_ASK && type != CFG_MOD_PWM) {
         carrier->output_with_led();
     }
+    if (state == 1) {
+        applied.note(inputs);
+    }
+}
+
+mode_applied_t::inputs_t cfg_mod_main_t::update_inputs()
+{
+    cfg_bswv_main_t* carrier = cfg_main_get_bswv(channel);
+    unit_value_t carrier_frq{};
+    carrier->get_frq(&carrier_frq);
+    cfg_mod_t* current = get_type_instance(type);
+    const double second = type == CFG_MOD_ASK ? ask.get_key_frq().value
+                          : uses_mod_wave(type) ? current->get_deviation().value
+                                                : 0.0;
+    return {static_cast<double>(carrier->get_wave_type()),
+            carrier_frq.value,
+            carrier->get_max_frq(),
+            static_cast<double>(carrier->is_output_active()),
+            static_cast<double>(type),
+            current->get_frq().value,
+            second};
 }
 
 int cfg_mod_main_t::set_type(int t)

@@ -15,6 +15,7 @@
 
 #include "cfg/mode/mod/cfg_mod.h"
 #include "cfg/mode/mod/cfg_mod_xml.h"
+#include "cfg/mode/mode_applied.h"
 #include "core/message.h"
 #include "core/unit_value.h"
 
@@ -86,6 +87,10 @@ public:
     cfg_mod_t* get_type_instance(int type);
 
 private:
+    // What the update applies the modulation from: the carrier's values and
+    // the current type's values it clamps to them.
+    mode_applied_t::inputs_t update_inputs();
+
     int channel = 0;
     cfg_mod_am_t am;
     cfg_mod_fm_t fm;
@@ -99,6 +104,7 @@ private:
     int type = CFG_MOD_AM;
     int remembered_type = CFG_MOD_AM;
     cfg_mod_xml_t xml;
+    mode_applied_t applied;
 };
 
 // Registers the modulation's messages with the Config task's receiver, in

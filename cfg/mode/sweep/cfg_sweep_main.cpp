@@ -11,6 +11,7 @@
 #include "cfg/mode/interlock/cfg_mode_interlock.h"
 #include "cfg/root/cfg_access.h"
 #include "cfg/root/cfg_helpers.h"
+#include "cfg/task/cfg_msg.h"
 #include "core/result.h"
 #include "drv/drv_if.h"
 
@@ -96,6 +97,7 @@ int cfg_sweep_main_t::set_state(int on)
 
 void cfg_sweep_main_t::apply()
 {
+    ++applies;
     if (state == 0) {
         drv().set_sweep_state(channel, 0);
         drv_ch_dds_reset(channel);
@@ -145,10 +147,16 @@ void cfg_sweep_main_t::update()
     apply();
 }
 
-void cfg_sweep_main_t::derive()
+void cfg_sweep_main_t::derive_and_apply()
 {
     span_frq = cfg_base(stop_frq.value - start_frq.value);
+    // While the sweep is on, the carrier's frequency set applies it through
+    // update; otherwise it is applied here.
+    const unsigned long before = applies;
     cfg_main_get_bswv(channel)->set_frq(cfg_base((start_frq.value + stop_frq.value) * 0.5));
+    if (applies == before || !cfg_skip_repeated_applies()) {
+        apply();
+    }
 }
 
 // --- values ----------------------------------------------------------------
@@ -173,8 +181,7 @@ int cfg_sweep_main_t::set_start_frq(unit_value_t* value)
     }
     start_frq = cfg_base(value->value);
     *value = start_frq;
-    derive();
-    apply();
+    derive_and_apply();
     return rc;
 }
 
@@ -186,8 +193,7 @@ int cfg_sweep_main_t::set_stop_frq(unit_value_t* value)
     }
     stop_frq = cfg_base(value->value);
     *value = stop_frq;
-    derive();
-    apply();
+    derive_and_apply();
     return rc;
 }
 

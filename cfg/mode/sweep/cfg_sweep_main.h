@@ -85,8 +85,8 @@ public:
     double get_max_span() const;
 
 private:
-    // Span and carrier from start and stop.
-    void derive();
+    // Span and carrier from start and stop, then the sweep applied.
+    void derive_and_apply();
     // The bracket of a change of source, mode or direction.
     template <typename change_t>
     void bracketed(bool changed, change_t change);
@@ -107,6 +107,8 @@ private:
     cfg_sweep_xml_t::fields_t key_fields();
     double max_time = 500;
     double min_time = 0.001;
+    // Applies made, so that a step can tell whether a nested one applied.
+    unsigned long applies = 0;
 };
 
 // Registers the sweep's eleven messages with the Config task's receiver, in
