@@ -91,6 +91,14 @@ int touch_read_raw(int* x, int* y)
     return ok_x && ok_y ? 1 : 0;
 }
 
+int touch_wait_reading(int* x, int* y)
+{
+    wait_pen_edge();
+    const int ms = g_settle_ms.load();
+    gos_usleep(ms > 0 ? static_cast<unsigned>(ms) * 1000 : 0);
+    return touch_read_raw(x, y);
+}
+
 void touch_set_settle_delay(int ms) { g_settle_ms.store(ms); }
 
 int touch_get_settle_delay() { return g_settle_ms.load(); }
@@ -107,11 +115,8 @@ void* touch_task(void*)
     }
     device();
     for (;;) {
-        wait_pen_edge();
-        const int ms = g_settle_ms.load();
-        gos_usleep(ms > 0 ? static_cast<unsigned>(ms) * 1000 : 0);
         int x = 0, y = 0;
-        touch_read_raw(&x, &y);
+        touch_wait_reading(&x, &y);
         if (auto post = ui_hooks().touch) {
             post(x, y);
         }

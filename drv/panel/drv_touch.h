@@ -10,6 +10,10 @@ void* touch_task(void*);
 // One reading of both axes (12 bits each) under the front-panel bus lock:
 // 1, or 0 when a conversion's transfer failed (its axis then reads 0).
 int touch_read_raw(int* x, int* y);
+// The task's step: waits for the pen line's next edge, lets the reading
+// settle and reads both axes (touch_read_raw's answer). For a caller that
+// reads the panel in place of the task, never beside it.
+int touch_wait_reading(int* x, int* y);
 // The wait after a pen edge before the reading, in milliseconds (80 at
 // start).
 void touch_set_settle_delay(int ms);

@@ -1,8 +1,8 @@
 // The developer self-tests: plain calls that exercise the configuration
-// client functions, the limit file, the waveform conversion, the flash and
-// some drivers, printing their progress on standard output. They are built
-// into a developer-only library (vek_dev_tests); the instrument neither
-// links nor registers them.
+// client functions, the limit file, the waveform conversion, the flash,
+// some drivers and the touch panel through the graphics kit, printing
+// their progress on standard output. They are built into a developer-only
+// library (vek_dev_tests); the instrument neither links nor registers them.
 //
 // Each test returns its result: 1 when what it checked held (a value read
 // back equal, a call that succeeded), 0 otherwise. Tests that would wait or
@@ -13,6 +13,8 @@
 #pragma once
 
 #include <string>
+
+struct WM_MESSAGE;
 
 // The wait of every self-test, in whole seconds (gos_sleep until changed).
 using dev_test_sleep_fn = void (*)(unsigned seconds);
@@ -81,3 +83,15 @@ int drv_test_beeper(int iterations);
 int drv_test_gpio115_toggle(int iterations);
 int _drv_test_fpga_wave_data_load();
 int drv_test_fpga_wave_data_load_loop(int iterations);
+// Starts the graphics kit on the frame buffer with the stored touch
+// calibration (or the defaults) and two full-screen windows that share
+// drv_test_window_call_back, prints the first one's handle, then runs
+// iterations steps of the kit with the copy to the screen, selecting the
+// first window after each. Before every step but the first it waits for
+// the touch panel's next reading (a pen-down or a pen-up) and hands it to
+// the kit; it reads the panel itself, so the touch task must not run
+// beside it. The number of messages the windows received.
+int drv_if_test_touch(int iterations);
+// The windows' callback: selects the window and prints the message's
+// source window and id and the kit's touch position (-1 while released).
+void drv_test_window_call_back(WM_MESSAGE* pMsg);

@@ -1,17 +1,24 @@
 // The developer self-tests against the running Config task and the
 // simulated board: every configuration, flash and driver test holds on a
 // healthy instrument; the soak loops, run bounded, go round blocks 2 to 7
-// and never erase or write the calibration blocks 0 and 1; and the
-// instrument's executable holds none of them.
+// and never erase or write the calibration blocks 0 and 1; touches at
+// pixels of the simulated panel reach the touch test's windows where the
+// kit read them; and the instrument's executable holds none of them.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cfg/channel/cfg_wv_msg.h"
+#include "drv/panel/drv_lcd.h"
+#include "platform/gui/WM.h"
 #include "platform/sim/sim_flash.h"
+#include "platform/sim/sim_panel.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
 #include "tools/dev_tests/dev_tests.h"
@@ -125,6 +132,80 @@ TEST_F(DevTests, TheSoakLoopsRunBoundedAndNeverTouchTheCalibrationBlocks)
     sim_flash_reset_faults();
 }
 
+// What the windows' callback printed for one message.
+struct callback_lines_t {
+    int source, msg_id, x, y;
+    bool operator==(const callback_lines_t& o) const
+    {
+        return source == o.source && msg_id == o.msg_id && x == o.x && y == o.y;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const callback_lines_t& c)
+{
+    return out << "{src " << c.source << ", id " << c.msg_id << ", " << c.x << "," << c.y << "}";
+}
+
+// The callback's four lines of each message, in order; a block cut short
+// or out of order ends the list there.
+std::vector<callback_lines_t> callback_lines(const std::vector<std::string>& lines)
+{
+    std::vector<callback_lines_t> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        callback_lines_t c{};
+        if (std::sscanf(lines[i].c_str(), "drv_test_window_call_back::pMsg.hWinSrc = %d", &c.source) != 1) {
+            continue;
+        }
+        if (i + 3 >= lines.size() || std::sscanf(lines[i + 1].c_str(), "msg_id = %d", &c.msg_id) != 1 ||
+            std::sscanf(lines[i + 2].c_str(), "drv_test_window_call_back::xPhys = %d", &c.x) != 1 ||
+            std::sscanf(lines[i + 3].c_str(), "drv_test_window_call_back::yPhys = %d", &c.y) != 1) {
+            break;
+        }
+        out.push_back(c);
+        i += 3;
+    }
+    return out;
+}
+
+int frames_copied() { return std::atoi(vek_test::read_file(plat_sim_root() + "dev/fb0.flushes").c_str()); }
+
+TEST_F(DevTests, TouchesAtPixelsReachTheWindowsWhereTheKitReadThem)
+{
+    struct pixel_t {
+        int x, y;
+    };
+    // The far corner is the calibration's last pixel on both axes.
+    const pixel_t pixels[] = {{100, 50}, {479, 271}, {3, 268}};
+    // The first step paints the top window, which covers the other; each
+    // pen-down gives it the pixel, each pen-up the released state.
+    std::vector<callback_lines_t> expected = {{0, WM_PAINT, -1, -1}};
+    for (const pixel_t& p : pixels) {
+        sim_panel().input("touch " + std::to_string(p.x) + " " + std::to_string(p.y));
+        sim_panel().input("untouch");
+        expected.push_back({0, WM_TOUCH, p.x, p.y});
+        expected.push_back({0, WM_TOUCH, -1, -1});
+    }
+    const int steps = static_cast<int>(expected.size());
+    const int frames_before = frames_copied();
+
+    testing::internal::CaptureStdout();
+    const int seen = drv_if_test_touch(steps);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> lines = vek_test::split_lines(out);
+
+    EXPECT_EQ(callback_lines(lines), expected) << out;
+    EXPECT_EQ(seen, steps);
+    int first = 0;
+    for (const std::string& line : lines) {
+        std::sscanf(line.c_str(), "drv_if_test_touch::handle = %d", &first);
+    }
+    EXPECT_NE(first, 0) << out;
+    EXPECT_EQ(WM_SelectWindow(0), first);  // selected after the last step
+    EXPECT_EQ(frames_copied() - frames_before, steps);  // every step ends in a copy
+    // One reading of both axes at each pen-down and pen-up, no more.
+    EXPECT_EQ(sim_panel().touch_conversions(), 2 * 2 * static_cast<int>(std::size(pixels)));
+    lcd_release();
+}
+
 TEST_F(DevTests, TheInstrumentHoldsNoSelfTest)
 {
     const std::string exe = std::string(VEK_APP_DIR) + "/vek_awg";
@@ -137,8 +218,8 @@ TEST_F(DevTests, TheInstrumentHoldsNoSelfTest)
     }
     ASSERT_EQ(::pclose(nm), 0) << symbols;
     ASSERT_NE(symbols.find("cfg_flash_write_cali_data"), std::string::npos);  // the symbols are there to see
-    for (const char* name : {"cfg_test_", "drv_test_", "cfg_write_read_flash_block", "cfg_if_test_write_read",
-                             "dev_test_set_sleeper"}) {
+    for (const char* name : {"cfg_test_", "drv_test_", "drv_if_test_", "cfg_write_read_flash_block",
+                             "cfg_if_test_write_read", "dev_test_set_sleeper"}) {
         EXPECT_EQ(symbols.find(name), std::string::npos) << name;
     }
 }
