@@ -32,10 +32,11 @@ uint32_t g_next_free = 0;
 scpi_context_storage_t g_storage;
 scpi_context_t g_ctx;
 
+// Lives until the process ends: the task still receives while exit runs.
 message_receive_t& receiver()
 {
-    static message_receive_t instance;
-    return instance;
+    static message_receive_t* instance = new message_receive_t;
+    return *instance;
 }
 
 // ---------------------------------------------------------------------------

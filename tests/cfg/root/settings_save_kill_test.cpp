@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -123,10 +124,15 @@ bool before_rename(const std::string& step)
 
 std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-TEST(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
+// One case a cut, so the rounds run side by side and none waits out the
+// others' instrument starts.
+class SettingsSaveKill : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
 {
     const std::vector<cut_t> cuts = all_cuts();
-    for (size_t round = 0; round < cuts.size(); ++round) {
+    {
+        const size_t round = GetParam();
         const cut_t& cut = cuts[round];
         const std::string name = "round " + std::to_string(round) + " (cut at " + cut.step + " pass " +
                                  std::to_string(cut.pass) + (cut.file.empty() ? "" : " of " + cut.file) + ")";
@@ -194,5 +200,24 @@ TEST(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
         std::filesystem::remove_all(app, ec);
     }
 }
+
+// "round_07_atomic_synced_pass1_copy_two": the round, the step, the pass and the file.
+std::string cut_name(const ::testing::TestParamInfo<size_t>& info)
+{
+    const cut_t& cut = all_cuts()[info.param];
+    std::string name = (info.param < 10 ? "round_0" : "round_") + std::to_string(info.param) + "_" + cut.step +
+                       "_pass" + std::to_string(cut.pass);
+    if (!cut.file.empty()) {
+        name += "_" + cut.file.substr(0, cut.file.rfind('.'));
+    }
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, SettingsSaveKill, ::testing::Range<size_t>(0, all_cuts().size()), cut_name);
 
 }  // namespace
