@@ -204,7 +204,7 @@ TEST_P(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
 // "round_07_atomic_synced_pass1_copy_two": the round, the step, the pass and the file.
 std::string cut_name(const ::testing::TestParamInfo<size_t>& info)
 {
-    const cut_t& cut = all_cuts()[info.param];
+    const cut_t cut = all_cuts()[info.param];
     std::string name = (info.param < 10 ? "round_0" : "round_") + std::to_string(info.param) + "_" + cut.step +
                        "_pass" + std::to_string(cut.pass);
     if (!cut.file.empty()) {
