@@ -15,7 +15,19 @@
 #include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_lib/ui_lib_format.h"
 
-GUI_FONT gb16_hz_button = GUI_Font_gb16_hz_button;
+namespace {
+
+// The kit's face with the GB2312 encoding of the UI's texts.
+GUI_FONT button_font()
+{
+    GUI_FONT f = GUI_Font_gb16_hz_button;
+    f.pEnc = lcd_gb2312_encoding();
+    return f;
+}
+
+}  // namespace
+
+GUI_FONT gb16_hz_button = button_font();
 
 namespace {
 
@@ -203,8 +215,7 @@ GUI_COLOR darker(GUI_COLOR c) { return (c >> 1) & 0x7F7F7F; }
 
 void pui_draw_button_by_style(ui_hwnd_t button, uint16_t style)
 {
-    gb16_hz_button = GUI_Font_gb16_hz_button;
-    gb16_hz_button.pEnc = lcd_gb2312_encoding();
+    gb16_hz_button = button_font();
     if (style < PUI_STYLE_TOGGLE || style > PUI_STYLE_CH_COLOUR) {
         UI_IF_ERROR("[ERROR][PUI]%s(button_hwnd=%d,style=%u)\n", __func__, button, style);
         return;
