@@ -339,18 +339,41 @@ int pui_set_menu_button_show_or_hide(unsigned menu_id, unsigned button_id, int h
     return stored;
 }
 
+namespace {
+
+// One field of a button window's state record: the value stored (1), or
+// 0 for a window without a record.
+template <typename T>
+int store_state(ui_hwnd_t button, T button_state_t::*field, T value)
+{
+    button_state_t* s = state_of(button);
+    if (s == nullptr) {
+        return 0;
+    }
+    s->*field = value;
+    return 1;
+}
+
+template <typename T>
+int read_state(ui_hwnd_t button, T button_state_t::*field, T* out)
+{
+    const button_state_t* s = state_of(button);
+    if (s == nullptr) {
+        return 0;
+    }
+    *out = s->*field;
+    return 1;
+}
+
+}  // namespace
+
 int pui_set_button_style(ui_hwnd_t button, uint16_t style)
 {
     if (style == 0 || style > PUI_STYLE_CH_COLOUR) {
         UI_IF_ERROR("[ERROR][PUI]style = %u;", style);
         return 0;
     }
-    button_state_t* s = state_of(button);
-    if (s == nullptr) {
-        return 0;
-    }
-    s->style = style;
-    return 1;
+    return store_state(button, &button_state_t::style, style);
 }
 
 int pui_get_button_style(ui_hwnd_t button, uint16_t* style)
@@ -359,12 +382,7 @@ int pui_get_button_style(ui_hwnd_t button, uint16_t* style)
         UI_IF_ERROR("[ERROR][PUI]p_style = NULL = %d;", 0);
         return 0;
     }
-    const button_state_t* s = state_of(button);
-    if (s == nullptr) {
-        return 0;
-    }
-    *style = s->style;
-    return 1;
+    return read_state(button, &button_state_t::style, style);
 }
 
 int pui_set_button_hide_state(ui_hwnd_t button, uint8_t hide_state)
@@ -373,12 +391,7 @@ int pui_set_button_hide_state(ui_hwnd_t button, uint8_t hide_state)
         UI_IF_ERROR("[ERROR][PUI]hide_state = %u;", hide_state);
         return 0;
     }
-    button_state_t* s = state_of(button);
-    if (s == nullptr) {
-        return 0;
-    }
-    s->hide_state = hide_state;
-    return 1;
+    return store_state(button, &button_state_t::hide_state, hide_state);
 }
 
 int pui_get_button_hide_state(ui_hwnd_t button, uint8_t* hide_state)
@@ -387,12 +400,7 @@ int pui_get_button_hide_state(ui_hwnd_t button, uint8_t* hide_state)
         UI_IF_ERROR("[ERROR][PUI]p_hide_state = NULL = %d;", 0);
         return 0;
     }
-    const button_state_t* s = state_of(button);
-    if (s == nullptr) {
-        return 0;
-    }
-    *hide_state = s->hide_state;
-    return 1;
+    return read_state(button, &button_state_t::hide_state, hide_state);
 }
 
 int pui_check_button_hidden(ui_hwnd_t button)

@@ -16,6 +16,7 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/types/cfg_coupling_types.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/ui/ui_presses.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_wave_preview.h"
@@ -29,18 +30,8 @@ constexpr GUI_COLOR ORD = PUI_FACE_ORDINARY, CUR = PUI_FACE_CURRENT, SEL = PUI_F
                     GREYED = PUI_TITLE_GREYED, CH1 = 0x30B408, CH2 = 0x00BEFA, TRACKED = 0x748187;
 constexpr int kBarY = 232;
 
-struct press_t {
-    uint16_t menu_id;
-    int key, pressed_cnt;
-    uint16_t button_id;
-};
-std::vector<press_t> presses;
-
-int note_press(uint16_t menu_id, ui_if_key_info_t key, uint16_t button_id)
-{
-    presses.push_back({menu_id, key.key, key.pressed_cnt, button_id});
-    return 0;
-}
+using ui_test::note_press;
+std::vector<ui_test::press_t>& presses = ui_test::presses();
 
 vek_test::cfg_env_options options() { return {}; }
 

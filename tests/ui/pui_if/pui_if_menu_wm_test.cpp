@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/ui_presses.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_lib/ui_lib_key_dispatch.h"
@@ -20,19 +21,8 @@
 
 namespace {
 
-// The key handlers' calls.
-struct press_t {
-    uint16_t menu_id;
-    int key, pressed_cnt;
-    uint16_t button_id;
-};
-std::vector<press_t> presses;
-
-int note_press(uint16_t menu_id, ui_if_key_info_t key, uint16_t button_id)
-{
-    presses.push_back({menu_id, key.key, key.pressed_cnt, button_id});
-    return 0;
-}
+using ui_test::note_press;
+std::vector<ui_test::press_t>& presses = ui_test::presses();
 
 std::string captured(const std::function<void()>& f)
 {

@@ -15,6 +15,7 @@
 
 #include "tests/support/task_env.h"
 #include "tests/ui/ui_screen.h"
+#include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/ui_if/ui_if_info.h"
 
 namespace {
@@ -37,17 +38,7 @@ void counting_cb(WM_MESSAGE* m)
 class UiIfMenuWm : public ::testing::Test {
 protected:
     UiIfMenuWm() : app_(vek_test::start_device_task()) {}
-    void SetUp() override
-    {
-        ui_if_menu_layout_t layout;
-        layout.menu_rect = {0, 232, 480, 40};
-        layout.menu_flags = WM_CF_SHOW;
-        for (int i = 0; i < 6; ++i) {
-            layout.button_rects[i] = {80 * i, 0, 78, 40};
-        }
-        layout.button_flags = WM_CF_SHOW;
-        ui_if_set_menu_layout(layout);
-    }
+    void SetUp() override { pui_init_menu_layout(); }
     // A menu with buttons 0 to n - 1, button i with i options.
     ui_hwnd_t menu(uint8_t selected, int n = 6)
     {
