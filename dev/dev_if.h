@@ -151,6 +151,10 @@ int dev_if_update_logo();
 // Removes a file inside the application directory or the USB stick; a
 // missing file is no error. 1 when the file is gone, 0 otherwise.
 int dev_if_delete_file(const char* path);
+// Creates a folder of the application directory, its parents included,
+// with mkdir(2); an absolute path or one through ".." is refused. 1 when
+// the folder exists afterwards, 0 otherwise.
+int dev_if_create_dir(const char* path);
 
 // The GPIB address: a direct read or write of Device/Sys_gpib ("18" when
 // empty), and the same read as a request to the device task.

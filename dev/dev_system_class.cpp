@@ -312,6 +312,42 @@ void serve_delete(delete_req& r)
     }
 }
 
+// A folder to create lies inside the application directory, named by a
+// relative path without "..".
+struct mkdir_req {
+    const char* path;
+    int result;
+};
+
+bool is_dir(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void serve_mkdir(mkdir_req& r)
+{
+    r.result = 0;
+    if (!dev_xml_path_is_safe(r.path)) {
+        LOG(ERROR) << "create folder refused: " << (r.path ? r.path : "(null)");
+        return;
+    }
+    const std::string rel = r.path;
+    for (size_t end = rel.find('/'); end != std::string::npos; end = rel.find('/', end + 1)) {
+        if (end > 0) {
+            const std::string parent = plat_app_path(rel.substr(0, end));
+            if (mkdir(parent.c_str(), 0755) != 0 && errno != EEXIST) {
+                break;
+            }
+        }
+    }
+    const std::string full = plat_app_path(rel);
+    if (mkdir(full.c_str(), 0755) != 0 && errno != EEXIST) {
+        LOG(ERROR) << "create folder failed: " << full << ": " << strerror(errno);
+    }
+    r.result = is_dir(full) ? 1 : 0;
+}
+
 struct gpib_req {
     int address;
     int result;
@@ -335,6 +371,7 @@ using dev_sys_preset_settings_t = dev_request_t<preset_req, serve_preset>;
 using dev_sys_selftest_func_msg_t = dev_request_t<selftest_req, serve_selftest>;
 using dev_file_delete_t = dev_request_t<delete_req, serve_delete>;
 using dev_gpib_addr_t = dev_request_t<gpib_req, serve_gpib>;
+using dev_file_create_dir_t = dev_request_t<mkdir_req, serve_mkdir>;
 
 void dev_system_register_messages(message_receive_t& receiver)
 {
@@ -346,6 +383,7 @@ void dev_system_register_messages(message_receive_t& receiver)
     dev_sys_selftest_func_msg_t::register_with(receiver);
     dev_file_delete_t::register_with(receiver);
     dev_gpib_addr_t::register_with(receiver);
+    dev_file_create_dir_t::register_with(receiver);
 }
 
 void dev_system_init()
@@ -493,6 +531,12 @@ int dev_if_delete_file(const char* path)
 {
     delete_req r{path, 0};
     return dev_file_delete_t::call(r) ? r.result : 0;
+}
+
+int dev_if_create_dir(const char* path)
+{
+    mkdir_req r{path, 0};
+    return dev_file_create_dir_t::call(r) ? r.result : 0;
 }
 
 void dev_sys_gpib_addr_rw(gpib_addr_record_t* rec)

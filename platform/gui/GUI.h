@@ -71,6 +71,13 @@ void GUI_FillRect(int x0, int y0, int x1, int y1);
 // negative one draws nothing.
 void GUI_FillEllipse(int x0, int y0, int rx, int ry);
 
+// Fills the polygon of NumPoints corners, each moved by (x0, y0): every
+// pixel inside it (even-odd rule) or on one of its edges.
+struct GUI_POINT {
+    I16 x, y;
+};
+void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
+
 // A picture of BitsPerPixel 1, 2, 4, 8, 16 or 24 (a 32-bit word a pixel)
 // bits a pixel, rows of BytesPerLine bytes, most significant bits first.
 // With a palette a pixel's value indexes its entries; a palette with

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gui/gui_private.h"
 
@@ -145,6 +146,41 @@ void GUI_FillEllipse(int x0, int y0, int rx, int ry) {
         while (dx < rx && static_cast<long long>(dx + 1) * (dx + 1) * b2 <= room) ++dx;
         while (dx > 0 && static_cast<long long>(dx) * dx * b2 > room) --dx;
         GUI_DrawHLine(y0 + dy, x0 - dx, x0 + dx);
+    }
+}
+
+void GUI_FillPolygon(const GUI_POINT* pts, int n, int x0, int y0) {
+    if (!pts || n <= 0) return;
+    int top = pts[0].y, bottom = pts[0].y;
+    for (int i = 1; i < n; ++i) {
+        top = std::min<int>(top, pts[i].y);
+        bottom = std::max<int>(bottom, pts[i].y);
+    }
+    // The inside by rows: each edge counts for the rows from its upper end
+    // up to, not including, its lower one, so a corner is crossed once.
+    std::vector<double> cross;
+    for (int y = top; y <= bottom; ++y) {
+        cross.clear();
+        for (int i = 0; i < n; ++i) {
+            const GUI_POINT& a = pts[i];
+            const GUI_POINT& b = pts[(i + 1) % n];
+            if (a.y == b.y) continue;
+            const GUI_POINT& hi = a.y < b.y ? a : b;
+            const GUI_POINT& lo = a.y < b.y ? b : a;
+            if (y < hi.y || y >= lo.y) continue;
+            cross.push_back(hi.x + static_cast<double>(y - hi.y) * (lo.x - hi.x) / (lo.y - hi.y));
+        }
+        std::sort(cross.begin(), cross.end());
+        for (size_t k = 0; k + 1 < cross.size(); k += 2) {
+            const int xa = static_cast<int>(std::ceil(cross[k])), xb = static_cast<int>(std::floor(cross[k + 1]));
+            if (xa <= xb) GUI_DrawHLine(y0 + y, x0 + xa, x0 + xb);
+        }
+    }
+    // The edges themselves belong to it.
+    for (int i = 0; i < n; ++i) {
+        const GUI_POINT& a = pts[i];
+        const GUI_POINT& b = pts[(i + 1) % n];
+        GUI_DrawLine(x0 + a.x, y0 + a.y, x0 + b.x, y0 + b.y);
     }
 }
 

@@ -277,4 +277,38 @@ TEST_F(DeviceServices, DeleteStaysInsideTheApplication)
     EXPECT_EQ(access("/etc/hostname", F_OK), 0);
 }
 
+// A folder is made inside the application directory, parents included, and
+// one that exists already counts as made; an absolute path, a path through
+// ".." and a path over a file make nothing.
+TEST_F(DeviceServices, CreateDirStaysInsideTheApplication)
+{
+    struct case_t {
+        const char* path;
+        int result;
+        const char* made;  // relative to the application directory; null: nothing
+    };
+    write_file(app + "plain.txt", "x");
+    const std::string outside = app.substr(0, app.size() - 1) + "-outside";
+    const case_t cases[] = {
+        {"config/ui_data/", 1, "config/ui_data"},
+        {"config/ui_data", 1, "config/ui_data"},  // there already
+        {"usr/new/deep/er", 1, "usr/new/deep/er"},
+        {"config/../../escaped", 0, nullptr},
+        {"..", 0, nullptr},
+        {outside.c_str(), 0, nullptr},
+        {"plain.txt/inner", 0, nullptr},
+        {"", 0, nullptr},
+        {nullptr, 0, nullptr},
+    };
+    for (const case_t& c : cases) {
+        EXPECT_EQ(dev_if_create_dir(c.path), c.result) << (c.path ? c.path : "(null)");
+        if (c.made != nullptr) {
+            EXPECT_EQ(access((app + c.made).c_str(), F_OK), 0) << c.made;
+        }
+    }
+    EXPECT_NE(access((app.substr(0, app.size() - 1) + "/../escaped").c_str(), F_OK), 0);
+    EXPECT_NE(access(outside.c_str(), F_OK), 0);
+    EXPECT_EQ(read_file(app + "plain.txt"), "x");
+}
+
 }  // namespace

@@ -1,5 +1,10 @@
 #include "ui/ui_if/ui_if_menu_wm.h"
 
+#include "core/vek_os.h"
+#include "dev/dev_if.h"
+#include "platform/plat.h"
+#include "ui/ui_if/ui_if_info.h"
+
 struct ui_if_menu_owned_t {
     std::string key_word;
     ui_if_lang_str_t main_help;
@@ -115,6 +120,30 @@ ui_if_button_data_t* button_to_store(const char* func, int line, ui_hwnd_t menu,
     return menu_button(func, line, menu, button_id);
 }
 #define BUTTON_TO_STORE(menu, button_id, s) button_to_store(__func__, __LINE__, menu, button_id, s)
+
+// The record of a button window, or null with the refusal's detail.
+ui_if_button_data_t* button_or_refuse(const char* func, int line, ui_hwnd_t button, const char* refusal)
+{
+    ui_if_button_data_t* rec = button_rec(button);
+    if (rec == nullptr) {
+        ui_if_error_line(func, line, "%s", refusal);
+    }
+    return rec;
+}
+#define BUTTON_OR_REFUSE(button, refusal) button_or_refuse(__func__, __LINE__, button, refusal)
+
+// The menu record of a button's parent, or null.
+ui_if_menu_data_t* parent_menu(ui_hwnd_t button)
+{
+    const ui_hwnd_t parent = button != 0 ? ui_if_get_curr_wm_parent_hwin(button) : 0;
+    return parent != 0 ? menu_rec(parent) : nullptr;
+}
+
+std::map<unsigned, ui_if_menu_creat_fn>& builders()
+{
+    static std::map<unsigned, ui_if_menu_creat_fn> registry;
+    return registry;
+}
 
 }  // namespace
 
@@ -267,13 +296,165 @@ void ui_if_set_button_help(ui_hwnd_t menu, int button_id, int lang_id, const cha
     }
 }
 
-ui_if_button_data_t* ui_if_get_button_data(ui_hwnd_t button)
+void ui_if_set_menu_active(ui_hwnd_t menu)
 {
-    ui_if_button_data_t* rec = button_rec(button);
-    if (rec == nullptr) {
+    if (menu == 0) {
         UI_IF_ERROR("hwnd == 0");
+        return;
     }
-    return rec;
+    ui_if_bring_under_wm_to_top(menu);
+    ui_if_set_focus_wm(menu);
+}
+
+uint8_t ui_if_get_pitch_on_button_id(ui_hwnd_t menu)
+{
+    const ui_if_menu_data_t* rec = menu_rec(menu);
+    if (rec == nullptr) {
+        UI_IF_ERROR("menu_hwnd == 0");
+        return 255;
+    }
+    return rec->pitch_on_button;
+}
+
+void ui_if_clear_pitch_on_button(ui_hwnd_t menu)
+{
+    ui_if_menu_data_t* rec = menu_rec(menu);
+    if (rec == nullptr) {
+        UI_IF_ERROR("menu_hwnd == 0");
+        return;
+    }
+    auto it = rec->buttons->find(rec->pitch_on_button);
+    if (it == rec->buttons->end()) {
+        return;
+    }
+    if (it->second == 0) {
+        UI_IF_ERROR("pitch_on button hwnd == 0");
+    } else {
+        ui_if_display_wm(it->second);
+    }
+    rec->pitch_on_button = static_cast<uint8_t>(rec->buttons->size());
+}
+
+ui_if_button_data_t* ui_if_get_button_data(ui_hwnd_t button) { return BUTTON_OR_REFUSE(button, "hwnd == 0"); }
+
+int ui_if_get_button_id_from_hwnd(ui_hwnd_t button)
+{
+    const ui_if_button_data_t* rec = ui_if_get_button_data(button);
+    return rec != nullptr ? rec->button_id : 0;
+}
+
+void ui_if_set_button_curr_option(ui_hwnd_t button, int option)
+{
+    ui_if_button_data_t* rec = ui_if_get_button_data(button);
+    if (rec == nullptr) {
+        return;
+    }
+    if (option >= 0 && option < rec->option_num) {
+        rec->curr_option = static_cast<uint8_t>(option);
+    } else {
+        UI_IF_ERROR("num = %d bigger than option_num = %d", option, rec->option_num);
+    }
+    ui_if_display_wm(button);
+}
+
+uint8_t ui_if_get_button_curr_option(ui_hwnd_t button)
+{
+    const ui_if_button_data_t* rec = ui_if_get_button_data(button);
+    if (rec == nullptr) {
+        return 255;
+    }
+    if (rec->curr_option >= rec->option_num) {
+        UI_IF_ERROR("curr_option >= option_num");
+        return 255;
+    }
+    return rec->curr_option;
+}
+
+void ui_if_set_button_active(ui_hwnd_t button, int active)
+{
+    if (ui_if_button_data_t* rec = ui_if_get_button_data(button)) {
+        rec->active = active;
+        ui_if_display_wm(button);
+    }
+}
+
+int ui_if_get_button_active(ui_hwnd_t button)
+{
+    const ui_if_button_data_t* rec = ui_if_get_button_data(button);
+    return rec != nullptr ? rec->active & 0xFF : 0;
+}
+
+void ui_if_set_button_paint_state(ui_hwnd_t button, int pressed)
+{
+    if (ui_if_button_data_t* rec = ui_if_get_button_data(button)) {
+        rec->pressed = static_cast<uint8_t>(pressed);
+        ui_if_display_wm(button);
+    }
+}
+
+int ui_if_get_button_paint_state(ui_hwnd_t button)
+{
+    const ui_if_button_data_t* rec = ui_if_get_button_data(button);
+    return rec != nullptr ? rec->pressed : 0;
+}
+
+void ui_if_set_pitch_on_button(ui_hwnd_t button)
+{
+    const ui_if_button_data_t* rec = BUTTON_OR_REFUSE(button, "button_hwnd == 0");
+    if (rec == nullptr) {
+        return;
+    }
+    if (ui_if_menu_data_t* menu = parent_menu(button)) {
+        menu->pitch_on_button = static_cast<uint8_t>(rec->button_id);
+    } else {
+        UI_IF_ERROR("??button's parent(menu) hwnd == 0");
+    }
+    ui_if_display_wm(button);
+}
+
+int ui_if_get_button_pitch_on_status(ui_hwnd_t button)
+{
+    const ui_if_button_data_t* rec = BUTTON_OR_REFUSE(button, "button_hwnd == 0");
+    if (rec == nullptr) {
+        return 0;
+    }
+    const ui_if_menu_data_t* menu = parent_menu(button);
+    if (menu == nullptr) {
+        UI_IF_ERROR("??button's parent(menu) hwnd == 0");
+        return 0;
+    }
+    return menu->pitch_on_button == rec->button_id ? 1 : 0;
+}
+
+void ui_if_register_menu_creat_func(unsigned menu_id, ui_if_menu_creat_fn builder) { builders()[menu_id] = builder; }
+
+void ui_if_menu_wm_creat_init()
+{
+    const char* const ui_data = "config/ui_data/";
+    if (gos_access(plat_app_path(ui_data).c_str(), 0) != 0) {
+        dev_if_create_dir(ui_data);
+    }
+    const ui_if_menu_string_fn load_texts = ui_if_get_menu_string_func();
+    if (load_texts == nullptr) {
+        UI_IF_ERROR("func == NULL");
+        return;
+    }
+    const std::map<unsigned, ui_if_menu_creat_fn>& all = builders();
+    auto build = [load_texts](const std::pair<const unsigned, ui_if_menu_creat_fn>& entry) {
+        if (entry.second != nullptr) {
+            entry.second(entry.first);
+        }
+        load_texts(static_cast<int>(entry.first));
+    };
+    // The lowest id last: the first menu shown is the last one made.
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it != all.begin()) {
+            build(*it);
+        }
+    }
+    if (!all.empty()) {
+        build(*all.begin());
+    }
 }
 
 const char* ui_if_get_button_title_str(ui_hwnd_t button, int lang_id)
@@ -304,10 +485,6 @@ const char* ui_if_get_button_option_str(ui_hwnd_t button, int option, int lang_i
 
 const char* ui_if_get_button_help(ui_hwnd_t button, int lang_id)
 {
-    const ui_if_button_data_t* rec = button_rec(button);
-    if (rec == nullptr) {
-        UI_IF_ERROR("button_hwnd == 0");
-        return nullptr;
-    }
-    return LANG_TEXT(*rec->help, lang_id);
+    const ui_if_button_data_t* rec = BUTTON_OR_REFUSE(button, "button_hwnd == 0");
+    return rec != nullptr ? LANG_TEXT(*rec->help, lang_id) : nullptr;
 }

@@ -4,8 +4,10 @@
 // of its menu) carries its id, state and its title, option texts and help
 // per language. The records live in the windows' extra bytes; their texts
 // are GB2312 and are written by the resource-file reader for every
-// language. The menus' selection, current options and the builder registry
-// come with the soft-key bar itself.
+// language. Also the menus' selection, the buttons' current options and
+// states, and the registry of the menus' builders that the start-up runs.
+// Refusals print the UI error line; to repaint is to invalidate (painted at
+// the next execution step).
 #pragma once
 
 #include <stdint.h>
@@ -95,9 +97,46 @@ void ui_if_save_button_titles_str(ui_hwnd_t menu, int button_id, int lang_id, co
 void ui_if_save_button_options_str(ui_hwnd_t menu, int button_id, int lang_id, int option, const char* s);
 void ui_if_set_button_help(ui_hwnd_t menu, int button_id, int lang_id, const char* s);
 
+// Raises the menu window to the top and gives it the focus.
+void ui_if_set_menu_active(ui_hwnd_t menu);
+// The selected button's id (one that names no button means none); 255 on
+// refusal.
+uint8_t ui_if_get_pitch_on_button_id(ui_hwnd_t menu);
+// When a button is selected: repaints it and leaves none selected (the
+// number of buttons); otherwise nothing.
+void ui_if_clear_pitch_on_button(ui_hwnd_t menu);
+
 // Button records (argument: the button window).
 ui_if_button_data_t* ui_if_get_button_data(ui_hwnd_t button);
+int ui_if_get_button_id_from_hwnd(ui_hwnd_t button);  // 0 on refusal
 const char* ui_if_get_button_title_str(ui_hwnd_t button, int lang_id);
 uint8_t ui_if_get_button_option_num(ui_hwnd_t button);
 const char* ui_if_get_button_option_str(ui_hwnd_t button, int option, int lang_id);
 const char* ui_if_get_button_help(ui_hwnd_t button, int lang_id);
+// An option below the count becomes current, another is reported and
+// changes nothing; the button is repainted either way.
+void ui_if_set_button_curr_option(ui_hwnd_t button, int option);
+// The current option, or 255 when it is not below the count or on refusal.
+uint8_t ui_if_get_button_curr_option(ui_hwnd_t button);
+// A button that is not active takes no soft key and is never drawn
+// selected. Each setter stores and repaints; the getters give 0 on refusal.
+void ui_if_set_button_active(ui_hwnd_t button, int active);
+int ui_if_get_button_active(ui_hwnd_t button);
+// The pressed mark.
+void ui_if_set_button_paint_state(ui_hwnd_t button, int pressed);
+int ui_if_get_button_paint_state(ui_hwnd_t button);
+// Makes the button its menu's selected one and repaints it (the button
+// selected before is left as it is).
+void ui_if_set_pitch_on_button(ui_hwnd_t button);
+// 1 when the button is its menu's selected one.
+int ui_if_get_button_pitch_on_status(ui_hwnd_t button);
+
+// The menus' builders by menu id (a second builder of an id replaces the
+// first).
+typedef void (*ui_if_menu_creat_fn)(unsigned menu_id);
+void ui_if_register_menu_creat_func(unsigned menu_id, ui_if_menu_creat_fn builder);
+// Builds every registered menu, each followed by the menu-string hook with
+// its id: ascending ids, the lowest last; first creates "config/ui_data/"
+// through the device services when it is missing. Without a menu-string
+// hook nothing is built.
+void ui_if_menu_wm_creat_init();

@@ -218,6 +218,12 @@ void ui_if_gui_aa_draw_arc(int x, int y, int rx, int ry, int a0, int a1, GUI_COL
     GUI_AA_DrawArc(x, y, rx, ry, a0, a1);
 }
 
+void ui_if_gui_fill_polygon(const GUI_POINT* points, int count, int x, int y, GUI_COLOR color)
+{
+    GUI_SetColor(color);
+    GUI_FillPolygon(points, count, x, y);
+}
+
 void ui_if_gui_draw_string(const char* text, int x, int y, GUI_COLOR color, const GUI_FONT* font, int align)
 {
     GUI_SetColor(color);

@@ -123,6 +123,7 @@ void ui_if_gui_fill_rect(int x0, int y0, int x1, int y1, GUI_COLOR color);
 void ui_if_gui_fill_ellipse(int x, int y, int rx, int ry, GUI_COLOR color);
 void ui_if_gui_aa_fill_circle(int x, int y, int r, GUI_COLOR color);
 void ui_if_gui_aa_draw_arc(int x, int y, int rx, int ry, int a0, int a1, GUI_COLOR color);
+void ui_if_gui_fill_polygon(const GUI_POINT* points, int count, int x, int y, GUI_COLOR color);
 // The one text painter: colour, font, transparent text, the alignment for
 // this text (x, y is its reference point), and left and top alignment
 // again afterwards.

@@ -1,9 +1,20 @@
-// Stand-in: the UI function library's window updates until they are built.
-// Placing the input windows for the focused parameter does nothing but
-// count its runs, which tests read.
+// Stand-in: the UI function library until it is built. Placing the input
+// windows for the focused parameter and the refresh of the run mode's UI
+// do nothing but count their runs, which tests read; the touch test does
+// what it says.
 #pragma once
+
+#include "platform/gui/WM.h"
 
 void ui_lib_update_input_windows();
 
-// For tests: how many times the input windows were placed.
+// Re-initialises the current run mode's UI and opens its menu.
+void ui_lib_update_function_mode_ui();
+
+// 1 for a touch message that carries a press, which sounds the key click;
+// 0 for a release or a message without a touch state.
+int ui_lib_check_touch_pressed_msg(const WM_MESSAGE* msg);
+
+// For tests: how many times each ran.
 int ui_lib_update_input_windows_runs();
+int ui_lib_update_function_mode_ui_runs();

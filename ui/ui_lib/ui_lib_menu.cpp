@@ -7,8 +7,16 @@ namespace {
 
 // Channel 1's current menu at the start.
 const uint16_t kStartMenu = 2;
+const uint16_t kMenuIds = 98;
 
 std::atomic<int> g_sync_runs{0};
+std::atomic<int> g_clears{0};
+
+ui_lib_menu_ops_t (&ops_table())[kMenuIds]
+{
+    static ui_lib_menu_ops_t table[kMenuIds];
+    return table;
+}
 
 }  // namespace
 
@@ -27,4 +35,25 @@ int ui_lib_sync_ui_from_cfg()
     return 0;
 }
 
+int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops)
+{
+    if (menu_id >= kMenuIds) {
+        return 0;
+    }
+    if (ops.on_enter != nullptr) {
+        ops.on_enter(menu_id);
+    }
+    ops_table()[menu_id] = ops;
+    return 1;
+}
+
+void ui_lib_if_clear_num_input() { ++g_clears; }
+
 int ui_lib_sync_ui_from_cfg_runs() { return g_sync_runs; }
+
+ui_lib_menu_ops_t ui_lib_menu_ops_of(uint16_t menu_id)
+{
+    return menu_id < kMenuIds ? ops_table()[menu_id] : ui_lib_menu_ops_t();
+}
+
+int ui_lib_if_clear_num_input_runs() { return g_clears; }

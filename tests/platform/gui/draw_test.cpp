@@ -137,6 +137,39 @@ TEST_F(GuiDraw, FilledEllipseCoversThePixelsInsideIt) {
     EXPECT_EQ(screen.writes_outside, 0);
 }
 
+// A filled polygon covers its inside and its edges, moved by its offset:
+// a triangle with a vertical side and a point, and a concave shape whose
+// notch stays empty.
+TEST_F(GuiDraw, FilledPolygonCoversItsInsideAndEdgesAtItsOffset) {
+    const GUI_POINT triangle[] = {{0, 0}, {0, 6}, {7, 3}};
+    const GUI_POINT notch[] = {{0, 0}, {20, 0}, {20, 20}, {10, 5}, {0, 20}};
+    paint([&] {
+        GUI_FillPolygon(triangle, 3, 60, 20);
+        GUI_FillPolygon(notch, 5, 100, 100);
+        GUI_FillPolygon(nullptr, 3, 0, 0);  // nothing
+        GUI_FillPolygon(triangle, 0, 0, 0);
+    });
+    // Row by row the triangle spans from its vertical side to the slanted
+    // ones: 2, 4, 6, 8, 6, 4, 2 pixels, ending at (67, 23).
+    const int widths[] = {2, 4, 6, 8, 6, 4, 2};
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(screen.count(100 + 59, 50 + 20 + row, 100 + 70, 50 + 20 + row, INK), widths[row]) << row;
+        EXPECT_EQ(at(60, 20 + row), INK) << "the vertical side, row " << row;
+    }
+    EXPECT_EQ(at(67, 23), INK) << "the point";
+    EXPECT_EQ(at(59, 23), BACK);
+    EXPECT_EQ(at(60, 19), BACK);
+    EXPECT_EQ(at(60, 27), BACK);
+    EXPECT_TRUE(screen.all(100 + 100, 50 + 100, 100 + 120, 50 + 104, INK)) << "above the notch";
+    EXPECT_EQ(at(110, 118), BACK) << "the notch";
+    EXPECT_EQ(at(101, 118), INK);
+    EXPECT_EQ(at(119, 118), INK);
+    EXPECT_EQ(at(100, 120), INK);
+    EXPECT_EQ(at(120, 120), INK);
+    EXPECT_EQ(at(121, 110), BACK);
+    EXPECT_EQ(screen.writes_outside, 0);
+}
+
 TEST_F(GuiDraw, NoPortNoDrawing) {
     GUI_SetPort(nullptr);
     GUI_FillRect(0, 0, 479, 271);

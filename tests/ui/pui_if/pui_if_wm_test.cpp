@@ -18,6 +18,7 @@
 #include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_if/ui_if_text_wm.h"
 #include "ui/ui_lib/ui_lib_function.h"
+#include "ui/ui_lib/ui_lib_key_dispatch.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 #include "tests/ui/ui_screen.h"
 
@@ -38,7 +39,7 @@ std::vector<key_seen_t> keys;
 void grey_cb(WM_MESSAGE* m)
 {
     if (m->MsgId == WM_KEY) {
-        keys.push_back({m->hWin, static_cast<const WM_KEY_INFO*>(m->Data.p)->Key, pui_menu_keys_seen().size()});
+        keys.push_back({m->hWin, static_cast<const WM_KEY_INFO*>(m->Data.p)->Key, ui_lib_parse_seen().size()});
     }
     pui_default_paint_cb(m, GREY);
 }
@@ -266,7 +267,7 @@ TEST_F(PuiIfWm, KeysReachTheFocusedWindowThenTheCurrentMenu)
     EXPECT_TRUE(ui_test::has_error_line(out, "pui_if_send_key_msg_to_wm", "the focus_wm is 0;\n\n")) << out;
     EXPECT_TRUE(ui_test::has_error_line(out, "pui_if_send_key_msg_to_wm", "the menu_hwnd is 0;\n\n")) << out;
     EXPECT_TRUE(keys.empty());
-    EXPECT_TRUE(pui_menu_keys_seen().empty());
+    EXPECT_TRUE(ui_lib_parse_seen().empty());
 
     // A focused window, no menu.
     const ui_hwnd_t keyboard = ui_if_creat_wm(0, 0, 480, 230, WM_CF_SHOW, grey_cb, 0);
@@ -291,18 +292,20 @@ TEST_F(PuiIfWm, KeysReachTheFocusedWindowThenTheCurrentMenu)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].menu_keys_before, 0u) << "the focused window first";
-    ASSERT_EQ(pui_menu_keys_seen().size(), 1u);
-    EXPECT_EQ(pui_menu_keys_seen()[0].menu, menu);
-    EXPECT_EQ(pui_menu_keys_seen()[0].key, key.key);
+    ASSERT_EQ(ui_lib_parse_seen().size(), 1u);
+    EXPECT_STREQ(ui_lib_parse_seen()[0].handler, "child") << "routed as a soft key";
+    EXPECT_EQ(ui_lib_parse_seen()[0].menu, menu);
+    EXPECT_EQ(ui_lib_parse_seen()[0].key, key.key);
     EXPECT_EQ(pui_get_focus_wm(), menu);
 
     // Now the menu holds the focus: once, to the menu alone.
     keys.clear();
     pui_if_send_key_msg_to_wm({0x05000013, 0});
     EXPECT_TRUE(keys.empty());
-    ASSERT_EQ(pui_menu_keys_seen().size(), 2u);
-    EXPECT_EQ(pui_menu_keys_seen()[1].key, 0x05000013);
-    EXPECT_EQ(pui_menu_keys_seen()[1].pressed_cnt, 0);
+    ASSERT_EQ(ui_lib_parse_seen().size(), 2u);
+    EXPECT_STREQ(ui_lib_parse_seen()[1].handler, "knob");
+    EXPECT_EQ(ui_lib_parse_seen()[1].key, 0x05000013);
+    EXPECT_EQ(ui_lib_parse_seen()[1].pressed_cnt, 0);
 }
 
 // The hook synchronises the UI once, at its first call with its own id,

@@ -1,0 +1,9 @@
+// Stand-in: the interface menus until they are built: each builder makes its menu
+// under its name with its selected button and six blank buttons, which
+// take their titles from the menu file.
+#pragma once
+
+void utility_interface_menu(unsigned menu_id);
+void utility_USBSetup_menu(unsigned menu_id);
+void utility_GPIBSetup_menu(unsigned menu_id);
+void utility_LANSetup_menu(unsigned menu_id);

@@ -1,0 +1,6 @@
+// Stand-in: the channel mode menu (mode_menu.h).
+#include "ui/menus/mode/mode_menu.h"
+
+#include "ui/pui_if/pui_if_menu_stand_in.h"
+
+void utility_mode_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_mode_menu"); }

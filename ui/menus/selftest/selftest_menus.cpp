@@ -1,0 +1,12 @@
+// Stand-in: the self-test menus (selftest_menus.h).
+#include "ui/menus/selftest/selftest_menus.h"
+
+#include "ui/pui_if/pui_if_menu_stand_in.h"
+
+void utility_test_cal_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_test_cal_menu"); }
+void utility_selftest_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_selftest_menu"); }
+void utility_srctest_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_srctest_menu"); }
+void utility_keytest_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_keytest_menu"); }
+void utility_ledtest_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_ledtest_menu"); }
+void utility_touch_adjust_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_touch_adjust_menu"); }
+void utility_board_test_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_board_test_menu"); }

@@ -1,0 +1,11 @@
+// Stand-in: the UI patterns of the screens until they are built. Only the
+// current channel's colour is here, as the soft keys' painter reads it.
+#pragma once
+
+#include "platform/gui/GUI.h"
+
+// The current channel's colour: 0x748187 while tracking is on and the
+// current channel is not the one the coupling follows; otherwise 0x30B408
+// for channel 1 and 0x00BEFA for channel 2 (0 for any other channel). Read
+// from the configuration.
+GUI_COLOR ui_lib_get_curr_ch_color();

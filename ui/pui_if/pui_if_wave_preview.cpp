@@ -1,0 +1,40 @@
+// Stand-in: the waveform previews' wave-key icons (pui_if_wave_preview.h).
+#include "ui/pui_if/pui_if_wave_preview.h"
+
+#include <cstring>
+
+#include "core/console_line.h"
+
+namespace {
+
+std::vector<ui_lib_sketch_icon_seen_t>& icons()
+{
+    static std::vector<ui_lib_sketch_icon_seen_t> seen;
+    return seen;
+}
+
+}  // namespace
+
+int ui_lib_get_sketch_map_id(const char* title, int* sketch_map_id)
+{
+    if (title == nullptr || sketch_map_id == nullptr) {
+        console_line("[ERROR][PUI]FALSE == %s(p_tile_name=0x%p, p_sketch_map_id=0x%p)!\n", __func__,
+                     static_cast<const void*>(title), static_cast<const void*>(sketch_map_id));
+        return 0;
+    }
+    static const char* const titles[] = {"Sine", "Square", "Ramp", "Pulse", "Noise", "DC", "Arb"};
+    for (int id = 0; id < 7; ++id) {
+        if (std::strcmp(title, titles[id]) == 0) {
+            *sketch_map_id = id;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void ui_lib_draw_sketch_icon(int cx, int cy, int id, const GUI_COLOR* color)
+{
+    icons().push_back({cx, cy, id, color != nullptr, color != nullptr ? *color : 0});
+}
+
+const std::vector<ui_lib_sketch_icon_seen_t>& ui_lib_sketch_icons_seen() { return icons(); }

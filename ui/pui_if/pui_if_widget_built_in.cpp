@@ -1,0 +1,10 @@
+// Stand-in: the built-in wave list (pui_if_widget_built_in.h).
+#include "ui/pui_if/pui_if_widget_built_in.h"
+
+#include "ui/pui_if/pui_if_widget_stand_in.h"
+
+int pui_if_widget_built_in_initialize(int id)
+{
+    return pui_widget_child_stand_in(static_cast<unsigned>(id), {6, 8, 468, 195}, 1, false) != 0 ? 1 : 0;
+}
+

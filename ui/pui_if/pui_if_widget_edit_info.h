@@ -1,0 +1,5 @@
+// Stand-in: the system information page until it is built: a plain window of
+// its id that paints nothing.
+#pragma once
+
+int pui_if_widget_edit_info_initialize(int id);

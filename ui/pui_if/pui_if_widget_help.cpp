@@ -1,0 +1,25 @@
+// Stand-in: the help screens (pui_if_widget_help.h).
+#include "ui/pui_if/pui_if_widget_help.h"
+
+#include "ui/pui_if/pui_if_widget_stand_in.h"
+
+int pui_if_widget_help_top_initialize(int id)
+{
+    return pui_widget_stand_in(static_cast<unsigned>(id), {0, 0, 480, 24}, false) != 0 ? 1 : 0;
+}
+
+int pui_if_widget_help_initialize(int id)
+{
+    return pui_widget_stand_in(static_cast<unsigned>(id), {0, 24, 480, 210}, false) != 0 ? 1 : 0;
+}
+
+int pui_if_widget_help_system_information_initialize(int id)
+{
+    return pui_widget_stand_in(static_cast<unsigned>(id), {0, 24, 480, 210}, false) != 0 ? 1 : 0;
+}
+
+int pui_if_widget_help_index_list_initialize(int id)
+{
+    return pui_widget_stand_in(static_cast<unsigned>(id), {0, 24, 480, 210}, false) != 0 ? 1 : 0;
+}
+

@@ -1,0 +1,7 @@
+// Stand-in: the screen test, board test and touch-adjustment screens until they are built: plain windows of their ids that paint nothing, the
+// touch adjustment with its four targets.
+#pragma once
+
+int pui_if_widget_screen_test_initialize(int id);
+int pui_if_widget_touch_adjust_initialize(int id);
+int pui_if_widget_board_test_initialize(int id);

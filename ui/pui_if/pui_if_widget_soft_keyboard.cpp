@@ -1,0 +1,18 @@
+// Stand-in: the on-screen keyboard screen (pui_if_widget_soft_keyboard.h).
+#include "ui/pui_if/pui_if_widget_soft_keyboard.h"
+
+#include "ui/pui_if/pui_if_widget_stand_in.h"
+
+int pui_if_widget_soft_keyboard_initialize(int id)
+{
+    const ui_hwnd_t keyboard = pui_widget_stand_in(static_cast<unsigned>(id), {0, 0, 480, 230}, false);
+    static const pui_widget_text_t texts[] = {
+        {145, {0, 0, 479, 20}, 0, 0xFFFFFF, 0, " "},
+        {146, {10, 50, 80, 20}, 0, 0xFFFFFF, 0, " "},
+        {147, {100, 50, 250, 20}, 0, 0x000000, GUI_TA_VCENTER, " "},
+    };
+    return pui_widget_texts(keyboard, texts, 3) && pui_widget_child_window(148, {0, 130, 479, 228}, keyboard, true) != 0
+               ? 1
+               : 0;
+}
+

@@ -1,0 +1,6 @@
+// Stand-in: the key and LED test screens until they are built: plain windows of
+// their ids that paint nothing.
+#pragma once
+
+int pui_if_widget_keytest_initialize(int id);
+int pui_if_widget_ledtest_initialize(int id);

@@ -1,0 +1,9 @@
+// Stand-in: the value formatting's newline check (ui_lib_format.h).
+#include "ui/ui_lib/ui_lib_format.h"
+
+#include <cstring>
+
+int ui_lib_check_string_has_newline(const char* text)
+{
+    return text != nullptr && std::strchr(text, '\n') != nullptr ? 1 : 0;
+}

@@ -1,0 +1,18 @@
+// Stand-in: the unit menus of the value entry until they are built: each builder makes its menu
+// under its name with its selected button and six blank buttons, which
+// take their titles from the menu file.
+#pragma once
+
+void freq_units_menu(unsigned menu_id);
+void time_units_menu(unsigned menu_id);
+void ampl_units_menu(unsigned menu_id);
+void level_units_menu(unsigned menu_id);
+void trig_level_units_menu(unsigned menu_id);
+void offset_units_menu(unsigned menu_id);
+void phase_units_menu(unsigned menu_id);
+void rate_units_menu(unsigned menu_id);
+void cycle_units_menu(unsigned menu_id);
+void srate_units_menu(unsigned menu_id);
+void load_units_menu(unsigned menu_id);
+void ampl_and_dbc_units_menu(unsigned menu_id);
+void no_units_menu(unsigned menu_id);
