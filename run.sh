@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (Release) and runs the instrument on the
-# simulated platform in the foreground. Ctrl-C stops it cleanly.
+# simulated platform in the foreground. Ctrl-C stops it cleanly. On a display
+# the panel window (tools/panel_view) runs beside it until it ends.
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/scripts/common.sh"
 vek_install_missing
 vek_build "$VEK_ROOT/build-release" Release -DVEK_TESTS=OFF -DVEK_BENCH=OFF
 vek_start_rpcbind
-exec "$VEK_ROOT/build-release/app/vek_awg"
+app="$VEK_ROOT/build-release/app"
+viewer="$VEK_ROOT/build-release/tools/panel_view"
+if [ -z "${DISPLAY:-}" ] || [ ! -x "$viewer" ]; then
+  exec "$app/vek_awg"
+fi
+"$viewer" "$app/sim/" &
+viewer_pid=$!
+trap 'kill "$viewer_pid" 2>/dev/null; wait "$viewer_pid" 2>/dev/null' EXIT
+status=0
+"$app/vek_awg" || status=$?
+exit "$status"

@@ -4,11 +4,13 @@ set -euo pipefail
 VEK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VEK_JOBS="$(nproc 2>/dev/null || echo 8)"
 
-# Debian packages the build, the tests and the benchmarks need.
+# Debian packages the build, the tests and the benchmarks need; SDL2 for
+# the panel window, and the X server, input and capture tools its test uses.
 VEK_PACKAGES=(build-essential cmake pkg-config libxml2-dev libgoogle-glog-dev
   libtirpc-dev rpcsvc-proto rpcbind googletest libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev lxi-tools libssl-dev
-  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libpng-dev)
+  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libpng-dev
+  libsdl2-dev xvfb xdotool imagemagick)
 
 vek_install_missing() {
   local missing=()

@@ -3,13 +3,12 @@
 // Usage: fb_png FRAME_BUFFER OUTPUT.png [WIDTH HEIGHT]  (480 272 by default)
 #include <png.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "tools/fb_picture.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 5) {
@@ -18,22 +17,10 @@ int main(int argc, char** argv) {
     }
     const int w = argc == 5 ? std::atoi(argv[3]) : 480;
     const int h = argc == 5 ? std::atoi(argv[4]) : 272;
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<char> fb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (w <= 0 || h <= 0 || fb.size() < static_cast<size_t>(w) * h * 4) {
+    const std::vector<unsigned char> rgb = fb_picture::upright_rgb(fb_picture::read_file(argv[1]), w, h);
+    if (rgb.empty()) {
         std::fprintf(stderr, "fb_png: %s holds no %d x %d picture of 32-bit words\n", argv[1], w, h);
         return 1;
-    }
-    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint32_t word;
-            std::memcpy(&word, fb.data() + (static_cast<size_t>(h - 1 - y) * w + (w - 1 - x)) * 4, 4);
-            unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-            p[0] = static_cast<unsigned char>(word >> 16);
-            p[1] = static_cast<unsigned char>(word >> 8);
-            p[2] = static_cast<unsigned char>(word);
-        }
     }
     png_image image;
     std::memset(&image, 0, sizeof image);
