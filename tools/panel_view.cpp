@@ -3,8 +3,6 @@
 // the PC's keys, wheel and left mouse button to the panel's input socket.
 // Usage: panel_view SIM_ROOT   (see --help for the keys)
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -194,18 +192,9 @@ private:
         send("touch " + std::to_string(x) + " " + std::to_string(y));
     }
 
-    // A socket path longer than a socket address holds is reached through
-    // the panel folder's descriptor.
     void send(const std::string& command) {
-        std::string path = sim_panel_input_socket(root_);
-        int dir = -1;
-        if (path.size() >= sizeof(sockaddr_un::sun_path)) {
-            dir = ::open((root_ + "panel").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            path = "/proc/self/fd/" + std::to_string(dir) + "/input.sock";
-        }
-        const bool sent = sim_panel_input_send(path, command) == 0;
+        const bool sent = sim_panel_input_send(sim_panel_input_socket(root_), command) == 0;
         const int err = errno;
-        if (dir >= 0) close(dir);
         if (!sent && !send_failed_)
             std::fprintf(stderr, "panel_view: no panel listening at %s (%s); inputs are dropped\n",
                          sim_panel_input_socket(root_).c_str(), std::strerror(err));
