@@ -14,6 +14,15 @@ fi
 "$viewer" "$app/sim/" &
 viewer_pid=$!
 trap 'kill "$viewer_pid" 2>/dev/null; wait "$viewer_pid" 2>/dev/null' EXIT
+# The instrument runs as a child whose end the script waits for; a signal
+# to the script (Ctrl-C, a kill, a closed terminal) is passed on to it, so
+# it never outlives the script.
+"$app/vek_awg" &
+app_pid=$!
+trap 'kill -TERM "$app_pid" 2>/dev/null' INT TERM HUP
 status=0
-"$app/vek_awg" || status=$?
+while :; do
+  wait "$app_pid" && status=0 || status=$?
+  kill -0 "$app_pid" 2>/dev/null || break
+done
 exit "$status"

@@ -102,7 +102,10 @@ public:
         rgb_.assign(static_cast<size_t>(w_) * h_ * 3, 0);
         return true;
     }
+    // Lets go of what the window held, so the panel keeps no key or pen down.
     ~viewer_t() {
+        for (const auto& key : held_) send("up " + key.second);
+        if (touching_) send("untouch");
         if (window_) SDL_DestroyWindow(window_);
     }
 

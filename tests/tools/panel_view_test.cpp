@@ -55,9 +55,13 @@ bool eventually(const std::function<bool()>& cond, int seconds = 60) {
 class child_t {
 public:
     child_t(const std::vector<std::string>& argv, const std::string& log, int pass_fd = -1) : log_(log) {
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with a test that is stopped short
+            // Ends with a test that is stopped short (asked, so the X server
+            // removes its lock file), also when the test ended before this.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(1);
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             dup2(out, 1);
             dup2(out, 2);
@@ -103,9 +107,12 @@ public:
                                    "-nolisten", "tcp"},
                                   dir + "xvfb.log", fds[1]));
         close(fds[1]);
+        // The server writes its display number once it takes connections;
+        // one that never does is given up on.
         std::string number;
         char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        pollfd ready{fds[0], POLLIN, 0};
+        while (poll(&ready, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (!number.empty()) {
             display_ = ":" + number;
@@ -219,6 +226,9 @@ protected:
         if (display_) XCloseDisplay(display_);
     }
     void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+            if (output_of(std::string("command -v ") + tool).empty()) GTEST_SKIP() << tool << " is not installed";
+        }
         ASSERT_FALSE(x_.display().empty()) << "no X server: " << x_.log();
         // The test's own connection, open before the viewer's: the X server
         // now and then refuses a connection opened while another opens, so
@@ -378,12 +388,12 @@ TEST_F(PanelView, KeysWheelAndDragArriveAsThePanelsCommands) {
         panel_socket_t panel(sim);
         ASSERT_TRUE(panel.bound()) << std::strerror(errno);
         ASSERT_NO_FATAL_FAILURE(start_viewer(sim));
-        xdotool("windowfocus --sync " + window_);
+        ASSERT_NO_FATAL_FAILURE(xdotool("windowfocus --sync " + window_));
         for (const input_step_t& step : INPUT_STEPS) {
             SCOPED_TRACE(step.xdotool);
             std::string args = step.xdotool;
             for (size_t at; (at = args.find("%w")) != std::string::npos;) args.replace(at, 2, window_);
-            xdotool(args);
+            ASSERT_NO_FATAL_FAILURE(xdotool(args));
             for (const char* command : step.commands) ASSERT_EQ(panel.next(), command);
         }
         viewer_.reset();
@@ -393,15 +403,15 @@ TEST_F(PanelView, KeysWheelAndDragArriveAsThePanelsCommands) {
 TEST_F(PanelView, WithoutAPanelListeningInputsAreDroppedAndTheWindowGoesOn) {
     const std::string sim = dir_.file("sim/");
     ASSERT_NO_FATAL_FAILURE(start_viewer(sim));
-    xdotool("windowfocus --sync " + window_);
-    xdotool("keydown m");
+    ASSERT_NO_FATAL_FAILURE(xdotool("windowfocus --sync " + window_));
+    ASSERT_NO_FATAL_FAILURE(xdotool("keydown m"));
     ASSERT_TRUE(eventually([&] { return viewer_->output().find("no panel listening") != std::string::npos; }))
         << viewer_->output();
     // The instrument comes up: what comes from now on reaches it, the
     // release of the key held before too, so that key is not left held.
     panel_socket_t panel(sim);
     ASSERT_TRUE(panel.bound());
-    xdotool("keyup m key c");
+    ASSERT_NO_FATAL_FAILURE(xdotool("keyup m key c"));
     EXPECT_EQ(panel.next(), "up mod");
     EXPECT_EQ(panel.next(), "down channel");
     EXPECT_EQ(panel.next(), "up channel");
