@@ -32,10 +32,16 @@ constexpr panel_led_bit_t PANEL_LED_BITS[] = {
 };
 
 // The touch converter's commands (one 32-bit word each) and its answer:
-// the 12-bit reading sits in bits 3 to 14 of the word received.
+// the 12-bit reading (0 to PANEL_TOUCH_RAW_MAX) sits in bits 3 to 14 of the
+// word received.
 constexpr uint32_t PANEL_TOUCH_CONVERT_X = 0x00D00000;
 constexpr uint32_t PANEL_TOUCH_CONVERT_Y = 0x00900000;
 constexpr int PANEL_TOUCH_SHIFT = 3;
+constexpr int PANEL_TOUCH_RAW_MAX = 0xFFF;
+// The touch panel's default points: the raw readings at screen coordinate
+// 0 and at the screen's size (width for X, height for Y) of each axis.
+constexpr int PANEL_TOUCH_DEFAULT_X0 = 3945, PANEL_TOUCH_DEFAULT_X_SIZE = 155;
+constexpr int PANEL_TOUCH_DEFAULT_Y0 = 220, PANEL_TOUCH_DEFAULT_Y_SIZE = 3720;
 
 class panel_io_t {
 public:
