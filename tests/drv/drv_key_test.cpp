@@ -91,8 +91,8 @@ TEST(DrvKey, ScansTurnChangesIntoShortPresses)
         {{"down 5", "up 5"}, {"8"}},
         {{"down mod", "down sweep", "up mod", "up sweep"}, {"28", "29"}},  // the second key ends the first
         {{"down soft1", "down knob", "up soft1", "up knob"}, {"16", "15"}},
-        {{"knob 2"}, {"14", "14"}},
-        {{"knob -1"}, {"13"}},
+        {{"knob 2"}, {"13", "13"}},  // up
+        {{"knob -1"}, {"14"}},       // down
         // The knob's lines do not hide a held key: each encoder state reads as it.
         {{"down soft6", "knob 1", "up soft6"}, {"21", "21", "21", "21", "21"}},
     };
