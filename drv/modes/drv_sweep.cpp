@@ -82,7 +82,12 @@ uint64_t rate_word(double hz)
 // start x e^(i k) with k = ln(stop / start) / 4096, taken as
 // e^(64 b k) x e^(j k) for i = 64 b + j; in reverse order when down; flat at
 // the bottom where start and stop give no logarithmic sweep. Each run of 64
-// points is computed in place of the first, then moved once.
+// points is computed in place of the first, then moved once. On x86-64 a
+// processor with AVX2 takes them four at a time: the same multiplications
+// and subtractions, none fused, so the same points.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target_clones("avx2", "default")))
+#endif
 void log_profile(double start, double stop, bool down, int16_t* out)
 {
     constexpr int kRun = 64;
