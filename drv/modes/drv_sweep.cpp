@@ -82,13 +82,8 @@ uint64_t rate_word(double hz)
 // start x e^(i k) with k = ln(stop / start) / 4096, taken as
 // e^(64 b k) x e^(j k) for i = 64 b + j; in reverse order when down; flat at
 // the bottom where start and stop give no logarithmic sweep. Each run of 64
-// points is computed in place of the first, then moved once. On x86-64 a
-// processor with AVX2 takes them four at a time: the same multiplications
-// and subtractions, none fused, so the same points.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target_clones("avx2", "default")))
-#endif
-void log_profile(double start, double stop, bool down, int16_t* out)
+// points is computed in place of the first, then moved once.
+inline __attribute__((always_inline)) void log_points(double start, double stop, bool down, int16_t* out)
 {
     constexpr int kRun = 64;
     constexpr int kPoints = DRV_SWEEP_PROFILE_POINTS;
@@ -116,6 +111,29 @@ void log_profile(double start, double stop, bool down, int16_t* out)
             std::copy(points, points + kRun, out + kRun * b);
         }
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define DRV_SWEEP_AVX2_POINTS 1
+// The same points four at a time on a processor with AVX2: the same
+// multiplications and subtractions, none fused. Chosen at the call rather
+// than by the loader, so a sanitizer's runtime has started before.
+__attribute__((target("avx2"))) void log_points_avx2(double start, double stop, bool down, int16_t* out)
+{
+    log_points(start, stop, down, out);
+}
+#endif
+
+void log_profile(double start, double stop, bool down, int16_t* out)
+{
+#ifdef DRV_SWEEP_AVX2_POINTS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        log_points_avx2(start, stop, down, out);
+        return;
+    }
+#endif
+    log_points(start, stop, down, out);
 }
 
 }  // namespace
