@@ -82,7 +82,7 @@ uint64_t rate_word(double hz)
 // start x e^(i k) with k = ln(stop / start) / 4096, taken as
 // e^(64 b k) x e^(j k) for i = 64 b + j; in reverse order when down; flat at
 // the bottom where start and stop give no logarithmic sweep. Each run of 64
-// points is computed in place of the first, then moved once.
+// points is computed into a small buffer, then copied to its place once.
 inline __attribute__((always_inline)) void log_points(double start, double stop, bool down, int16_t* out)
 {
     constexpr int kRun = 64;
