@@ -21,7 +21,7 @@ bash "$VEK_ROOT/scripts/check_layers.sh" || status=1
 run_suite() {
   local name="$1" dir="$2"; shift 2
   local start="$SECONDS"
-  if ! ctest --test-dir "$dir" -j "$VEK_JOBS" --output-on-failure --timeout 300 "$@"; then
+  if ! ctest --test-dir "$dir" -j "$VEK_JOBS" --output-on-failure --timeout 900 "$@"; then
     status=1
   fi
   echo "-- $name suite: $((SECONDS - start)) s wall time"

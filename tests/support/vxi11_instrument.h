@@ -71,12 +71,15 @@ protected:
     // answers once the commands before it are done, and a save logged after
     // that writes them. The autosave runs some seconds after the start and
     // then once a minute, so when one came amid the commands this waits for
-    // the next.
+    // the next. The minute is counted in half-second rounds of the assistant
+    // task, which each also wait for the Config task, and a save ends with a
+    // system-wide flush: on a loaded sanitizer run one save was not seen within
+    // 150 s, so the bound is five minutes.
     void wait_for_autosave()
     {
         ASSERT_EQ(q("*OPC?"), "1\n");
         const size_t saves = count_of(proc->stdout_text() + proc->stderr_text(), kSettingsSaved);
-        ASSERT_TRUE(proc->wait_for_output(kSettingsSaved, saves + 1, 150000)) << proc->stderr_text();
+        ASSERT_TRUE(proc->wait_for_output(kSettingsSaved, saves + 1, 300000)) << proc->stderr_text();
     }
 
     std::string q(const std::string& text) { return client.query(text); }
