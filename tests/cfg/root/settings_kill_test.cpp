@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "core/lib_xml_common.h"
 #include "platform/sim/sim_fault.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/kill_rounds.h"
 
 namespace {
 
@@ -99,14 +99,6 @@ constexpr size_t kRounds = 40;  // they go round the cuts
 // The folders the start removes writers' temporary files from.
 const char* const kWriterFolders[] = {"usr/config", "usr/usr", "firmdata0", "config"};
 
-// The name of a round's cut: "round 7 (cut at atomic.written pass 1 of VEK_config.xml)".
-std::string round_name(size_t round)
-{
-    const cut_t& cut = kCuts[round % kCutCount];
-    return "round " + std::to_string(round) + " (cut at " + cut.step + " pass " + std::to_string(cut.pass) +
-           (*cut.file ? std::string(" of ") + cut.file : "") + ")";
-}
-
 // One case a round, each in a folder of its own, so the rounds run side by
 // side.
 class SettingsKill : public ::testing::TestWithParam<size_t> {};
@@ -123,7 +115,7 @@ TEST_P(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
 
     const size_t round = GetParam();
     const cut_t& cut = kCuts[round % kCutCount];
-    const std::string name = round_name(round);
+    const std::string name = vek_test::cut_round_text(round, cut.step, cut.pass, cut.file);
     std::printf("%s\n", name.c_str());
     std::fflush(stdout);
     const std::string n = std::to_string(2000 + round);
@@ -183,22 +175,10 @@ TEST_P(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
     }
 }
 
-// "round_07_atomic_synced_pass1_VEK_config": the round, the step, the pass and the file.
 std::string cut_name(const ::testing::TestParamInfo<size_t>& info)
 {
     const cut_t& cut = kCuts[info.param % kCutCount];
-    std::string name = (info.param < 10 ? "round_0" : "round_") + std::to_string(info.param) + "_" + cut.step +
-                       "_pass" + std::to_string(cut.pass);
-    if (*cut.file) {
-        const std::string file = cut.file;
-        name += "_" + file.substr(0, file.rfind('.'));
-    }
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return vek_test::cut_case_name(info.param, cut.step, cut.pass, cut.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SettingsKill, ::testing::Range<size_t>(0, kRounds), cut_name);
