@@ -23,6 +23,7 @@
 #include "platform/sim/sim_fault.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/kill_rounds.h"
 #include "tests/support/vxi11_client.h"
 #include "tests/support/vxi11_instrument.h"
 #include "vxi11.h"
@@ -152,8 +153,7 @@ TEST_F(Vxi11Voltprt, AKillWhileTheFlagIsWrittenLeavesTheFileWhole)
         const char* step = steps[round % 5];
         const int pass = 10 + 17 * (round / 2) + round % 2;
         const std::string armed = sim_fault_stop_text(step, pass, "VEK_usr_system_info.xml");
-        const std::string name =
-            "round " + std::to_string(round) + " (cut at " + step + " pass " + std::to_string(pass) + ")";
+        const std::string name = vek_test::cut_round_text(round, step, pass, "");
         std::printf("%s\n", name.c_str());
         std::fflush(stdout);
         vek_test::write_file(dir->file(SIM_FAULT_STOP_AT_FILE), armed);

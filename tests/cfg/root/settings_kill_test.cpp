@@ -5,12 +5,12 @@
 // file, and starts the built instrument (an instrument_process), which the
 // fault point ends with SIGKILL there. After every cut each file is one
 // whole snapshot, the planted one or the written one, never a mix of the
-// two and never torn.
+// two and never torn, and the next start leaves no temporary file. Each
+// round runs as a case of its own in a folder of its own.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "core/lib_xml_common.h"
 #include "platform/sim/sim_fault.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/kill_rounds.h"
 
 namespace {
 
@@ -92,7 +93,17 @@ const cut_t kCuts[] = {
     {"atomic.renamed", 3, "", false},
 };
 
-TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
+constexpr size_t kCutCount = sizeof(kCuts) / sizeof(kCuts[0]);
+constexpr size_t kRounds = 40;  // they go round the cuts
+
+// The folders the start removes writers' temporary files from.
+const char* const kWriterFolders[] = {"usr/config", "usr/usr", "firmdata0", "config"};
+
+// One case a round, each in a folder of its own, so the rounds run side by
+// side.
+class SettingsKill : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
 {
     vek_test::temp_app_dir dir;
     clean_run(dir);
@@ -102,67 +113,82 @@ TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
     ASSERT_NE(fresh_defaults.find("<frq>1000.000000</frq>"), std::string::npos);
     ASSERT_NE(fresh_config.find("<amp>4.000000</amp>"), std::string::npos);
 
-    // The rounds are counted, not timed, and go round the cuts.
-    int rounds = 0;
-    for (; rounds < 40; ++rounds) {
-        const cut_t& cut = kCuts[rounds % (sizeof(kCuts) / sizeof(kCuts[0]))];
-        const std::string name = "round " + std::to_string(rounds) + " (cut at " + cut.step + " pass " +
-                                 std::to_string(cut.pass) + (*cut.file ? std::string(" of ") + cut.file : "") + ")";
-        std::printf("%s\n", name.c_str());
-        std::fflush(stdout);
-        const std::string n = std::to_string(2000 + rounds);
-        // Defaults of this round on both channels, which the start replaces.
-        const std::string planted_defaults =
-            replace_all(replace_all(fresh_defaults, "<frq>1000.000000</frq>", "<frq>" + n + ".000000</frq>"),
-                        "<amp>4.000000</amp>", "<amp>1." + n + "</amp>");
-        // Current settings of this round, without the second channel's
-        // amplitude, which the start repairs.
-        std::string planted_config =
-            replace_all(fresh_config, "<frq>1000.000000</frq>", "<frq>" + n + ".000000</frq>");
-        size_t amp = planted_config.rfind("<amp>4.000000</amp>");
-        ASSERT_NE(amp, std::string::npos);
-        planted_config.erase(amp, std::string("<amp>4.000000</amp>").size());
-        vek_test::write_file(dir.file(kDefault), planted_defaults);
-        vek_test::write_file(dir.file(kConfig), planted_config);
-        const std::string armed = sim_fault_stop_text(cut.step, cut.pass, cut.file);
-        vek_test::write_file(dir.file(SIM_FAULT_STOP_AT_FILE), armed);
-        std::remove(dir.file(SIM_FAULT_RECORD_FILE).c_str());
+    const size_t round = GetParam();
+    const cut_t& cut = kCuts[round % kCutCount];
+    const std::string name = vek_test::cut_round_text(round, cut.step, cut.pass, cut.file);
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
+    const std::string n = std::to_string(2000 + round);
+    // Defaults of this round on both channels, which the start replaces.
+    const std::string planted_defaults =
+        replace_all(replace_all(fresh_defaults, "<frq>1000.000000</frq>", "<frq>" + n + ".000000</frq>"),
+                    "<amp>4.000000</amp>", "<amp>1." + n + "</amp>");
+    // Current settings of this round, without the second channel's
+    // amplitude, which the start repairs.
+    std::string planted_config = replace_all(fresh_config, "<frq>1000.000000</frq>", "<frq>" + n + ".000000</frq>");
+    size_t amp = planted_config.rfind("<amp>4.000000</amp>");
+    ASSERT_NE(amp, std::string::npos);
+    planted_config.erase(amp, std::string("<amp>4.000000</amp>").size());
+    vek_test::write_file(dir.file(kDefault), planted_defaults);
+    vek_test::write_file(dir.file(kConfig), planted_config);
+    const std::string armed = sim_fault_stop_text(cut.step, cut.pass, cut.file);
+    vek_test::write_file(dir.file(SIM_FAULT_STOP_AT_FILE), armed);
+    std::remove(dir.file(SIM_FAULT_RECORD_FILE).c_str());
 
-        {
-            vek_test::instrument_process app(dir);
-            ASSERT_TRUE(app.start());
-            // The cut is the process's end; the bound only stops a start
-            // that never reaches the step.
-            int status = app.wait_exit(60000);
-            if (status == -1) {
-                status = app.stop(SIGKILL);
-                ADD_FAILURE() << name << ": the step was never reached";
-            }
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name << ": status " << status;
+    {
+        vek_test::instrument_process app(dir);
+        ASSERT_TRUE(app.start());
+        // The cut is the process's end; the bound only stops a start
+        // that never reaches the step.
+        int status = app.wait_exit(60000);
+        if (status == -1) {
+            status = app.stop(SIGKILL);
+            ADD_FAILURE() << name << ": the step was never reached";
         }
-        const std::string record = vek_test::read_file(dir.file(SIM_FAULT_RECORD_FILE));
-        ASSERT_EQ(record.substr(0, armed.size()), armed) << name;
-        const std::string cut_path = record.substr(armed.size() + 4, record.size() - armed.size() - 5);
-        std::printf("%s: cut %s\n", name.c_str(), cut_path.c_str());
-        const std::string cut_folder = cut_path.substr(0, cut_path.rfind('/'));
-        EXPECT_EQ(atomic_file_leftovers(cut_folder).size(), cut.before_rename ? 1u : 0u) << name << ": " << cut_path;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name << ": status " << status;
+    }
+    const std::string record = vek_test::read_file(dir.file(SIM_FAULT_RECORD_FILE));
+    ASSERT_EQ(record.substr(0, armed.size()), armed) << name;
+    const std::string cut_path = record.substr(armed.size() + 4, record.size() - armed.size() - 5);
+    std::printf("%s: cut %s\n", name.c_str(), cut_path.c_str());
+    const std::string cut_folder = cut_path.substr(0, cut_path.rfind('/'));
+    EXPECT_EQ(atomic_file_leftovers(cut_folder).size(), cut.before_rename ? 1u : 0u) << name << ": " << cut_path;
 
-        const std::string defaults = vek_test::read_file(dir.file(kDefault));
-        EXPECT_TRUE(defaults == planted_defaults || defaults == fresh_defaults)
-            << name << ": a mix or a torn defaults file:\n" << defaults;
-        const std::string config = vek_test::read_file(dir.file(kConfig));
-        ASSERT_TRUE(parses(dir.file(kConfig))) << name << ":\n" << config;
-        EXPECT_EQ(key_of(dir.file(kConfig), "ch_0:bswv:frq:"), n + ".000000") << name;
-        EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:frq:"), n + ".000000") << name;
-        if (config != planted_config) {
-            EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:amp:"), "4.000000") << name;
+    const std::string defaults = vek_test::read_file(dir.file(kDefault));
+    EXPECT_TRUE(defaults == planted_defaults || defaults == fresh_defaults)
+        << name << ": a mix or a torn defaults file:\n" << defaults;
+    const std::string config = vek_test::read_file(dir.file(kConfig));
+    ASSERT_TRUE(parses(dir.file(kConfig))) << name << ":\n" << config;
+    EXPECT_EQ(key_of(dir.file(kConfig), "ch_0:bswv:frq:"), n + ".000000") << name;
+    EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:frq:"), n + ".000000") << name;
+    if (config != planted_config) {
+        EXPECT_EQ(key_of(dir.file(kConfig), "ch_1:bswv:amp:"), "4.000000") << name;
+    }
+
+    // The next start leaves no temporary file of the kill.
+    std::remove(dir.file(SIM_FAULT_STOP_AT_FILE).c_str());
+    clean_run(dir);
+    for (const char* folder : kWriterFolders) {
+        for (const std::string& file : vek_test::list_dir(dir.file(folder))) {
+            EXPECT_EQ(file.find(".tmp"), std::string::npos) << name << ": " << folder << "/" << file;
         }
     }
-    EXPECT_GE(rounds, 40);
-    std::remove(dir.file(SIM_FAULT_STOP_AT_FILE).c_str());
+}
 
-    // The next start removes the temporary files that writers left in their
-    // folders, and nothing else.
+std::string cut_name(const ::testing::TestParamInfo<size_t>& info)
+{
+    const cut_t& cut = kCuts[info.param % kCutCount];
+    return vek_test::cut_case_name(info.param, cut.step, cut.pass, cut.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, SettingsKill, ::testing::Range<size_t>(0, kRounds), cut_name);
+
+// The next start removes the temporary files that writers left in their
+// folders, and nothing else.
+TEST(SettingsKill, TheNextStartRemovesTheTemporaryFilesWritersLeftAndNothingElse)
+{
+    vek_test::temp_app_dir dir;
+    clean_run(dir);
     const std::vector<std::string> left = {
         "usr/config/VEK_config.xml.tmpAb12Cd", "usr/usr/wave.bin.tmpQ1w2E3", "usr/usr/old.bin.Zx9Yw8",
         "firmdata0/VEK_system_info.xml.tmp0a1B2c", "config/VEK_limit_data.xml.tmpK3l4M5"};
@@ -179,15 +205,6 @@ TEST(SettingsKill, EveryKillLeavesOneWholeSnapshotOfEachFile)
     }
     for (const std::string& rel : kept) {
         EXPECT_EQ(vek_test::read_file(dir.file(rel)), "mine") << rel;
-    }
-    // Nor is any left from the kills above.
-    for (const char* folder : {"usr/config", "usr/usr", "firmdata0", "config"}) {
-        for (const std::string& name : vek_test::list_dir(dir.file(folder))) {
-            const std::string rel = std::string(folder) + "/" + name;
-            if (std::find(kept.begin(), kept.end(), rel) == kept.end()) {
-                EXPECT_EQ(name.find(".tmp"), std::string::npos) << rel;
-            }
-        }
     }
 }
 

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -29,6 +28,7 @@
 #include "platform/sim/sim_fault.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/support/kill_rounds.h"
 
 namespace {
 
@@ -134,8 +134,7 @@ TEST_P(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
     {
         const size_t round = GetParam();
         const cut_t& cut = cuts[round];
-        const std::string name = "round " + std::to_string(round) + " (cut at " + cut.step + " pass " +
-                                 std::to_string(cut.pass) + (cut.file.empty() ? "" : " of " + cut.file) + ")";
+        const std::string name = vek_test::cut_round_text(round, cut.step, cut.pass, cut.file);
         std::printf("%s\n", name.c_str());
         std::fflush(stdout);
         int fds[2];
@@ -201,21 +200,10 @@ TEST_P(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
     }
 }
 
-// "round_07_atomic_synced_pass1_copy_two": the round, the step, the pass and the file.
 std::string cut_name(const ::testing::TestParamInfo<size_t>& info)
 {
     const cut_t cut = all_cuts()[info.param];
-    std::string name = (info.param < 10 ? "round_0" : "round_") + std::to_string(info.param) + "_" + cut.step +
-                       "_pass" + std::to_string(cut.pass);
-    if (!cut.file.empty()) {
-        name += "_" + cut.file.substr(0, cut.file.rfind('.'));
-    }
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
+    return vek_test::cut_case_name(info.param, cut.step, cut.pass, cut.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SettingsSaveKill, ::testing::Range<size_t>(0, all_cuts().size()), cut_name);
