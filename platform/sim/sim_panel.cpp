@@ -121,6 +121,23 @@ bool replace_file(const std::string& path, const std::string& text)
     return true;
 }
 
+// Overwrites the one byte of a one-byte file where it lies: a reader sees the
+// old byte or the new one, never a part, and a line toggled at every LED
+// update costs no new file (a replaced file's blocks are freed each time,
+// which on some disks waits for the device). False when the file is missing
+// or is not one byte long.
+bool overwrite_byte(const std::string& path, char byte)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st{};
+    const bool ok = ::fstat(fd, &st) == 0 && st.st_size == 1 && ::pwrite(fd, &byte, 1, 0) == 1;
+    ::close(fd);
+    return ok;
+}
+
 std::string panel_dir()
 {
     return plat_sim_root() + "panel/";
@@ -424,11 +441,15 @@ bool sim_panel_t::pen_change_ready_locked() const
 
 void sim_panel_t::write_sysfs_locked(const std::string& path, const std::string& value)
 {
-    sysfs_[path] = value;
+    std::string& last = sysfs_[path];
+    const bool one_byte = last.size() == 1 && value.size() == 1;
+    last = value;
     const std::string file = plat_product_path(path);
-    const size_t slash = file.rfind('/');
-    if (slash != std::string::npos && plat_make_dirs(file.substr(0, slash + 1))) {
-        replace_file(file, value);
+    if (!(one_byte && overwrite_byte(file, value[0]))) {
+        const size_t slash = file.rfind('/');
+        if (slash != std::string::npos && plat_make_dirs(file.substr(0, slash + 1))) {
+            replace_file(file, value);
+        }
     }
     line_written_locked(path, value);
 }
