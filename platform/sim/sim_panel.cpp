@@ -150,6 +150,22 @@ long long monotonic_us()
     return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
+// Waits until the monotonic clock reaches until_us: asleep until shortly
+// before, as a sleep ends up to the timer slack (50 us by default) late,
+// then spinning, so that a transfer takes its time on the wire and not that
+// time plus the slack.
+void wait_on_wire(long long until_us)
+{
+    constexpr long long kSpinTailUs = 60;
+    const long long asleep_us = until_us - kSpinTailUs - monotonic_us();
+    if (asleep_us > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(asleep_us));
+    }
+    while (monotonic_us() < until_us) {
+        std::this_thread::yield();
+    }
+}
+
 // The screen's size as the frame buffer's setting gives it.
 void screen_size(int* width, int* height);
 
@@ -287,7 +303,7 @@ int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
     // The bits take their time on the wire, and the delay follows.
     const unsigned speed = t.speed_hz != 0 ? t.speed_hz : file.spi.max_speed_hz;
     const long long us = (speed != 0 ? static_cast<long long>(t.length) * 8 * 1000000 / speed : 0) + t.delay_us;
-    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    wait_on_wire(began_us + us);
 
     std::lock_guard<std::mutex> guard(lock_);
     const int bits = t.bits_per_word != 0 ? t.bits_per_word : file.spi.bits_per_word;
