@@ -15,6 +15,7 @@
 // frees the slot once it has read it, so a whole request and answer move
 // the one line there and back. Meanwhile other messages queue in the list.
 #include <errno.h>
+#include <sched.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
 
@@ -94,6 +95,10 @@ struct queue {
     // practice one thread), on a line the sender does not touch, so that
     // the answer checks it without moving the hand-over line.
     alignas(64) std::atomic<bool> answer_due{false};
+    // The processor the receiver ran on when it last took or answered a
+    // message (-1 before): a sender whose request waits on that very
+    // processor keeps the receiver from running while it spins.
+    std::atomic<int> receiver_cpu{-1};
 
     // The list, under the lock.
     std::mutex lock;
@@ -582,6 +587,7 @@ ssize_t gos_msgrcv_until(int queue_id, void* buffer, size_t text_size, long type
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::seconds(deadline->tv_sec) + std::chrono::nanoseconds(deadline->tv_nsec)));
     }
+    q->receiver_cpu.store(sched_getcpu(), std::memory_order_relaxed);
     std::optional<gos_spin_wait_t<struct msgrcv_wait>> waiting;
     bool expired = false;
     for (;;) {
@@ -657,7 +663,9 @@ int gos_msg_answer(int queue_id, unsigned answer)
         errno = EINVAL;
         return -1;
     }
-    if (answer_held(q, answer)) {
+    const bool sleepers = answer_held(q, answer);
+    q->receiver_cpu.store(sched_getcpu(), std::memory_order_relaxed);  // after the answer, off its path
+    if (sleepers) {
         wake(q);
     }
     return 0;
@@ -678,10 +686,18 @@ int gos_msg_wait_answer(int queue_id)
     auto answered = [&s] { return (s & kSlotMask) == kSlotAnswered; };
     if (!answered()) {
         gos_spin_wait_t<answer_wait> waiting;
-        if (!waiting.spin([&] {
-                s = q->state.load(std::memory_order_acquire);
-                return answered() || (s & kRemoved);
-            })) {
+        // The spin stops early once it keeps the receiver off this
+        // processor: a receiver woken here, or put aside here for this
+        // sender, runs only after the spin has let the processor go.
+        auto receiver_held_off = [q] {
+            return q->receiver_cpu.load(std::memory_order_relaxed) == sched_getcpu();
+        };
+        if (!waiting.spin(
+                [&] {
+                    s = q->state.load(std::memory_order_acquire);
+                    return answered() || (s & kRemoved);
+                },
+                receiver_held_off)) {
             // Asleep, counted as a sleeper: the answer wakes sleepers.
             std::unique_lock<std::mutex> guard(q->lock);
             begin_sleep_locked(q);

@@ -49,6 +49,8 @@ public:
     {
         if (caught_) {
             worth() = true;
+        } else if (stopped_) {
+            // Given up as futile: says nothing of the pace of the waits.
         } else if (spun_) {
             worth() = false;  // the spin lasted the whole window and missed
         } else if (timed_) {
@@ -61,6 +63,14 @@ public:
     template <typename Ready>
     bool spin(Ready ready)
     {
+        return spin(ready, [] { return false; });
+    }
+
+    // As spin(ready), but the spin also ends, without a miss counted, once
+    // futile() holds; it is asked as seldom as the clock is read.
+    template <typename Ready, typename Futile>
+    bool spin(Ready ready, Futile futile)
+    {
         if (spun_ || timed_ || !worth() || !gos_spin_allowed()) {
             return ready();
         }
@@ -70,6 +80,10 @@ public:
         std::chrono::steady_clock::time_point until{};
         for (unsigned i = 1; !ready(); ++i) {
             if (i % 64 == 0) {
+                if (futile()) {
+                    stopped_ = true;
+                    return false;
+                }
                 const auto now = std::chrono::steady_clock::now();
                 if (i == 64) {
                     until = now + kGosSpinWindow;
@@ -93,4 +107,5 @@ private:
     bool timed_ = false;
     bool spun_ = false;
     bool caught_ = false;
+    bool stopped_ = false;
 };

@@ -292,12 +292,12 @@ bool sim_flash_write_image(const std::vector<uint8_t>& image)
 
 void sim_flash_on_write(int reg, uint16_t value)
 {
-    flash_t& f = flash();
     const int erase_reg = reg - DRV_REG_FLASH_ERASE_FIRST;
     const bool is_erase = erase_reg >= 0 && erase_reg % 2 == 0 && erase_reg / 2 < SIM_FLASH_BLOCKS;
     if (!is_erase && (reg < DRV_REG_FLASH_CMD || reg > DRV_REG_FLASH_DATA)) {
-        return;
+        return;  // every other register passes without the flash
     }
+    flash_t& f = flash();
     std::lock_guard<std::mutex> g(f.lock);
     if (is_erase) {
         if (!(value & 1) || f.stopped) {
@@ -344,9 +344,9 @@ void sim_flash_on_write(int reg, uint16_t value)
 
 bool sim_flash_read(int reg, uint16_t* value)
 {
-    flash_t& f = flash();
     switch (reg) {
     case DRV_REG_FLASH_STATUS: {
+        flash_t& f = flash();
         std::lock_guard<std::mutex> g(f.lock);
         *value = 0;
         if (f.erase_block >= 0) {
@@ -366,6 +366,7 @@ bool sim_flash_read(int reg, uint16_t* value)
         return true;
     }
     case DRV_REG_FLASH_DATA: {
+        flash_t& f = flash();
         std::lock_guard<std::mutex> g(f.lock);
         uint16_t word = 0xFFFF;
         if (f.read_pos + 1 < f.read_bytes.size()) {

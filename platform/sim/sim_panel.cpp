@@ -121,6 +121,23 @@ bool replace_file(const std::string& path, const std::string& text)
     return true;
 }
 
+// Overwrites the one byte of a one-byte file where it lies: a reader sees the
+// old byte or the new one, never a part, and a line toggled at every LED
+// update costs no new file (a replaced file's blocks are freed each time,
+// which on some disks waits for the device). False when the file is missing
+// or is not one byte long.
+bool overwrite_byte(const std::string& path, char byte)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st{};
+    const bool ok = ::fstat(fd, &st) == 0 && st.st_size == 1 && ::pwrite(fd, &byte, 1, 0) == 1;
+    ::close(fd);
+    return ok;
+}
+
 std::string panel_dir()
 {
     return plat_sim_root() + "panel/";
@@ -131,6 +148,22 @@ long long monotonic_us()
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// Waits until the monotonic clock reaches until_us: asleep until shortly
+// before, as a sleep ends up to the timer slack (50 us by default) late,
+// then spinning, so that a transfer takes its time on the wire and not that
+// time plus the slack.
+void wait_on_wire(long long until_us)
+{
+    constexpr long long kSpinTailUs = 60;
+    const long long asleep_us = until_us - kSpinTailUs - monotonic_us();
+    if (asleep_us > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(asleep_us));
+    }
+    while (monotonic_us() < until_us) {
+        std::this_thread::yield();
+    }
 }
 
 // The screen's size as the frame buffer's setting gives it.
@@ -270,7 +303,7 @@ int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
     // The bits take their time on the wire, and the delay follows.
     const unsigned speed = t.speed_hz != 0 ? t.speed_hz : file.spi.max_speed_hz;
     const long long us = (speed != 0 ? static_cast<long long>(t.length) * 8 * 1000000 / speed : 0) + t.delay_us;
-    std::this_thread::sleep_for(std::chrono::microseconds(us));
+    wait_on_wire(began_us + us);
 
     std::lock_guard<std::mutex> guard(lock_);
     const int bits = t.bits_per_word != 0 ? t.bits_per_word : file.spi.bits_per_word;
@@ -424,11 +457,15 @@ bool sim_panel_t::pen_change_ready_locked() const
 
 void sim_panel_t::write_sysfs_locked(const std::string& path, const std::string& value)
 {
-    sysfs_[path] = value;
+    std::string& last = sysfs_[path];
+    const bool one_byte = last.size() == 1 && value.size() == 1;
+    last = value;
     const std::string file = plat_product_path(path);
-    const size_t slash = file.rfind('/');
-    if (slash != std::string::npos && plat_make_dirs(file.substr(0, slash + 1))) {
-        replace_file(file, value);
+    if (!(one_byte && overwrite_byte(file, value[0]))) {
+        const size_t slash = file.rfind('/');
+        if (slash != std::string::npos && plat_make_dirs(file.substr(0, slash + 1))) {
+            replace_file(file, value);
+        }
     }
     line_written_locked(path, value);
 }

@@ -47,7 +47,8 @@
 //   "dev/fb0.info" may hold "xres yres bits_per_pixel" (480 272 32 without
 //   it) or one of "missing", "info_fails", "map_fails"; "dev/fb0.flushes"
 //   holds the number of pictures copied in.
-// Files are replaced through plat_rename, never left half written.
+// Files are replaced through plat_rename, never left half written; a
+// one-byte sysfs value over a one-byte file is overwritten in place.
 #pragma once
 
 #include <stddef.h>

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <limits.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
@@ -355,6 +357,47 @@ TEST(GosMsgQueue, HeldRequestsAreAnsweredInTheirSlot)
     ASSERT_EQ(gos_msgsnd(q, &m, 2, GOS_MSG_HOLD), 1);  // the slot is free again
     EXPECT_EQ(gos_msgrcv(q, &r, sizeof(r.text), 0, 0), 2);
     EXPECT_EQ(gos_msg_wait_answer(q), GOS_MSG_UNANSWERED);
+    EXPECT_EQ(gos_msgq_destroy(q), 0);
+}
+
+// Sender and receiver on one processor: the sender's wait for each answer
+// lets the processor go to the receiver it would otherwise keep from
+// running, and every answer comes to its own request.
+TEST(GosMsgQueue, HeldRequestsAreAnsweredWithBothSidesOnOneProcessor)
+{
+    int q = gos_msgget(IPC_PRIVATE, 0777);
+    ASSERT_GE(q, 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    cpu_set_t before;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    constexpr int kRounds = 2000;
+    std::thread receiver([q, one] {
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        test_msg r{};
+        for (int i = 0; i < kRounds; ++i) {
+            bool held = false;
+            if (gos_msgrcv_until(q, &r, sizeof(r.text), 0, 0, nullptr, &held) != 2 || !held) {
+                return;
+            }
+            gos_msg_answer(q, static_cast<unsigned>(r.text[0]));
+        }
+    });
+    test_msg m{};
+    m.type = 3;
+    int answered = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        m.text[0] = static_cast<char>(i % 100);
+        if (gos_msgsnd(q, &m, 2, GOS_MSG_HOLD) != 1 || gos_msg_wait_answer(q) != i % 100) {
+            break;
+        }
+        ++answered;
+    }
+    receiver.join();
+    pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+    EXPECT_EQ(answered, kRounds);
     EXPECT_EQ(gos_msgq_destroy(q), 0);
 }
 

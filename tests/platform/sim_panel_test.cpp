@@ -235,6 +235,32 @@ TEST_F(SimPanel, TheLedChainShowsTheWordLatchedOnTheRisingEdge)
     EXPECT_EQ(read("state.txt").substr(0, 27), "led.word=0x00000000\nled6=0\n");
 }
 
+// Every write shows in the line's file at once, whatever the file held
+// before: a byte over a byte, a longer or shorter value, a file changed or
+// removed behind the panel's back.
+TEST_F(SimPanel, EachSysfsWriteIsTheWholeFileAtOnce)
+{
+    ASSERT_EQ(panel_.sysfs_set(std::string(PANEL_GPIO_DIR) + "export", "15"), 0);
+    const std::string file = dir_.file("sim/sys/class/gpio/gpio15/value");
+    const int latch = panel_.sysfs_open(panel_gpio_file(PANEL_GPIO_LED_LATCH));
+    struct step_t {
+        const char* behind;  // written to the file first by someone else, "-" removes it
+        const char* value;
+    };
+    const step_t steps[] = {{"", "1"}, {"", "0"}, {"", "1"}, {"", "10"}, {"", "0"},  {"", "1"},
+                            {"01", "0"}, {"-", "1"}, {"", "0"}, {"7", "1"}, {"", ""}, {"", "1"}};
+    for (const step_t& step : steps) {
+        if (std::string(step.behind) == "-") {
+            ::unlink(file.c_str());
+        } else if (*step.behind != '\0') {
+            vek_test::write_file(file, step.behind);
+        }
+        ASSERT_EQ(panel_.sysfs_write(latch, step.value), static_cast<int>(std::string(step.value).size()));
+        EXPECT_EQ(vek_test::read_file(file), step.value) << "after \"" << step.behind << "\"";
+    }
+    EXPECT_EQ(panel_.sysfs_value(panel_gpio_file(PANEL_GPIO_LED_LATCH)), "1");
+}
+
 TEST_F(SimPanel, ThePenReadsTheDefaultPointsAndEdgesWaitForTheReader)
 {
     const int spi = panel_.spi_open(PANEL_TOUCH_SPI);
@@ -333,10 +359,10 @@ TEST_F(SimPanel, TheStateIsReplacedOnlyWhenItChanged)
     plat_reset_rename_count();
     panel_.sysfs_write(backlight, "1");  // the value file and the state
     EXPECT_EQ(plat_rename_count(), 2u);
-    panel_.sysfs_write(backlight, "1");  // the value file again, the state as it was
+    panel_.sysfs_write(backlight, "1");  // the value's byte overwritten in place, the state as it was
+    EXPECT_EQ(plat_rename_count(), 2u);
+    panel_.sysfs_write(backlight, "0");  // the state alone
     EXPECT_EQ(plat_rename_count(), 3u);
-    panel_.sysfs_write(backlight, "0");
-    EXPECT_EQ(plat_rename_count(), 5u);
     EXPECT_NE(read("state.txt").find("backlight=0\n"), std::string::npos);
 }
 
