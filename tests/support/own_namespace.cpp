@@ -161,6 +161,7 @@ void enter_own_namespaces(int argc, char** argv)
         return;
     }
     std::atexit(stop_port_mapper);
+    std::at_quick_exit(stop_port_mapper);  // how the test programs end
     vek_test::set_own_port_mapper();
 }
 
