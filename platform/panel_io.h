@@ -31,11 +31,32 @@ constexpr panel_led_bit_t PANEL_LED_BITS[] = {
     {6, 0x10}, {8, 0x08}, {10, 0x04}, {13, 0x02}, {12, 0x01}, {7, 0x80}, {9, 0x40}, {14, 0x100}, {15, 0x20},
 };
 
+// The key matrix behind the key/LED port: the bit of each key in the
+// 64-bit key word (0 while the key is held) and the raw key code the
+// scanner gives it. The knob's encoder lines are bits 63 and 62; raw codes
+// 13 and 14 are its turns.
+struct panel_key_bit_t {
+    int bit;
+    int raw_code;
+};
+constexpr panel_key_bit_t PANEL_KEY_BITS[] = {
+    {37, 1},  {35, 2},  {36, 3},  {45, 4},  {44, 5},  {43, 6},  {53, 7},  {52, 8},
+    {51, 9},  {61, 10}, {60, 11}, {59, 12}, {57, 15}, {19, 39}, {11, 40}, {3, 42},
+    {42, 16}, {34, 17}, {26, 18}, {18, 19}, {10, 20}, {2, 21},  {29, 28}, {28, 29},
+    {4, 30},  {21, 31}, {20, 32}, {12, 33}, {13, 34}, {5, 35},  {27, 41},
+};
+
 // The touch converter's commands (one 32-bit word each) and its answer:
-// the 12-bit reading sits in bits 3 to 14 of the word received.
+// the 12-bit reading (0 to PANEL_TOUCH_RAW_MAX) sits in bits 3 to 14 of the
+// word received.
 constexpr uint32_t PANEL_TOUCH_CONVERT_X = 0x00D00000;
 constexpr uint32_t PANEL_TOUCH_CONVERT_Y = 0x00900000;
 constexpr int PANEL_TOUCH_SHIFT = 3;
+constexpr int PANEL_TOUCH_RAW_MAX = 0xFFF;
+// The touch panel's default points: the raw readings at screen coordinate
+// 0 and at the screen's size (width for X, height for Y) of each axis.
+constexpr int PANEL_TOUCH_DEFAULT_X0 = 3945, PANEL_TOUCH_DEFAULT_X_SIZE = 155;
+constexpr int PANEL_TOUCH_DEFAULT_Y0 = 220, PANEL_TOUCH_DEFAULT_Y_SIZE = 3720;
 
 class panel_io_t {
 public:

@@ -1,11 +1,11 @@
 // Sends commands to the input socket of a running instrument's simulated
-// front panel, one command per argument after the simulation folder:
-//   panel_input SIM_ROOT 'down soft1' 'up soft1' 'knob -2' 'touch 100 50' untouch
+// front panel, one command per argument after the simulation folder, each
+// once the one before was applied:
+//   panel_input SIM_ROOT 'tap soft1' 'hold out1 1500' 'knob -2' 'touch 100 50' untouch
 // SIM_ROOT is the instrument's "sim/" folder (build/app/sim/ after ./run.sh).
-// The commands are those of platform/sim/sim_panel_input.h.
-#include <cerrno>
+// The commands are those of platform/sim/sim_panel_input.h. Exits 1 at the
+// first command answered with an error or not answered in time.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/sim/sim_panel_input.h"
@@ -18,8 +18,9 @@ int main(int argc, char** argv)
     }
     const std::string socket = sim_panel_input_socket(argv[1]);
     for (int i = 2; i < argc; ++i) {
-        if (sim_panel_input_send(socket, argv[i]) != 0) {
-            std::fprintf(stderr, "panel_input: %s: %s\n", socket.c_str(), std::strerror(errno));
+        std::string answer;
+        if (sim_panel_input_request(socket, argv[i], &answer) != 0) {
+            std::fprintf(stderr, "panel_input: %s: %s: %s\n", socket.c_str(), argv[i], answer.c_str());
             return 1;
         }
     }

@@ -16,18 +16,6 @@
 
 namespace {
 
-// The word with only that key's bit at 0, and its raw key code.
-struct word_entry_t {
-    int bit;
-    int raw_code;
-};
-constexpr word_entry_t kWordTable[] = {
-    {37, 1},  {35, 2},  {36, 3},  {45, 4},  {44, 5},  {43, 6},  {53, 7},  {52, 8},
-    {51, 9},  {61, 10}, {60, 11}, {59, 12}, {57, 15}, {19, 39}, {11, 40}, {3, 42},
-    {42, 16}, {34, 17}, {26, 18}, {18, 19}, {10, 20}, {2, 21},  {29, 28}, {28, 29},
-    {4, 30},  {21, 31}, {20, 32}, {12, 33}, {13, 34}, {5, 35},  {27, 41},
-};
-
 constexpr uint64_t kKnobLines = 3ULL << 62;
 
 std::atomic<int> g_key_fd{-1};
@@ -63,14 +51,32 @@ uint64_t transfer_key_word(int* result)
     return word;
 }
 
+// knob_decode's step, with the driver's tables lock held.
+int knob_decode_locked(drv_key_t* driver, uint64_t word)
+{
+    driver->knob_history = ((driver->knob_history << 4) & 0xFF0) | static_cast<int>(word >> 60);
+    for (int i = 0; i < 3; ++i) {
+        if (driver->knob_history == driver->knob_patterns[i]) {
+            driver->knob_history = 0;
+            return 14;
+        }
+        if (driver->knob_history == driver->knob_patterns[i + 3]) {
+            driver->knob_history = 0;
+            return 13;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 drv_key_zev_t::drv_key_zev_t() { build_tables(); }
 
 void drv_key_zev_t::build_tables()
 {
+    std::lock_guard<std::mutex> hold(tables_lock);
     word_table.clear();
-    for (const word_entry_t& e : kWordTable) {
+    for (const panel_key_bit_t& e : PANEL_KEY_BITS) {
         word_table[DRV_KEY_NONE & ~(1ULL << e.bit)] = e.raw_code;
     }
     knob_history = 0;
@@ -158,27 +164,18 @@ int drv_key_scan(drv_key_t* driver, int* kind)
     if (word == 0) {
         return 0;
     }
+    std::lock_guard<std::mutex> hold(driver->tables_lock);
     auto hit = driver->word_table.find(word | kKnobLines);  // the knob's lines do not disturb a key
     if (hit != driver->word_table.end()) {
         return hit->second;
     }
-    return knob_decode(driver, word);
+    return knob_decode_locked(driver, word);
 }
 
 int knob_decode(drv_key_t* driver, uint64_t word)
 {
-    driver->knob_history = ((driver->knob_history << 4) & 0xFF0) | static_cast<int>(word >> 60);
-    for (int i = 0; i < 3; ++i) {
-        if (driver->knob_history == driver->knob_patterns[i]) {
-            driver->knob_history = 0;
-            return 14;
-        }
-        if (driver->knob_history == driver->knob_patterns[i + 3]) {
-            driver->knob_history = 0;
-            return 13;
-        }
-    }
-    return 0;
+    std::lock_guard<std::mutex> hold(driver->tables_lock);
+    return knob_decode_locked(driver, word);
 }
 
 int key_task_init(int)
@@ -229,5 +226,7 @@ void* key_task(void*)
 void drv_key_reset_scan_state()
 {
     g_scan = scan_state_t{};
-    drv_get_key()->knob_history = 0;
+    drv_key_t* key = drv_get_key();
+    std::lock_guard<std::mutex> hold(key->tables_lock);
+    key->knob_history = 0;
 }

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <mutex>
 
 // The word with no key held; a held key's bit reads 0.
 constexpr uint64_t DRV_KEY_NONE = ~0ULL;
@@ -25,9 +26,14 @@ class drv_key_t {
 public:
     drv_key_t() = default;
     virtual ~drv_key_t() = default;
-    // Slot 0: the word table, the knob history and patterns.
+    // Slot 0: the word table, the knob history and patterns, built under
+    // tables_lock.
     virtual void build_tables() = 0;
 
+    // Taken by the table build and around each scan's lookup and knob
+    // decode: the driver start-up rebuilds the tables while the key task
+    // may already scan.
+    std::mutex tables_lock;
     std::map<uint64_t, int> word_table;  // word with one key's bit at 0 -> raw code
     int knob_history = 0;                // the last three top nibbles, newest lowest
     int knob_patterns[6] = {};           // the first three give raw code 14, the others 13

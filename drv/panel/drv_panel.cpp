@@ -33,6 +33,13 @@ public:
         io.sysfs_set(panel_gpio_file(PANEL_GPIO_LED_ENABLE), "1");
         io.sysfs_set(std::string(PANEL_GPIO_DIR) + "export", std::to_string(PANEL_GPIO_LED_LATCH));
         io.sysfs_set(panel_gpio_file(PANEL_GPIO_LED_LATCH, "direction"), "out");
+        // A bring-up run again replaces the descriptors of the one before.
+        if (latch_fd_ >= 0) {
+            io.sysfs_close(latch_fd_);
+        }
+        if (spi_fd_ >= 0) {
+            io.spi_close(spi_fd_);
+        }
         latch_fd_ = io.sysfs_open(panel_gpio_file(PANEL_GPIO_LED_LATCH));
         spi_fd_ = io.spi_open(PANEL_KEY_LED_SPI);
         panel_io_t::spi_settings_t settings;

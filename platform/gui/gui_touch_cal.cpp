@@ -6,9 +6,11 @@
 
 int GUI_TOUCH_Calibrate(int axis, int screen_a, int screen_b, int raw_a, int raw_b) {
     if (axis != 0 && axis != 1) return 1;
-    if (std::abs(raw_b - raw_a) <= 19 || std::abs(screen_b - screen_a) <= 19) return 1;
+    // In 64 bits: the points may span any ints.
+    const long long d_raw = static_cast<long long>(raw_b) - raw_a;
+    const long long d_screen = static_cast<long long>(screen_b) - screen_a;
+    if (std::llabs(d_raw) <= 19 || std::llabs(d_screen) <= 19) return 1;
     const int last = (axis == 0 ? gui::screen_x_size() : gui::screen_y_size()) - 1;
-    const long long d_raw = raw_b - raw_a, d_screen = screen_b - screen_a;
     int* cal = gui::ctx().touch_cal[axis];
     cal[0] = static_cast<int>(raw_a + (0LL - screen_a) * d_raw / d_screen);
     cal[1] = static_cast<int>(raw_a + (static_cast<long long>(last) - screen_a) * d_raw / d_screen);

@@ -2,12 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,17 +28,77 @@ namespace {
 constexpr uint64_t kKnobBits = 3ULL << 62;
 constexpr int kKnobRest = 0xF;  // the top nibble at rest (both encoder lines and keys 7, 8 up)
 // The encoder states of one detent, as the word's top nibble.
-constexpr int kDetentUp[] = {0xB, 0x3, 0x7};    // towards raw code 14
-constexpr int kDetentDown[] = {0x7, 0x3, 0xB};  // towards raw code 13
+constexpr int kDetentUp[] = {0x7, 0x3, 0xB};    // towards raw code 13, UI key 19
+constexpr int kDetentDown[] = {0xB, 0x3, 0x7};  // towards raw code 14, UI key 20
 // Every word is held for two scans: the scan that leaves a word reports
 // it, and only the next one takes the new word in.
 constexpr int kScansPerWord = 2;
 
-// The touch panel's readings at its edges: raw X 3945 at the left and 155
-// at the right edge of the screen, raw Y 220 at the top and 3720 at the
-// bottom, as the panel's default points give them.
-constexpr int kRawXLeft = 3945, kRawXRight = 155;
-constexpr int kRawYTop = 220, kRawYBottom = 3720;
+// Keeps the newest SIM_PANEL_JOURNAL_SIZE entries.
+template <typename T>
+void push_ring(std::deque<T>& ring, T entry)
+{
+    ring.push_back(std::move(entry));
+    if (ring.size() > SIM_PANEL_JOURNAL_SIZE) {
+        ring.pop_front();
+    }
+}
+
+// The entries of a ring that were added since `count` was mark, as many of
+// them as it still keeps.
+template <typename T>
+std::vector<T> newest_since(const std::deque<T>& ring, size_t count, size_t mark)
+{
+    size_t n = count > mark ? count - mark : 0;
+    n = n < ring.size() ? n : ring.size();
+    return std::vector<T>(ring.end() - static_cast<long>(n), ring.end());
+}
+
+// A whole decimal number within lo..hi.
+bool parse_int(const std::string& text, long lo, long hi, int* value)
+{
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < lo || v > hi) {
+        return false;
+    }
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// The bit of the key the command names next, "<name>" or "raw <code>";
+// -1 with the refusal in *why for none.
+int read_key(std::istream& in, std::string* why)
+{
+    std::string name;
+    in >> name;
+    int bit = -1;
+    if (name == "raw") {
+        std::string code;
+        in >> code;
+        int raw_code = 0;
+        bit = parse_int(code, INT_MIN, INT_MAX, &raw_code) ? sim_panel_key_bit_of_code(raw_code) : -1;
+        name += " " + code;
+    } else {
+        bit = sim_panel_key_bit(name);
+    }
+    if (bit < 0) {
+        *why = "error unknown key " + name;
+    }
+    return bit;
+}
+
+// Sends an answer to a sender's address (the bytes of its sockaddr_un);
+// a sender that no longer listens misses it.
+void send_answer(int sock, const std::string& to, const std::string& text)
+{
+    (void)::sendto(sock, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(to.data()),
+                   static_cast<socklen_t>(to.size()));
+}
 
 // Writes text as path through a temporary file of a unique name beside it,
 // renamed over the target. On a failure the temporary file goes and the
@@ -111,7 +173,7 @@ sim_panel_t::~sim_panel_t()
         (void)!::write(stop_pipe_[1], &stop, 1);
         input_thread_.join();
     }
-    for (int fd : stop_pipe_) {
+    for (int fd : {stop_pipe_[0], stop_pipe_[1], sock_}) {
         if (fd >= 0) {
             ::close(fd);
         }
@@ -123,10 +185,7 @@ sim_panel_t::~sim_panel_t()
 
 void sim_panel_t::bounded_log_t::add(const std::string& folder, const std::string& name, const std::string& line)
 {
-    ring.push_back(line);
-    if (ring.size() > SIM_PANEL_JOURNAL_SIZE) {
-        ring.pop_front();
-    }
+    push_ring(ring, line);
     if (!plat_make_dirs(folder)) {
         return;
     }
@@ -196,6 +255,7 @@ void sim_panel_t::spi_close(int fd)
 int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
 {
     file_t file;
+    const long long began_us = monotonic_us();
     {
         std::lock_guard<std::mutex> guard(lock_);
         auto it = files_.find(fd);
@@ -243,7 +303,7 @@ int sim_panel_t::spi_transfer(int fd, const spi_transfer_t& t)
         bus_clash_ = false;
     }
     if (t.length == 8 && !clashed) {
-        const uint64_t word = scan_locked();
+        const uint64_t word = scan_locked(began_us);
         if (rx) {
             for (size_t i = 0; i < 8; ++i) {
                 rx[i] = static_cast<uint8_t>(word >> (8 * i));
@@ -273,9 +333,18 @@ uint64_t sim_panel_t::compose_word(uint64_t held, int knob) const
     return (~held & ~kKnobBits) | (static_cast<uint64_t>(knob >> 2) << 62);
 }
 
-void sim_panel_t::queue_word_locked(uint64_t word, int scans)
+void sim_panel_t::queue_word_locked(uint64_t word, long long hold_us)
 {
-    changes_.push_back(change_t{word, scans});
+    keys_.changes.push_back(change_t{word, kScansPerWord, hold_us, {}});
+}
+
+void sim_panel_t::answer_locked(replies_t* replies, size_t* waiting, const std::string& text)
+{
+    for (const std::string& to : *replies) {
+        send_answer(sock_, to, text);
+    }
+    *waiting -= replies->size();
+    replies->clear();
 }
 
 void sim_panel_t::read_held_at_start_locked()
@@ -295,15 +364,28 @@ void sim_panel_t::read_held_at_start_locked()
     word_ = compose_word(held_, kKnobRest);
 }
 
-uint64_t sim_panel_t::scan_locked()
+uint64_t sim_panel_t::scan_locked(long long began_us)
 {
     read_held_at_start_locked();
     const uint64_t word = word_;
-    if (++scans_seen_ >= scans_needed_ && !changes_.empty()) {
-        word_ = changes_.front().word;
-        scans_needed_ = changes_.front().scans;
+    ++scans_seen_;
+    if (scans_seen_ == 1) {
+        answer_locked(&word_replies_, &keys_.replies, "ok");
+    }
+    // A held word's time runs from the start of its third scan: the
+    // scanner times a hold from its second scan, which had ended by then.
+    if (scans_seen_ == 3) {
+        hold_from_us_ = began_us;
+    }
+    const bool held_long_enough = hold_us_ < 0 || (scans_seen_ >= 3 && began_us - hold_from_us_ >= hold_us_);
+    if (scans_seen_ >= scans_needed_ && held_long_enough && !keys_.changes.empty()) {
+        change_t& next = keys_.changes.front();
+        word_ = next.word;
+        scans_needed_ = next.scans;
+        hold_us_ = next.hold_us;
+        word_replies_ = std::move(next.replies);
         scans_seen_ = 0;
-        changes_.pop_front();
+        keys_.changes.pop_front();
     }
     return word;
 }
@@ -316,10 +398,10 @@ uint32_t sim_panel_t::convert_locked(uint32_t command)
     screen_size(&width, &height);
     int raw = 0;  // no pen: the plate reads nothing
     if (command == PANEL_TOUCH_CONVERT_X) {
-        raw = !pen_.down ? 0 : (pen_.raw ? pen_.x : pen_raw(pen_.x, width, kRawXLeft, kRawXRight));
+        raw = !pen_.down ? 0 : (pen_.raw ? pen_.x : pen_raw(pen_.x, width, PANEL_TOUCH_DEFAULT_X0, PANEL_TOUCH_DEFAULT_X_SIZE));
         axes_read_ |= 1;
     } else if (command == PANEL_TOUCH_CONVERT_Y) {
-        raw = !pen_.down ? 0 : (pen_.raw ? pen_.y : pen_raw(pen_.y, height, kRawYTop, kRawYBottom));
+        raw = !pen_.down ? 0 : (pen_.raw ? pen_.y : pen_raw(pen_.y, height, PANEL_TOUCH_DEFAULT_Y0, PANEL_TOUCH_DEFAULT_Y_SIZE));
         axes_read_ |= 2;
     } else {
         return 0;
@@ -333,7 +415,7 @@ uint32_t sim_panel_t::convert_locked(uint32_t command)
 
 bool sim_panel_t::pen_change_ready_locked() const
 {
-    return pen_seen_ && !pen_changes_.empty();
+    return pen_seen_ && !pens_.changes.empty();
 }
 
 // ---- sysfs -------------------------------------------------------------------
@@ -356,7 +438,8 @@ void sim_panel_t::line_written_locked(const std::string& path, const std::string
         const int level = value.compare(0, 1, "1") == 0 ? 1 : 0;
         if (level == 1 && latch_level_ == 0) {
             latched_ = shifted_;
-            latched_words_.push_back(latched_);
+            push_ring(latched_words_, latched_);
+            ++latched_count_;
         }
         latch_level_ = level;
     } else if (path.compare(0, strlen(PANEL_BUZZER_PWM_DIR), PANEL_BUZZER_PWM_DIR) == 0) {
@@ -365,7 +448,8 @@ void sim_panel_t::line_written_locked(const std::string& path, const std::string
             const bool sounding = !sounds_.empty() && sounds_.back().end_us == 0;
             if (on && !sounding) {
                 auto freq = sysfs_.find(std::string(PANEL_BUZZER_PWM_DIR) + "period_freq");
-                sounds_.push_back(sound_t{freq == sysfs_.end() ? 0 : atoi(freq->second.c_str()), monotonic_us(), 0});
+                push_ring(sounds_, sound_t{freq == sysfs_.end() ? 0 : atoi(freq->second.c_str()), monotonic_us(), 0});
+                ++sounds_count_;
             } else if (!on && sounding) {
                 sounds_.back().end_us = monotonic_us();
             }
@@ -440,15 +524,16 @@ int sim_panel_t::sysfs_poll_edge(int fd, int timeout_ms)
         }
         // The reader waits for the line again: the next pen change happens now.
         if (pen_line && timeout_ms != 0 && pen_change_ready_locked()) {
-            const pen_t next = pen_changes_.front();
-            pen_changes_.pop_front();
-            if (next.down != pen_.down) {
+            pen_change_t next = std::move(pens_.changes.front());
+            pens_.changes.pop_front();
+            if (next.pen.down != pen_.down) {
                 ++pen_events_;
                 pen_seen_ = false;
                 axes_read_ = 0;
             }
-            pen_ = next;
+            pen_ = next.pen;
             dump_locked();
+            answer_locked(&next.replies, &pens_.replies, "ok");
             continue;
         }
         if (timeout_ms == 0) {
@@ -490,63 +575,138 @@ void sim_panel_t::sysfs_close(int fd)
 
 // ---- inputs -------------------------------------------------------------------
 
-void sim_panel_t::input(const std::string& command)
+std::string sim_panel_t::input(const std::string& command)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    apply_input_locked(command);
+    const std::string refused = apply_input_locked(command, "");
     changed_.notify_all();
+    return refused;
 }
 
-void sim_panel_t::apply_input_locked(const std::string& command)
+std::string sim_panel_t::apply_input_locked(const std::string& command, const std::string& reply_to)
 {
     read_held_at_start_locked();
     std::istringstream in(command);
     std::string verb;
     in >> verb;
-    if (verb == "down" || verb == "up") {
-        std::string name;
-        in >> name;
-        const int bit = sim_panel_key_bit(name);
-        if (bit < 0) {
-            return;
-        }
-        const uint64_t held = verb == "down" ? held_ | 1ULL << bit : held_ & ~(1ULL << bit);
-        if (held != held_) {
-            held_ = held;
-            queue_word_locked(compose_word(held_, kKnobRest), kScansPerWord);
-        }
-    } else if (verb == "knob") {
-        long n = 0;
-        if (!(in >> n) || n == 0) {
-            return;
+    if (verb == "down" || verb == "up" || verb == "tap" || verb == "hold" || verb == "knob") {
+        return apply_key_input_locked(verb, in, reply_to);
+    }
+    if (verb == "touch" || verb == "untouch") {
+        return apply_pen_input_locked(verb, in, reply_to);
+    }
+    return "error unknown command " + verb;
+}
+
+std::string sim_panel_t::apply_key_input_locked(const std::string& verb, std::istream& in, const std::string& reply_to)
+{
+    if (keys_.full()) {
+        return "error busy";
+    }
+    if (verb == "knob") {
+        std::string text;
+        in >> text;
+        int n = 0;
+        if (!parse_int(text, -SIM_PANEL_KNOB_MAX, SIM_PANEL_KNOB_MAX, &n) || n == 0) {
+            return "error knob takes 1 to " + std::to_string(SIM_PANEL_KNOB_MAX) + " detents either way";
         }
         const int* states = n > 0 ? kDetentUp : kDetentDown;
-        for (long d = 0; d < (n > 0 ? n : -n); ++d) {
+        for (int d = 0; d < (n > 0 ? n : -n); ++d) {
             for (int i = 0; i < 3; ++i) {
-                queue_word_locked(compose_word(held_, states[i]), kScansPerWord);
+                queue_word_locked(compose_word(held_, states[i]));
             }
-            queue_word_locked(compose_word(held_, kKnobRest), kScansPerWord);
+            queue_word_locked(compose_word(held_, kKnobRest));
         }
-    } else if (verb == "touch") {
-        int x = 0, y = 0;
-        if (!(in >> x >> y)) {
-            return;
+    } else {
+        std::string why;
+        const int bit = read_key(in, &why);
+        if (bit < 0) {
+            return why;
         }
-        if (pen_queued_down_ && !pen_changes_.empty()) {
-            pen_changes_.back().x = x;  // still waiting to go down: down here instead
-            pen_changes_.back().y = y;
-        } else if (pen_queued_down_) {
-            pen_ = pen_t{true, false, x, y};  // the pen moves while down: no edge
+        const uint64_t key = 1ULL << bit;
+        if (verb == "down" || verb == "up") {
+            const uint64_t held = verb == "down" ? held_ | key : held_ & ~key;
+            if (held != held_) {
+                held_ = held;
+                queue_word_locked(compose_word(held_, kKnobRest));
+            }
         } else {
-            pen_changes_.push_back(pen_t{true, false, x, y});
+            int ms = -1;
+            if (verb == "hold") {
+                std::string text;
+                in >> text;
+                if (!parse_int(text, 0, SIM_PANEL_HOLD_MAX_MS, &ms)) {
+                    return "error hold takes 0 to " + std::to_string(SIM_PANEL_HOLD_MAX_MS) + " ms";
+                }
+            }
+            if ((held_ & key) != 0) {
+                return "error the key is held";
+            }
+            // Pressed and released at once: the press is seen whatever
+            // comes between the two.
+            queue_word_locked(compose_word(held_ | key, kKnobRest), ms < 0 ? -1 : ms * 1000LL);
+            queue_word_locked(compose_word(held_, kKnobRest));
+        }
+    }
+    // Answered once a scan read the last change queued now.
+    if (!reply_to.empty()) {
+        ++keys_.replies;
+        if (!keys_.changes.empty()) {
+            keys_.changes.back().replies.push_back(reply_to);
+        } else if (scans_seen_ == 0) {
+            word_replies_.push_back(reply_to);
+        } else {
+            replies_t now{reply_to};
+            answer_locked(&now, &keys_.replies, "ok");
+        }
+    }
+    return "";
+}
+
+std::string sim_panel_t::apply_pen_input_locked(const std::string& verb, std::istream& in, const std::string& reply_to)
+{
+    if (pens_.full()) {
+        return "error busy";
+    }
+    if (verb == "touch") {
+        std::string first, second, third;
+        in >> first >> second;
+        const bool raw = first == "raw";
+        if (raw) {
+            in >> third;
+        }
+        const long lo = raw ? 0 : INT_MIN;
+        const long hi = raw ? PANEL_TOUCH_RAW_MAX : INT_MAX;
+        pen_t pen{true, raw, 0, 0};
+        if (!parse_int(raw ? second : first, lo, hi, &pen.x) || !parse_int(raw ? third : second, lo, hi, &pen.y)) {
+            return raw ? "error touch raw takes two readings 0 to " + std::to_string(PANEL_TOUCH_RAW_MAX)
+                       : "error touch takes a pixel x y";
+        }
+        if (pen_queued_down_ && !pens_.changes.empty()) {
+            pens_.changes.back().pen = pen;  // still waiting to go down: down here instead
+        } else if (pen_queued_down_) {
+            pen_ = pen;  // the pen moves while down: no edge
+        } else {
+            pens_.changes.push_back(pen_change_t{pen, {}});
         }
         pen_queued_down_ = true;
-    } else if (verb == "untouch") {
+    } else {
         if (pen_queued_down_) {
-            pen_changes_.push_back(pen_t{false, false, 0, 0});
+            pens_.changes.push_back(pen_change_t{pen_t{false, false, 0, 0}, {}});
         }
         pen_queued_down_ = false;
     }
+    // Answered once the last change queued is in force.
+    if (!reply_to.empty()) {
+        ++pens_.replies;
+        if (!pens_.changes.empty()) {
+            pens_.changes.back().replies.push_back(reply_to);
+        } else {
+            replies_t now{reply_to};
+            answer_locked(&now, &pens_.replies, "ok");
+        }
+    }
+    return "";
 }
 
 void sim_panel_t::start_input_locked()
@@ -581,14 +741,15 @@ void sim_panel_t::start_input_locked()
         return;
     }
     socket_path_ = path;
-    input_thread_ = std::thread(&sim_panel_t::serve_input, this, sock, stop_pipe_[0]);
+    sock_ = sock;
+    input_thread_ = std::thread(&sim_panel_t::serve_input, this, stop_pipe_[0]);
 }
 
-void sim_panel_t::serve_input(int sock, int stop)
+void sim_panel_t::serve_input(int stop)
 {
     char buffer[512];
     for (;;) {
-        pollfd fds[2] = {{sock, POLLIN, 0}, {stop, POLLIN, 0}};
+        pollfd fds[2] = {{sock_, POLLIN, 0}, {stop, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -598,12 +759,23 @@ void sim_panel_t::serve_input(int sock, int stop)
         if (fds[1].revents != 0) {
             break;
         }
-        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            input(std::string(buffer, static_cast<size_t>(n)));
+        sockaddr_un from{};
+        socklen_t from_length = sizeof from;
+        const ssize_t n = ::recvfrom(sock_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &from_length);
+        if (n <= 0) {
+            continue;
         }
+        // A sender without an address of its own gets no answer.
+        const std::string reply_to = from_length > sizeof(sa_family_t) && from_length <= sizeof from
+                                         ? std::string(reinterpret_cast<const char*>(&from), from_length)
+                                         : std::string();
+        std::lock_guard<std::mutex> guard(lock_);
+        const std::string refused = apply_input_locked(std::string(buffer, static_cast<size_t>(n)), reply_to);
+        if (!refused.empty() && !reply_to.empty()) {
+            send_answer(sock_, reply_to, refused);
+        }
+        changed_.notify_all();
     }
-    ::close(sock);
 }
 
 // ---- state ---------------------------------------------------------------------
@@ -611,10 +783,7 @@ void sim_panel_t::serve_input(int sock, int stop)
 void sim_panel_t::ui_message_sent(const std::string& line)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    ui_messages_.push_back(line);
-    if (ui_messages_.size() > SIM_PANEL_JOURNAL_SIZE) {
-        ui_messages_.erase(ui_messages_.begin());
-    }
+    push_ring(ui_messages_, line);
     if (!plat_make_dirs(panel_dir())) {
         return;
     }
@@ -650,7 +819,7 @@ void sim_panel_t::dump_locked()
     }
     state << "buzzer.run=" << value(std::string(PANEL_BUZZER_PWM_DIR) + "run") << '\n'
           << "buzzer.period_freq=" << value(std::string(PANEL_BUZZER_PWM_DIR) + "period_freq") << '\n'
-          << "buzzer.sounds=" << sounds_.size() << '\n'
+          << "buzzer.sounds=" << sounds_count_ << '\n'
           << "backlight=" << value(panel_gpio_file(PANEL_GPIO_BACKLIGHT)) << '\n'
           << "touch.pen=" << (pen_.down ? 1 : 0) << '\n'
           << "touch.conversions=" << conversions_ << '\n';
@@ -671,13 +840,25 @@ uint64_t sim_panel_t::key_word()
 size_t sim_panel_t::key_changes_pending()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return changes_.size();
+    return keys_.changes.size();
 }
 
 std::vector<uint32_t> sim_panel_t::latched_words()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return latched_words_;
+    return std::vector<uint32_t>(latched_words_.begin(), latched_words_.end());
+}
+
+size_t sim_panel_t::latched_count()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return latched_count_;
+}
+
+std::vector<uint32_t> sim_panel_t::latched_since(size_t mark)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return newest_since(latched_words_, latched_count_, mark);
 }
 
 uint32_t sim_panel_t::led_word()
@@ -689,7 +870,25 @@ uint32_t sim_panel_t::led_word()
 std::vector<sim_panel_t::sound_t> sim_panel_t::sounds()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return sounds_;
+    return std::vector<sound_t>(sounds_.begin(), sounds_.end());
+}
+
+size_t sim_panel_t::sounds_count()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return sounds_count_;
+}
+
+std::vector<sim_panel_t::sound_t> sim_panel_t::sounds_since(size_t mark)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return newest_since(sounds_, sounds_count_, mark);
+}
+
+size_t sim_panel_t::open_files()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return files_.size();
 }
 
 std::string sim_panel_t::sysfs_value(const std::string& path)
@@ -715,7 +914,7 @@ void sim_panel_t::pen_at_raw(int x, int y)
 std::vector<std::string> sim_panel_t::ui_messages()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return ui_messages_;
+    return std::vector<std::string>(ui_messages_.begin(), ui_messages_.end());
 }
 
 // ---- frame buffer ------------------------------------------------------------

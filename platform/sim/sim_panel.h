@@ -22,9 +22,10 @@
 // of the key word or the pen is held until the drivers have seen it: each
 // key word (a key's change, each of a knob detent's three encoder states
 // and its rest) for two scans, as the scanner reports a word at the scan
-// that leaves it and takes the new one in at the next; a pen change until a
-// reading of both axes was taken and the reader waits for the pen line
-// again.
+// that leaves it and takes the new one in at the next (a held key's word
+// also for its time); a pen change until a reading of both axes was taken
+// and the reader waits for the pen line again. The socket's senders get
+// their answers as the protocol says.
 // Files under "<sim root>panel/":
 // - "state.txt": "led.word=0x%08x", then "led<id>=<0|1>" for each LED,
 //   "buzzer.run", "buzzer.period_freq", "buzzer.sounds" (times the run line
@@ -54,6 +55,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <istream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -61,6 +63,7 @@
 #include <vector>
 
 #include "platform/panel_io.h"
+#include "platform/sim/sim_panel_input.h"
 
 constexpr size_t SIM_PANEL_JOURNAL_SIZE = 1000;
 
@@ -90,22 +93,32 @@ public:
     void fb_close(int fd) override;
 
     // For tests in process.
-    // One command of the input protocol, as the socket takes it.
-    void input(const std::string& command);
+    // One command of the input protocol, as the socket takes it: "" when
+    // taken, else the refusal ("error <why>").
+    std::string input(const std::string& command);
     // The key word the next scan reads, and the changes still held back.
     uint64_t key_word();
     size_t key_changes_pending();
-    // Every LED word latched, oldest first, and the one on the LEDs now.
+    // The newest SIM_PANEL_JOURNAL_SIZE LED words latched, oldest first;
+    // how many were latched in all; those latched since that count was
+    // mark (as many of them as are still kept); the word on the LEDs now.
     std::vector<uint32_t> latched_words();
+    size_t latched_count();
+    std::vector<uint32_t> latched_since(size_t mark);
     uint32_t led_word();
-    // Each sound of the buzzer: its frequency and the monotonic
-    // microseconds it began and ended (end 0 while it sounds).
+    // The newest SIM_PANEL_JOURNAL_SIZE sounds of the buzzer: each one's
+    // frequency and the monotonic microseconds it began and ended (end 0
+    // while it sounds); how many began in all; those since that was mark.
     struct sound_t {
         int frequency;
         long long begin_us;
         long long end_us;
     };
     std::vector<sound_t> sounds();
+    size_t sounds_count();
+    std::vector<sound_t> sounds_since(size_t mark);
+    // The descriptors of its devices and files open now.
+    size_t open_files();
     // The value last written to a sysfs file (its absolute name), "" none.
     std::string sysfs_value(const std::string& path);
     int touch_conversions();
@@ -118,14 +131,29 @@ private:
         std::string path;  // the instrument's absolute name
         spi_settings_t spi;
     };
+    // The addresses of senders waiting for an answer.
+    using replies_t = std::vector<std::string>;
     struct change_t {
         uint64_t word;
-        int scans;  // scans that must read it before the next change
+        int scans;           // scans that must read it before the next change
+        long long hold_us;   // and the time it is held for, -1 for none
+        replies_t replies;   // answered at the first scan that reads it
     };
     struct pen_t {
         bool down;
         bool raw;  // x and y are the readings themselves
         int x, y;
+    };
+    struct pen_change_t {
+        pen_t pen;
+        replies_t replies;  // answered when it is in force
+    };
+    // A queue of changes that is answered at their end.
+    template <typename change>
+    struct input_queue_t {
+        std::deque<change> changes;
+        size_t replies = 0;  // answers waiting on them
+        bool full() const { return changes.size() + replies >= SIM_PANEL_INPUT_QUEUE; }
     };
     // A log file under "panel/" that grows by appended lines and is written
     // anew with the newest lines once it holds as many again.
@@ -138,12 +166,15 @@ private:
 
     int open_locked(const std::string& path);
     void start_input_locked();
-    void serve_input(int sock, int stop);
-    void apply_input_locked(const std::string& command);
+    void serve_input(int stop);
+    std::string apply_input_locked(const std::string& command, const std::string& reply_to);
+    std::string apply_key_input_locked(const std::string& verb, std::istream& in, const std::string& reply_to);
+    std::string apply_pen_input_locked(const std::string& verb, std::istream& in, const std::string& reply_to);
+    void answer_locked(replies_t* replies, size_t* waiting, const std::string& text);
     void read_held_at_start_locked();
     uint64_t compose_word(uint64_t held, int knob) const;
-    void queue_word_locked(uint64_t word, int scans);
-    uint64_t scan_locked();
+    void queue_word_locked(uint64_t word, long long hold_us = -1);
+    uint64_t scan_locked(long long began_us);
     uint32_t convert_locked(uint32_t command);
     bool pen_change_ready_locked() const;
     void write_sysfs_locked(const std::string& path, const std::string& value);
@@ -161,7 +192,10 @@ private:
     uint64_t word_ = ~0ULL;        // the word scans read now
     int scans_seen_ = 0;           // scans that read it
     int scans_needed_ = 1;
-    std::deque<change_t> changes_;
+    long long hold_us_ = -1;       // its time held from the scan after its second, -1 none
+    long long hold_from_us_ = 0;   // when that scan began
+    replies_t word_replies_;       // answered at its first scan
+    input_queue_t<change_t> keys_;
     uint64_t held_ = 0;            // keys held once the queued changes are through (bit set = held)
 
     // The key/LED port's wire: transfers on it now, and whether two overlapped.
@@ -172,22 +206,24 @@ private:
     uint32_t shifted_ = 0;
     uint32_t latched_ = 0;
     int latch_level_ = 0;
-    std::vector<uint32_t> latched_words_;
+    std::deque<uint32_t> latched_words_;
+    size_t latched_count_ = 0;
 
     // Touch.
     pen_t pen_{false, false, 0, 0};
     bool pen_seen_ = true;         // both axes were read since the last change
     int axes_read_ = 0;            // bit 0 X, bit 1 Y since the last change
-    std::deque<pen_t> pen_changes_;
+    input_queue_t<pen_change_t> pens_;
     bool pen_queued_down_ = false;
     int pen_events_ = 0;
     int conversions_ = 0;
 
     // Buzzer and backlight.
-    std::vector<sound_t> sounds_;
+    std::deque<sound_t> sounds_;
+    size_t sounds_count_ = 0;
     bounded_log_t buzzer_log_;
 
-    std::vector<std::string> ui_messages_;
+    std::deque<std::string> ui_messages_;
     std::string written_state_;    // the folder, a line end and the text its state.txt holds
     long long fb_flushes_ = 0;
 
@@ -195,6 +231,7 @@ private:
     bool input_started_ = false;
     bool stopping_ = false;
     std::string socket_path_;
+    int sock_ = -1;
     int stop_pipe_[2] = {-1, -1};
     std::thread input_thread_;
 };

@@ -1,11 +1,14 @@
 // The key scanner in process over the simulated panel: the knob decoder's
 // patterns (in step and out of step by one or two states, a fresh start
-// after each match), and the scans that turn key word changes into short
-// presses: a key, a second key ending the first, detents both ways, a key
-// held while the knob turns.
+// after each match), the scans that turn key word changes into short
+// presses (a key, a second key ending the first, detents both ways, a key
+// held while the knob turns), and a rebuild of the tables while another
+// thread scans.
 #include "drv/panel/drv_key.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,27 +51,37 @@ TEST(DrvKey, TheKnobDecoderMatchesThreeStatesInEitherDirection)
     }
 }
 
-TEST(DrvKey, ScansTurnChangesIntoShortPresses)
+// Scans until the panel has no change left, and two more; the events.
+std::vector<std::string> scan_all(drv_key_t* key)
 {
-    vek_test::temp_app_dir dir(false);
+    std::vector<std::string> events;
+    for (int extra = 0; extra < 3;) {
+        int kind = 0;
+        const int code = drv_key_scan(key, &kind);
+        if (code != 0) {
+            events.push_back(std::to_string(code) + (kind == DRV_KEY_SHORT ? "" : " long"));
+        }
+        extra += sim_panel().key_changes_pending() == 0 ? 1 : 0;
+    }
+    return events;
+}
+
+// The key driver over the panel of a fresh folder, scanned until the
+// panel is at rest.
+drv_key_t* key_at_rest(const vek_test::temp_app_dir& dir)
+{
     plat_set_app_dir(dir.path());
     key_spi_open();
     drv_key_reset_scan_state();
     drv_key_t* key = drv_get_key();
-    // Scans until the panel has no change left, and two more; the events.
-    auto scan_all = [key] {
-        std::vector<std::string> events;
-        for (int extra = 0; extra < 3;) {
-            int kind = 0;
-            const int code = drv_key_scan(key, &kind);
-            if (code != 0) {
-                events.push_back(std::to_string(code) + (kind == DRV_KEY_SHORT ? "" : " long"));
-            }
-            extra += sim_panel().key_changes_pending() == 0 ? 1 : 0;
-        }
-        return events;
-    };
-    scan_all();
+    scan_all(key);
+    return key;
+}
+
+TEST(DrvKey, ScansTurnChangesIntoShortPresses)
+{
+    vek_test::temp_app_dir dir(false);
+    drv_key_t* key = key_at_rest(dir);
 
     struct scan_case {
         std::vector<std::string> inputs;
@@ -78,8 +91,8 @@ TEST(DrvKey, ScansTurnChangesIntoShortPresses)
         {{"down 5", "up 5"}, {"8"}},
         {{"down mod", "down sweep", "up mod", "up sweep"}, {"28", "29"}},  // the second key ends the first
         {{"down soft1", "down knob", "up soft1", "up knob"}, {"16", "15"}},
-        {{"knob 2"}, {"14", "14"}},
-        {{"knob -1"}, {"13"}},
+        {{"knob 2"}, {"13", "13"}},  // up
+        {{"knob -1"}, {"14"}},       // down
         // The knob's lines do not hide a held key: each encoder state reads as it.
         {{"down soft6", "knob 1", "up soft6"}, {"21", "21", "21", "21", "21"}},
     };
@@ -87,8 +100,35 @@ TEST(DrvKey, ScansTurnChangesIntoShortPresses)
         for (const std::string& in : c.inputs) {
             sim_panel().input(in);
         }
-        EXPECT_EQ(scan_all(), c.events) << c.inputs.front();
+        EXPECT_EQ(scan_all(key), c.events) << c.inputs.front();
     }
+    plat_set_app_dir("");
+}
+
+// The driver start-up rebuilds the tables while the key task may already
+// scan: every scan's lookup sees a whole table.
+TEST(DrvKey, ARebuildOfTheTablesDuringScansLosesNoKey)
+{
+    vek_test::temp_app_dir dir(false);
+    drv_key_t* key = key_at_rest(dir);
+    std::atomic<bool> done{false};
+    std::thread rebuilds([key, &done] {
+        while (!done.load()) {
+            key->build_tables();
+        }
+    });
+    const int presses = 200;
+    std::vector<std::string> events;
+    for (int i = 0; i < presses; ++i) {
+        sim_panel().input("down 5");
+        sim_panel().input("up 5");
+        for (const std::string& e : scan_all(key)) {
+            events.push_back(e);
+        }
+    }
+    done.store(true);
+    rebuilds.join();
+    EXPECT_EQ(events, std::vector<std::string>(presses, "8"));
     plat_set_app_dir("");
 }
 

@@ -1,7 +1,8 @@
 // The front-panel output drivers over the simulated panel, read back from
 // the panel's own reading of its lines: the LED words latched on GPIO 15
-// (run modes, outputs, all LEDs, unmapped ids, save and restore), the
-// buzzer thread's timing stepped through its sleeper (one sound at a time,
+// (run modes, outputs, all LEDs, unmapped ids, save and restore), one set
+// of descriptors however often the LEDs are brought up, the buzzer
+// thread's timing stepped through its sleeper (one sound at a time,
 // a second request during a sound after it, nothing while disabled), and
 // the backlight line. The drivers know no file: what lands under "sim/" is
 // the simulation's.
@@ -26,12 +27,8 @@ protected:
     DrvPanel() : dir_(false) { plat_set_app_dir(dir_.path()); }
     ~DrvPanel() override { plat_set_app_dir(""); }
 
-    // The words latched since the mark.
-    std::vector<uint32_t> words_since(size_t mark)
-    {
-        std::vector<uint32_t> all = sim_panel().latched_words();
-        return std::vector<uint32_t>(all.begin() + static_cast<long>(mark), all.end());
-    }
+    // The words latched since the mark (a count of words latched).
+    std::vector<uint32_t> words_since(size_t mark) { return sim_panel().latched_since(mark); }
 
     vek_test::temp_app_dir dir_;
 };
@@ -39,7 +36,7 @@ protected:
 TEST_F(DrvPanel, TheBringUpSetsTheLinesAndSwitchesEveryLedOff)
 {
     drv_led_t* led = drv_get_led();
-    const size_t mark = sim_panel().latched_words().size();
+    const size_t mark = sim_panel().latched_count();
     led->init_hardware();
     EXPECT_EQ(sim_panel().sysfs_value(panel_gpio_file(PANEL_GPIO_LED_ENABLE)), "1");
     EXPECT_EQ(sim_panel().sysfs_value(panel_gpio_file(PANEL_GPIO_LED_ENABLE, "direction")), "out");
@@ -48,14 +45,28 @@ TEST_F(DrvPanel, TheBringUpSetsTheLinesAndSwitchesEveryLedOff)
     EXPECT_EQ(vek_test::read_file(dir_.file("sim/sys/class/gpio/gpio113/value")), "1");
 }
 
+TEST_F(DrvPanel, ABringUpRunAgainKeepsOneSetOfDescriptors)
+{
+    drv_led_t* led = drv_get_led();
+    led->init_hardware();
+    const size_t open = sim_panel().open_files();
+    for (int i = 0; i < 3; ++i) {
+        led->init_hardware();
+        EXPECT_EQ(sim_panel().open_files(), open) << i;
+    }
+    // The descriptors kept are the ones open: a word still reaches the LEDs.
+    led->set_led(13, 1);
+    EXPECT_EQ(sim_panel().led_word(), 0x02u);
+}
+
 TEST_F(DrvPanel, EachLedChangeLatchesOneWholeWord)
 {
     drv_led_t* led = drv_get_led();
     led->init_hardware();
-    size_t mark = sim_panel().latched_words().size();
+    size_t mark = sim_panel().latched_count();
     led->show_run_mode(1);
     EXPECT_EQ(words_since(mark), (std::vector<uint32_t>{0x00, 0x00, 0x08}));  // 10 off, 6 off, 8 on
-    mark = sim_panel().latched_words().size();
+    mark = sim_panel().latched_count();
     led->show_run_mode(7);   // no mode
     led->set_led(3, 1);      // no LED of the map
     led->show_wave_type(2);  // neither series has the wave-type LEDs
@@ -88,7 +99,7 @@ TEST_F(DrvPanel, RestoreReplaysEachSavedLedButTheAllLedsEntry)
     led->set_led(7, 0);
     led->set_led(9, 1);
     led->set_led(13, 0);
-    const size_t mark = sim_panel().latched_words().size();
+    const size_t mark = sim_panel().latched_count();
     led->restore_state();
     // In id order 6, 7, 8, 9, 10, 12, 13, 14, 15: one word each.
     EXPECT_EQ(words_since(mark),
@@ -142,15 +153,15 @@ TEST_F(DrvPanel, TheBuzzerSoundsOneRequestAtATime)
     EXPECT_EQ(sim_panel().sysfs_value(pwm + "duty_percent"), "50");
     beeper->set_enable(1);
     asleep(1);  // idle between two looks
-    const size_t heard = sim_panel().sounds().size();
+    const size_t heard = sim_panel().sounds_count();
 
     // Two clicks before the thread looks again sound once.
     beeper->beep();
     beeper->beep();
     wake();
     EXPECT_EQ(asleep(2).back(), 30000u);
-    std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds();
-    ASSERT_EQ(sounds.size(), heard + 1);
+    ASSERT_EQ(sim_panel().sounds_count(), heard + 1);
+    std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds_since(heard);
     EXPECT_EQ(sounds.back().frequency, 650);
     EXPECT_EQ(sounds.back().end_us, 0);  // sounding
 
@@ -160,10 +171,10 @@ TEST_F(DrvPanel, TheBuzzerSoundsOneRequestAtATime)
     EXPECT_EQ(asleep(3).back(), 100000u);
     wake();
     EXPECT_EQ(asleep(4).back(), 180000u);
-    sounds = sim_panel().sounds();
-    ASSERT_EQ(sounds.size(), heard + 2);
-    EXPECT_NE(sounds[heard].end_us, 0);
-    EXPECT_LE(sounds[heard].end_us, sounds[heard + 1].begin_us);
+    ASSERT_EQ(sim_panel().sounds_count(), heard + 2);
+    sounds = sim_panel().sounds_since(heard);
+    EXPECT_NE(sounds[0].end_us, 0);
+    EXPECT_LE(sounds[0].end_us, sounds[1].begin_us);
     EXPECT_EQ(sounds.back().frequency, 2160);
     wake();
     asleep(5);
@@ -175,7 +186,7 @@ TEST_F(DrvPanel, TheBuzzerSoundsOneRequestAtATime)
     beeper->tone();
     wake();
     asleep(6);
-    EXPECT_EQ(sim_panel().sounds().size(), heard + 2);
+    EXPECT_EQ(sim_panel().sounds_count(), heard + 2);
     EXPECT_EQ(sim_panel().sysfs_value(pwm + "period_freq"), "2160");  // nothing written either
 
     // The timeline holds each write with its time.

@@ -1,13 +1,15 @@
 // The front panel of the built instrument, driven over the simulated
-// panel's input socket (and the host tool) and read back from the recorder
-// of the UI's messages, the panel's state and timeline and the command
-// journal: every key of the panel gives its UI key once with one click
+// panel's input socket (and the host tool), each input answered once
+// applied, and read back from the recorder of the UI's messages, the
+// panel's state and timeline and the command journal: every key of the
+// panel, by name and by raw code, gives its UI key once with one click
 // while the beeper is on and none while off; a hold gives one long press
 // and nothing at its release; a second key during a hold ends the first;
 // knob detents both ways; the keys held at power-up; the LED word for the
 // outputs and run modes switched over VXI-11; touches at pixels as raw
-// readings that the default calibration maps back, and no reading on a
-// unit without touch; and keys, touches and LEDs all at once.
+// readings that the default calibration maps back, touches at raw
+// readings, and no reading on a unit without touch; and keys, touches and
+// LEDs all at once.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -36,16 +38,18 @@ using vek_test::temp_app_dir;
 
 struct key_t {
     const char* name;
+    int raw_code;
     int ui_key_id;
 };
-// The keys of the panel and the UI key each gives.
+// The keys of the panel, the raw code the scanner gives each and its UI key.
 const key_t kKeys[] = {
-    {"point", 7},     {"sign", 8},      {"0", 9},          {"1", 10},      {"2", 11},       {"3", 12},
-    {"4", 13},        {"5", 14},        {"6", 15},         {"7", 16},      {"8", 17},       {"9", 18},
-    {"knob", 21},     {"left", 39},     {"right", 40},     {"out2", 42},   {"soft1", 1},    {"soft2", 2},
-    {"soft3", 3},     {"soft4", 4},     {"soft5", 5},      {"soft6", 6},   {"mod", 31},     {"sweep", 32},
-    {"burst", 33},    {"param", 34},    {"utility", 35},   {"store", 36},  {"waveforms", 37}, {"channel", 38},
-    {"out1", 41},
+    {"point", 1, 7},      {"sign", 2, 8},      {"0", 3, 9},        {"1", 4, 10},       {"2", 5, 11},
+    {"3", 6, 12},         {"4", 7, 13},        {"5", 8, 14},       {"6", 9, 15},       {"7", 10, 16},
+    {"8", 11, 17},        {"9", 12, 18},       {"knob", 15, 21},   {"left", 39, 39},   {"right", 40, 40},
+    {"out2", 42, 42},     {"soft1", 16, 1},    {"soft2", 17, 2},   {"soft3", 18, 3},   {"soft4", 19, 4},
+    {"soft5", 20, 5},     {"soft6", 21, 6},    {"mod", 28, 31},    {"sweep", 29, 32},  {"burst", 30, 33},
+    {"param", 31, 34},    {"utility", 32, 35}, {"store", 33, 36},  {"waveforms", 34, 37}, {"channel", 35, 38},
+    {"out1", 41, 41},
 };
 
 class Vxi11Panel : public vek_test::vxi11_instrument_test<> {
@@ -53,15 +57,14 @@ protected:
     void SetUp() override { dir = std::make_unique<temp_app_dir>(true); }
     void TearDown() override { stop(); }
 
+    // One input, answered once the panel has applied it.
     void send(const std::string& command)
     {
-        ASSERT_EQ(sim_panel_input_send(dir->file("sim/panel/input.sock"), command), 0) << command;
+        std::string answer;
+        ASSERT_EQ(sim_panel_input_request(dir->file("sim/panel/input.sock"), command, &answer), 0)
+            << command << ": " << answer;
     }
-    void press(const std::string& key)
-    {
-        send("down " + key);
-        send("up " + key);
-    }
+    void press(const std::string& key) { send("tap " + key); }
     // The messages the UI would have been sent, once there are at least n.
     std::vector<std::string> messages(size_t n = 0)
     {
@@ -71,7 +74,7 @@ protected:
         return vek_test::split_lines(text);
     }
     std::map<std::string, std::string> panel() { return vek_test::state_fields(vek_test::read_file(dir->file("sim/panel/state.txt"))); }
-    int heard(int n) { return vek_test::panel_sounds_heard(*dir, n); }
+    int heard(int n) { return vek_test::panel_sounds_heard(dir->path(), n); }
     // Each sound in the buzzer's timeline: its frequency, begin and end.
     struct sound_t {
         int frequency;
@@ -127,10 +130,10 @@ TEST_F(Vxi11Panel, EachKeyGivesItsUiKeyOnceWithOneClickWhileTheBeeperIsOn)
         }
     }
 
-    // Off: the keys still go, and no click is asked for.
+    // Off: the keys still go, and no click is asked for. Each by its raw code.
     ASSERT_EQ(q("BUZZ OFF;*OPC?"), "1\n");
     for (const key_t& k : kKeys) {
-        press(k.name);
+        press("raw " + std::to_string(k.raw_code));
         expected.push_back("key " + std::to_string(k.ui_key_id));
     }
     EXPECT_EQ(messages(expected.size()), expected);
@@ -144,19 +147,18 @@ TEST_F(Vxi11Panel, EachKeyGivesItsUiKeyOnceWithOneClickWhileTheBeeperIsOn)
 TEST_F(Vxi11Panel, AHoldGivesOneLongPressAndASecondKeyEndsAPress)
 {
     start();
-    // Through the host tool: a hold of soft key 2, the release, a tap.
+    // Through the host tool: a hold of soft key 2 past a second, then a tap.
     const std::string tool = std::string(VEK_BINARY_DIR) + "/tools/panel_input";
     const std::string sim = dir->file("sim/");
     {
-        const char* argv[] = {tool.c_str(), sim.c_str(), "down soft2", nullptr};
+        const char* argv[] = {tool.c_str(), sim.c_str(), "hold soft2 1200", nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, tool.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(messages(1), (std::vector<std::string>{"long 2"}));  // after about a second
-    send("up soft2");
+    EXPECT_EQ(messages(1), (std::vector<std::string>{"long 2"}));
     press("left");
     EXPECT_EQ(messages(2), (std::vector<std::string>{"long 2", "key 39"}));  // nothing at the release
 
@@ -170,12 +172,12 @@ TEST_F(Vxi11Panel, AHoldGivesOneLongPressAndASecondKeyEndsAPress)
     press("right");
     EXPECT_EQ(messages(5), (std::vector<std::string>{"long 2", "key 39", "key 31", "key 32", "key 40"}));
 
-    // Knob detents, both ways: each one step.
+    // Knob detents, both ways: each one step, up towards UI key 19.
     send("knob 3");
     send("knob -2");
     press("0");
-    EXPECT_EQ(messages(11), (std::vector<std::string>{"long 2", "key 39", "key 31", "key 32", "key 40", "key 20",
-                                                      "key 20", "key 20", "key 19", "key 19", "key 9"}));
+    EXPECT_EQ(messages(11), (std::vector<std::string>{"long 2", "key 39", "key 31", "key 32", "key 40", "key 19",
+                                                      "key 19", "key 19", "key 20", "key 20", "key 9"}));
 }
 
 TEST_F(Vxi11Panel, SoftKeyOneHeldAtPowerUpFormatsAndRestarts)
@@ -268,6 +270,12 @@ TEST_F(Vxi11Panel, ATouchAtAPixelGivesRawReadingsThatMapBackToIt)
         EXPECT_EQ(state.Pressed, 0);
     }
     EXPECT_EQ(panel()["touch.conversions"], std::to_string(2 * n));
+
+    // At raw readings: the touch task posts them as read.
+    send("touch raw 1234 2345");
+    send("untouch");
+    n += 2;
+    EXPECT_EQ(messages(n)[n - 2], "touch 1234 2345");
     lcd_release();
     plat_set_app_dir("");
 }
@@ -280,8 +288,10 @@ TEST_F(Vxi11Panel, AUnitWithoutTouchReadsNoTouch)
     vek_test::write_file(glemma, text);
     start();
     EXPECT_TRUE(proc->wait_for_output("No Touch!\n", 10000));
-    send("touch 20 20");
-    send("untouch");
+    // No reader ever takes these: sent without waiting for an answer.
+    const std::string socket = dir->file("sim/panel/input.sock");
+    ASSERT_EQ(sim_panel_input_send(socket, "touch 20 20"), 0);
+    ASSERT_EQ(sim_panel_input_send(socket, "untouch"), 0);
     press("utility");
     EXPECT_EQ(messages(1), (std::vector<std::string>{"key 35"}));
     EXPECT_EQ(panel()["touch.conversions"], "0");

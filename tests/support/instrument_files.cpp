@@ -62,10 +62,10 @@ std::map<std::string, std::string> state_fields(const std::string& text)
     return fields;
 }
 
-int panel_sounds_heard(const temp_app_dir& dir, int n)
+int panel_sounds_heard(const std::string& app_dir, int n)
 {
     std::map<std::string, std::string> state;
-    read_file_when(dir.file("sim/panel/state.txt"), [&](const std::string& text) {
+    read_file_when(app_dir + "sim/panel/state.txt", [&](const std::string& text) {
         state = state_fields(text);
         return std::atoi(state["buzzer.sounds"].c_str()) >= n && state["buzzer.run"] == "0";
     });

@@ -31,9 +31,10 @@ vxi11_ports start_instrument(const temp_app_dir& dir, std::unique_ptr<instrument
 // The "<field>=<value>" lines of a state text (a line without '=' is
 // skipped), and those of "sim/fpga/state.txt" in the directory.
 std::map<std::string, std::string> state_fields(const std::string& text);
-// Waits (a while at most) until the simulated panel's buzzer has sounded
-// at least n times and is silent again: the number of sounds then.
-int panel_sounds_heard(const temp_app_dir& dir, int n);
+// Waits (a while at most) until the simulated panel's buzzer of the
+// application folder (with its trailing '/') has sounded at least n times
+// and is silent again: the number of sounds then.
+int panel_sounds_heard(const std::string& app_dir, int n);
 std::map<std::string, std::string> fpga_state(const temp_app_dir& dir);
 // Replaces the content of the first "<tag>...</tag>" after the anchors,
 // found one after the other; false when one is missing.

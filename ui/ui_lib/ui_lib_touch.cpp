@@ -7,15 +7,30 @@
 #include "dev/dev_types.h"
 #include "drv/panel/drv_lcd.h"
 #include "platform/gui/GUI.h"
+#include "platform/panel_io.h"
 #include "ui/ui_lib/ui_lib_message_box.h"
 
 namespace {
 
-constexpr int kDefaultX0 = 3945, kDefaultXSize = 155;
-constexpr int kDefaultY0 = 220, kDefaultYSize = 3720;
 constexpr int kCheckRange = 200;
 
 bool within(int value, int centre) { return value >= centre - kCheckRange && value <= centre + kCheckRange; }
+
+// Edge readings (raw at 0 and at size - 1) a sound calibration gives: each
+// within 200 of its default point.
+bool edges_sound(const ui_touch_adjust_record_t& r)
+{
+    return within(r.xMin, PANEL_TOUCH_DEFAULT_X0) && within(r.xMax, PANEL_TOUCH_DEFAULT_X_SIZE) &&
+           within(r.yMin, PANEL_TOUCH_DEFAULT_Y0) && within(r.yMax, PANEL_TOUCH_DEFAULT_Y_SIZE);
+}
+
+// (value - raw_0) * (size - 1) / (raw_last - raw_0) in 64 bits, truncated
+// toward zero: the calibration may span any ints.
+int map_axis(int value, int raw_0, int raw_last, int size)
+{
+    const long long span = static_cast<long long>(raw_last) - raw_0;
+    return static_cast<int>((static_cast<long long>(value) - raw_0) * (size - 1) / span);
+}
 
 // Puts edge readings (raw at 0 and at size - 1) in force.
 void calibrate_edges(int x0, int x_last, int y0, int y_last)
@@ -43,9 +58,7 @@ void ui_touch_exec_raw(int x, int y)
         GUI_TOUCH_StoreState(-1, -1);
         return;
     }
-    const int sx = (x - x0) * (lcd_get_width() - 1) / (x1 - x0);
-    const int sy = (y - y0) * (lcd_get_height() - 1) / (y1 - y0);
-    GUI_TOUCH_StoreState(sx, sy);
+    GUI_TOUCH_StoreState(map_axis(x, x0, x1, lcd_get_width()), map_axis(y, y0, y1, lcd_get_height()));
 }
 
 void ui_touch_calibration_init()
@@ -53,17 +66,22 @@ void ui_touch_calibration_init()
     ui_touch_adjust_record_t stored{};
     if (dev_if_get_touch_adjust(&stored) != 0) {
         // The stored values are the readings at 0 and size - 1, so they map
-        // after a restart as they did before it.
-        calibrate_edges(stored.xMin, stored.xMax, stored.yMin, stored.yMax);
-        return;
+        // after a restart as they did before it. Values a calibration could
+        // not have stored (a corrupt or foreign file) are not used.
+        if (edges_sound(stored)) {
+            calibrate_edges(stored.xMin, stored.xMax, stored.yMin, stored.yMax);
+            return;
+        }
+        console_line("ui_touch_calibration_init: stored calibration %d %d %d %d out of range, defaults used\n",
+                     stored.xMin, stored.xMax, stored.yMin, stored.yMax);
     }
     ui_touch_calibration_set_default();
 }
 
 void ui_touch_calibration_set_default()
 {
-    GUI_TOUCH_Calibrate(0, 0, lcd_get_width(), kDefaultX0, kDefaultXSize);
-    GUI_TOUCH_Calibrate(1, 0, lcd_get_height(), kDefaultY0, kDefaultYSize);
+    GUI_TOUCH_Calibrate(0, 0, lcd_get_width(), PANEL_TOUCH_DEFAULT_X0, PANEL_TOUCH_DEFAULT_X_SIZE);
+    GUI_TOUCH_Calibrate(1, 0, lcd_get_height(), PANEL_TOUCH_DEFAULT_Y0, PANEL_TOUCH_DEFAULT_Y_SIZE);
 }
 
 int ui_touch_calibration_check(ui_touch_adjust_record_t* r)
@@ -76,8 +94,7 @@ int ui_touch_calibration_check(ui_touch_adjust_record_t* r)
     r->xMax = static_cast<int>((lcd_get_width() - 1) * kx + bx);
     r->yMin = static_cast<int>(by);
     r->yMax = static_cast<int>((lcd_get_height() - 1) * ky + by);
-    if (within(r->xMin, kDefaultX0) && within(r->xMax, kDefaultXSize) && within(r->yMin, kDefaultY0) &&
-        within(r->yMax, kDefaultYSize)) {
+    if (edges_sound(*r)) {
         return 1;
     }
     console_line("touch_adjust->xMin = %d\n", r->xMin);
@@ -100,8 +117,8 @@ int ui_touch_calibration_apply(ui_touch_adjust_record_t* record)
     if (ui_touch_calibration_check(record) != 1) {
         return 0;
     }
-    // What is stored is what is in force, so a restart maps the same.
+    // What is stored is what is in force, so a restart maps the same. A
+    // store that failed leaves it in force, not stored.
     calibrate_edges(record->xMin, record->xMax, record->yMin, record->yMax);
-    dev_if_set_touch_adjust(record);
-    return 1;
+    return dev_if_set_touch_adjust(record) != 0 ? 1 : 0;
 }

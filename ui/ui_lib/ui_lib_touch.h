@@ -16,7 +16,8 @@ void ui_lib_deal_touch_msg(unsigned payload);
 // touch); one inside is the pressed position.
 void ui_touch_exec_raw(int x, int y);
 // At UI start-up, once the frame buffer is up: the stored calibration
-// (raw at 0 and size - 1), or the defaults when none is stored.
+// (raw at 0 and size - 1), or the defaults when none is stored or a stored
+// edge lies further than 200 from its default (with a console line).
 void ui_touch_calibration_init();
 // The default points: raw X 3945 at 0 and 155 at the width, raw Y 220 at
 // 0 and 3720 at the height.
@@ -27,6 +28,7 @@ void ui_touch_calibration_set_default();
 // Refused (0): by the kit (points too close; the defaults come back) or by
 // the check (the edges it prints are too far from the defaults; the
 // measured calibration stays in force until the caller restores another).
+// Not stored (0): the store failed; the calibration is in force all the same.
 int ui_touch_calibration_apply(ui_touch_adjust_record_t* record);
 // The check of a measured calibration: replaces the four raw fields by
 // the readings at the edges and answers 1 when each lies within 200 of its

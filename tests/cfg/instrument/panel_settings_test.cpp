@@ -5,11 +5,9 @@
 // the run-mode LEDs of the current channel, save and restore around all
 // LEDs off, every chip's result in name order, and the touch reader's
 // delay and raw position.
-#include <chrono>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,24 +28,11 @@
 #include "platform/sim/sim_panel.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/support/instrument_files.h"
 
 namespace {
 
 std::string g_app;
-
-// Waits until at least n sounds of the simulated buzzer have ended and
-// none sounds: how many there are then.
-size_t heard_sounds(size_t n)
-{
-    for (int i = 0; i < 10000; ++i) {
-        std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds();
-        if (sounds.size() >= n && (sounds.empty() || sounds.back().end_us != 0)) {
-            return sounds.size();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return sim_panel().sounds().size();
-}
 
 class PanelSettings : public ::testing::Test {
 protected:
@@ -65,14 +50,16 @@ TEST_F(PanelSettings, ClicksAndTonesSoundOnlyWhileTheBeeperIsOn)
 {
     // Each request is heard before the next is made: the buzzer thread
     // sounds one request at a time.
-    const size_t heard = heard_sounds(0);
+    const int heard = vek_test::panel_sounds_heard(g_app, 0);
+    const size_t mark = static_cast<size_t>(heard);
     EXPECT_EQ(cfg_if_set_beeping(0), RESULT_OK);
-    ASSERT_EQ(heard_sounds(heard + 1), heard + 1);
+    ASSERT_EQ(vek_test::panel_sounds_heard(g_app, heard + 1), heard + 1);
     EXPECT_EQ(cfg_if_set_beeping(1), RESULT_OK);
-    ASSERT_EQ(heard_sounds(heard + 2), heard + 2);
-    std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds();
-    EXPECT_EQ(sounds[heard].frequency, 650);  // the click
-    EXPECT_EQ(sounds[heard + 1].frequency, 2160);  // the second tone
+    ASSERT_EQ(vek_test::panel_sounds_heard(g_app, heard + 2), heard + 2);
+    std::vector<sim_panel_t::sound_t> sounds = sim_panel().sounds_since(mark);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].frequency, 650);  // the click
+    EXPECT_EQ(sounds[1].frequency, 2160);  // the second tone
     ASSERT_EQ(cfg_if_set_beeper(0), RESULT_OK);
     EXPECT_EQ(cfg_if_get_beeper(), 0);
     EXPECT_EQ(drv_beeper_get_instance()->enabled(), 0);
@@ -82,10 +69,10 @@ TEST_F(PanelSettings, ClicksAndTonesSoundOnlyWhileTheBeeperIsOn)
     EXPECT_EQ(drv_beeper_get_instance()->enabled(), 1);
     cfg_if_set_beeping(0);
     // Nothing was asked for while off: the next sound is this click.
-    ASSERT_EQ(heard_sounds(heard + 3), heard + 3);
-    sounds = sim_panel().sounds();
-    EXPECT_EQ(sounds.size(), heard + 3);
-    EXPECT_EQ(sounds[heard + 2].frequency, 650);
+    ASSERT_EQ(vek_test::panel_sounds_heard(g_app, heard + 3), heard + 3);
+    sounds = sim_panel().sounds_since(mark);
+    EXPECT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds.at(2).frequency, 650);
     // The simulated panel shows the same in its state file.
     EXPECT_NE(vek_test::read_file(g_app + "sim/panel/state.txt").find("buzzer.sounds=" + std::to_string(heard + 3)),
               std::string::npos);
@@ -179,7 +166,7 @@ TEST_F(PanelSettings, SaveAllOffRestoreBringsEveryLedBack)
     EXPECT_EQ(led->get_led(7), 0);
     EXPECT_EQ(led->get_led(14), 0);
     ASSERT_EQ(cfg_if_set_led(15, 1), RESULT_OK);
-    size_t words = sim_panel().latched_words().size();
+    size_t words = sim_panel().latched_count();
     ASSERT_EQ(cfg_if_restore_led(), RESULT_OK);
     EXPECT_EQ(led->get_led(7), 1);
     EXPECT_EQ(led->get_led(14), 1);
@@ -187,7 +174,7 @@ TEST_F(PanelSettings, SaveAllOffRestoreBringsEveryLedBack)
     // One word per LED of the map, the all-LEDs entry 16 not replayed; the
     // last holds them all as saved.
     std::vector<uint32_t> latched = sim_panel().latched_words();
-    EXPECT_EQ(latched.size() - words, std::size(PANEL_LED_BITS));
+    EXPECT_EQ(sim_panel().latched_count() - words, std::size(PANEL_LED_BITS));
     EXPECT_EQ(latched.back() & (0x80u | 0x100u | 0x20u), 0x80u | 0x100u);
 }
 

@@ -53,7 +53,7 @@ protected:
     // The times the buzzer's run line was switched off.
     size_t buzzer_stops() { return vek_test::count_of(vek_test::read_file(dir->file("sim/panel/buzzer.log")), " run 0\n"); }
     // Waits until the buzzer has sounded n times and is silent again.
-    bool heard(int n) { return vek_test::panel_sounds_heard(*dir, n) == n; }
+    bool heard(int n) { return vek_test::panel_sounds_heard(dir->path(), n) == n; }
     std::string system_info() { return vek_test::read_file(dir->file(kUserSystemInfo)); }
 
 };

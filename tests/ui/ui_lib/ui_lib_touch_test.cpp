@@ -3,9 +3,13 @@
 // points, the released state outside the calibrated range, a measured
 // calibration accepted (stored, and mapping after a restart exactly as
 // before it), refused by the check (printed, the file kept, the measured
-// calibration left in force) or by the kit (the defaults back).
+// calibration left in force) or by the kit (the defaults back), or not
+// stored (a failed save answers so); stored values a calibration could not
+// have given left for the defaults; and calibrations spanning any ints
+// mapped without overflow.
 #include "ui/ui_lib/ui_lib_touch.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "drv/panel/drv_lcd.h"
 #include "platform/gui/GUI.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_plat.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/task_env.h"
 
@@ -130,6 +135,67 @@ TEST_F(UiLibTouch, TheCalibrationFromTheDefaultsToAStoredOne)
     EXPECT_EQ(calibration()[1], 155);  // the kit's own start
     ui_touch_calibration_init();
     EXPECT_EQ(sweep(), mapped);
+}
+
+TEST_F(UiLibTouch, ACalibrationNotStoredIsNotReportedStored)
+{
+    const std::string before = stored();
+    ui_touch_adjust_record_t good = measured(40, 440, 30, 240, 3610, 480, 600, 3290);
+    plat_set_rename_fault(true);  // the save of the system information fails
+    const int applied = ui_touch_calibration_apply(&good);
+    plat_set_rename_fault(false);
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(stored(), before);
+    // In force all the same, as the check gave it.
+    EXPECT_EQ(calibration(), (std::vector<int>{good.xMin, good.xMax, good.yMin, good.yMax}));
+}
+
+TEST_F(UiLibTouch, StoredValuesACalibrationCannotGiveLeaveTheDefaults)
+{
+    struct stored_case {
+        const char* what;
+        int x0, x_last, y0, y_last;
+        bool used;
+    };
+    const stored_case cases[] = {
+        {"the window's edges", 3745, -45, 420, 3520, true},
+        {"the window's other edges", 4145, 355, 20, 3920, true},
+        {"the ints' ends", INT_MAX, INT_MIN, INT_MIN, INT_MAX, false},
+        {"the axes' ends swapped", 155, 3945, 3720, 220, false},
+        {"x at 0 too low", 3744, 155, 220, 3720, false},
+        {"x at the last too high", 3945, 356, 220, 3720, false},
+        {"y at 0 too low", 3945, 155, 19, 3720, false},
+        {"y at the last too high", 3945, 155, 220, 3921, false},
+    };
+    for (const stored_case& c : cases) {
+        ui_touch_adjust_record_t record{0, 0, 0, 0, 0, c.x0, c.x_last, c.y0, c.y_last, 0};
+        ASSERT_EQ(dev_if_set_touch_adjust(&record), 1) << c.what;
+        testing::internal::CaptureStdout();
+        ui_touch_calibration_init();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (c.used) {
+            EXPECT_EQ(calibration(), (std::vector<int>{c.x0, c.x_last, c.y0, c.y_last})) << c.what;
+            EXPECT_EQ(printed, "") << c.what;
+        } else {
+            EXPECT_EQ(calibration(), (std::vector<int>{3945, 163, 220, 3707})) << c.what;
+            EXPECT_NE(printed.find("stored calibration " + std::to_string(c.x0) + " "), std::string::npos)
+                << c.what << ": " << printed;
+            EXPECT_EQ(touch(3945, 220), (mapped_t{0, 0, 1})) << c.what;
+        }
+    }
+}
+
+// A measured calibration is in force before its check: its points may lie
+// anywhere, and the readings map through it all the same.
+TEST_F(UiLibTouch, ACalibrationSpanningAnyIntsMapsWithoutOverflow)
+{
+    ui_touch_adjust_record_t wide = measured(0, 479, 0, 271, -2000000000, 2000000000, 220, 3707);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ui_touch_calibration_apply(&wide), 0);  // refused by the check
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(calibration(), (std::vector<int>{-2000000000, 2000000000, 220, 3707}));
+    EXPECT_EQ(touch(0, 220), (mapped_t{239, 0, 1}));  // 2e9 * 479 / 4e9, truncated
+    EXPECT_EQ(touch(4000, 3707), (mapped_t{239, 271, 1}));
 }
 
 }  // namespace
