@@ -161,9 +161,10 @@ public:
             break;
         }
         case SDL_MOUSEWHEEL: {
-            // Up steps the focused value up: UI key 19, negative detents.
+            // Up is the knob's "up" detent, which steps the focused value up
+            // (UI key 19).
             const int up = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-            if (up) send("knob " + std::to_string(-up));
+            if (up) send("knob " + std::to_string(up));
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

@@ -61,7 +61,10 @@ int sim_panel_input_send(const std::string& socket_path, const std::string& comm
     if (!sim_panel_socket_address(socket_path, &addr, &length, &dir_fd)) return -1;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ssize_t n = -1;
-    if (fd >= 0) n = sendto(fd, command.data(), command.size(), 0, reinterpret_cast<const sockaddr*>(&addr), length);
+    // Never waits: a panel that does not read (a stopped instrument) makes
+    // the send fail with EAGAIN instead of stopping the sender.
+    if (fd >= 0)
+        n = sendto(fd, command.data(), command.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&addr), length);
     const int saved = errno;
     if (fd >= 0) close(fd);
     if (dir_fd >= 0) close(dir_fd);

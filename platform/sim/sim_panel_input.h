@@ -80,7 +80,7 @@ std::string sim_panel_input_socket(const std::string& sim_root);
 
 // Sends one command to the panel listening on socket_path and goes on at
 // once, without an answer: 0, or -1 with errno set (no instrument
-// listening, or the command does not fit).
+// listening, its queue full, or the command does not fit).
 int sim_panel_input_send(const std::string& socket_path, const std::string& command);
 
 // Sends one command from an address of its own and waits for the answer,

@@ -372,8 +372,8 @@ const std::vector<input_step_t> INPUT_STEPS = {
     // (UI key 19); moving the pointer alone, the sideways wheel and the
     // right button send nothing.
     {"mousemove --window %w 10 10 click 6 click 3", {}},
-    {"click 4", {"knob -1"}},
-    {"click 5 click 5", {"knob 1", "knob 1"}},
+    {"click 4", {"knob 1"}},
+    {"click 5 click 5", {"knob -1", "knob -1"}},
     // A drag is the pen following the pointer, kept on the screen.
     {"mousemove --window %w 100 50 mousedown 1", {"touch 100 50"}},
     {"mousemove --window %w 120 60", {"touch 120 60"}},
