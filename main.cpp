@@ -62,9 +62,8 @@ mod_init_fn const gpib_init = gpib_module_init;
 mod_init_fn const vxi11_init = vxi11_module_init;
 mod_init_fn const dev_init = dev_module_init;
 
-// The front panel's hooks, installed once before the tasks start. Until the
-// UI task exists its message senders are stand-ins; the other hooks stay
-// null.
+// The front panel's hooks, installed once before the tasks start: the key
+// map, the key senders and the touch sender; the other hooks stay null.
 ui_hooks_t front_panel_hooks()
 {
     ui_hooks_t hooks;
