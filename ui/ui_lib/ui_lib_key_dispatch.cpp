@@ -16,9 +16,16 @@ std::vector<ui_lib_parse_seen_t>& seen()
     return calls;
 }
 
+// Keeps the newest notes only: the running instrument notes every key.
+constexpr size_t kNotesKept = 1000;
+
 int note(const char* handler, int key, int pressed_cnt, ui_hwnd_t menu = 0)
 {
-    seen().push_back({handler, key, pressed_cnt, menu});
+    std::vector<ui_lib_parse_seen_t>& calls = seen();
+    if (calls.size() >= 2 * kNotesKept) {
+        calls.erase(calls.begin(), calls.end() - kNotesKept);
+    }
+    calls.push_back({handler, key, pressed_cnt, menu});
     return 0;
 }
 
