@@ -377,7 +377,9 @@ uint64_t sim_panel_t::scan_locked(long long began_us)
     if (scans_seen_ == 3) {
         hold_from_us_ = began_us;
     }
-    const bool held_long_enough = hold_us_ < 0 || (scans_seen_ >= 3 && began_us - hold_from_us_ >= hold_us_);
+    // Strictly above: both times are cut to whole microseconds, so an equal
+    // difference may be up to one microsecond short of the hold.
+    const bool held_long_enough = hold_us_ < 0 || (scans_seen_ >= 3 && began_us - hold_from_us_ > hold_us_);
     if (scans_seen_ >= scans_needed_ && held_long_enough && !keys_.changes.empty()) {
         change_t& next = keys_.changes.front();
         word_ = next.word;
