@@ -165,6 +165,18 @@ int ui_lib_get_string_head_pixel_width(uint16_t* width, const char* text, int n)
     return text_width(width, text, n < 0 ? 0 : static_cast<size_t>(n) + 1);
 }
 
+void ui_lib_copy_text(char* dest, size_t size, const char* text)
+{
+    if (dest == nullptr || size == 0) {
+        return;
+    }
+    const size_t n = text != nullptr ? strnlen(text, size - 1) : 0;
+    if (n > 0) {
+        std::memcpy(dest, text, n);
+    }
+    dest[n] = '\0';
+}
+
 int ui_lib_check_string_has_newline(const char* text)
 {
     return text != nullptr && std::strchr(text, '\n') != nullptr ? 1 : 0;

@@ -45,5 +45,8 @@ uint16_t ui_lib_get_char_pixel_width(const char** cursor);
 int ui_lib_get_string_pixel_width(uint16_t* width, const char* text);
 int ui_lib_get_string_head_pixel_width(uint16_t* width, const char* text, int n);
 
+// Copies at most size - 1 bytes of the text into dest and terminates it.
+void ui_lib_copy_text(char* dest, size_t size, const char* text);
+
 // 1 when the text holds a line feed; 0 for none or a null text.
 int ui_lib_check_string_has_newline(const char* text);

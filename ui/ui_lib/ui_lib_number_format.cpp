@@ -144,42 +144,40 @@ ui_lib_number_format_t* ui_lib_number_format_instance()
     return instance;
 }
 
-int ui_lib_if_set_number_format_point(int point)
+namespace {
+
+int set_with(void (ui_lib_number_format_t::*set)(int), int value)
 {
     ui_lib_number_format_t* format = ui_lib_number_format_instance();
     if (format == nullptr) {
         return 0;
     }
-    format->set_point(point);
+    (format->*set)(value);
     return 1;
 }
 
-int ui_lib_if_get_number_format_point(int* point)
+int get_with(int (ui_lib_number_format_t::*get)() const, int* value)
 {
     ui_lib_number_format_t* format = ui_lib_number_format_instance();
-    if (format == nullptr || point == nullptr) {
+    if (format == nullptr || value == nullptr) {
         return 0;
     }
-    *point = format->get_point();
+    *value = (format->*get)();
     return 1;
 }
+
+}  // namespace
+
+int ui_lib_if_set_number_format_point(int point) { return set_with(&ui_lib_number_format_t::set_point, point); }
+
+int ui_lib_if_get_number_format_point(int* point) { return get_with(&ui_lib_number_format_t::get_point, point); }
 
 int ui_lib_if_set_number_format_separator(int separator)
 {
-    ui_lib_number_format_t* format = ui_lib_number_format_instance();
-    if (format == nullptr) {
-        return 0;
-    }
-    format->set_separator(separator);
-    return 1;
+    return set_with(&ui_lib_number_format_t::set_separator, separator);
 }
 
 int ui_lib_if_get_number_format_separator(int* separator)
 {
-    ui_lib_number_format_t* format = ui_lib_number_format_instance();
-    if (format == nullptr || separator == nullptr) {
-        return 0;
-    }
-    *separator = format->get_separator();
-    return 1;
+    return get_with(&ui_lib_number_format_t::get_separator, separator);
 }
