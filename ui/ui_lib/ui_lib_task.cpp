@@ -18,6 +18,7 @@
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_msg.h"
+#include "ui/ui_lib/ui_lib_para_table.h"
 #include "ui/ui_lib/ui_lib_touch.h"
 
 namespace {
@@ -66,6 +67,7 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     scpi_if_add_source_module(MOD_ID_UI);
     receiver.set_module_id(MOD_ID_UI);
     ui_lib_register_input_messages(receiver);
+    ui_lib_init_ui_data();
     pui_if_init();
 }
 
