@@ -25,6 +25,7 @@
 #include "remote/vxi11_main.h"
 #include "ui/ui_lib/ui_lib_key.h"
 #include "ui/ui_lib/ui_lib_msg.h"
+#include "ui/ui_lib/ui_lib_task.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void* idle_task(void*)
 mod_thread_fn const config_task = config_task_main;                     // "Config"
 mod_thread_fn const config_assistant_task = config_assistant_task_main;  // "Config assistant"
 mod_thread_fn const overload_task = voltage_overload_task_entry;  // "Config_assistant_voltage_overload"
-mod_thread_fn const ui_task = idle_task;                 // "ui_task"
+mod_thread_fn const ui_task = ui_if_task_main;          // "ui_task"
 mod_thread_fn const touch_thread = touch_task;           // "touch_task"
 mod_thread_fn const key_thread = key_task;               // "key"
 mod_thread_fn const scpi_task = scpi_task_main;          // "SCPI"
@@ -54,16 +55,15 @@ mod_thread_fn const vxi11_task = vxi11_main;             // "VXI_11"
 mod_thread_fn const dev_task = dev_thread_entry;         // "dev_thread"
 mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
 
-mod_init_fn const ui_init = nullptr;
+mod_init_fn const ui_init = ui_task_init;
 mod_init_fn const key_init = key_task_init;
 mod_init_fn const scpi_init = scpi_module_init;
 mod_init_fn const gpib_init = gpib_module_init;
 mod_init_fn const vxi11_init = vxi11_module_init;
 mod_init_fn const dev_init = dev_module_init;
 
-// The front panel's hooks, installed once before the tasks start. Until the
-// UI task exists its message senders are stand-ins; the other hooks stay
-// null.
+// The front panel's hooks, installed once before the tasks start: the key
+// map, the key senders and the touch sender; the other hooks stay null.
 ui_hooks_t front_panel_hooks()
 {
     ui_hooks_t hooks;

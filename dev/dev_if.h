@@ -112,6 +112,18 @@ int dev_if_set_language(int language);
 // default language ("English" without one). 1, or 0 without the service.
 int dev_if_get_language(int* language);
 
+// The screenshot description the UI hands over once its frame buffer is
+// up: screen width and height in pixels, bits a pixel (24), bytes a pixel
+// in memory (4), the frame buffer's and the back buffer's addresses, and
+// width x height x 24. All zero until the UI has set it.
+struct dev_lcd_info_t {
+    uint32_t width = 0, height = 0, bits_per_pixel = 0, bytes_per_pixel = 0;
+    uintptr_t frame_buffer = 0, back_buffer = 0;
+    uint32_t size = 0;
+};
+void dev_if_set_lcd_info(const dev_lcd_info_t* info);
+dev_lcd_info_t dev_if_get_lcd_info();
+
 // The touch calibration, Device/Touch_Adjust (xMin, xMax, yMin, yMax) of
 // the user system information. The get fills the four raw fields and sets
 // the result to 1 when all four are stored as whole numbers, else 0; the

@@ -274,6 +274,9 @@ TEST_F(Vxi11Arb, ALargeUploadInPiecesArrivesWhole)
 
 TEST_F(Vxi11Arb, RefusesUnsafeNamesAndBadBlocksWithoutWritingAnything)
 {
+    // The UI writes its text files while it starts, after the remote side
+    // serves: take the snapshot once it has started.
+    ASSERT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
     send("C1:WVDT WVNM,keep,WAVEDATA," + block(le_bytes(test_samples(64))));
     const std::string kept = user("keep.bin");
     ASSERT_EQ(kept.size(), 128u);

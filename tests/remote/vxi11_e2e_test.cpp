@@ -280,6 +280,9 @@ TEST_F(Vxi11, LinksAreBoundedAndEndWithTheirConnection)
 
 TEST_F(Vxi11, RepeatedLinksKeepMemoryBounded)
 {
+    // The UI builds its windows and parameters after the remote side
+    // serves: measure once it has started.
+    ASSERT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
     auto cycle = [&](int n) {
         for (int i = 0; i < n; ++i) {
             // One connection with many links, and a new connection each time.

@@ -88,7 +88,8 @@ const std::string& start_config_task(const cfg_env_options& options)
     mod_if_register(MOD_ID_DEV, 1, 3, "dev_thread", dev_module_init, dev_thread_entry, 0);
     mod_if_register(MOD_ID_KEY, 1, 1, "key", nullptr, worker_body<MOD_ID_KEY>, 0);
     mod_if_register(MOD_ID_CONFIG, 2, 2, "Config", nullptr, config_task_main, 0);
-    mod_if_register(MOD_ID_UI, 4, 1, "ui_task", nullptr, worker_body<MOD_ID_UI>, 0);
+    mod_if_register(MOD_ID_UI, 4, 1, "ui_task", nullptr,
+                    options.ui_task != nullptr ? options.ui_task : worker_body<MOD_ID_UI>, 0);
     if (options.with_assistant) {
         mod_if_register(MOD_ID_CONFIG_ASSISTANT, 4, 1, "Config assistant", nullptr,
                         config_assistant_task_main, 0);

@@ -22,6 +22,9 @@ struct cfg_env_options {
     const char* product_id = nullptr;
     // Also start the "Timer" task (14).
     bool with_timer = false;
+    // Module 9 runs this task in place of the worker; run_in_module(9) is
+    // then not served.
+    void* (*ui_task)(void*) = nullptr;
 };
 
 // Starts, once per test program, in a temporary application directory with

@@ -1,4 +1,4 @@
-// Stand-in: the UI patterns' channel colour (pui_if_pattern.h).
+// Stand-in: the UI patterns (pui_if_pattern.h).
 #include "ui/pui_if/pui_if_pattern.h"
 
 #include "cfg/channel/cfg_wv_msg.h"
@@ -11,4 +11,15 @@ GUI_COLOR ui_lib_get_curr_ch_color()
         return 0x748187;
     }
     return ch == 0 ? 0x30B408 : ch == 1 ? 0x00BEFA : 0;
+}
+
+namespace {
+
+void paint_nothing(int) {}
+
+}  // namespace
+
+void (*pui_if_pattern_routine(int id))(int)
+{
+    return id >= 0 && id < 72 && id != 36 ? paint_nothing : nullptr;
 }

@@ -1,5 +1,6 @@
-// Stand-in: the UI patterns of the screens until they are built. Only the
-// current channel's colour is here, as the soft keys' painter reads it.
+// Stand-in: the UI patterns of the screens until they are built: every
+// pattern's routine paints nothing, and the current channel's colour is
+// here, as the soft keys' painter reads it.
 #pragma once
 
 #include "platform/gui/GUI.h"
@@ -9,3 +10,7 @@
 // for channel 1 and 0x00BEFA for channel 2 (0 for any other channel). Read
 // from the configuration.
 GUI_COLOR ui_lib_get_curr_ch_color();
+
+// The routine that paints ui pattern id (0 to 71); null for 36, which has
+// none, and for ids outside the table.
+void (*pui_if_pattern_routine(int id))(int arg);

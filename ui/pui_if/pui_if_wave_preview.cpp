@@ -34,7 +34,13 @@ int ui_lib_get_sketch_map_id(const char* title, int* sketch_map_id)
 
 void ui_lib_draw_sketch_icon(int cx, int cy, int id, const GUI_COLOR* color)
 {
-    icons().push_back({cx, cy, id, color != nullptr, color != nullptr ? *color : 0});
+    // The newest notes only: the running instrument repaints these keys.
+    constexpr size_t kNotesKept = 1000;
+    std::vector<ui_lib_sketch_icon_seen_t>& seen = icons();
+    if (seen.size() >= 2 * kNotesKept) {
+        seen.erase(seen.begin(), seen.end() - kNotesKept);
+    }
+    seen.push_back({cx, cy, id, color != nullptr, color != nullptr ? *color : 0});
 }
 
 const std::vector<ui_lib_sketch_icon_seen_t>& ui_lib_sketch_icons_seen() { return icons(); }

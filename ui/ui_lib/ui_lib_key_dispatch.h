@@ -1,12 +1,24 @@
-// Stand-in: the key dispatch of the UI task until it is built. The
-// handlers that the menu window's key routing calls by key type only note
-// what they were given, which tests read; the soft-key handler also hands
-// the press to the menu's button of that key, as the dispatch does.
+// The key dispatch of the UI task: a key message's kind and value reach
+// the windows as a UI key code (the key's type in the top byte). Stand-in
+// still: the handlers that the menu window's key routing calls by key type
+// only note what they were given, which tests read; the soft-key handler
+// also hands the press to the menu's button of that key, as the dispatch
+// does; a long press does nothing.
 #pragma once
 
 #include <vector>
 
 #include "ui/ui_if/ui_if_wm.h"
+
+// The type of a UI key id: 2 soft key (1 to 6), 3 numeric (7 to 18), 5 knob
+// (19 to 21), 4 arrow (22, 23, 39, 40), 1 function key (0, 24 to 38, 41 to
+// 45); 0 and an error line for any other id.
+int ui_lib_check_key_type(int key_id);
+// Kind 14: the key code (id | type << 24) to the focused window and the
+// current menu's window; kind 15: the window given becomes the current
+// and focused one; kind 1024: the current menu's window does.
+void ui_lib_deal_key_msg(int kind, int value);
+void ui_lib_deal_long_key_msg(int kind, int value);
 
 // Each returns 0 (consumed or refused).
 int ui_lib_parse_function_key(int key, int pressed_cnt);

@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "ui/ui_lib/ui_lib_data.h"
+
 namespace {
 
 // Channel 1's current menu at the start.
@@ -12,11 +14,8 @@ const uint16_t kMenuIds = 98;
 std::atomic<int> g_sync_runs{0};
 std::atomic<int> g_clears{0};
 
-ui_lib_menu_ops_t (&ops_table())[kMenuIds]
-{
-    static ui_lib_menu_ops_t table[kMenuIds];
-    return table;
-}
+// The menus' callbacks live in the UI data.
+ui_lib_menu_ops_t (&ops_table())[kMenuIds] { return ui_lib_data_instance()->menu_ops; }
 
 }  // namespace
 
@@ -48,6 +47,8 @@ int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops)
 }
 
 void ui_lib_if_clear_num_input() { ++g_clears; }
+
+void ui_lib_init_num_input_key_map() {}
 
 int ui_lib_sync_ui_from_cfg_runs() { return g_sync_runs; }
 

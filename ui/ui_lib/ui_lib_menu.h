@@ -2,8 +2,8 @@
 // The current menu is the start state's (menu 2 of channel 1); the first
 // synchronisation from the configuration does nothing; the menus'
 // callbacks are kept as registered, the on_enter run at once; no number
-// entry is ever active, so ending one changes nothing. The runs are
-// counted for tests.
+// entry is ever active, so ending one changes nothing, and there is no
+// keypad key map to set. The runs are counted for tests.
 #pragma once
 
 #include <stdint.h>
@@ -30,6 +30,8 @@ int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops);
 
 // Ends the number entry in progress (the keypad's facade).
 void ui_lib_if_clear_num_input();
+// Sets the keypad's key map: the digit keys, the point and the sign.
+void ui_lib_init_num_input_key_map();
 
 // For tests: how many times the synchronisation ran, the callbacks kept for
 // a menu (all null when none), and how many times an entry was ended.

@@ -1,9 +1,13 @@
-// The key map and the raw-code senders over the running Config task: the
-// default map, the table's size, and a press that asks for the key click
-// before its key or long-key message goes to the UI (recorded through the
-// panel seam); an unmapped code sends nothing and asks for no click.
+// The key map and the raw-code senders over the running Config task and UI
+// task: the default map, the table's size, and a press that asks for the
+// key click before its key or long-key message reaches the UI (which notes
+// it through the panel seam); an unmapped code sends nothing and asks for
+// no click.
 #include "ui/ui_lib/ui_lib_key.h"
 
+#include <sys/msg.h>
+
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -15,8 +19,14 @@
 
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "core/result.h"
+#include "core/module.h"
 #include "platform/panel_io.h"
 #include "tests/support/cfg_task_env.h"
+#include "ui/ui_if/ui_if_task.h"
+#include "ui/ui_if/ui_if_wm.h"
+#include "ui/ui_lib/ui_lib_key_dispatch.h"
+#include "ui/ui_lib/ui_lib_msg.h"
+#include "ui/ui_lib/ui_lib_task.h"
 
 namespace {
 
@@ -95,12 +105,38 @@ key_panel_t& panel()
     return *p;
 }
 
+// The UI task as it starts, without the frame buffer (this panel has none)
+// and accepting this program's main thread and key task.
+std::atomic<bool> ui_ready{false};
+void* ui_without_screen(void*)
+{
+    ui_if_gui_init();
+    message_receive_t& receiver = ui_if_task_receiver();
+    ui_if_task_add_source_module(MOD_ID_MAIN);
+    ui_if_task_add_source_module(MOD_ID_KEY);
+    receiver.set_module_id(MOD_ID_UI);
+    ui_lib_ui_init_cb(receiver);
+    ui_if_task_ui_init();
+    ui_ready.store(true);
+    for (;;) {
+        ui_if_wm_exec();
+        receiver.receive_message(MSG_NOERROR, 0);
+    }
+    return nullptr;
+}
+
 class UiLibKey : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         panel();  // before the Config task builds the buzzer
-        vek_test::start_config_task(vek_test::cfg_env_options{});
+        vek_test::cfg_env_options o;
+        o.ui_task = ui_without_screen;
+        vek_test::start_config_task(o);
+        for (int i = 0; i < 60000 && !ui_ready.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(ui_ready.load()) << "the UI task did not start";
     }
     void SetUp() override
     {
@@ -176,7 +212,7 @@ TEST_F(UiLibKey, APressAsksForTheClickBeforeItsMessage)
     for (const press_t& p : presses) {
         const size_t mark = panel().mark();
         const int sent = p.long_press ? ui_send_long_key_msg_by_raw_code(p.raw) : ui_send_key_msg_by_raw_code(p.raw);
-        EXPECT_EQ(sent, RESULT_NULL_POINTER) << p.raw;  // no UI task has registered its messages
+        EXPECT_EQ(sent, 0) << p.raw;  // the UI task handled it
         EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"period_freq=650", p.message})) << p.raw;
         ASSERT_TRUE(panel().click_taken(mark)) << p.raw;
     }
@@ -192,6 +228,43 @@ TEST_F(UiLibKey, APressAsksForTheClickBeforeItsMessage)
     mark = panel().mark();
     ui_send_key_msg_by_raw_code(28);
     EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"key 31"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A key reaches the menu windows' handler of its type as the key code (the
+// type in the top byte, the id in the low byte); an id past the last key is
+// typed 0 and reaches no handler.
+TEST_F(UiLibKey, EachKeyReachesTheMenuHandlerOfItsTypeInTheUiTask)
+{
+    struct case_t {
+        int ui_key_id;
+        const char* handler;  // null: none
+        int type;
+    };
+    const case_t cases[] = {
+        {1, "child", 2},    {6, "child", 2},    {7, "numeric", 3}, {18, "numeric", 3}, {19, "knob", 5},
+        {21, "knob", 5},    {22, "arrow", 4},   {39, "arrow", 4},  {40, "arrow", 4},   {0, "function", 1},
+        {31, "function", 1}, {41, "function", 1}, {45, "function", 1}, {46, nullptr, 0},
+    };
+    for (const case_t& c : cases) {
+        const size_t before = ui_lib_parse_seen().size();
+        ASSERT_EQ(ui_key_message_send(c.ui_key_id), 0) << c.ui_key_id;
+        const std::vector<ui_lib_parse_seen_t> seen = ui_lib_parse_seen();
+        if (c.handler == nullptr) {
+            EXPECT_EQ(seen.size(), before) << c.ui_key_id;
+            continue;
+        }
+        // The focused window first when it is not the current menu's, then
+        // the current menu's: every call the handler of the key's type.
+        ASSERT_GT(seen.size(), before) << c.ui_key_id;
+        for (size_t i = before; i < seen.size(); ++i) {
+            EXPECT_STREQ(seen[i].handler, c.handler) << c.ui_key_id;
+            EXPECT_EQ(seen[i].key, c.ui_key_id | c.type << 24) << c.ui_key_id;
+        }
+    }
 }
 
 }  // namespace

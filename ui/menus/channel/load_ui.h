@@ -1,0 +1,15 @@
+// The output load as the UI sees it. Stand-in for the load menu's logic:
+// only the read of the current channel's load is here.
+#pragma once
+
+// Load type 0 for 50 ohms, 1 for high impedance, 2 for any other load, with
+// its value in ohms.
+struct load_ui_load_t {
+    int type;
+    double value;
+};
+
+// Reads the configuration's current channel's load: exactly 50 gives
+// {0, 50}, 1000000 or more {1, 1000000}, anything else {2, load}. 1; 0 for
+// a null argument or when the channel cannot be had.
+int load_ui_get_curr_ch_load(load_ui_load_t* load);
