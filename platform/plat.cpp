@@ -9,8 +9,10 @@
 
 namespace {
 
-std::mutex g_lock;
-std::string g_app_dir_override;
+// Device threads (beeper, key scan) may still resolve paths while the
+// process exits, so this state is never destroyed.
+std::mutex& g_lock = *new std::mutex;
+std::string& g_app_dir_override = *new std::string;
 
 std::string exe_dir()
 {
@@ -50,7 +52,7 @@ std::string plat_app_dir()
             return g_app_dir_override;
         }
     }
-    static const std::string dir = exe_dir();
+    static const std::string& dir = *new std::string(exe_dir());
     return dir;
 }
 

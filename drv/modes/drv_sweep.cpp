@@ -76,32 +76,64 @@ uint64_t rate_word(double hz)
     return w >= full ? (uint64_t(1) << DRV_MOD_FRQ_WORD_BITS) - 1 : static_cast<uint64_t>(w);
 }
 
-// The logarithmic profile: point i is (f_i - start) / (stop - start) x 65535
-// - 32767, truncated, with f_i = start x 10^(i / 4096 x log10(stop / start)),
-// the same as start x e^(i k) with k = ln(stop / start) / 4096, taken as
-// e^(64 b k) x e^(j k) for i = 64 b + j; flat at the bottom where start and
-// stop give no logarithmic sweep.
-void log_profile(double start, double stop, std::vector<int16_t>& out)
+// The logarithmic profile into out's DRV_SWEEP_PROFILE_POINTS points: point
+// i is (f_i - start) / (stop - start) x 65535 - 32767, truncated, with
+// f_i = start x 10^(i / 4096 x log10(stop / start)), the same as
+// start x e^(i k) with k = ln(stop / start) / 4096, taken as
+// e^(64 b k) x e^(j k) for i = 64 b + j; in reverse order when down; flat at
+// the bottom where start and stop give no logarithmic sweep. Each run of 64
+// points is computed into a small buffer, then copied to its place once.
+inline __attribute__((always_inline)) void log_points(double start, double stop, bool down, int16_t* out)
 {
     constexpr int kRun = 64;
-    static_assert(DRV_SWEEP_PROFILE_POINTS % kRun == 0, "whole runs");
-    out.assign(DRV_SWEEP_PROFILE_POINTS, -32767);
+    constexpr int kPoints = DRV_SWEEP_PROFILE_POINTS;
+    static_assert(kPoints % kRun == 0, "whole runs");
     if (!(stop > start) || !(start > 0)) {
+        std::fill_n(out, kPoints, static_cast<int16_t>(-32767));
         return;
     }
-    const double k = std::log(stop / start) / DRV_SWEEP_PROFILE_POINTS;
+    const double k = std::log(stop / start) / kPoints;
     double within[kRun];
     for (int j = 0; j < kRun; ++j) {
         within[j] = std::exp(j * k);
     }
     const double scale = start / (stop - start) * (32767.0 - (-32768.0));
-    for (int b = 0; b < DRV_SWEEP_PROFILE_POINTS / kRun; ++b) {
+    for (int b = 0; b < kPoints / kRun; ++b) {
         const double run = std::exp(b * kRun * k);
+        int16_t points[kRun];
         for (int j = 0; j < kRun; ++j) {
             const int v = static_cast<int>((run * within[j] - 1.0) * scale - 32767.0);
-            out[b * kRun + j] = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+            points[j] = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+        }
+        if (down) {
+            std::reverse_copy(points, points + kRun, out + kPoints - kRun * (b + 1));
+        } else {
+            std::copy(points, points + kRun, out + kRun * b);
         }
     }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define DRV_SWEEP_AVX2_POINTS 1
+// The same points four at a time on a processor with AVX2: the same
+// multiplications and subtractions, none fused. Chosen at the call rather
+// than by the loader, so a sanitizer's runtime has started before.
+__attribute__((target("avx2"))) void log_points_avx2(double start, double stop, bool down, int16_t* out)
+{
+    log_points(start, stop, down, out);
+}
+#endif
+
+void log_profile(double start, double stop, bool down, int16_t* out)
+{
+#ifdef DRV_SWEEP_AVX2_POINTS
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        log_points_avx2(start, stop, down, out);
+        return;
+    }
+#endif
+    log_points(start, stop, down, out);
 }
 
 }  // namespace
@@ -235,8 +267,8 @@ int drv_if_t::set_sweep_mode(int ch, int mode, int direction, double start_hz, d
     if (last.points.empty() || last.mode != mode || last.direction != direction ||
         (mode == MODE_LOG && (last.start != start_hz || last.stop != stop_hz))) {
         std::vector<int16_t>& profile = last.points;
-        profile.clear();
         if (mode == MODE_LINE) {
+            profile.clear();
             drv_get_wave_data()->get_ramp_wave_data(0, DRV_SWEEP_PROFILE_POINTS, profile);
             if (direction == DIRECTION_UP) {
                 for (int16_t& s : profile) {
@@ -244,11 +276,10 @@ int drv_if_t::set_sweep_mode(int ch, int mode, int direction, double start_hz, d
                 }
             }
         } else {
-            log_profile(start_hz, stop_hz, profile);
-            if (direction != DIRECTION_UP) {
-                // Down: each point goes in front of the ones before it.
-                std::reverse(profile.begin(), profile.end());
-            }
+            // Every point is written: the table keeps its size and place.
+            profile.resize(DRV_SWEEP_PROFILE_POINTS);
+            // Down: each point goes in front of the ones before it.
+            log_profile(start_hz, stop_hz, direction != DIRECTION_UP, profile.data());
         }
         last.mode = mode;
         last.direction = direction;

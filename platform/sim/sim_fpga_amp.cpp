@@ -222,6 +222,10 @@ double sim_square_level(const uint16_t* regs, int series, int ch)
 
 bool sim_amp_on_write(int reg, uint16_t value)
 {
+    if (reg != DRV_REG_HC4051 && reg != DRV_REG_FREQ_RESP_ADDR_RESET[0] && reg != DRV_REG_FREQ_RESP_ADDR_RESET[1] &&
+        reg != DRV_REG_FREQ_RESP_TABLE[0] && reg != DRV_REG_FREQ_RESP_TABLE[1]) {
+        return false;  // every other register passes without the tables' lock
+    }
     std::lock_guard<std::mutex> guard(g_lock);
     bool table = false;
     for (int ch = 0; ch < 2; ++ch) {

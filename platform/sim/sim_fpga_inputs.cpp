@@ -133,6 +133,9 @@ void sim_clock_set_lock(int source, bool locks)
 
 void sim_inputs_on_write(uint16_t* regs, int reg, uint16_t old, uint16_t relay_word)
 {
+    if (reg != DRV_REG_COUNTER_RESTART && reg != DRV_REG_CLOCK) {
+        return;  // every other register passes without the inputs' lock
+    }
     std::lock_guard<std::mutex> guard(g_lock);
     const uint16_t now = regs[reg];
     if (reg == DRV_REG_COUNTER_RESTART && !(old & 1u) && (now & 1u)) {

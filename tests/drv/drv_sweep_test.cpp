@@ -3,6 +3,7 @@
 // its holder rule, the profile table beside the carrier's wave table, and
 // the manual-trigger strobes of each series.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/result.h"
@@ -163,6 +164,49 @@ TEST_P(Sweep, TheProfileFillsItsOwnTableInEachModeAndDirection)
     EXPECT_EQ(sweep(0).profile_loads, loads);
     EXPECT_EQ(sim_fpga().wave_memory(0, 0).samples, carrier);
     EXPECT_TRUE(profile(1).empty());
+}
+
+// Every point of logarithmic profiles over starts from 1 uHz to 10 MHz and
+// spans of up to eight decades, knob steps of the stop and nearly equal
+// ends, in both directions and on both channels; a linear profile and a flat
+// one come between, so each table is written over another's content.
+TEST_P(Sweep, EveryLogarithmicPointFollowsTheFormulaInBothDirections)
+{
+    std::vector<std::pair<double, double>> cases;
+    for (int a = -6; a <= 7; ++a) {
+        for (double decades : {1e-6, 0.01, 0.3, 1.0, 2.5, 4.0, 6.0, 8.0}) {
+            const double start = std::pow(10.0, a + 0.37 * (a % 3));
+            cases.emplace_back(start, start * std::pow(10.0, decades));
+        }
+    }
+    for (int step = -3; step <= 3; ++step) {
+        cases.emplace_back(100, 100000 + step);
+        cases.emplace_back(123.456, 7890.12 + step * 0.001);
+    }
+    cases.emplace_back(1000, 1000.001);
+    cases.emplace_back(99999.5, 100000);
+    int n = 0;
+    for (auto [start, stop] : cases) {
+        for (int down = 0; down < 2; ++down) {
+            const int ch = n++ % 2;
+            drv().set_sweep_mode(ch, 1, down, start, stop);
+            const std::vector<int16_t> got = profile(ch);
+            ASSERT_EQ(got.size(), 4096u);
+            int wrong = -1;
+            for (int i = 0; i < 4096 && wrong < 0; ++i) {
+                if (got[i] != log_point(down ? 4095 - i : i, start, stop)) {
+                    wrong = i;
+                }
+            }
+            EXPECT_EQ(wrong, -1) << "start " << start << " stop " << stop << " down " << down << " point " << wrong;
+            if (n % 7 == 0) {
+                drv().set_sweep_mode(ch, 0, down, start, stop);
+            } else if (n % 11 == 0) {
+                drv().set_sweep_mode(ch, 1, down, stop, start);
+                EXPECT_EQ(profile(ch), std::vector<int16_t>(4096, -32767));
+            }
+        }
+    }
 }
 
 TEST_P(Sweep, ManualTriggersReachTheirChannels)

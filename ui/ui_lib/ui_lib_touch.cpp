@@ -86,9 +86,10 @@ void ui_touch_calibration_set_default()
 
 int ui_touch_calibration_check(ui_touch_adjust_record_t* r)
 {
-    const double kx = static_cast<double>(r->xMax - r->xMin) / (r->screen_x_b - r->screen_x_a);
+    // In double throughout: the points may lie anywhere in int.
+    const double kx = (static_cast<double>(r->xMax) - r->xMin) / (static_cast<double>(r->screen_x_b) - r->screen_x_a);
     const double bx = r->xMin - r->screen_x_a * kx;
-    const double ky = static_cast<double>(r->yMax - r->yMin) / (r->screen_y_b - r->screen_y_a);
+    const double ky = (static_cast<double>(r->yMax) - r->yMin) / (static_cast<double>(r->screen_y_b) - r->screen_y_a);
     const double by = r->yMin - r->screen_y_a * ky;
     r->xMin = static_cast<int>(bx);
     r->xMax = static_cast<int>((lcd_get_width() - 1) * kx + bx);
