@@ -26,7 +26,8 @@ struct info_state_t {
 
 info_state_t& state()
 {
-    static info_state_t s;
+    // Read by the UI task until the process ends: never destroyed.
+    static info_state_t& s = *new info_state_t;
     return s;
 }
 

@@ -14,21 +14,24 @@
 
 namespace {
 
+// The task runs until the process ends, past the static clean-up: what it
+// reads is made once and never destroyed.
+
 std::mutex& init_cbs_lock()
 {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::vector<ui_if_task_init_cb_t>& init_cbs()
 {
-    static std::vector<ui_if_task_init_cb_t> cbs;
+    static std::vector<ui_if_task_init_cb_t>& cbs = *new std::vector<ui_if_task_init_cb_t>;
     return cbs;
 }
 
 std::mutex& source_lock()
 {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
@@ -63,7 +66,7 @@ class ui_key_to_focus_msg : public deal_message_t {
 public:
     static ui_key_to_focus_msg& instance()
     {
-        static ui_key_to_focus_msg msg;
+        static ui_key_to_focus_msg& msg = *new ui_key_to_focus_msg;
         return msg;
     }
     static message_id_holder_t& id()
@@ -87,7 +90,7 @@ private:
 
 MultThreadMutex& virtual_key_lock()
 {
-    static MultThreadMutex lock;
+    static MultThreadMutex& lock = *new MultThreadMutex;
     return lock;
 }
 
@@ -102,7 +105,7 @@ uint8_t key_history[7];
 
 message_receive_t& ui_if_task_receiver()
 {
-    static message_receive_t receiver;
+    static message_receive_t& receiver = *new message_receive_t;
     return receiver;
 }
 

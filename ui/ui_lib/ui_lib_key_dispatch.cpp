@@ -12,7 +12,8 @@ namespace {
 
 std::vector<ui_lib_parse_seen_t>& seen()
 {
-    static std::vector<ui_lib_parse_seen_t> calls;
+    // Read by the UI task until the process ends: never destroyed.
+    static std::vector<ui_lib_parse_seen_t>& calls = *new std::vector<ui_lib_parse_seen_t>;
     return calls;
 }
 

@@ -17,7 +17,8 @@ class ui_input_msg_t : public deal_message_t {
 public:
     static Self& instance()
     {
-        static Self msg;
+        // Read by the UI task until the process ends: never destroyed.
+        static Self& msg = *new Self;
         return msg;
     }
     static message_id_holder_t& id()
