@@ -124,6 +124,13 @@ struct dev_lcd_info_t {
 void dev_if_set_lcd_info(const dev_lcd_info_t* info);
 dev_lcd_info_t dev_if_get_lcd_info();
 
+// Stand-in until the LAN service is built: the current address, gateway
+// and subnet mask of an interface (1 is eth0) as four octets; each answers
+// 0 (not read) and leaves the octets unchanged.
+int dev_if_get_ip_address(int interface, int octets[4]);
+int dev_if_get_gateway(int interface, int octets[4]);
+int dev_if_get_subnet_mask(int interface, int octets[4]);
+
 // The touch calibration, Device/Touch_Adjust (xMin, xMax, yMin, yMax) of
 // the user system information. The get fills the four raw fields and sets
 // the result to 1 when all four are stored as whole numbers, else 0; the

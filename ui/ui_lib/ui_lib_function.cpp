@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "ui/ui_lib/ui_lib_stand_in.h"
+
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "platform/gui/GUI.h"
 
@@ -26,6 +28,9 @@ int ui_lib_check_touch_pressed_msg(const WM_MESSAGE* msg)
     cfg_if_set_beeping(0);
     return 1;
 }
+
+void ui_lib_exit_all_screens() { ui_lib_stand_in_note("exit_all_screens"); }
+void ui_lib_update_sampex_menu_focus() { ui_lib_stand_in_note("update_sampex_menu_focus"); }
 
 int ui_lib_update_input_windows_runs() { return g_runs; }
 int ui_lib_update_function_mode_ui_runs() { return g_mode_refreshes; }

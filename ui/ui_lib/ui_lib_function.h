@@ -15,6 +15,11 @@ void ui_lib_update_function_mode_ui();
 // 0 for a release or a message without a touch state.
 int ui_lib_check_touch_pressed_msg(const WM_MESSAGE* msg);
 
+// Closes every special screen that is open; refreshes the focus that the
+// sample-rate menu's selected key implies. Both noted (ui_lib_stand_in.h).
+void ui_lib_exit_all_screens();
+void ui_lib_update_sampex_menu_focus();
+
 // For tests: how many times each ran.
 int ui_lib_update_input_windows_runs();
 int ui_lib_update_function_mode_ui_runs();

@@ -7,18 +7,23 @@
 #include <cstdio>
 #include <string>
 
+#include "cfg/instrument/system/cfg_update_ui.h"
+#include "cfg/root/cfg_main.h"
 #include "core/module.h"
 #include "dev/dev_if.h"
 #include "drv/panel/drv_lcd.h"
 #include "platform/plat.h"
+#include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "ui/pui_if/pui_if_init.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
+#include "ui/ui_lib/ui_lib_message_box.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_touch.h"
+#include "ui/ui_lib/ui_lib_ui_msg.h"
 
 namespace {
 
@@ -66,6 +71,13 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     scpi_if_add_source_module(MOD_ID_UI);
     receiver.set_module_id(MOD_ID_UI);
     ui_lib_register_input_messages(receiver);
+    ui_lib_register_ui_messages(receiver);
+    cfg_if_register_info_msg(ui_lib_cfg_notice_send);
+    cfg_if_set_update_ui(update_ui_msg_send);
+    ui_lib_message_dialog_timer_register();
+    ui_lib_eth_update_timer_register();
+    static const scpi_ui_func_t update_ui{ui_lib_update_msg_send};
+    scpi_lib_register_update_ui(&update_ui);
     pui_if_init();
 }
 
