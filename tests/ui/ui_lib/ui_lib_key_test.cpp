@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "cfg/instrument/system/cfg_scrnsvr_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/types/cfg_wave_types.h"
 #include "core/result.h"
 #include "core/module.h"
 #include "platform/panel_io.h"
@@ -261,6 +264,51 @@ TEST_F(UiLibKey, EachKeyReachesTheMenuHandlerOfItsTypeInTheUiTask)
             EXPECT_EQ(seen[i].key, c.ui_key_id | c.type << 24) << c.ui_key_id;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A long press of an output key toggles its channel's load (high impedance
+// from 50 ohms), making the channel current first while tracking is off;
+// with tracking on only the current channel that the other follows acts;
+// other long presses change nothing.
+TEST_F(UiLibKey, ALongPressOfAnOutputKeyTogglesItsChannelsLoad)
+{
+    struct case_t {
+        int track, current, key;
+        int want_current;
+        bool toggled;
+    };
+    const case_t cases[] = {
+        {0, 0, 42, 1, true},  {0, 0, 41, 0, true},  {0, 1, 42, 1, true},  {0, 1, 41, 0, true},
+        {1, 0, 41, 0, true},  {1, 0, 42, 0, false}, {0, 0, 38, 0, false},
+        {0, 1, 21, 1, false},
+    };
+    for (const case_t& c : cases) {
+        ASSERT_EQ(cfg_if_set_coupling_track(0), RESULT_OK);
+        for (int ch : {0, 1}) {
+            ASSERT_EQ(cfg_if_set_input_load(ch, 50), RESULT_OK);
+        }
+        ASSERT_EQ(cfg_if_set_current_ch(c.current), RESULT_OK);
+        ASSERT_EQ(cfg_if_get_coupling_basic_ch(), 0);  // the channel the other follows
+        ASSERT_EQ(cfg_if_set_coupling_track(c.track), RESULT_OK);
+        ASSERT_EQ(ui_long_key_message_send(c.key), 0);
+        const int ch = c.key == 42 ? 1 : 0;
+        EXPECT_EQ(cfg_if_get_current_ch(), c.want_current) << c.track << " " << c.current << " " << c.key;
+        EXPECT_EQ(cfg_if_get_input_load(ch), c.toggled ? CFG_LOAD_HIGH_Z : 50)
+            << c.track << " " << c.current << " " << c.key;
+        if (c.track == 0) {
+            EXPECT_EQ(cfg_if_get_input_load(1 - ch), 50) << c.current << " " << c.key;
+        }
+    }
+    // From high impedance back to 50 ohms.
+    ASSERT_EQ(cfg_if_set_coupling_track(0), RESULT_OK);
+    ASSERT_EQ(cfg_if_set_current_ch(0), RESULT_OK);
+    ASSERT_EQ(ui_long_key_message_send(41), 0);
+    ASSERT_EQ(ui_long_key_message_send(41), 0);
+    EXPECT_EQ(cfg_if_get_input_load(0), 50);
 }
 
 }  // namespace
