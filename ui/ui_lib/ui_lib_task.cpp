@@ -20,6 +20,7 @@
 #include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
+#include "ui/ui_lib/ui_lib_key.h"
 #include "ui/ui_lib/ui_lib_message_box.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_touch.h"
@@ -72,6 +73,7 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     receiver.set_module_id(MOD_ID_UI);
     ui_lib_register_input_messages(receiver);
     ui_lib_register_ui_messages(receiver);
+    scpi_if_register_command("$$SY_FP", ui_scpi_fp_key_handler, 1);
     cfg_if_register_info_msg(ui_lib_cfg_notice_send);
     cfg_if_set_update_ui(update_ui_msg_send);
     ui_lib_message_dialog_timer_register();
