@@ -75,6 +75,7 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     ui_lib_register_ui_messages(receiver);
     scpi_if_register_command("$$SY_FP", ui_scpi_fp_key_handler, 1);
     cfg_if_register_info_msg(ui_lib_cfg_notice_send);
+    dev_if_register_alert_func(ui_usb_alert);
     cfg_if_set_update_ui(update_ui_msg_send);
     ui_lib_message_dialog_timer_register();
     ui_lib_eth_update_timer_register();
@@ -90,6 +91,7 @@ void ui_if_task_ui_init()
     dev_if_get_language(&language);
     ui_if_set_curr_language(static_cast<ui_lang_id>(language));
     ui_if_menu_wm_creat_init();
+    dev_scpi_register_virtual_key(ui_virtual_key_to_focus);
     ui_if_run_widget_inits();
     ui_if_load_all_text_info();
 }

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "cfg/types/cfg_info.h"
+#include "dev/dev_if.h"
 #include "remote/scpi_lib.h"
 #include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_task_without_screen.h"
+#include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
@@ -184,6 +186,12 @@ TEST_F(UiLibUiMsg, TheLanRefreshReportsAnAddressItCannotRead)
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("eth_update_window_check_ip_information error!"), std::string::npos);
     EXPECT_TRUE(notes.empty());
+}
+
+// The UI hands the device services its virtual-key function at start-up.
+TEST_F(UiLibUiMsg, TheDeviceServicesHoldTheVirtualKeyFunction)
+{
+    EXPECT_EQ(dev_scpi_get_virtual_key(), &ui_virtual_key_to_focus);
 }
 
 // A notice of the configuration reaches the dialog's dispatcher whole.
