@@ -82,6 +82,7 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     static const scpi_ui_func_t update_ui{ui_lib_update_msg_send};
     scpi_lib_register_update_ui(&update_ui);
     pui_if_init();
+    scpi_lib_register_update_window(ui_lib_update_window_msg_send);
 }
 
 void ui_if_task_ui_init()
