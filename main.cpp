@@ -11,7 +11,6 @@
 #include "cfg/task/cfg_task.h"
 #include "core/module.h"
 #include "core/timer_main.h"
-#include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "drv/panel/drv_key.h"
 #include "drv/panel/drv_panel_hooks.h"
@@ -30,17 +29,6 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Tasks that have no body yet run this one: they exist in the table with
-// their name, group and priority and wait until the process ends. Each is
-// replaced here by its real entry when it is written.
-void* idle_task(void*)
-{
-    for (;;) {
-        gos_sleep(3600);
-    }
-    return nullptr;
-}
-
 mod_thread_fn const config_task = config_task_main;                     // "Config"
 mod_thread_fn const config_assistant_task = config_assistant_task_main;  // "Config assistant"
 mod_thread_fn const overload_task = voltage_overload_task_entry;  // "Config_assistant_voltage_overload"
@@ -53,7 +41,7 @@ mod_thread_fn const usbtmc_task = usbtmc_task_main;      // "USBTMC"
 mod_thread_fn const gpib_task = gpib_task_main;          // "GPIB"
 mod_thread_fn const vxi11_task = vxi11_main;             // "VXI_11"
 mod_thread_fn const dev_task = dev_thread_entry;         // "dev_thread"
-mod_thread_fn const dev_interpreter_task = idle_task;    // "DEV_INTERPRETER"
+mod_thread_fn const dev_interpreter_task = dev_interpreter_task_main;  // "DEV_INTERPRETER"
 
 mod_init_fn const ui_init = ui_task_init;
 mod_init_fn const key_init = key_task_init;

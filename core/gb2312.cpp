@@ -30,9 +30,10 @@ void append_code(std::string& out, const std::map<int, int>& table, int code_poi
 
 const std::map<int, int>& gb2312_table()
 {
-    static const std::map<int, int> table = [] {
-        std::map<int, int> t;
-        gb2312_table_build(t);
+    // Tasks still drawing text while the process exits read it: never destroyed.
+    static const std::map<int, int>& table = *[] {
+        auto* t = new std::map<int, int>;
+        gb2312_table_build(*t);
         return t;
     }();
     return table;

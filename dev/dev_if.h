@@ -124,6 +124,33 @@ struct dev_lcd_info_t {
 void dev_if_set_lcd_info(const dev_lcd_info_t* info);
 dev_lcd_info_t dev_if_get_lcd_info();
 
+// The USB-stick and LAN watcher, the "DEV_INTERPRETER" task: every 500 ms
+// it checks whether a stick is present (the stick folder exists) and
+// whether eth0 has its carrier, and calls the alert function with each
+// change: (0, 1) a stick inserted, (0, 0) removed, (1, 1) link up, (1, 0)
+// link down. The first report of each is the state at the first check
+// once an alert function is there. The function only posts.
+using dev_alert_fn = void (*)(int kind, int state);
+void dev_if_register_alert_func(dev_alert_fn fn);
+// Index 0: 1 while a stick is present; 1: 1 while the link is up, as the
+// watcher last saw them; -13 for another index.
+int dev_if_get_status(int index);
+// The watcher's task; never returns.
+void* dev_interpreter_task_main(void* arg);
+
+// The front panel's virtual-key function (key, state), kept for a remote
+// front-panel command of the device services; none calls it in this build.
+using dev_virtual_key_fn = int (*)(int key, int state);
+void dev_scpi_register_virtual_key(dev_virtual_key_fn fn);
+dev_virtual_key_fn dev_scpi_get_virtual_key();
+
+// Stand-in until the LAN service is built: the current address, gateway
+// and subnet mask of an interface (1 is eth0) as four octets; each answers
+// 0 (not read) and leaves the octets unchanged.
+int dev_if_get_ip_address(int interface, int octets[4]);
+int dev_if_get_gateway(int interface, int octets[4]);
+int dev_if_get_subnet_mask(int interface, int octets[4]);
+
 // The touch calibration, Device/Touch_Adjust (xMin, xMax, yMin, yMax) of
 // the user system information. The get fills the four raw fields and sets
 // the result to 1 when all four are stored as whole numbers, else 0; the

@@ -27,22 +27,10 @@ struct wm_state_t {
     GUI_PID_STATE touch_last{-1, -1, 0};
 };
 
-void send_delete(WM_HWIN h);
-void free_tree(WM_HWIN h);
-
 wm_state_t& wm() {
-    static wm_state_t s;
-    // Made after s, so ended before it: at exit the windows are deleted as
-    // by GUI_Init (widgets free what they own) and their memory given back.
-    static struct at_exit_t {
-        ~at_exit_t() {
-            if (s.desktop) {
-                send_delete(s.desktop);
-                free_tree(s.desktop);
-                s.desktop = 0;
-            }
-        }
-    } at_exit;
+    // The drawing task may still run while the process exits, so the
+    // windows and their table are never destroyed.
+    static wm_state_t& s = *new wm_state_t;
     return s;
 }
 

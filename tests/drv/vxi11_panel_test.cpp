@@ -340,3 +340,28 @@ TEST_F(Vxi11Panel, KeysTouchesAndLedsAllAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The remote front-panel key: a plain UI key id from 0 to 45 reaches the UI
+// as that key; a sign, other characters, no value or a larger number queue
+// -224 and send nothing.
+TEST_F(Vxi11Panel, TheRemoteFrontPanelKeyTakesPlainUiKeyIdsOnly)
+{
+    start();
+    std::vector<std::string> expected;
+    for (const char* id : {"21", "0", "45", "07", " 3 "}) {
+        w(std::string("$$SY_FP ") + id);
+        EXPECT_EQ(q("SYST:ERR?"), "+0, No error\n") << id;
+        expected.push_back("key " + std::to_string(std::atoi(id)));
+        EXPECT_EQ(messages(expected.size()), expected) << id;
+    }
+    for (const char* refused : {"46", "100", "-1", "+5", "abc", "5x", "2.5", "", "99999999999999999999"}) {
+        w(std::string("$$SY_FP ") + refused);
+        EXPECT_EQ(q("SYST:ERR?").rfind("-224", 0), 0u) << "'" << refused << "'";
+    }
+    // Each key was handled before its command answered: nothing came since.
+    EXPECT_EQ(messages(), expected);
+}
+
+}  // namespace

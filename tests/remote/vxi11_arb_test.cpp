@@ -280,6 +280,9 @@ TEST_F(Vxi11Arb, RefusesUnsafeNamesAndBadBlocksWithoutWritingAnything)
     send("C1:WVDT WVNM,keep,WAVEDATA," + block(le_bytes(test_samples(64))));
     const std::string kept = user("keep.bin");
     ASSERT_EQ(kept.size(), 128u);
+    // The front panel writes its missing text files as it starts: compared
+    // once it has.
+    ASSERT_TRUE(vek_test::front_panel_painted(*dir, *proc)) << proc->stderr_text();
     std::map<std::string, std::string> before;
     snapshot(dir->path(), "", before);
 

@@ -295,6 +295,9 @@ TEST_F(Vxi11, RepeatedLinksKeepMemoryBounded)
             ASSERT_EQ(fresh.close_link(), 0);
         }
     };
+    // The front panel builds its windows and paints them first after
+    // VXI-11 serves: measured once it has.
+    ASSERT_TRUE(vek_test::front_panel_painted(*dir, *proc)) << proc->stderr_text();
     cycle(20);  // warm-up: the allocator's pools settle
     long before = rss_kib(proc->pid());
     cycle(200);

@@ -715,9 +715,9 @@ TEST_F(Vxi11ManyClients, MemoryAndDescriptorsStayFlatOverManyLinks)
         }
         EXPECT_EQ(link_threads(proc->pid()), 0);
     };
-    // The front panel builds its windows after VXI-11 serves: measured once
-    // it has.
-    ASSERT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
+    // The front panel builds its windows and paints them first after
+    // VXI-11 serves: measured once it has.
+    ASSERT_TRUE(vek_test::front_panel_painted(*dir, *proc)) << proc->stderr_text();
     cycle(200);  // warm-up: the allocator's pools settle
     settled();
     const long rss = proc_status_field(proc->pid(), "VmRSS:");

@@ -72,6 +72,16 @@ int panel_sounds_heard(const std::string& app_dir, int n)
     return std::atoi(state["buzzer.sounds"].c_str());
 }
 
+bool front_panel_painted(const temp_app_dir& dir, instrument_process& proc)
+{
+    if (!proc.wait_for_output("$Task start:: UI", 60000)) {
+        return false;
+    }
+    const std::string flushes = read_file_when(
+        dir.file("sim/dev/fb0.flushes"), [](const std::string& text) { return std::atoi(text.c_str()) >= 1; }, 60000);
+    return std::atoi(flushes.c_str()) >= 1;
+}
+
 std::map<std::string, std::string> fpga_state(const temp_app_dir& dir)
 {
     return state_fields(read_file(dir.file("sim/fpga/state.txt")));

@@ -36,6 +36,10 @@ std::map<std::string, std::string> state_fields(const std::string& text);
 // and is silent again: the number of sounds then.
 int panel_sounds_heard(const std::string& app_dir, int n);
 std::map<std::string, std::string> fpga_state(const temp_app_dir& dir);
+// Waits (a while at most) until the front panel of the instrument in the
+// directory has started and put its first picture into the frame buffer,
+// so that what it builds at start no longer grows the process: true then.
+bool front_panel_painted(const temp_app_dir& dir, instrument_process& proc);
 // Replaces the content of the first "<tag>...</tag>" after the anchors,
 // found one after the other; false when one is missing.
 bool replace_after(std::string& text, std::initializer_list<const char*> anchors, const std::string& tag,

@@ -60,11 +60,17 @@ protected:
         port = 0;
     }
 
-    // The menu-code updates the instrument has printed so far: the update
-    // hook stays unregistered until the front panel exists.
+    // The window updates the front panel has handled so far: each prints its
+    // line with the update id. Counted once the front panel has started
+    // (it takes the updates from then on) and has handled every update
+    // sent before: the remote key is handled after them, before its
+    // command answers.
     size_t menu_updates()
     {
-        return count_of(proc->stdout_text() + proc->stderr_text(), "Please register SCPI update window function!");
+        EXPECT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
+        w("$$SY_FP 0");
+        EXPECT_EQ(q("*OPC?"), "1\n");
+        return count_of(proc->stdout_text() + proc->stderr_text(), "update_id = ");
     }
 
     // Waits for an autosave that holds every change made so far: "*OPC?"

@@ -9,7 +9,8 @@ namespace {
 
 std::vector<ui_lib_sketch_icon_seen_t>& icons()
 {
-    static std::vector<ui_lib_sketch_icon_seen_t> seen;
+    // Read by the UI task until the process ends: never destroyed.
+    static std::vector<ui_lib_sketch_icon_seen_t>& seen = *new std::vector<ui_lib_sketch_icon_seen_t>;
     return seen;
 }
 

@@ -25,3 +25,4 @@ int pui_if_widget_ch_initialize(int id)
     return made;
 }
 
+void pui_update_output_window() {}

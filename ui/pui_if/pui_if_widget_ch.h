@@ -4,3 +4,6 @@
 #pragma once
 
 int pui_if_widget_ch_initialize(int id);
+
+// The output window's texts: the window is not made, so nothing to do.
+void pui_update_output_window();

@@ -2,6 +2,8 @@
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
 
 #include "ui/pui_if/pui_if_widget_stand_in.h"
+#include "ui/ui_lib/ui_lib_message_box.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 #include <stdint.h>
 
@@ -54,3 +56,9 @@ int pui_if_widget_message_dialog_initialize(int id)
     return 1;
 }
 
+void pui_close_message_dialog()
+{
+    pui_hide_wm(pui_get_func_wm_hwnd(22));
+    ui_lib_wake_screen_saver();
+    ui_lib_stand_in_note("close_message_dialog");
+}

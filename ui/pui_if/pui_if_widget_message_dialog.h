@@ -6,3 +6,7 @@
 
 int pui_if_widget_progress_bar_initialize(int id);
 int pui_if_widget_message_dialog_initialize(int id);
+
+// Hides the dialog (screen 22) and wakes the screen saver; no menu was
+// left for it, so none is made current again. Noted (ui/ui_lib/ui_lib_stand_in.h).
+void pui_close_message_dialog();

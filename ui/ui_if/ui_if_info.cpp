@@ -26,7 +26,8 @@ struct info_state_t {
 
 info_state_t& state()
 {
-    static info_state_t s;
+    // Read by the UI task until the process ends: never destroyed.
+    static info_state_t& s = *new info_state_t;
     return s;
 }
 
@@ -213,19 +214,25 @@ void ui_if_register_language(ui_lang_id lang_id, const char* name)
         language_t{name, dir + name + "_menu_info.xml", dir + name + "_help_info.xml", dir + name + "_text_info.xml"};
 }
 
-void ui_if_set_curr_language(ui_lang_id lang_id)
+namespace {
+
+// Makes the language current; stored through the device services when asked.
+// Refusals are reported under the name of the caller (func).
+void make_language_current(const char* func, ui_lang_id lang_id, bool store)
 {
     if (!ui_if_in_ui_thread()) {
-        UI_IF_ERROR("not in the ui task, lang_id = %d", lang_id);
+        ui_if_error_line(func, __LINE__, "not in the ui task, lang_id = %d", lang_id);
         return;
     }
     info_state_t& s = state();
     if (s.languages.count(lang_id) == 0) {
-        UI_IF_ERROR("not found the lang_id = %d, maybe not register the id", lang_id);
+        ui_if_error_line(func, __LINE__, "not found the lang_id = %d, maybe not register the id", lang_id);
         return;
     }
     s.current = lang_id;
-    dev_if_set_language(lang_id);
+    if (store) {
+        dev_if_set_language(lang_id);
+    }
     // A copy: re-showing a text never changes the list, but a holder's
     // callback might.
     const std::vector<ui_hwnd_t> holders = s.holders;
@@ -238,6 +245,14 @@ void ui_if_set_curr_language(ui_lang_id lang_id)
     }
     ui_if_display_wm(ui_if_get_focus_wm());
 }
+
+}  // namespace
+
+void ui_if_set_curr_language(ui_lang_id lang_id) { make_language_current(__func__, lang_id, true); }
+
+// The stored language is already stored: writing it back would undo a remote
+// change made between the read and the write.
+void ui_if_take_stored_language(ui_lang_id lang_id) { make_language_current(__func__, lang_id, false); }
 
 ui_lang_id ui_if_get_curr_language()
 {

@@ -27,6 +27,9 @@ void ui_if_register_language(ui_lang_id lang_id, const char* name);
 // registered, and outside the UI's thread (another task posts the switch to
 // the UI task instead).
 void ui_if_set_curr_language(ui_lang_id lang_id);
+// As ui_if_set_curr_language for the language read from the device services
+// at start-up, which is not stored again.
+void ui_if_take_stored_language(ui_lang_id lang_id);
 // The current language; 0 with a report when it is not registered.
 ui_lang_id ui_if_get_curr_language();
 

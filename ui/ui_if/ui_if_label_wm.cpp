@@ -57,7 +57,8 @@ void label_cb(WM_MESSAGE* msg)
 
 ui_if_owned_store_t<ui_if_list_owned_t>& lists()
 {
-    static ui_if_owned_store_t<ui_if_list_owned_t> store;
+    // Read by the UI task until the process ends: never destroyed.
+    static ui_if_owned_store_t<ui_if_list_owned_t>& store = *new ui_if_owned_store_t<ui_if_list_owned_t>;
     return store;
 }
 

@@ -22,19 +22,22 @@ namespace {
 
 ui_if_menu_layout_t& layout()
 {
-    static ui_if_menu_layout_t l{};
+    // Read by the UI task until the process ends: never destroyed.
+    static ui_if_menu_layout_t& l = *new ui_if_menu_layout_t{};
     return l;
 }
 
 ui_if_owned_store_t<ui_if_menu_owned_t>& menus()
 {
-    static ui_if_owned_store_t<ui_if_menu_owned_t> store;
+    // Read by the UI task until the process ends: never destroyed.
+    static ui_if_owned_store_t<ui_if_menu_owned_t>& store = *new ui_if_owned_store_t<ui_if_menu_owned_t>;
     return store;
 }
 
 ui_if_owned_store_t<ui_if_button_owned_t>& buttons()
 {
-    static ui_if_owned_store_t<ui_if_button_owned_t> store;
+    // Read by the UI task until the process ends: never destroyed.
+    static ui_if_owned_store_t<ui_if_button_owned_t>& store = *new ui_if_owned_store_t<ui_if_button_owned_t>;
     return store;
 }
 
@@ -141,7 +144,8 @@ ui_if_menu_data_t* parent_menu(ui_hwnd_t button)
 
 std::map<unsigned, ui_if_menu_creat_fn>& builders()
 {
-    static std::map<unsigned, ui_if_menu_creat_fn> registry;
+    // Read by the UI task until the process ends: never destroyed.
+    static std::map<unsigned, ui_if_menu_creat_fn>& registry = *new std::map<unsigned, ui_if_menu_creat_fn>;
     return registry;
 }
 

@@ -10,25 +10,29 @@
 #include "core/vek_os.h"
 #include "dev/dev_if.h"
 #include "drv/panel/drv_lcd.h"
+#include "ui/ui_if/ui_if_msg_class.h"
 #include "ui/ui_if/ui_if_wm.h"
 
 namespace {
 
+// The task runs until the process ends, past the static clean-up: what it
+// reads is made once and never destroyed.
+
 std::mutex& init_cbs_lock()
 {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
 std::vector<ui_if_task_init_cb_t>& init_cbs()
 {
-    static std::vector<ui_if_task_init_cb_t> cbs;
+    static std::vector<ui_if_task_init_cb_t>& cbs = *new std::vector<ui_if_task_init_cb_t>;
     return cbs;
 }
 
 std::mutex& source_lock()
 {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
@@ -59,18 +63,10 @@ int send_message_to_focus_wm(const key_pair_t* pair)
     return 0;
 }
 
-class ui_key_to_focus_msg : public deal_message_t {
+class ui_key_to_focus_msg : public ui_msg_class_t<ui_key_to_focus_msg> {
+    friend class ui_msg_class_t<ui_key_to_focus_msg>;
+
 public:
-    static ui_key_to_focus_msg& instance()
-    {
-        static ui_key_to_focus_msg msg;
-        return msg;
-    }
-    static message_id_holder_t& id()
-    {
-        static message_id_holder_t holder{0};
-        return holder;
-    }
     int deal_message(message_envelope_t* envelope) override
     {
         key_to_focus_record_t* record = static_cast<key_to_focus_record_t*>(get_payload(envelope));
@@ -87,7 +83,7 @@ private:
 
 MultThreadMutex& virtual_key_lock()
 {
-    static MultThreadMutex lock;
+    static MultThreadMutex& lock = *new MultThreadMutex;
     return lock;
 }
 
@@ -102,7 +98,7 @@ uint8_t key_history[7];
 
 message_receive_t& ui_if_task_receiver()
 {
-    static message_receive_t receiver;
+    static message_receive_t& receiver = *new message_receive_t;
     return receiver;
 }
 
@@ -134,7 +130,7 @@ void ui_if_task_add_source_module(int module_id)
 
 void ui_key_to_focus_msg_register(message_receive_t& receiver)
 {
-    ui_key_to_focus_msg::id().store(receiver.register_message(&ui_key_to_focus_msg::instance()));
+    ui_key_to_focus_msg::register_with(receiver);
 }
 
 int ui_virtual_key_to_focus(int key, int state)

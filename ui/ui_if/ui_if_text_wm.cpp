@@ -15,7 +15,8 @@ struct tr_owned_t {
 
 ui_if_owned_store_t<tr_owned_t>& owned()
 {
-    static ui_if_owned_store_t<tr_owned_t> store;
+    // Read by the UI task until the process ends: never destroyed.
+    static ui_if_owned_store_t<tr_owned_t>& store = *new ui_if_owned_store_t<tr_owned_t>;
     return store;
 }
 

@@ -245,7 +245,8 @@ namespace {
 
 std::map<int, ui_widget_init_fn>& widget_inits()
 {
-    static std::map<int, ui_widget_init_fn> inits;
+    // Read by the UI task until the process ends: never destroyed.
+    static std::map<int, ui_widget_init_fn>& inits = *new std::map<int, ui_widget_init_fn>;
     return inits;
 }
 

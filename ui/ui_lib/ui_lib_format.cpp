@@ -181,3 +181,4 @@ int ui_lib_check_string_has_newline(const char* text)
 {
     return text != nullptr && std::strchr(text, '\n') != nullptr ? 1 : 0;
 }
+

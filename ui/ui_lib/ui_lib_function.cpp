@@ -9,6 +9,7 @@
 #include "ui/menus/channel/load_ui.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_id_map.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int ui_lib_check_curr_load_is_hiz()
     load_ui_load_t load{};
     return load_ui_get_curr_ch_load(&load) == 1 && load.type == 1 ? 1 : 0;
 }
+void ui_lib_exit_all_screens() { ui_lib_stand_in_note("exit_all_screens"); }
+void ui_lib_update_sampex_menu_focus() { ui_lib_stand_in_note("update_sampex_menu_focus"); }
 
 int ui_lib_update_input_windows_runs() { return g_runs; }
 int ui_lib_update_function_mode_ui_runs() { return g_mode_refreshes; }

@@ -24,6 +24,11 @@ int ui_lib_set_curr_ch(uint16_t ch);
 // 1 when the configuration's current channel's load is high impedance.
 int ui_lib_check_curr_load_is_hiz();
 
+// Closes every special screen that is open; refreshes the focus that the
+// sample-rate menu's selected key implies. Both noted (ui_lib_stand_in.h).
+void ui_lib_exit_all_screens();
+void ui_lib_update_sampex_menu_focus();
+
 // For tests: how many times each ran.
 int ui_lib_update_input_windows_runs();
 int ui_lib_update_function_mode_ui_runs();

@@ -1,8 +1,15 @@
 #include "ui/ui_lib/ui_lib_key.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
+#include "cfg/scpi/scpi_keys.h"
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
+#include "remote/scpi_errors.h"
+#include "remote/scpi_param_parser.h"
+#include "remote/scpi_status.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 
 namespace {
@@ -12,6 +19,9 @@ struct table_t {
     int count = 0;
 };
 table_t g_table;
+
+// The highest UI key id.
+constexpr int kLastUiKeyId = 45;
 
 // {UI key id, raw code}, in the order they are entered.
 struct default_t {
@@ -85,3 +95,21 @@ int key_mapping_find(int raw_code, int* ui_key_id)
 int ui_send_key_msg_by_raw_code(int raw_code) { return send_mapped(raw_code, ui_key_message_send); }
 
 int ui_send_long_key_msg_by_raw_code(int raw_code) { return send_mapped(raw_code, ui_long_key_message_send); }
+
+int ui_scpi_fp_key_handler(scpi_context_t* ctx)
+{
+    std::string text = scpi_keys::read_text_as_sent(ctx);
+    scpi_param_parser_t().strip_blanks(text);
+    const size_t digits = text.find_first_not_of("0123456789");
+    const size_t first = text.find_first_not_of('0');
+    // Leading zeros aside, at most two digits: no overflow on the way.
+    const bool plain = !text.empty() && digits == std::string::npos &&
+                       (first == std::string::npos || text.size() - first <= 2);
+    const int id = plain ? std::atoi(text.c_str()) : -1;
+    if (id < 0 || id > kLastUiKeyId) {
+        scpi_error_push(ctx, SCPI_ERR_ILLEGAL_VALUE);
+        return 1;
+    }
+    ui_key_message_send(id);
+    return 1;
+}

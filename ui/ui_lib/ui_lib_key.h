@@ -28,3 +28,11 @@ int key_mapping_find(int raw_code, int* ui_key_id);
 // send's result. An unmapped code sends nothing and answers 0.
 int ui_send_key_msg_by_raw_code(int raw_code);
 int ui_send_long_key_msg_by_raw_code(int raw_code);
+
+struct scpi_context_t;
+// The hook of the remote front-panel key "$$SY_FP": a plain decimal UI key
+// id from 0 to 45 (blanks around it aside) goes to the UI as that key,
+// without the key map and without a click, through the key message; any
+// other parameter (a sign, other characters, none, a larger number) queues
+// -224 and sends nothing. Returns 1.
+int ui_scpi_fp_key_handler(scpi_context_t* ctx);

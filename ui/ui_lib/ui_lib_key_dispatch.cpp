@@ -3,6 +3,10 @@
 
 #include <cstdio>
 
+#include "cfg/channel/cfg_wv_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "ui/menus/channel/channel_menus.h"
+#include "ui/menus/coupling/coupling_menus.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_if/ui_if_menu_wm.h"
@@ -12,9 +16,14 @@ namespace {
 
 std::vector<ui_lib_parse_seen_t>& seen()
 {
-    static std::vector<ui_lib_parse_seen_t> calls;
+    // Read by the UI task until the process ends: never destroyed.
+    static std::vector<ui_lib_parse_seen_t>& calls = *new std::vector<ui_lib_parse_seen_t>;
     return calls;
 }
+
+// The two output keys, whose long press toggles their channel's load.
+constexpr int kChannel1OutputKey = 41;
+constexpr int kChannel2OutputKey = 42;
 
 // Keeps the newest notes only: the running instrument notes every key.
 constexpr size_t kNotesKept = 1000;
@@ -70,7 +79,27 @@ void ui_lib_deal_key_msg(int kind, int value)
     }
 }
 
-void ui_lib_deal_long_key_msg(int, int) {}
+void ui_lib_deal_long_key_msg(int kind, int value)
+{
+    if (kind != 14 || (value != kChannel1OutputKey && value != kChannel2OutputKey)) {
+        return;
+    }
+    const int ch = value == kChannel1OutputKey ? 0 : 1;
+    const int current = cfg_if_get_current_ch();
+    if (track_ui_check_track_is_on() == 1) {
+        // Tracking: only the current channel that the other one follows.
+        if (ch == current && ch == cfg_if_get_coupling_basic_ch()) {
+            load_ui_toggle_ch_load(ch, 0);
+        }
+        return;
+    }
+    if (ch == current) {
+        load_ui_toggle_ch_load(ch, 0);
+    } else {
+        cfg_if_set_current_ch(ch);
+        load_ui_toggle_ch_load(ch, 1);
+    }
+}
 
 int ui_lib_parse_function_key(int key, int pressed_cnt) { return note("function", key, pressed_cnt); }
 

@@ -3,7 +3,7 @@
 // still: the handlers that the menu window's key routing calls by key type
 // only note what they were given, which tests read; the soft-key handler
 // also hands the press to the menu's button of that key, as the dispatch
-// does; a long press does nothing.
+// does.
 #pragma once
 
 #include <vector>
@@ -18,6 +18,11 @@ int ui_lib_check_key_type(int key_id);
 // current menu's window; kind 15: the window given becomes the current
 // and focused one; kind 1024: the current menu's window does.
 void ui_lib_deal_key_msg(int kind, int value);
+// A long press (kind 14) of an output key (41 channel 1, 42 channel 2)
+// toggles that channel's load: with tracking on only when the channel is
+// the current one and the one the other follows; with tracking off the
+// channel becomes the current one first when it is not. Any other long
+// press does nothing.
 void ui_lib_deal_long_key_msg(int kind, int value);
 
 // Each returns 0 (consumed or refused).

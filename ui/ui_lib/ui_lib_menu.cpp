@@ -2,6 +2,9 @@
 #include "ui/ui_lib/ui_lib_menu.h"
 
 #include <atomic>
+#include <string>
+
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 #include "ui/ui_lib/ui_lib_data.h"
 
@@ -45,6 +48,8 @@ int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops)
     ops_table()[menu_id] = ops;
     return 1;
 }
+
+void ui_lib_if_switch_menu(uint16_t menu_id) { ui_lib_stand_in_note("switch_menu " + std::to_string(menu_id)); }
 
 void ui_lib_if_clear_num_input() { ++g_clears; }
 

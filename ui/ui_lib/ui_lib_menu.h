@@ -28,6 +28,9 @@ struct ui_lib_menu_ops_t {
 // kept for the id; 1. 0 for a larger id, nothing kept.
 int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops);
 
+// Switches to the menu; noted (ui_lib_stand_in.h), the current menu stays.
+void ui_lib_if_switch_menu(uint16_t menu_id);
+
 // Ends the number entry in progress (the keypad's facade).
 void ui_lib_if_clear_num_input();
 // Sets the keypad's key map: the digit keys, the point and the sign.

@@ -2,6 +2,9 @@
 #include "ui/ui_lib/ui_lib_message.h"
 
 #include <atomic>
+#include <string>
+
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 namespace {
 
@@ -12,6 +15,22 @@ std::atomic<int> g_panel_rewrites{0};
 
 void ui_lib_check_progress_bar_done() { ++g_progress_checks; }
 void ui_lib_update_para_panel() { ++g_panel_rewrites; }
+
+void ui_lib_show_progress_bar(int title_type) { ui_lib_stand_in_note("show_progress_bar " + std::to_string(title_type)); }
+
+void ui_lib_set_progress_bar_percent(unsigned percent)
+{
+    ui_lib_stand_in_note("progress_bar_percent " + std::to_string(percent > 100 ? 100u : percent));
+}
+
+void ui_lib_set_progress_bar_title(const char* text)
+{
+    ui_lib_stand_in_note(std::string("progress_bar_title ") + (text != nullptr ? text : "(null)"));
+}
+
+void ui_lib_redraw_wave_windows() { ui_lib_stand_in_note("redraw_wave_windows"); }
+void ui_lib_update_all_windows() { ui_lib_stand_in_note("update_all_windows"); }
+void ui_lib_update_menu_buttons() { ui_lib_stand_in_note("update_menu_buttons"); }
 
 int ui_lib_check_progress_bar_done_runs() { return g_progress_checks; }
 int ui_lib_update_para_panel_runs() { return g_panel_rewrites; }

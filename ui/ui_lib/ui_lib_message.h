@@ -1,13 +1,26 @@
 // Stand-in: the message boxes, progress bar and panel texts until they are
 // built. No progress bar is up, so the completion check closes nothing, and
 // the panel rewrite writes nothing; both only count their runs, which tests
-// read.
+// read. The progress bar's operations and the redraws the messages ask for
+// are noted (ui_lib_stand_in.h).
 #pragma once
 
 // After each key the menus route: a progress bar at 100 % would close.
 void ui_lib_check_progress_bar_done();
 // Rewrites the parameter panel's rows.
 void ui_lib_update_para_panel();
+
+// The progress bar shown on top with the title of a text type (0: the
+// title it has), its percent (above 100 taken as 100) and its title text.
+void ui_lib_show_progress_bar(int title_type);
+void ui_lib_set_progress_bar_percent(unsigned percent);
+void ui_lib_set_progress_bar_title(const char* text);
+
+// Redraws the wave previews; redraws every window of the screen.
+void ui_lib_redraw_wave_windows();
+void ui_lib_update_all_windows();
+// Refreshes the current menu's buttons.
+void ui_lib_update_menu_buttons();
 
 // For tests: how many times each ran.
 int ui_lib_check_progress_bar_done_runs();

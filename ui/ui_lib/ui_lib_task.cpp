@@ -7,19 +7,25 @@
 #include <cstdio>
 #include <string>
 
+#include "cfg/instrument/system/cfg_update_ui.h"
+#include "cfg/root/cfg_main.h"
 #include "core/module.h"
 #include "dev/dev_if.h"
 #include "drv/panel/drv_lcd.h"
 #include "platform/plat.h"
+#include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
 #include "ui/pui_if/pui_if_init.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
+#include "ui/ui_lib/ui_lib_key.h"
+#include "ui/ui_lib/ui_lib_message_box.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_para_table.h"
 #include "ui/ui_lib/ui_lib_touch.h"
+#include "ui/ui_lib/ui_lib_ui_msg.h"
 
 namespace {
 
@@ -67,8 +73,18 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     scpi_if_add_source_module(MOD_ID_UI);
     receiver.set_module_id(MOD_ID_UI);
     ui_lib_register_input_messages(receiver);
+    ui_lib_register_ui_messages(receiver);
+    scpi_if_register_command("$$SY_FP", ui_scpi_fp_key_handler, 1);
+    cfg_if_register_info_msg(ui_lib_cfg_notice_send);
+    dev_if_register_alert_func(ui_usb_alert);
+    cfg_if_set_update_ui(update_ui_msg_send);
+    ui_lib_message_dialog_timer_register();
+    ui_lib_eth_update_timer_register();
+    static const scpi_ui_func_t update_ui{ui_lib_update_msg_send};
+    scpi_lib_register_update_ui(&update_ui);
     ui_lib_init_ui_data();
     pui_if_init();
+    scpi_lib_register_update_window(ui_lib_update_window_msg_send);
 }
 
 void ui_if_task_ui_init()
@@ -76,8 +92,9 @@ void ui_if_task_ui_init()
     ui_load_panel_bitmaps();
     int language = 0;
     dev_if_get_language(&language);
-    ui_if_set_curr_language(static_cast<ui_lang_id>(language));
+    ui_if_take_stored_language(static_cast<ui_lang_id>(language));
     ui_if_menu_wm_creat_init();
+    dev_scpi_register_virtual_key(ui_virtual_key_to_focus);
     ui_if_run_widget_inits();
     ui_if_load_all_text_info();
 }

@@ -21,6 +21,7 @@
 #include "core/lib_xml_common.h"
 #include "platform/sim/sim_fault.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/instrument_files.h"
 #include "tests/support/kill_rounds.h"
 
 namespace {
@@ -61,6 +62,9 @@ void clean_run(const vek_test::temp_app_dir& dir)
     vek_test::instrument_process app(dir);
     EXPECT_TRUE(app.start());
     EXPECT_TRUE(app.wait_for_output("Config task started", 30000)) << app.stderr_text();
+    // The front panel stores its language at its start: stopped once it
+    // has, so no write of its own is cut.
+    EXPECT_TRUE(vek_test::front_panel_painted(dir, app)) << app.stderr_text();
     int status = app.stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status)) << status;
 }

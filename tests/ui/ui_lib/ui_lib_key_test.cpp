@@ -1,8 +1,8 @@
 // The key map and the raw-code senders over the running Config task and UI
 // task: the default map, the table's size, and a press that asks for the
 // key click before its key or long-key message reaches the UI (which notes
-// it through the panel seam); an unmapped code sends nothing and asks for
-// no click.
+// it through the panel seam and wakes the screen); an unmapped code sends
+// nothing and asks for no click.
 #include "ui/ui_lib/ui_lib_key.h"
 
 #include <sys/msg.h>
@@ -17,11 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
+#include "cfg/instrument/system/cfg_scrnsvr_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/types/cfg_wave_types.h"
 #include "core/result.h"
 #include "core/module.h"
 #include "platform/panel_io.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/ui/ui_task_without_screen.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_key_dispatch.h"
@@ -105,38 +110,15 @@ key_panel_t& panel()
     return *p;
 }
 
-// The UI task as it starts, without the frame buffer (this panel has none)
-// and accepting this program's main thread and key task.
-std::atomic<bool> ui_ready{false};
-void* ui_without_screen(void*)
-{
-    ui_if_gui_init();
-    message_receive_t& receiver = ui_if_task_receiver();
-    ui_if_task_add_source_module(MOD_ID_MAIN);
-    ui_if_task_add_source_module(MOD_ID_KEY);
-    receiver.set_module_id(MOD_ID_UI);
-    ui_lib_ui_init_cb(receiver);
-    ui_if_task_ui_init();
-    ui_ready.store(true);
-    for (;;) {
-        ui_if_wm_exec();
-        receiver.receive_message(MSG_NOERROR, 0);
-    }
-    return nullptr;
-}
-
 class UiLibKey : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         panel();  // before the Config task builds the buzzer
         vek_test::cfg_env_options o;
-        o.ui_task = ui_without_screen;
+        o.ui_task = ui_test::ui_without_screen;
         vek_test::start_config_task(o);
-        for (int i = 0; i < 60000 && !ui_ready.load(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(ui_ready.load()) << "the UI task did not start";
+        ASSERT_TRUE(ui_test::wait_for_ui_task()) << "the UI task did not start";
     }
     void SetUp() override
     {
@@ -213,7 +195,8 @@ TEST_F(UiLibKey, APressAsksForTheClickBeforeItsMessage)
         const size_t mark = panel().mark();
         const int sent = p.long_press ? ui_send_long_key_msg_by_raw_code(p.raw) : ui_send_key_msg_by_raw_code(p.raw);
         EXPECT_EQ(sent, 0) << p.raw;  // the UI task handled it
-        EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"period_freq=650", p.message})) << p.raw;
+        // The click, the message, then the screen woken (its backlight on).
+        EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"period_freq=650", p.message, "value=1"})) << p.raw;
         ASSERT_TRUE(panel().click_taken(mark)) << p.raw;
     }
 
@@ -227,7 +210,23 @@ TEST_F(UiLibKey, APressAsksForTheClickBeforeItsMessage)
     ASSERT_EQ(cfg_if_set_beeper(0), RESULT_OK);
     mark = panel().mark();
     ui_send_key_msg_by_raw_code(28);
-    EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"key 31"}));
+    EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"key 31", "value=1"}));
+}
+
+// A key or a long key while the screen saver has blanked the screen only
+// wakes it; the next key acts.
+TEST_F(UiLibKey, AKeyWhileTheScreenIsBlankedOnlyWakesIt)
+{
+    for (bool long_press : {false, true}) {
+        ASSERT_EQ(cfg_if_set_scrnsvr_flag(1), RESULT_OK);
+        const size_t before = ui_lib_parse_seen().size();
+        ASSERT_EQ(long_press ? ui_long_key_message_send(41) : ui_key_message_send(7), 0);
+        EXPECT_EQ(ui_lib_parse_seen().size(), before) << long_press;
+        EXPECT_EQ(cfg_if_get_scrnsvr_flag(), 0) << long_press;
+    }
+    const size_t before = ui_lib_parse_seen().size();
+    ASSERT_EQ(ui_key_message_send(7), 0);
+    EXPECT_GT(ui_lib_parse_seen().size(), before);
 }
 
 }  // namespace
@@ -265,6 +264,51 @@ TEST_F(UiLibKey, EachKeyReachesTheMenuHandlerOfItsTypeInTheUiTask)
             EXPECT_EQ(seen[i].key, c.ui_key_id | c.type << 24) << c.ui_key_id;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A long press of an output key toggles its channel's load (high impedance
+// from 50 ohms), making the channel current first while tracking is off;
+// with tracking on only the current channel that the other follows acts;
+// other long presses change nothing.
+TEST_F(UiLibKey, ALongPressOfAnOutputKeyTogglesItsChannelsLoad)
+{
+    struct case_t {
+        int track, current, key;
+        int want_current;
+        bool toggled;
+    };
+    const case_t cases[] = {
+        {0, 0, 42, 1, true},  {0, 0, 41, 0, true},  {0, 1, 42, 1, true},  {0, 1, 41, 0, true},
+        {1, 0, 41, 0, true},  {1, 0, 42, 0, false}, {0, 0, 38, 0, false},
+        {0, 1, 21, 1, false},
+    };
+    for (const case_t& c : cases) {
+        ASSERT_EQ(cfg_if_set_coupling_track(0), RESULT_OK);
+        for (int ch : {0, 1}) {
+            ASSERT_EQ(cfg_if_set_input_load(ch, 50), RESULT_OK);
+        }
+        ASSERT_EQ(cfg_if_set_current_ch(c.current), RESULT_OK);
+        ASSERT_EQ(cfg_if_get_coupling_basic_ch(), 0);  // the channel the other follows
+        ASSERT_EQ(cfg_if_set_coupling_track(c.track), RESULT_OK);
+        ASSERT_EQ(ui_long_key_message_send(c.key), 0);
+        const int ch = c.key == 42 ? 1 : 0;
+        EXPECT_EQ(cfg_if_get_current_ch(), c.want_current) << c.track << " " << c.current << " " << c.key;
+        EXPECT_EQ(cfg_if_get_input_load(ch), c.toggled ? CFG_LOAD_HIGH_Z : 50)
+            << c.track << " " << c.current << " " << c.key;
+        if (c.track == 0) {
+            EXPECT_EQ(cfg_if_get_input_load(1 - ch), 50) << c.current << " " << c.key;
+        }
+    }
+    // From high impedance back to 50 ohms.
+    ASSERT_EQ(cfg_if_set_coupling_track(0), RESULT_OK);
+    ASSERT_EQ(cfg_if_set_current_ch(0), RESULT_OK);
+    ASSERT_EQ(ui_long_key_message_send(41), 0);
+    ASSERT_EQ(ui_long_key_message_send(41), 0);
+    EXPECT_EQ(cfg_if_get_input_load(0), 50);
 }
 
 }  // namespace

@@ -3,5 +3,13 @@
 // take their titles from the menu file.
 #pragma once
 
+#include "core/message.h"
+
 void utility_counter_menu(unsigned menu_id);
 void utility_counter_setup_menu(unsigned menu_id);
+
+// The counter window's refresh; noted (ui/ui_lib/ui_lib_stand_in.h).
+void counter_ui_update_counter_window();
+// Registers the counter's update message with the UI's receiver; the
+// message handles nothing yet.
+void freq_counter_ui_update_msg_register(message_receive_t& receiver);

@@ -1,7 +1,10 @@
 // Stand-in: the channel coupling and track menus (coupling_menus.h).
 #include "ui/menus/coupling/coupling_menus.h"
 
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "ui/pui_if/pui_if_menu_stand_in.h"
 
 void channel_coupling_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 1, "channel_coupling_menu"); }
 void channel_track_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "channel_track_menu"); }
+
+int track_ui_check_track_is_on() { return cfg_if_get_coupling_track() == 1 ? 1 : 0; }

@@ -5,3 +5,6 @@
 
 void channel_coupling_menu(unsigned menu_id);
 void channel_track_menu(unsigned menu_id);
+
+// Re-reads the track switch: 1 when tracking is on.
+int track_ui_check_track_is_on();

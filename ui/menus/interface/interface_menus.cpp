@@ -2,8 +2,11 @@
 #include "ui/menus/interface/interface_menus.h"
 
 #include "ui/pui_if/pui_if_menu_stand_in.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 void utility_interface_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_interface_menu"); }
 void utility_USBSetup_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_USBSetup_menu"); }
 void utility_GPIBSetup_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 4, "utility_GPIBSetup_menu"); }
 void utility_LANSetup_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_LANSetup_menu"); }
+
+void eth_ui_update_ip_information() { ui_lib_stand_in_note("eth_ui_update_ip_information"); }

@@ -3,6 +3,18 @@
 // take their titles from the menu file.
 #pragma once
 
+#include "core/message.h"
+
 void store_recall_menu(unsigned menu_id);
 void store_recall_delete_state_menu(unsigned menu_id);
 void store_recall_copy_menu(unsigned menu_id);
+
+// The file browser's USB stick: whether one is present, the drive rows, the
+// reset to the local store. Each noted (ui/ui_lib/ui_lib_stand_in.h).
+void file_browser_set_usb_present(int present);
+void file_browser_update_drives();
+void file_browser_init();
+// Register the conversion's and the wave download's progress-bar messages
+// with the UI's receiver, in this order; they handle nothing yet.
+void outfile2bin_ui_progress_bar_register(message_receive_t& receiver);
+void bin2fpga_ui_progress_bar_register(message_receive_t& receiver);

@@ -1,0 +1,212 @@
+// The UI task's messages other than the input ones, over the running Config
+// task and UI task: the order their ids are handed out in, what each
+// progress code asks of the progress bar and the message boxes, the window
+// update's lines and refreshes, the USB-stick notices' message boxes, the
+// LAN page's refresh and the configuration's notices. What the handlers ask of
+// parts not built yet is read from their stand-ins' notes.
+#include "ui/ui_lib/ui_lib_ui_msg.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cfg/types/cfg_info.h"
+#include "dev/dev_if.h"
+#include "remote/scpi_lib.h"
+#include "tests/support/cfg_task_env.h"
+#include "tests/ui/ui_task_without_screen.h"
+#include "ui/ui_if/ui_if_task.h"
+#include "ui/ui_lib/ui_lib_msg.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
+
+namespace {
+
+class UiLibUiMsg : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vek_test::cfg_env_options o;
+        o.with_timer = true;
+        o.ui_task = ui_test::ui_without_screen;
+        vek_test::start_config_task(o);
+        ASSERT_TRUE(ui_test::wait_for_ui_task()) << "the UI task did not start";
+    }
+
+    // Every message posted so far has been handled once this returns: the
+    // long key with id 0 is synchronous and does nothing past the
+    // screen-saver wake.
+    static void handled() { ASSERT_EQ(ui_long_key_message_send(0), 0); }
+
+    // The stand-ins' notes since the mark, once the posts are handled.
+    static std::vector<std::string> notes_since(size_t mark)
+    {
+        handled();
+        const std::vector<std::string> all = ui_lib_stand_in_notes();
+        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(mark, all.size())), all.end());
+    }
+    static size_t mark() { return ui_lib_stand_in_notes().size(); }
+
+};
+
+// After the three input messages, from 103 on; the key-to-focus message the
+// task registers itself comes last.
+TEST_F(UiLibUiMsg, TheTimersMessagesHaveTheirPlacesInTheIdOrder)
+{
+    EXPECT_EQ(ui_lib_message_dialog_timer_to_ui_msg_t::id().load(), 106);
+    EXPECT_EQ(ui_lib_eth_update_window_timer_to_ui_msg_t::id().load(), 114);
+}
+
+TEST_F(UiLibUiMsg, EachProgressCodeReachesTheBarAndTheBoxItAsksFor)
+{
+    struct case_t {
+        float fraction;
+        int code;
+        std::vector<std::string> notes;
+        bool failed_line;
+    };
+    const std::vector<std::string> finished = {"number_format_ui_update_from_cfg", "update_all_windows", "update_counter_window"};
+    const std::vector<std::string> start = {"show_progress_bar 0", "progress_bar_percent 0"};
+    const std::vector<std::string> done = {"progress_bar_percent 100", "show_store_recall_message 1 2"};
+    const std::vector<std::string> failed = {"progress_bar_percent 100", "show_store_recall_message 3 17"};
+    const case_t cases[] = {
+        {0.5f, 0, {"progress_bar_percent 50"}, false},
+        {0.255f, 1, {"progress_bar_percent 25"}, false},
+        {0.0f, 1, start, false},
+        {1.0f, 1, done, false},
+        // Fractions outside 0 to 1 take the nearer end.
+        {-0.5f, 0, start, false},
+        {1.7f, 0, done, false},
+        {0.2f, 7, failed, true},
+        {0.2f, -1, failed, true},
+        {0.3f, 1000, finished, false},
+    };
+    for (const case_t& c : cases) {
+        const size_t m = mark();
+        testing::internal::CaptureStdout();
+        update_ui_msg_send(c.fraction, c.code);
+        const std::vector<std::string> notes = notes_since(m);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(notes, c.notes) << c.fraction << " " << c.code;
+        EXPECT_EQ(printed.find("++++++++++++UPDATE_FAIL+++++++++++") != std::string::npos, c.failed_line)
+            << c.fraction << " " << c.code;
+    }
+}
+
+TEST_F(UiLibUiMsg, CalibrationPercentsShowTheBarWithTheirTitles)
+{
+    struct case_t {
+        unsigned percent;
+        std::vector<std::string> notes;
+    };
+    const case_t cases[] = {
+        {0, {"show_progress_bar 2", "progress_bar_percent 0"}},
+        {40, {"progress_bar_percent 40"}},
+        {100, {"show_progress_bar 3", "progress_bar_percent 100"}},
+        {250, {"progress_bar_percent 100"}},
+    };
+    for (const case_t& c : cases) {
+        const size_t m = mark();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ui_lib_if_do_update_ui_progress_bar_percent(c.percent), 1);
+        const std::vector<std::string> notes = notes_since(m);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(notes, c.notes) << c.percent;
+        EXPECT_NE(printed.find("ui_lib_if_do_update_ui_progress_bar_percent()percent=" + std::to_string(c.percent)),
+                  std::string::npos);
+    }
+    static const char kTitle[] = "Calibrating......";
+    const size_t m = mark();
+    EXPECT_EQ(ui_progress_bar_info_msg_send_text(kTitle), 1);
+    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"progress_bar_title Calibrating......"}));
+}
+
+// Update id 0 prints its line and refreshes everything; another id prints
+// the error line and still runs the channel refresh. The SCPI menu code's
+// menu (code 3: menu 1) is switched to; a code the map does not hold
+// switches no menu.
+TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
+{
+    struct case_t {
+        int update_id;
+        int scpi_menu;
+        const char* line;
+        std::vector<std::string> notes;
+    };
+    const case_t cases[] = {
+        {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0",
+         {"number_format_ui_update_from_cfg", "exit_all_screens", "redraw_wave_windows", "update_all_windows",
+          "switch_menu 1", "update_menu_buttons", "update_sampex_menu_focus"}},
+        {5, 3, "update_id = 5",
+         {"update_all_windows", "switch_menu 1", "update_menu_buttons", "update_sampex_menu_focus"}},
+        {5, 1000, "update_id = 5", {"update_all_windows"}},
+    };
+    for (const case_t& c : cases) {
+        scpi_update_window_t record{c.update_id, static_cast<uint16_t>(c.scpi_menu), 0};
+        const size_t m = mark();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ui_lib_update_window_msg_send(&record), 1);
+        const std::vector<std::string> notes = notes_since(m);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(c.line), std::string::npos) << c.update_id << printed;
+        EXPECT_EQ(notes, c.notes) << c.update_id;
+    }
+    EXPECT_EQ(ui_lib_update_window_msg_send(nullptr), 0);
+}
+
+// The report at start asks for no message box, later ones for theirs.
+TEST_F(UiLibUiMsg, StickNoticesAskForTheirBoxesAfterTheFirst)
+{
+    size_t m = mark();
+    ui_usb_alert(UI_USB_KIND_STICK, 0);
+    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init"}));
+
+    m = mark();
+    ui_usb_alert(UI_USB_KIND_STICK, 1);
+    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 1", "file_browser_update_drives",
+                                                        "show_utility_message 2 30"}));
+    m = mark();
+    ui_usb_alert(UI_USB_KIND_STICK, 0);
+    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init",
+                                                        "show_utility_message 3 30"}));
+    // The LAN link and other kinds ask for no box.
+    m = mark();
+    ui_usb_alert(UI_USB_KIND_LAN, 1);
+    ui_usb_alert(7, 1);
+    EXPECT_TRUE(notes_since(m).empty());
+}
+
+// The LAN page's refresh reads nothing yet (the LAN service answers "not
+// read"): its error line, no redraw.
+TEST_F(UiLibUiMsg, TheLanRefreshReportsAnAddressItCannotRead)
+{
+    const int32_t refresh = 0;
+    const size_t m = mark();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ui_msg_post_when_registered<ui_lib_eth_update_window_timer_to_ui_msg_t>(refresh), 0);
+    const std::vector<std::string> notes = notes_since(m);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("eth_update_window_check_ip_information error!"), std::string::npos);
+    EXPECT_TRUE(notes.empty());
+}
+
+// The UI hands the device services its virtual-key function at start-up.
+TEST_F(UiLibUiMsg, TheDeviceServicesHoldTheVirtualKeyFunction)
+{
+    EXPECT_EQ(dev_scpi_get_virtual_key(), &ui_virtual_key_to_focus);
+}
+
+// A notice of the configuration reaches the dialog's dispatcher whole.
+TEST_F(UiLibUiMsg, ANoticeOfTheConfigurationReachesTheDialogs)
+{
+    cfg_info_record_t record{};
+    record.kind = 4;
+    record.detail1 = 1;
+    record.detail2 = 9;
+    const size_t m = mark();
+    ui_lib_cfg_notice_send(record);
+    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"deal_cfg_dialog_msg 4 1 9"}));
+}
+
+}  // namespace

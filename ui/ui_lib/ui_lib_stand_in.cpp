@@ -1,0 +1,30 @@
+// The stand-ins' notes (ui_lib_stand_in.h).
+#include "ui/ui_lib/ui_lib_stand_in.h"
+
+#include <mutex>
+
+namespace {
+
+// Keeps the newest notes only: a running instrument notes on every message.
+constexpr size_t kNotesKept = 1000;
+
+// Written by the UI task until the process ends: never destroyed.
+std::mutex& g_lock = *new std::mutex;
+std::vector<std::string>& g_notes = *new std::vector<std::string>;
+
+}  // namespace
+
+void ui_lib_stand_in_note(const std::string& note)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_notes.size() >= 2 * kNotesKept) {
+        g_notes.erase(g_notes.begin(), g_notes.end() - kNotesKept);
+    }
+    g_notes.push_back(note);
+}
+
+std::vector<std::string> ui_lib_stand_in_notes()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_notes;
+}

@@ -1,0 +1,11 @@
+// The notes of the stand-ins that do no work yet: each notes its call with
+// its arguments ("show_utility_message 2 30"), so tests see what the UI
+// asked of them. Only the newest notes are kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+void ui_lib_stand_in_note(const std::string& note);
+// Every note kept, oldest first (a copy: the UI task adds while tests read).
+std::vector<std::string> ui_lib_stand_in_notes();
