@@ -408,6 +408,17 @@ int scpi_if_register_command(const char* pattern, scpi_command_callback_t handle
     return req.result;
 }
 
+int scpi_if_post_command(const char* pattern, scpi_command_callback_t handler, int flag)
+{
+    int message_id = scpi_msg_reg_t::wait_id();
+    if (message_id == 0) {
+        return 0;
+    }
+    const scpi_reg_request_t req{pattern, handler, 0, flag};  // copied into the queue
+    message_send_t sender(MOD_ID_SCPI);
+    return sender.send_async(message_id, &req, sizeof(req)) == 0 ? 1 : 0;
+}
+
 namespace {
 
 int register_bin(scpi_reg_bin_request_t& req)

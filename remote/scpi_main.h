@@ -91,6 +91,11 @@ int scpi_if_execute_sync(std::string* input, std::string* output);
 int scpi_if_execute_async(std::string* input, std::string* output);
 // The table index, 0 when the table is full or nothing could be sent.
 int scpi_if_register_command(const char* pattern, scpi_command_callback_t handler, int flag);
+// The same registration posted without waiting for its result, for a task
+// that the SCPI task may itself be waiting on (the UI: a remote key handler
+// sends to the UI and waits). The pattern must live as long as the process.
+// 1 when posted; 0 without a message id or when the post failed.
+int scpi_if_post_command(const char* pattern, scpi_command_callback_t handler, int flag);
 // 1 when stored, -12 for a name of 31 characters or more, 0 when nothing
 // could be sent.
 int scpi_if_register_bin_command(const char* name, scpi_bin_callback_t handler, int flag);

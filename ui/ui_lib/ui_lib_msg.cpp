@@ -77,9 +77,25 @@ public:
             return 0;
         }
         panel_io().ui_message_sent("touch " + std::to_string(payload & 0xFFFFu) + " " + std::to_string(payload >> 16));
+        // While blanked a touch only wakes the screen; otherwise every second
+        // touch message (one press and its release) restarts the saver's time.
+        if (ui_lib_get_screen_saver_flag() == 1) {
+            ui_lib_wake_screen_saver();
+            touches_ = 0;
+            return 0;
+        }
+        if (touches_ == 1) {
+            ui_lib_wake_screen_saver();
+            touches_ = 0;
+        } else {
+            ++touches_;
+        }
         ui_lib_deal_touch_msg(payload);
         return 0;
     }
+
+private:
+    int touches_ = 0;  // the UI task's alone
 };
 
 template <class M>

@@ -70,11 +70,15 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     for (int id : {MOD_ID_TOUCH, MOD_ID_TIMER, MOD_ID_CONFIG, MOD_ID_SCPI}) {
         ui_if_task_add_source_module(id);
     }
+    // The USB-stick and LAN watcher posts its notices from its own task.
+    ui_if_task_add_source_module(MOD_ID_DEV_INTERPRETER);
     scpi_if_add_source_module(MOD_ID_UI);
     receiver.set_module_id(MOD_ID_UI);
     ui_lib_register_input_messages(receiver);
     ui_lib_register_ui_messages(receiver);
-    scpi_if_register_command("$$SY_FP", ui_scpi_fp_key_handler, 1);
+    // Posted: a remote key already on its way to the UI keeps the SCPI task
+    // waiting for the UI, which must not wait for the SCPI task in turn.
+    scpi_if_post_command("$$SY_FP", ui_scpi_fp_key_handler, 1);
     cfg_if_register_info_msg(ui_lib_cfg_notice_send);
     dev_if_register_alert_func(ui_usb_alert);
     cfg_if_set_update_ui(update_ui_msg_send);

@@ -224,6 +224,13 @@ TEST_F(UiLibKey, AKeyWhileTheScreenIsBlankedOnlyWakesIt)
         EXPECT_EQ(ui_lib_parse_seen().size(), before) << long_press;
         EXPECT_EQ(cfg_if_get_scrnsvr_flag(), 0) << long_press;
     }
+    // A touch too (posted): the blanked screen wakes.
+    ASSERT_EQ(cfg_if_set_scrnsvr_flag(1), RESULT_OK);
+    ASSERT_EQ(ui_touch_message_send(10, 10), 0);
+    for (int i = 0; i < 10000 && cfg_if_get_scrnsvr_flag() != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(cfg_if_get_scrnsvr_flag(), 0);
     const size_t before = ui_lib_parse_seen().size();
     ASSERT_EQ(ui_key_message_send(7), 0);
     EXPECT_GT(ui_lib_parse_seen().size(), before);
