@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cali/cali_if.h"
+#include "cfg/instrument/files/cfg_outside_file_msg.h"
 #include "cfg/instrument/system/cfg_update_ui.h"
 #include "cfg/root/cfg_main.h"
 #include "core/module.h"
@@ -15,6 +17,7 @@
 #include "platform/plat.h"
 #include "remote/scpi_lib.h"
 #include "remote/scpi_main.h"
+#include "ui/menus/store_recall/store_recall_menus.h"
 #include "ui/pui_if/pui_if_init.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_menu_wm.h"
@@ -82,12 +85,17 @@ void ui_lib_ui_init_cb(message_receive_t& receiver)
     cfg_if_register_info_msg(ui_lib_cfg_notice_send);
     dev_if_register_alert_func(ui_usb_alert);
     cfg_if_set_update_ui(update_ui_msg_send);
+    cfg_if_set_outfile2bin_progress_cb(outfile2bin_ui_progress_bar_send);
+    cfg_if_set_bin2fpga_progress_cb(bin2fpga_ui_progress_bar_send);
     ui_lib_message_dialog_timer_register();
     ui_lib_eth_update_timer_register();
     static const scpi_ui_func_t update_ui{ui_lib_update_msg_send};
     scpi_lib_register_update_ui(&update_ui);
     ui_lib_init_ui_data();
     pui_if_init();
+    cali_if_t::get_instance().post_progress_bar_funcs(cali_progress_funcs_t{
+        ui_lib_if_do_update_ui_progress_bar_percent, ui_progress_bar_info_msg_send_text, ui_lib_cali_begin_info,
+        ui_lib_cali_finish_info});
     scpi_lib_register_update_window(ui_lib_update_window_msg_send);
 }
 

@@ -369,6 +369,9 @@ int ui_progress_bar_info_msg_send(const void* unused, const char* text)
 
 int ui_progress_bar_info_msg_send_text(const char* text) { return ui_progress_bar_info_msg_send(nullptr, text); }
 
+int ui_lib_cali_begin_info(const char*) { return ui_progress_bar_info_msg_send_text("Calibrating......"); }
+int ui_lib_cali_finish_info(const char*) { return ui_progress_bar_info_msg_send_text("Please press any key to exit !"); }
+
 void ui_lib_register_ui_messages(message_receive_t& receiver)
 {
     ui_usb_message_t::register_with(receiver);

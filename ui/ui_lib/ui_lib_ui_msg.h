@@ -35,6 +35,11 @@ void update_ui_msg_send(float fraction, int code);
 int ui_lib_if_do_update_ui_progress_bar_percent(unsigned percent);
 int ui_progress_bar_info_msg_send(const void* unused, const char* text);
 int ui_progress_bar_info_msg_send_text(const char* text);
+// The calibration's begin and finish texts: each sends its own title
+// ("Calibrating......", "Please press any key to exit !") whatever it is
+// given, as the title above does.
+int ui_lib_cali_begin_info(const char* unused);
+int ui_lib_cali_finish_info(const char* unused);
 
 // Registers the classes with the UI's receiver, after the input ones and in
 // this order: USB, refresh, notice, dialog auto-close, progress title, the

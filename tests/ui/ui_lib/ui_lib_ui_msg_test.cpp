@@ -7,13 +7,19 @@
 #include "ui/ui_lib/ui_lib_ui_msg.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cali/cali_if.h"
+#include "cfg/task/cfg_task.h"
 #include "cfg/types/cfg_info.h"
 #include "dev/dev_if.h"
+#include "platform/ui_hooks.h"
 #include "remote/scpi_lib.h"
 #include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_task_without_screen.h"
@@ -30,6 +36,9 @@ protected:
         vek_test::cfg_env_options o;
         o.with_timer = true;
         o.ui_task = ui_test::ui_without_screen;
+        // The calibration's messages, as the instrument registers them, so
+        // the UI's calibration progress callbacks reach the Config task.
+        cfg_task_set_cali_registrar(cali_if_register_all);
         vek_test::start_config_task(o);
         ASSERT_TRUE(ui_test::wait_for_ui_task()) << "the UI task did not start";
     }
@@ -120,6 +129,38 @@ TEST_F(UiLibUiMsg, CalibrationPercentsShowTheBarWithTheirTitles)
     const size_t m = mark();
     EXPECT_EQ(ui_progress_bar_info_msg_send_text(kTitle), 1);
     EXPECT_EQ(notes_since(m), (std::vector<std::string>{"progress_bar_title Calibrating......"}));
+}
+
+// The UI hands its progress callbacks over at start-up; the Config task
+// calls them from the table it keeps, and each reaches the UI.
+TEST_F(UiLibUiMsg, TheProgressCallbacksHandedOverAtStartUpReachTheUi)
+{
+    // The calibration's four are posted to the Config task: wait until stored.
+    while (ui_hooks().cali_finish_info == nullptr) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The conversion's two were stored before the UI went on.
+    const ui_hooks_t hooks = ui_hooks();
+    ASSERT_TRUE(hooks.cali_percent && hooks.cali_info && hooks.cali_begin_info && hooks.convert_progress &&
+                hooks.download_progress);
+    struct case_t {
+        const char* what;
+        std::function<void()> call;
+        std::vector<std::string> notes;
+    };
+    const case_t cases[] = {
+        {"percent", [&] { hooks.cali_percent(40); }, {"progress_bar_percent 40"}},
+        {"info", [&] { hooks.cali_info("Step 2"); }, {"progress_bar_title Step 2"}},
+        {"begin", [&] { hooks.cali_begin_info(nullptr); }, {"progress_bar_title Calibrating......"}},
+        {"finish", [&] { hooks.cali_finish_info(nullptr); }, {"progress_bar_title Please press any key to exit !"}},
+        {"conversion", [&] { hooks.convert_progress(0.5f, 1); }, {"outfile2bin_progress 50 1"}},
+        {"download", [&] { hooks.download_progress(0.25f, -1); }, {"bin2fpga_progress 25 -1"}},
+    };
+    for (const case_t& c : cases) {
+        const size_t m = mark();
+        c.call();
+        EXPECT_EQ(notes_since(m), c.notes) << c.what;
+    }
 }
 
 // Update id 0 prints its line and refreshes everything; another id prints

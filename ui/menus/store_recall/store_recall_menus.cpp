@@ -9,14 +9,42 @@
 
 namespace {
 
-class outfile2bin_ui_progress_bar_t : public ui_msg_class_t<outfile2bin_ui_progress_bar_t> {
-public:
-    int deal_message(message_envelope_t*) override { return 0; }
+struct progress_payload_t {
+    float fraction;
+    int value;
 };
 
-class bin2fpga_ui_progress_bar_t : public ui_msg_class_t<bin2fpga_ui_progress_bar_t> {
+// Notes the progress as a whole percentage and the value given with it.
+template <class Self>
+class progress_note_msg_t : public ui_msg_class_t<Self> {
 public:
-    int deal_message(message_envelope_t*) override { return 0; }
+    explicit progress_note_msg_t(const char* name) : name_(name)
+    {
+        this->set_expected_length(static_cast<int>(sizeof(progress_payload_t)));
+    }
+    int deal_message(message_envelope_t* envelope) override
+    {
+        progress_payload_t p{};
+        if (!ui_msg_read_payload(envelope, &p)) {
+            return 0;
+        }
+        ui_lib_stand_in_note(std::string(name_) + " " + std::to_string(static_cast<int>(p.fraction * 100.0f)) + " " +
+                             std::to_string(p.value));
+        return 1;
+    }
+
+private:
+    const char* name_;
+};
+
+class outfile2bin_ui_progress_bar_t : public progress_note_msg_t<outfile2bin_ui_progress_bar_t> {
+public:
+    outfile2bin_ui_progress_bar_t() : progress_note_msg_t("outfile2bin_progress") {}
+};
+
+class bin2fpga_ui_progress_bar_t : public progress_note_msg_t<bin2fpga_ui_progress_bar_t> {
+public:
+    bin2fpga_ui_progress_bar_t() : progress_note_msg_t("bin2fpga_progress") {}
 };
 
 }  // namespace
@@ -40,4 +68,14 @@ void outfile2bin_ui_progress_bar_register(message_receive_t& receiver)
 void bin2fpga_ui_progress_bar_register(message_receive_t& receiver)
 {
     bin2fpga_ui_progress_bar_t::register_with(receiver);
+}
+
+int outfile2bin_ui_progress_bar_send(float fraction, int value)
+{
+    return ui_msg_post<outfile2bin_ui_progress_bar_t>(progress_payload_t{fraction, value});
+}
+
+void bin2fpga_ui_progress_bar_send(float fraction, int state)
+{
+    ui_msg_post<bin2fpga_ui_progress_bar_t>(progress_payload_t{fraction, state});
 }

@@ -15,6 +15,11 @@ void file_browser_set_usb_present(int present);
 void file_browser_update_drives();
 void file_browser_init();
 // Register the conversion's and the wave download's progress-bar messages
-// with the UI's receiver, in this order; they handle nothing yet.
+// with the UI's receiver, in this order; each noted when handled.
 void outfile2bin_ui_progress_bar_register(message_receive_t& receiver);
 void bin2fpga_ui_progress_bar_register(message_receive_t& receiver);
+// The configuration's progress callbacks of the two: each posts its fraction
+// and value to the UI, whose handler notes "outfile2bin_progress 50 1"
+// (percent, value). The conversion's answers the post's result.
+int outfile2bin_ui_progress_bar_send(float fraction, int value);
+void bin2fpga_ui_progress_bar_send(float fraction, int state);
