@@ -15,6 +15,12 @@ namespace {
 std::atomic<int> g_message_box{0};
 std::atomic<int> g_dialog_timer{-1};
 
+void note_value_message(const char* group, int para_id, int text1, int text2)
+{
+    ui_lib_stand_in_note(std::string("show_") + group + "_value_message " + std::to_string(para_id) + " " +
+                         std::to_string(text1) + " " + std::to_string(text2));
+}
+
 int dialog_timer_cb(timer_entry_t*)
 {
     ui_msg_post_when_registered<ui_lib_message_dialog_timer_to_ui_msg_t>(int32_t{0});
@@ -43,6 +49,27 @@ void ui_lib_show_utility_message(int text1, int text2)
 void ui_lib_show_store_recall_message(int text1, int text2)
 {
     ui_lib_stand_in_note("show_store_recall_message " + std::to_string(text1) + " " + std::to_string(text2));
+}
+
+void ui_lib_show_basic_wave_value_message(int para_id, int text1, int text2)
+{
+    note_value_message("basic_wave", para_id, text1, text2);
+}
+void ui_lib_show_mod_value_message(int para_id, int text1, int text2)
+{
+    note_value_message("mod", para_id, text1, text2);
+}
+void ui_lib_show_sweep_value_message(int para_id, int text1, int text2)
+{
+    note_value_message("sweep", para_id, text1, text2);
+}
+void ui_lib_show_burst_value_message(int para_id, int text1, int text2)
+{
+    note_value_message("burst", para_id, text1, text2);
+}
+void ui_lib_show_frq_counter_value_message(int para_id, int text1, int text2)
+{
+    note_value_message("frq_counter", para_id, text1, text2);
 }
 
 void ui_lib_deal_cfg_dialog_msg(const cfg_info_record_t& record)

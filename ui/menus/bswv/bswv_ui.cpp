@@ -1,7 +1,16 @@
 // The harmonic type's text (bswv_ui.h).
 #include "ui/menus/bswv/bswv_ui.h"
 
+#include <string>
+
 #include "cfg/channel/cfg_wv_msg.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
+
+namespace {
+
+int g_srate_state[2] = {0, 0};
+
+}  // namespace
 
 const char* bswv_ui_get_harmonic_type_str(int ch)
 {
@@ -15,4 +24,16 @@ const char* bswv_ui_get_harmonic_type_str(int ch)
     default:
         return "";
     }
+}
+
+void bswv_ui_show_amp_para() { ui_lib_stand_in_note("bswv_ui_show_amp_para"); }
+
+int bswv_ui_set_ch_srate_state(int ch, int state)
+{
+    ui_lib_stand_in_note("bswv_ui_set_ch_srate_state " + std::to_string(ch) + " " + std::to_string(state));
+    if (ch < 0 || ch > 1 || state < 0 || state > 1) {
+        return 0;
+    }
+    g_srate_state[ch] = state;
+    return 1;
 }

@@ -1,7 +1,17 @@
-// Stand-in: the basic-wave menu logic until it is built. Only the harmonic
-// type's text is here, read from the configuration.
+// Stand-in: the basic-wave menu logic until it is built. The harmonic
+// type's text is read from the configuration; the amplitude row's choice
+// is noted (ui/ui_lib/ui_lib_stand_in.h); the channels' Sampex states are
+// kept and noted.
 #pragma once
 
 // "Even", "Odd" or "All" for the channel's harmonic type 0, 1 or 2; "" for
 // any other answer.
 const char* bswv_ui_get_harmonic_type_str(int ch);
+
+// Shows the amplitude parameter the current wave allows in its row (dBm is
+// not allowed at high impedance). Noted "bswv_ui_show_amp_para".
+void bswv_ui_show_amp_para();
+// Keeps whether the UI channel's arbitrary wave runs in Sampex mode (state
+// 1) or DDS (0): 1; 0 for a channel or state outside 0..1. Noted
+// "bswv_ui_set_ch_srate_state <ch> <state>".
+int bswv_ui_set_ch_srate_state(int ch, int state);

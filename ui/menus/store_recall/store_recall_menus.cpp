@@ -60,6 +60,26 @@ void file_browser_set_usb_present(int present)
 void file_browser_update_drives() { ui_lib_stand_in_note("file_browser_update_drives"); }
 void file_browser_init() { ui_lib_stand_in_note("file_browser_init"); }
 
+int file_browser_get_arb_target(int* target)
+{
+    if (target == nullptr) {
+        return 0;
+    }
+    *target = 0;
+    return 1;
+}
+
+void store_recall_check_progress_load(int ch, const char* path)
+{
+    ui_lib_stand_in_note("store_recall_check_progress_load " + std::to_string(ch) + " " +
+                         (path != nullptr ? path : "(null)"));
+}
+
+void store_recall_set_progress_load(int flag)
+{
+    ui_lib_stand_in_note("store_recall_set_progress_load " + std::to_string(flag));
+}
+
 void outfile2bin_ui_progress_bar_register(message_receive_t& receiver)
 {
     outfile2bin_ui_progress_bar_t::register_with(receiver);

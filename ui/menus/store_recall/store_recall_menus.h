@@ -14,6 +14,15 @@ void store_recall_copy_menu(unsigned menu_id);
 void file_browser_set_usb_present(int present);
 void file_browser_update_drives();
 void file_browser_init();
+// Where an arbitrary wave chosen in the browser goes: 0 the carrier (always,
+// until the browser is built), 1 the modulating wave. 1; 0 for a null out.
+int file_browser_get_arb_target(int* target);
+// The progress-load decision for the configuration channel and a file
+// path ("" when the channel is switched into Sampex mode), and the flag
+// itself. Both noted: "store_recall_check_progress_load <ch> <path>",
+// "store_recall_set_progress_load <flag>".
+void store_recall_check_progress_load(int ch, const char* path);
+void store_recall_set_progress_load(int flag);
 // Register the conversion's and the wave download's progress-bar messages
 // with the UI's receiver, in this order; each noted when handled.
 void outfile2bin_ui_progress_bar_register(message_receive_t& receiver);
