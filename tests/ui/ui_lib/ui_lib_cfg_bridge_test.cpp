@@ -29,12 +29,10 @@
 #include "platform/sim/sim_fpga.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "tests/support/cfg_task_env.h"
-#include "ui/ui_if/ui_if_task.h"
-#include "ui/ui_if/ui_if_wm.h"
+#include "tests/ui/ui_over_config.h"
 #include "ui/ui_lib/ui_lib_para_setter.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
-#include "ui/ui_lib/ui_lib_task.h"
 
 namespace {
 
@@ -164,14 +162,7 @@ void context(int ch, int wave, int run, int mod_type)
 
 class UiLibCfgBridge : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        vek_test::start_config_task(vek_test::cfg_env_options{});
-        in_ui([] {
-            ui_if_gui_init();
-            ui_lib_ui_init_cb(ui_if_task_receiver());
-        });
-    }
+    static void SetUpTestSuite() { ui_test::start_ui_over_config(); }
     void SetUp() override { make_current(0); }
 };
 
@@ -781,6 +772,60 @@ TEST_F(UiLibCfgBridge, PerChannelStateBothWays)
                                                      "bswv_ui_set_ch_srate_state 0 0",
                                                      "bswv_ui_set_ch_srate_state 1 0"}));
     cfg_if_set_current_bswv(0, CFG_WAVE_SINE);
+}
+
+// Refused (-12) and invalid (-13) answers show nothing; the configuration
+// keeps its value and the panel shows it.
+TEST_F(UiLibCfgBridge, RefusedSetsShowNothing)
+{
+    struct refused_case {
+        uint16_t id;
+        int run;
+        double value;
+    };
+    const refused_case cases[] = {
+        {49, RUN_NONE, 90},         // the burst's start phase while burst is off
+        {1, RUN_NONE, std::nan("")},  // not a number
+    };
+    for (const refused_case& c : cases) {
+        context(0, CFG_WAVE_SINE, c.run, 0);
+        const std::string before = panel_text(c.id);
+        sim_fpga().clear_logs();
+        notes_since notes;
+        EXPECT_EQ(bridge_set(c.id, c.value), 1) << c.id;
+        EXPECT_EQ(set_requests(), 1) << c.id;
+        EXPECT_TRUE(notes.get("show_").empty()) << c.id;
+        EXPECT_EQ(panel_text(c.id), before) << c.id;
+    }
+}
+
+// The re-reads of the focused parameter and of a panel row.
+TEST_F(UiLibCfgBridge, ReReadsOfTheFocusAndOfARow)
+{
+    context(0, CFG_WAVE_SINE, RUN_NONE, 0);
+    // Frequency and amplitude sets answer 0 when nothing was clamped.
+    ASSERT_GE(cfg_if_set_bswv_frq(0, 2500, UNIT_CODE_BASE), 0);
+    ASSERT_GE(cfg_if_set_bswv_amp(0, 2, UNIT_CODE_BASE), 0);
+    in_ui([] {
+        ui_lib_para_t& para = ui_lib_data_instance()->para;
+        para.focus_id = PARA_NOTHING;
+        EXPECT_EQ(ui_lib_if_update_focus_para_from_cfg(), 0);
+        EXPECT_EQ(ui_lib_if_set_focus_para_value(5), 0);
+        para.focus_id = 1;
+        EXPECT_EQ(ui_lib_if_update_focus_para_from_cfg(), 1);
+        EXPECT_STREQ(para.instance(1)->show_str, "2.500000kHz");
+        EXPECT_EQ(ui_lib_if_set_focus_para_value(3e6), 1);
+        EXPECT_STREQ(para.instance(1)->show_str, "3.000000MHz");
+        para.focus_id = PARA_NOTHING;
+
+        ui_lib_if_set_show_para(1, 3);
+        EXPECT_EQ(ui_lib_if_update_show_para_from_cfg(1), 1);
+        EXPECT_EQ(para.instance(3)->value, 2.0);
+        EXPECT_EQ(ui_lib_if_update_show_para_from_cfg(47), 0);
+        EXPECT_EQ(ui_lib_if_update_para_from_cfg(PARA_NOTHING), 0);
+        EXPECT_EQ(ui_lib_if_get_para_show_str(110), nullptr);
+    });
+    EXPECT_EQ(panel_text(1), "2.500000kHz");
 }
 
 }  // namespace

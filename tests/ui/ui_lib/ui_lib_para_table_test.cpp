@@ -20,6 +20,7 @@
 #include "core/result.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/ui/ui_over_config.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_id_map.h"
@@ -65,14 +66,7 @@ std::string shown(ui_lib_para_id_t id, double value)
 class UiLibParaTable : public ::testing::Test {
 protected:
     // The UI task's start-up callback, run in the UI task.
-    static void SetUpTestSuite()
-    {
-        vek_test::start_config_task(vek_test::cfg_env_options{});
-        in_ui([] {
-            ui_if_gui_init();
-            ui_lib_ui_init_cb(ui_if_task_receiver());
-        });
-    }
+    static void SetUpTestSuite() { ui_test::start_ui_over_config(); }
 };
 
 TEST_F(UiLibParaTable, EveryParameterHasItsNameAndPlaceholderText)
