@@ -396,6 +396,25 @@ TEST_F(UiLibCfgBridge, SetsReachTheFpgaOfTheCurrentChannel)
         EXPECT_TRUE(now.output_on) << ch;
         const sim_channel_state_t other_now = sim_fpga().channel_state(other);
         EXPECT_EQ(other_now.frequency, before.frequency) << ch;
+
+        // Counted cycles switch the burst to N-cycle first; infinite cycles
+        // only switch the mode.
+        context(ch, CFG_WAVE_SINE, RUN_BURST, 0);
+        cfg_if_set_burst_cycles_mode(ch, 1);
+        EXPECT_EQ(bridge_set(51, 5 + ch + 0.75), 1);
+        sim_burst_state_t burst = sim_fpga().burst_state(ch);
+        EXPECT_EQ(burst.run_mode, 1) << ch;
+        EXPECT_EQ(burst.cycles, 5u + ch) << "whole cycles: " << ch;
+        EXPECT_EQ(bridge_set(52, 99), 1);
+        burst = sim_fpga().burst_state(ch);
+        EXPECT_EQ(burst.run_mode, 3) << ch;
+        EXPECT_EQ(cfg_if_get_burst_cycles(ch), 5 + ch) << ch;
+
+        context(ch, CFG_WAVE_SINE, RUN_SWEEP, 0);
+        EXPECT_EQ(bridge_set(44, 0.5 + ch), 1);  // the sweep time
+        EXPECT_TRUE(sim_fpga().sweep_state(ch).on) << ch;
+        EXPECT_NEAR(sim_fpga().sweep_state(ch).rate, 1 / (0.5 + ch), 1e-3) << ch;
+        context(ch, CFG_WAVE_SINE, RUN_NONE, 0);
     }
 }
 
