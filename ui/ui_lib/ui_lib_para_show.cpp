@@ -120,9 +120,11 @@ int first_nonzero_decimal(const ui_lib_para_data_t& r)
     return 0;
 }
 
+// The focused parameter's record; null when none is focused.
 ui_lib_para_data_t* focused()
 {
-    return ui_lib_data_instance()->para.focus_id != PARA_NOTHING ? ui_lib_if_get_focus_para_data() : nullptr;
+    ui_lib_para_id_t id = PARA_NOTHING;
+    return ui_lib_if_get_focus_para(&id) && id != PARA_NOTHING ? ui_lib_if_get_focus_para_data() : nullptr;
 }
 
 // The current menu is the channel-function page (or a unit menu opened
@@ -351,9 +353,9 @@ int ui_lib_if_set_para_show(ui_lib_para_id_t id)
 
 int ui_lib_if_check_num_input_row(uint16_t row)
 {
-    ui_lib_para_id_t focus = PARA_NOTHING;
-    return ui_lib_if_check_num_input_active() && ui_lib_if_get_focus_para(&focus) && focus != PARA_NOTHING &&
-                   row < UI_LIB_PARA_ID_SUM && ui_lib_if_get_show_para_id(row) == focus
+    const ui_lib_para_data_t* r = focused();
+    return ui_lib_if_check_num_input_active() && r != nullptr && row < UI_LIB_PARA_ID_SUM &&
+                   ui_lib_if_get_show_para_id(row) == r->para_id
                ? 1
                : 0;
 }
