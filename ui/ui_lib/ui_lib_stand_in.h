@@ -3,9 +3,23 @@
 // asked of them. Only the newest notes are kept.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
 void ui_lib_stand_in_note(const std::string& note);
 // Every note kept, oldest first (a copy: the UI task adds while tests read).
 std::vector<std::string> ui_lib_stand_in_notes();
+
+// Until menu switching is built:
+// The current channel's current and last menus: the menu stand-in's current
+// menu and the UI data's last menu, unless a test chose both. 1; 0 for a
+// null output.
+int ui_lib_stand_in_get_menus(uint16_t* curr, uint16_t* last);
+// For tests: the menus that the call above answers from now on; a negative
+// current menu gives the stand-in's answers back.
+void ui_lib_stand_in_set_menus(int curr, int last);
+// The keypad's entry: never active, so its text is empty.
+int ui_lib_if_check_num_input_active();
+const char* ui_lib_if_get_num_input_str();

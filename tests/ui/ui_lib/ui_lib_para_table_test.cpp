@@ -20,7 +20,7 @@
 #include "core/result.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "tests/support/cfg_task_env.h"
-#include "tests/ui/ui_over_config.h"
+#include "tests/ui/ui_para_records.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_id_map.h"
@@ -35,22 +35,9 @@ namespace {
 const std::string kDegree = " \xA1\xE3";
 const std::string kOhm = "\xA6\xB8";
 
-void in_ui(const std::function<void()>& job) { vek_test::run_in_module(MOD_ID_UI, job); }
-
-std::string stdout_of(const std::function<void()>& run)
-{
-    ::testing::internal::CaptureStdout();
-    run();
-    return ::testing::internal::GetCapturedStdout();
-}
-
-ui_lib_para_data_t& record(ui_lib_para_id_t id)
-{
-    ui_lib_para_data_t* r = ui_lib_data_instance()->para.instance(id);
-    EXPECT_NE(r, nullptr) << id;
-    static ui_lib_para_data_t none;
-    return r != nullptr ? *r : none;
-}
+using ui_test::in_ui;
+using ui_test::record;
+using ui_test::stdout_of;
 
 // The parameter's text after its value (base units) is analysed again.
 std::string shown(ui_lib_para_id_t id, double value)

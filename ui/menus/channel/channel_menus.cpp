@@ -13,6 +13,8 @@ void utility_channel_copy_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0,
 void utility_load_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_load_menu"); }
 void channel_function_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 2, "channel_function_menu"); }
 
+int channel_function_get_phase_dev_flag() { return 0; }
+
 void load_ui_toggle_ch_load(int ch, int full_refresh)
 {
     const int load = cfg_if_get_input_load(ch);

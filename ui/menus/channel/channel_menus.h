@@ -13,3 +13,7 @@ void channel_function_menu(unsigned menu_id);
 // the redraw after it (the full one of a channel change with full_refresh
 // 1) is noted (ui/ui_lib/ui_lib_stand_in.h), as no screen shows the load yet.
 void load_ui_toggle_ch_load(int ch, int full_refresh);
+
+// Whether the channel-function page shows its phase-deviation view in the
+// centred panel: 0, as the page shows nothing yet.
+int channel_function_get_phase_dev_flag();
