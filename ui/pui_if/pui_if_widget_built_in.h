@@ -3,3 +3,7 @@
 #pragma once
 
 int pui_if_widget_built_in_initialize(int id);
+
+// Moves the built-in list's selection (39 and 40 in opposite directions)
+// while menu 11, 12 or 13 is current; not built: noted.
+void ui_lib_built_in_deal_arrow_key(int key);

@@ -2,6 +2,7 @@
 #include "ui/pui_if/pui_if_widget_screen_test.h"
 
 #include "ui/pui_if/pui_if_widget_stand_in.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 int pui_if_widget_screen_test_initialize(int id)
 {
@@ -28,3 +29,9 @@ int pui_if_widget_board_test_initialize(int id)
     return pui_widget_stand_in(static_cast<unsigned>(id), {0, 0, 480, 272}, false) != 0 ? 1 : 0;
 }
 
+
+int pui_board_test_exit()
+{
+    ui_lib_stand_in_note("pui_board_test_exit");
+    return 1;
+}

@@ -5,3 +5,7 @@
 int pui_if_widget_screen_test_initialize(int id);
 int pui_if_widget_touch_adjust_initialize(int id);
 int pui_if_widget_board_test_initialize(int id);
+
+// Leaves the board test while its menu (61) is current and answers 0; 1 in
+// any other menu. No board test is built: noted, 1.
+int pui_board_test_exit();

@@ -10,7 +10,25 @@
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_if/ui_if_menu_wm.h"
+#include "core/console_line.h"
+#include "core/err_lib_error.h"
+#include "ui/menus/channel/load_ui.h"
+#include "ui/menus/help/help_menus.h"
+#include "ui/menus/interface/interface_menus.h"
+#include "ui/menus/selftest/selftest_menus.h"
+#include "ui/menus/service/edit_info_menu.h"
+#include "ui/menus/store_recall/store_recall_ui.h"
+#include "ui/pui_if/pui_if_widget_built_in.h"
+#include "ui/pui_if/pui_if_widget_screen_test.h"
+#include "ui/ui_lib/ui_lib_cfg_bridge.h"
+#include "ui/ui_lib/ui_lib_data.h"
+#include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_message.h"
+#include "ui/ui_lib/ui_lib_para_show.h"
+#include "ui/ui_lib/ui_lib_soft_keyboard.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
+#include "ui/ui_lib/ui_lib_unit_menus.h"
 
 namespace {
 
@@ -101,25 +119,208 @@ void ui_lib_deal_long_key_msg(int kind, int value)
     }
 }
 
-int ui_lib_parse_function_key(int key, int pressed_cnt) { return note("function", key, pressed_cnt); }
+namespace {
+
+// Refuses the key (0) while the message dialog's menu is current.
+int not_in_message_dialog()
+{
+    uint16_t menu_id = 0;
+    return ui_lib_if_get_curr_menu_id(&menu_id) == 1 && ui_lib_check_not_message_dialog(menu_id) == 0 ? 0 : 1;
+}
+
+// The key's parameters that shape the wave previews.
+bool focus_shapes_wave()
+{
+    ui_lib_para_id_t f = PARA_NOTHING;
+    ui_lib_if_get_focus_para(&f);
+    return (f >= 3 && f <= 8) || (f >= 10 && f <= 13) || f == 20 || (f >= 24 && f <= 27) || (f >= 44 && f <= 54);
+}
+
+uint16_t curr_menu()
+{
+    uint16_t menu_id = 0;
+    ui_lib_if_get_curr_menu_id(&menu_id);
+    return menu_id;
+}
+
+// One key id per UI key 0 to 45: the menu bound to the key.
+constexpr uint16_t kKeyIds = 46;
+uint8_t g_key_menu[kKeyIds] = {};
+
+// The line the key-to-menu table's refusal names.
+constexpr int kRegisterKeyMenuLine = 125;
+// The line the soft key's warning names.
+constexpr int kChildKeyWarningLine = 621;
+
+constexpr int kKnobUp = 19;
+constexpr int kKnobDown = 20;
+constexpr int kKnobPress = 21;
+
+}  // namespace
+
+int ui_lib_soft_key_pre_handlers(int key_id)
+{
+    return keytest_ui_deal_soft_key(key_id) != 0 && ledtest_ui_block_soft_key(key_id) != 0 &&
+                   pui_board_test_exit() != 0 && not_in_message_dialog() != 0 &&
+                   touch_adjust_ui_deal_soft_key(key_id) != 0
+               ? 1
+               : 0;
+}
+
+int ui_lib_num_key_pre_handlers(int key_id)
+{
+    return ui_lib_soft_keyboard_deal_num_key(key_id) != 0 && service_key_ui_deal_num_key(key_id) != 0 &&
+                   eth_ui_deal_num_key(key_id) != 0 && gpib_ui_deal_num_key(key_id) != 0 &&
+                   store_recall_ui_check_keys_allowed(key_id) != 0 && scrtest_ui_deal_num_key(key_id) != 0 &&
+                   keytest_ui_deal_num_key(key_id) != 0 && ledtest_ui_deal_num_key(key_id) != 0 &&
+                   pui_board_test_exit() != 0 && touch_adjust_ui_deal_num_key(key_id) != 0 &&
+                   not_in_message_dialog() != 0 && ui_lib_check_enable_change_focus_para_value() != 0
+               ? 1
+               : 0;
+}
+
+int ui_lib_arrow_key_pre_handlers(int key_id)
+{
+    return not_in_message_dialog() != 0 && ui_lib_soft_keyboard_deal_arrow_key(key_id) != 0 &&
+                   eth_ui_deal_arrow_key(key_id) != 0 && gpib_ui_move_cursor(key_id) != 0 &&
+                   touch_adjust_ui_deal_arrow_key(key_id) != 0 && keytest_ui_deal_arrow_key(key_id) != 0 &&
+                   ui_lib_check_enable_change_focus_para_value() != 0
+               ? 1
+               : 0;
+}
+
+int ui_lib_parse_function_key(int key, int pressed_cnt)
+{
+    note("function", key, pressed_cnt);
+    ui_lib_deal_function_key(key & 0xFF);
+    return 0;
+}
 
 int ui_lib_parse_child_key(int key, int pressed_cnt, ui_hwnd_t menu)
 {
     note("child", key, pressed_cnt, menu);
+    const int key_id = key & 0xFF;
+    if (ui_lib_soft_key_pre_handlers(key_id) == 0) {
+        return 0;
+    }
     uint16_t button_id = 0;
-    if (pui_key_to_button_id(key & 0xFF, &button_id)) {
+    if (pui_key_to_button_id(key_id, &button_id)) {
         const ui_hwnd_t button = ui_if_get_button_hwnd(menu)[button_id];
         if (button != 0) {
             pui_deal_button_press(button, key, pressed_cnt);
         }
     }
+    if (ui_lib_check_enable_update_para_from_cfg() == 1) {
+        ui_lib_update_key_leds();
+        ui_lib_update_para_panel();
+        ui_lib_update_input_windows();
+    } else {
+        console_line(CONSOLE_WARN "Can't update parameter from cfg!!!!!!\n", "ui_lib_parse_child_key",
+                     kChildKeyWarningLine);
+    }
     return 0;
 }
 
-int ui_lib_parse_numeric_key(int key, int pressed_cnt) { return note("numeric", key, pressed_cnt); }
-int ui_lib_parse_arrow_key(int key, int pressed_cnt) { return note("arrow", key, pressed_cnt); }
-int ui_lib_parse_knob_key(int key, int pressed_cnt) { return note("knob", key, pressed_cnt); }
+int ui_lib_parse_numeric_key(int key, int pressed_cnt)
+{
+    note("numeric", key, pressed_cnt);
+    const int key_id = key & 0xFF;
+    if (ui_lib_num_key_pre_handlers(key_id) == 0) {
+        return 0;
+    }
+    const int shown = ui_lib_if_show_unit_menu();
+    if (shown != 1) {
+        return shown;
+    }
+    ui_lib_if_add_num_input_key(key_id);
+    ui_lib_update_para_panel();
+    ui_lib_redraw_para_edit_window();
+    if (focus_shapes_wave()) {
+        ui_lib_redraw_wave_windows();
+    }
+    return 0;
+}
+
+int ui_lib_parse_arrow_key(int key, int pressed_cnt)
+{
+    note("arrow", key, pressed_cnt);
+    const int key_id = key & 0xFF;
+    if (ui_lib_arrow_key_pre_handlers(key_id) == 0) {
+        return 0;
+    }
+    ui_lib_built_in_deal_arrow_key(key_id);
+    ui_lib_if_deal_cursor_key(key_id);
+    ui_lib_redraw_para_edit_window();
+    ui_lib_redraw_input_window();
+    return 0;
+}
+
+int ui_lib_parse_knob_key(int key, int pressed_cnt)
+{
+    note("knob", key, pressed_cnt);
+    if (ui_lib_if_check_num_input_active() == 1 ||
+        (ui_lib_check_menu_enable_deal_knob() != 1 && ui_lib_check_enable_change_focus_para_value() != 1)) {
+        return 0;
+    }
+    const int key_id = key & 0xFF;
+    const uint16_t menu_id = curr_menu();
+    if (key_id == kKnobPress) {
+        if (ui_lib_run_menu_on_knob_press(menu_id, key_id) != 1) {
+            help_ui_knob_press();
+        }
+        return 0;
+    }
+    if ((key_id != kKnobUp && key_id != kKnobDown) || ui_lib_run_menu_on_knob_turn(menu_id, key_id) == 1) {
+        return 0;
+    }
+    ui_lib_if_save_cursor_exp();
+    double value = 0;
+    // Without a stepped value nothing is sent.
+    if (ui_lib_if_get_knob_value(key_id, &value) != 1) {
+        return 0;
+    }
+    ui_lib_para_id_t id = PARA_NOTHING;
+    ui_lib_if_get_focus_para(&id);
+    ui_lib_if_set_para_value(id, value, UI_UNIT_BASE);
+    ui_lib_if_update_focus_para_from_cfg();
+    ui_lib_update_para_panel();
+    ui_lib_if_restore_cursor(value);
+    ui_lib_redraw_para_edit_window();
+    ui_lib_redraw_input_window();
+    if (focus_shapes_wave()) {
+        ui_lib_redraw_wave_windows();
+    }
+    load_ui_refresh_load_text();
+    return 0;
+}
 
 void ui_lib_waveforms_key_cb() { pui_if_set_curr_menu(0); }
+
+int ui_lib_register_key_menu(uint16_t key_id, uint16_t menu_id)
+{
+    const int key_flag = key_id < kKeyIds ? 1 : 0;
+    const int menu_flag = ui_lib_if_check_menu_id(menu_id);
+    if (key_flag != 1 || menu_flag != 1) {
+        err_lib_invalid_parameter("[UI][ERROR]register key menu fail!");
+        ui_if_error_line("ui_lib_register_key_menu", kRegisterKeyMenuLine,
+                         "u16 key_id=%d;u16 menu_id=0x%x;key_flag=%d;menu_flag=%d;", key_id, menu_id, key_flag,
+                         menu_flag);
+        return 0;
+    }
+    g_key_menu[key_id] = static_cast<uint8_t>(menu_id);
+    return 1;
+}
+
+int ui_lib_get_key_menu(uint16_t key_id, uint16_t* menu_id)
+{
+    if (key_id >= kKeyIds || menu_id == nullptr) {
+        err_lib_invalid_parameter("invalid paremeter");
+        return 0;
+    }
+    *menu_id = g_key_menu[key_id];
+    return 1;
+}
+
+void ui_lib_if_update_key_leds() { ui_lib_update_key_leds(); }
 
 const std::vector<ui_lib_parse_seen_t>& ui_lib_parse_seen() { return seen(); }

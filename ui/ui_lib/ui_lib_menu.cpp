@@ -4,15 +4,17 @@
 #include <atomic>
 #include <string>
 
-#include "ui/ui_lib/ui_lib_stand_in.h"
-
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "ui/ui_lib/ui_lib_data.h"
+#include "ui/ui_lib/ui_lib_para_show.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 namespace {
 
-// Channel 1's current menu at the start.
-const uint16_t kStartMenu = 2;
 const uint16_t kMenuIds = 98;
+// The parameter that cannot take the focus while the channels are
+// independent.
+constexpr ui_lib_para_id_t kPhase = 9;
 
 std::atomic<int> g_sync_runs{0};
 std::atomic<int> g_clears{0};
@@ -27,7 +29,8 @@ int ui_lib_if_get_curr_menu_id(uint16_t* menu_id)
     if (menu_id == nullptr) {
         return 0;
     }
-    *menu_id = kStartMenu;
+    const ui_lib_data_t* data = ui_lib_data_instance();
+    *menu_id = data->curr_menu_id[data->curr_ch < 2 ? data->curr_ch : 0];
     return 1;
 }
 
@@ -51,7 +54,36 @@ int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops)
 
 void ui_lib_if_switch_menu(uint16_t menu_id) { ui_lib_stand_in_note("switch_menu " + std::to_string(menu_id)); }
 
+int ui_lib_if_get_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t* ops)
+{
+    if (menu_id >= kMenuIds || ops == nullptr) {
+        return 0;
+    }
+    *ops = ops_table()[menu_id];
+    return 1;
+}
+
+int ui_lib_if_set_focus_para(ui_lib_para_id_t id)
+{
+    if (id >= UI_LIB_PARA_SLOTS) {
+        return 0;
+    }
+    if (id == kPhase && cfg_if_get_channel_mode() == 0) {
+        return 1;  // refused quietly: the phase does not apply
+    }
+    ui_lib_data_instance()->para.focus_id = id;
+    return 1;
+}
+
 void ui_lib_if_clear_num_input() { ++g_clears; }
+
+int ui_lib_if_check_num_input_active() { return 0; }
+
+const char* ui_lib_if_get_num_input_str() { return ""; }
+
+void ui_lib_if_add_num_input_key(int key) { ui_lib_stand_in_note("add_num_input_key " + std::to_string(key)); }
+
+int ui_lib_if_deal_cursor_key(int key) { return ui_lib_if_move_cursor(key); }
 
 void ui_lib_init_num_input_key_map() {}
 

@@ -1,15 +1,23 @@
 // Stand-in: the menu switching of the parameter model until it is built.
-// The current menu is the start state's (menu 2 of channel 1); the first
+// The current menu is the UI data's and nothing switches it yet; the first
 // synchronisation from the configuration does nothing; the menus'
 // callbacks are kept as registered, the on_enter run at once; no number
-// entry is ever active, so ending one changes nothing, and there is no
-// keypad key map to set. The runs are counted for tests.
+// entry is ever active, so ending one changes nothing, a typed key is only
+// noted (ui_lib_stand_in.h), and there is no keypad key map to set. The
+// runs are counted for tests. Setting the focus is built.
 #pragma once
 
 #include <stdint.h>
 
-// The current channel's current menu: 1.
+typedef uint16_t ui_lib_para_id_t;
+
+// The current channel's current menu, as the UI data holds it.
 int ui_lib_if_get_curr_menu_id(uint16_t* menu_id);
+
+// Focuses the parameter (0: none); 0 for an id of 112 or more. While the
+// channels are independent the phase (9) cannot take the focus: the focus
+// stays and the answer is 1.
+int ui_lib_if_set_focus_para(ui_lib_para_id_t id);
 
 // The first synchronisation after start-up; 0, since nothing is
 // synchronised yet.
@@ -28,11 +36,21 @@ struct ui_lib_menu_ops_t {
 // kept for the id; 1. 0 for a larger id, nothing kept.
 int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops);
 
+// The menu's callbacks: 1; 0 for an id of 98 or more or a null output.
+int ui_lib_if_get_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t* ops);
+
 // Switches to the menu; noted (ui_lib_stand_in.h), the current menu stays.
 void ui_lib_if_switch_menu(uint16_t menu_id);
 
-// Ends the number entry in progress (the keypad's facade).
+// The keypad's facade: ends the number entry in progress; 1 while an
+// entry is active (never yet); the entry's text (empty); adds a key to the
+// entry; a cursor key (39, 40) with no entry active moves the focused
+// value's digit cursor.
 void ui_lib_if_clear_num_input();
+int ui_lib_if_check_num_input_active();
+const char* ui_lib_if_get_num_input_str();
+void ui_lib_if_add_num_input_key(int key);
+int ui_lib_if_deal_cursor_key(int key);
 // Sets the keypad's key map: the digit keys, the point and the sign.
 void ui_lib_init_num_input_key_map();
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
 namespace {
@@ -31,6 +32,13 @@ void ui_lib_set_progress_bar_title(const char* text)
 void ui_lib_redraw_wave_windows() { ui_lib_stand_in_note("redraw_wave_windows"); }
 void ui_lib_update_all_windows() { ui_lib_stand_in_note("update_all_windows"); }
 void ui_lib_update_menu_buttons() { ui_lib_stand_in_note("update_menu_buttons"); }
+void ui_lib_update_ch_bar() { ui_lib_stand_in_note("update_ch_bar"); }
+void ui_lib_redraw_para_edit_window() { pui_display_wm(pui_get_func_wm_hwnd(4)); }
+void ui_lib_redraw_input_window() { pui_display_wm(pui_get_func_wm_hwnd(38)); }
+void ui_lib_show_center_panel() { pui_show_wm(pui_get_func_wm_hwnd(37)); }
+void ui_lib_hide_center_panel() { pui_hide_wm(pui_get_func_wm_hwnd(37)); }
+void ui_lib_update_counter_para_rows() { ui_lib_stand_in_note("update_counter_para_rows"); }
+void ui_lib_update_center_para_rows() { ui_lib_stand_in_note("update_center_para_rows"); }
 
 int ui_lib_check_progress_bar_done_runs() { return g_progress_checks; }
 int ui_lib_update_para_panel_runs() { return g_panel_rewrites; }

@@ -21,6 +21,18 @@ void ui_lib_redraw_wave_windows();
 void ui_lib_update_all_windows();
 // Refreshes the current menu's buttons.
 void ui_lib_update_menu_buttons();
+// Re-reads and redraws the channel bar; noted.
+void ui_lib_update_ch_bar();
+// Redraws the value-edit window (screen 4) and the input field (38).
+void ui_lib_redraw_para_edit_window();
+void ui_lib_redraw_input_window();
+// Shows or hides the centred panel (screen 37).
+void ui_lib_show_center_panel();
+void ui_lib_hide_center_panel();
+// Puts the counter's parameters, and the centred panel's (the time-base
+// calibration's or the coupling's), into their rows; noted.
+void ui_lib_update_counter_para_rows();
+void ui_lib_update_center_para_rows();
 
 // For tests: how many times each ran.
 int ui_lib_check_progress_bar_done_runs();

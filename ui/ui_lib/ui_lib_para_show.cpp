@@ -14,6 +14,7 @@
 #include "ui/pui_if/pui_if_layout.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
+#include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_number_format.h"
 #include "ui/ui_lib/ui_lib_para_setter.h"
 #include "ui/ui_lib/ui_lib_para_table.h"

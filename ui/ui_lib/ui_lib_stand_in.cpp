@@ -32,6 +32,12 @@ std::vector<std::string> ui_lib_stand_in_notes()
     return g_notes;
 }
 
+int ui_lib_stand_in_pass_key(const char* name, int key)
+{
+    ui_lib_stand_in_note(std::string(name) + " " + std::to_string(key));
+    return 1;
+}
+
 // Until menu switching is built:
 namespace {
 
@@ -63,6 +69,3 @@ void ui_lib_stand_in_set_menus(int curr, int last)
     g_test_curr_menu = curr;
 }
 
-int ui_lib_if_check_num_input_active() { return 0; }
-
-const char* ui_lib_if_get_num_input_str() { return ""; }

@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "ui/ui_lib/ui_lib_data.h"
+
 void ui_lib_stand_in_note(const std::string& note);
 // Every note kept, oldest first (a copy: the UI task adds while tests read).
 std::vector<std::string> ui_lib_stand_in_notes();
+
+// A key hook of a screen that is not built: notes "<name> <key>" and
+// answers 1, so the key goes on down its chain.
+int ui_lib_stand_in_pass_key(const char* name, int key);
 
 // Until menu switching is built:
 // The current channel's current and last menus: the menu stand-in's current
@@ -20,6 +26,3 @@ int ui_lib_stand_in_get_menus(uint16_t* curr, uint16_t* last);
 // For tests: the menus that the call above answers from now on; a negative
 // current menu gives the stand-in's answers back.
 void ui_lib_stand_in_set_menus(int curr, int last);
-// The keypad's entry: never active, so its text is empty.
-int ui_lib_if_check_num_input_active();
-const char* ui_lib_if_get_num_input_str();

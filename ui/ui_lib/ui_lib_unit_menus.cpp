@@ -2,6 +2,7 @@
 #include "ui/ui_lib/ui_lib_unit_menus.h"
 
 #include "ui/pui_if/pui_if_menu_stand_in.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 void freq_units_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 2, "freq_units_menu"); }
 void time_units_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "time_units_menu"); }
@@ -16,3 +17,9 @@ void srate_units_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "srate_u
 void load_units_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 1, "load_units_menu"); }
 void ampl_and_dbc_units_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "ampl_and_dbc_units_menu"); }
 void no_units_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 3, "no_units_menu"); }
+
+int ui_lib_if_show_unit_menu()
+{
+    ui_lib_stand_in_note("show_unit_menu");
+    return 1;
+}

@@ -16,3 +16,7 @@ void srate_units_menu(unsigned menu_id);
 void load_units_menu(unsigned menu_id);
 void ampl_and_dbc_units_menu(unsigned menu_id);
 void no_units_menu(unsigned menu_id);
+
+// Opens the unit menu of the focused parameter; 1 lets the key go on into
+// the number entry. Not built: noted, 1.
+int ui_lib_if_show_unit_menu();

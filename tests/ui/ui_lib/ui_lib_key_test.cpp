@@ -7,6 +7,7 @@
 
 #include <sys/msg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -25,12 +26,14 @@
 #include "core/result.h"
 #include "core/module.h"
 #include "platform/panel_io.h"
+#include "remote/scpi_main.h"
 #include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_task_without_screen.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_key_dispatch.h"
 #include "ui/ui_lib/ui_lib_msg.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 #include "ui/ui_lib/ui_lib_task.h"
 
 namespace {
@@ -316,6 +319,54 @@ TEST_F(UiLibKey, ALongPressOfAnOutputKeyTogglesItsChannelsLoad)
     ASSERT_EQ(ui_long_key_message_send(41), 0);
     ASSERT_EQ(ui_long_key_message_send(41), 0);
     EXPECT_EQ(cfg_if_get_input_load(0), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// A message from a module the UI does not take from is dropped with the
+// framework's two lines; the same message from the main thread is taken.
+TEST_F(UiLibKey, AMessageFromAModuleOutsideTheListIsDropped)
+{
+    size_t mark = panel().mark();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    std::thread stranger([] {
+        mod_if_set_current_id(MOD_ID_VXI11);
+        ui_touch_message_send(5, 6);
+    });
+    stranger.join();
+    ASSERT_EQ(ui_long_key_message_send(0), 0);  // handled after the touch
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(panel().since(mark), (std::vector<std::string>{"long 0", "value=1"}));
+    EXPECT_NE(err.find("source module is invalid."), std::string::npos) << err;
+    EXPECT_NE(out.find(std::string("The err msg is from '") + mod_if_get_name(MOD_ID_VXI11) + "' to 'ui_task'."),
+              std::string::npos)
+        << out;
+
+    mark = panel().mark();
+    ASSERT_EQ(ui_touch_message_send(5, 6), 0);
+    ASSERT_EQ(ui_long_key_message_send(0), 0);
+    EXPECT_EQ(panel().since(mark).front(), "touch 5 6");
+}
+
+// "$$SY_FP 21" is a knob press: it reaches the knob handler with its type,
+// and with no menu taking the press, the help list's press.
+TEST_F(UiLibKey, TheRemoteKnobPressReachesTheKnobPressPath)
+{
+    scpi_if_add_source_module(MOD_ID_MAIN);
+    const size_t before = ui_lib_parse_seen().size();
+    const size_t notes = ui_lib_stand_in_notes().size();
+    std::string in = "$$SY_FP 21", out;
+    scpi_if_execute(&in, &out, scpi_if_execute_kind_sync);
+    const std::vector<ui_lib_parse_seen_t> seen = ui_lib_parse_seen();
+    ASSERT_GT(seen.size(), before);
+    EXPECT_STREQ(seen.back().handler, "knob");
+    EXPECT_EQ(seen.back().key, 21 | 5 << 24);
+    const std::vector<std::string> all = ui_lib_stand_in_notes();
+    EXPECT_NE(std::find(all.begin() + static_cast<long>(notes), all.end(), "help_ui_knob_press"), all.end());
 }
 
 }  // namespace

@@ -178,9 +178,8 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
     const case_t cases[] = {
         {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0",
          {"number_format_ui_update_from_cfg", "exit_all_screens", "redraw_wave_windows", "update_all_windows",
-          "switch_menu 1", "update_menu_buttons", "update_sampex_menu_focus"}},
-        {5, 3, "update_id = 5",
-         {"update_all_windows", "switch_menu 1", "update_menu_buttons", "update_sampex_menu_focus"}},
+          "switch_menu 1", "update_menu_buttons"}},
+        {5, 3, "update_id = 5", {"update_all_windows", "switch_menu 1", "update_menu_buttons"}},
         {5, 1000, "update_id = 5", {"update_all_windows"}},
     };
     for (const case_t& c : cases) {

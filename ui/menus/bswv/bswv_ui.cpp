@@ -37,3 +37,12 @@ int bswv_ui_set_ch_srate_state(int ch, int state)
     g_srate_state[ch] = state;
     return 1;
 }
+
+int bswv_ui_get_harmonic_spectra_state() { return 0; }
+void bswv_ui_show_harmonic_spectra() { ui_lib_stand_in_note("bswv_ui_show_harmonic_spectra"); }
+void bswv_ui_hide_harmonic_spectra() { ui_lib_stand_in_note("bswv_ui_hide_harmonic_spectra"); }
+int bswv_ui_get_para_menu_id(uint16_t*) { return 0; }
+void bswv_ui_arb_sampex_mode_menu_update_focus_para()
+{
+    ui_lib_stand_in_note("bswv_ui_arb_sampex_mode_menu_update_focus_para");
+}

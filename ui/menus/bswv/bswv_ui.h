@@ -4,6 +4,8 @@
 // kept and noted.
 #pragma once
 
+#include <stdint.h>
+
 // "Even", "Odd" or "All" for the channel's harmonic type 0, 1 or 2; "" for
 // any other answer.
 const char* bswv_ui_get_harmonic_type_str(int ch);
@@ -15,3 +17,13 @@ void bswv_ui_show_amp_para();
 // 1) or DDS (0): 1; 0 for a channel or state outside 0..1. Noted
 // "bswv_ui_set_ch_srate_state <ch> <state>".
 int bswv_ui_set_ch_srate_state(int ch, int state);
+// The harmonic spectrum window: 1 while it is shown (never yet); showing
+// and hiding it are noted.
+int bswv_ui_get_harmonic_spectra_state();
+void bswv_ui_show_harmonic_spectra();
+void bswv_ui_hide_harmonic_spectra();
+// The menu that edits the focused parameter when it is a basic-wave one:
+// 0, none (the menus are not built).
+int bswv_ui_get_para_menu_id(uint16_t* menu_id);
+// The focus that menu 9's selected key implies; noted.
+void bswv_ui_arb_sampex_mode_menu_update_focus_para();

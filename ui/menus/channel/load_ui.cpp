@@ -3,6 +3,7 @@
 
 #include "cfg/channel/cfg_wv_msg.h"
 #include "ui/ui_if/ui_if_wm.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 int load_ui_get_curr_ch_load(load_ui_load_t* load)
 {
@@ -23,4 +24,11 @@ int load_ui_get_curr_ch_load(load_ui_load_t* load)
         *load = {2, static_cast<double>(ohm)};
     }
     return 1;
+}
+
+int load_ui_get_para_menu_id(uint16_t*) { return 0; }
+int load_ui_refresh_load_text()
+{
+    ui_lib_stand_in_note("load_ui_refresh_load_text");
+    return 0;
 }

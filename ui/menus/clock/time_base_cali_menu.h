@@ -4,3 +4,8 @@
 #pragma once
 
 void utility_calibrate_menu(unsigned menu_id);
+
+// The time-base calibration's rows (parameters 108 and 107) and centred
+// panel; not built: noted.
+void time_base_cali_ui_update_para_show();
+void time_base_cali_ui_update_center_panel();

@@ -5,3 +5,7 @@
 
 void utility_help_menu(unsigned menu_id);
 void utility_help_select_menu(unsigned menu_id);
+
+// Opens the focused help topic while the topic list (menu 39) is current;
+// not built: noted.
+void help_ui_knob_press();

@@ -10,3 +10,9 @@ void utility_GPIBSetup_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 4, "u
 void utility_LANSetup_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_LANSetup_menu"); }
 
 void eth_ui_update_ip_information() { ui_lib_stand_in_note("eth_ui_update_ip_information"); }
+
+int eth_ui_deal_num_key(int key) { return ui_lib_stand_in_pass_key("eth_ui_deal_num_key", key); }
+int eth_ui_deal_arrow_key(int key) { return ui_lib_stand_in_pass_key("eth_ui_deal_arrow_key", key); }
+int gpib_ui_deal_num_key(int key) { return ui_lib_stand_in_pass_key("gpib_ui_deal_num_key", key); }
+int gpib_ui_move_cursor(int key) { return ui_lib_stand_in_pass_key("gpib_ui_move_cursor", key); }
+int eth_ui_get_vxi11_unsupported() { return 0; }

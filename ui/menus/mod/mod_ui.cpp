@@ -4,3 +4,5 @@
 void mod_ui_init_id_maps() {}
 
 int mod_ui_get_para_polarity_string(std::string*) { return 0; }
+
+int mod_ui_get_menu_id_by_para(uint16_t*) { return 0; }

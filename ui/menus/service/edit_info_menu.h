@@ -4,3 +4,7 @@
 #pragma once
 
 void utility_edit_info_menu(unsigned menu_id);
+
+// Takes every numeric key (0) for the hidden service entry while the
+// system-information page (menu 52) is current; not built: noted, 1.
+int service_key_ui_deal_num_key(int key);
