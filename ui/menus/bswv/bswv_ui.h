@@ -1,5 +1,6 @@
-// Stand-in: the basic-wave menu logic until it is built. Only the harmonic
-// type's text is here, read from the configuration.
+// Stand-in: the basic-wave menu logic until it is built. The harmonic
+// type's text is read from the configuration; the rest answers that nothing
+// is shown or edited here, or notes its call.
 #pragma once
 
 #include <stdint.h>
