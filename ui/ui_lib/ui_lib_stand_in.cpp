@@ -46,7 +46,6 @@ int noted(const std::string& call)
 
 }  // namespace
 
-int ui_lib_if_get_para_show_line(uint16_t*, ui_lib_para_id_t id) { return noted("get_para_show_line " + std::to_string(id)); }
 int ui_lib_if_set_para_show(ui_lib_para_id_t id) { return noted("set_para_show " + std::to_string(id)); }
 int ui_lib_if_move_cursor(int key) { return noted("move_cursor " + std::to_string(key)); }
 int ui_lib_if_reset_cursor() { return noted("reset_cursor"); }

@@ -20,7 +20,6 @@ int ui_lib_stand_in_pass_key(const char* name, int key);
 
 // Until the digit cursor, the configuration bridge and the focus setter are built:
 // each notes its call with its arguments and answers 0 (nothing done).
-int ui_lib_if_get_para_show_line(uint16_t* row, ui_lib_para_id_t id);
 int ui_lib_if_set_para_show(ui_lib_para_id_t id);
 int ui_lib_if_move_cursor(int key);
 int ui_lib_if_reset_cursor();
