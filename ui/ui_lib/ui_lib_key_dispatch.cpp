@@ -5,21 +5,21 @@
 
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
-#include "ui/menus/channel/channel_menus.h"
-#include "ui/menus/coupling/coupling_menus.h"
-#include "ui/pui_if/pui_if_menu_wm.h"
-#include "ui/pui_if/pui_if_wm.h"
-#include "ui/ui_if/ui_if_menu_wm.h"
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
+#include "ui/menus/channel/channel_menus.h"
 #include "ui/menus/channel/load_ui.h"
+#include "ui/menus/coupling/coupling_menus.h"
 #include "ui/menus/help/help_menus.h"
 #include "ui/menus/interface/interface_menus.h"
 #include "ui/menus/selftest/selftest_menus.h"
 #include "ui/menus/service/edit_info_menu.h"
 #include "ui/menus/store_recall/store_recall_ui.h"
+#include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_widget_built_in.h"
 #include "ui/pui_if/pui_if_widget_screen_test.h"
+#include "ui/pui_if/pui_if_wm.h"
+#include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_function.h"
@@ -128,7 +128,7 @@ int not_in_message_dialog()
     return ui_lib_if_get_curr_menu_id(&menu_id) == 1 && ui_lib_check_not_message_dialog(menu_id) == 0 ? 0 : 1;
 }
 
-// The key's parameters that shape the wave previews.
+// Whether the focused parameter shapes the wave previews.
 bool focus_shapes_wave()
 {
     ui_lib_para_id_t f = PARA_NOTHING;
@@ -143,7 +143,7 @@ uint16_t curr_menu()
     return menu_id;
 }
 
-// One key id per UI key 0 to 45: the menu bound to the key.
+// The menu bound to each UI key id 0 to 45.
 constexpr uint16_t kKeyIds = 46;
 uint8_t g_key_menu[kKeyIds] = {};
 

@@ -15,6 +15,7 @@
 
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "cfg/types/cfg_wave_types.h"
 #include "core/result.h"
 #include "tests/ui/ui_module.h"
 #include "tests/ui/ui_screen.h"
@@ -231,6 +232,22 @@ TEST_F(UiLibFunction, ATouchOnAParameterFocusesItOrActs)
         });
         EXPECT_EQ(seen.notes, c.notes) << c.touched;
     }
+}
+
+// The load's input frame is not drawn while the load is high impedance.
+TEST_F(UiLibFunction, TheLoadsInputFrameGoesWithAHighImpedanceLoad)
+{
+    struct case_t {
+        int ohm;
+        ui_lib_para_id_t focus;
+        int frame;
+    };
+    const case_t cases[] = {{50, 105, 1}, {CFG_LOAD_HIGH_Z, 105, 0}, {CFG_LOAD_HIGH_Z, 1, 1}, {1000, 105, 1}};
+    for (const case_t& c : cases) {
+        ASSERT_GE(cfg_if_set_input_load(0, c.ohm), 0);
+        run(2, c.focus, [&] { EXPECT_EQ(ui_lib_check_edit_cursor_shown(), c.frame) << c.ohm << " " << c.focus; });
+    }
+    cfg_if_set_input_load(0, 50);
 }
 
 // The value-edit window where the focused value may be edited, the input

@@ -1,7 +1,8 @@
 // Stand-in: the basic-wave menu logic until it is built. The harmonic
 // type's text is read from the configuration; the amplitude row's choice
 // is noted (ui/ui_lib/ui_lib_stand_in.h); the channels' Sampex states are
-// kept and noted.
+// kept and noted; the rest answers that nothing is shown or edited here, or
+// notes its call.
 #pragma once
 
 #include <stdint.h>

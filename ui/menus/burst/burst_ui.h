@@ -1,5 +1,5 @@
-// Stand-in: the burst menu logic until it is built. Its id maps stay empty
-// and it has no gate polarity to name.
+// Stand-in: the burst menu logic until it is built. Its id maps stay empty,
+// it has no gate polarity to name and edits no parameter.
 #pragma once
 
 #include <stdint.h>

@@ -1,5 +1,6 @@
 // The output load as the UI sees it. Stand-in for the load menu's logic:
-// only the read of the current channel's load is here.
+// the read of the current channel's load is real; no menu edits the load
+// yet.
 #pragma once
 
 #include <stdint.h>

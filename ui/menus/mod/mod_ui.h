@@ -1,5 +1,5 @@
 // Stand-in: the modulation menu logic until it is built. Its id maps stay
-// empty and it has no polarity to name.
+// empty, it has no polarity to name and edits no parameter.
 #pragma once
 
 #include <stdint.h>

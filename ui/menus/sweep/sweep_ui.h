@@ -1,4 +1,5 @@
-// Stand-in: the sweep menu logic until it is built. Its id maps stay empty.
+// Stand-in: the sweep menu logic until it is built. Its id maps stay empty
+// and it edits no parameter.
 #pragma once
 
 #include <stdint.h>
