@@ -7,7 +7,8 @@
 // and the write. After every restart the unit holds the value of the last
 // acknowledged save (or of the save in flight, when its write got
 // through), never the defaults; its records are intact again, and a start
-// that found one damaged reports it once as -313.
+// that found one damaged reports it once as -313. Each round is a case of
+// its own on a unit that holds one acknowledged save.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cali/data/cali_mirel.h"
@@ -25,6 +27,7 @@
 #include "cali/record/cali_record.h"
 #include "tests/cali/cali_fixture.h"
 #include "tests/support/instrument_files.h"
+#include "tests/support/kill_rounds.h"
 #include "tests/support/vxi11_instrument.h"
 
 namespace {
@@ -33,15 +36,41 @@ const char* const kNoError = "+0, No error\n";
 
 // How a round ends the instrument during its save.
 enum class end_t { killed_at_once, killed_after_erase, killed_mid_write, killed_once_answered, power_cut };
-class Vxi11CaliSaveKill : public vek_test::vxi11_instrument_test<::testing::TestWithParam<int>> {
+
+constexpr int kRounds = 10;  // they go round the ends
+const end_t kEnds[] = {end_t::killed_after_erase, end_t::killed_mid_write, end_t::power_cut,
+                       end_t::killed_once_answered, end_t::killed_at_once};
+
+end_t end_of(int round) { return kEnds[round % 5]; }
+
+std::string end_text(int round)
+{
+    switch (end_of(round)) {
+    case end_t::killed_after_erase:
+        return "killed after the erase";
+    case end_t::killed_mid_write:
+        return round < 5 ? "killed after the first piece of the write" : "killed before the last two pieces";
+    case end_t::power_cut:
+        return "power cut after the erase";
+    case end_t::killed_once_answered:
+        return "killed once the save answered";
+    case end_t::killed_at_once:
+        break;
+    }
+    return "killed at once";
+}
+
+// The parameter: the series and the round. One case a round, each on a
+// fresh unit in a folder of its own.
+class Vxi11CaliSaveKill : public vek_test::vxi11_instrument_test<::testing::TestWithParam<std::tuple<int, int>>> {
 protected:
     void SetUp() override
     {
         dir = std::make_unique<vek_test::temp_app_dir>(true);
-        ASSERT_TRUE(vek_test::set_product_id(*dir, drv_test::product_id(GetParam())));
+        ASSERT_TRUE(vek_test::set_product_id(*dir, drv_test::product_id(std::get<0>(GetParam()))));
     }
     void TearDown() override { stop(); }
-    bool tovan() const { return GetParam() == DRV_SERIES_TOVAN; }
+    bool tovan() const { return std::get<0>(GetParam()) == DRV_SERIES_TOVAN; }
 
     // The value this test calibrates: the counter line's delta on the larger
     // series, channel 1's duty line delta on the smaller.
@@ -129,53 +158,59 @@ protected:
 
 TEST_P(Vxi11CaliSaveKill, EveryRestartHoldsTheLastAcknowledgedCalibration)
 {
+    const int round = std::get<1>(GetParam());
+    const std::string name = vek_test::round_text(static_cast<size_t>(round), end_text(round));
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
     start();
     const std::string defaults = value_now();
     w(set_command(1000));
     w("SVAJTDT");
     ASSERT_EQ(q("SYST:ERR?"), kNoError);
-    std::string acknowledged = "1000";
+    const std::string acknowledged = "1000";
     ASSERT_NE(acknowledged, defaults);
 
-    const end_t ends[] = {end_t::killed_after_erase, end_t::killed_mid_write, end_t::power_cut,
-                          end_t::killed_once_answered, end_t::killed_at_once};
     const int pieces = static_cast<int>((image_bytes() + 255) / 256);  // program commands of a write
-    int reported = 0;
-    for (int round = 0; round < 10; ++round) {
-        const std::string next = std::to_string(1001 + round);
-        w(set_command(1001 + round));
-        ASSERT_EQ(q("SYST:ERR?"), kNoError) << round;
-        const end_t how = ends[round % 5];
-        // Mid-write: once the first pieces, then most of the image.
-        const bool acked = save_and_end(how, how == end_t::killed_mid_write ? (round < 5 ? 1 : pieces - 2) : 0);
-        const bool damaged = !records_intact();
-        if (how == end_t::killed_once_answered) {
-            EXPECT_TRUE(acked) << round;
-        } else if (how != end_t::killed_at_once) {
-            EXPECT_FALSE(acked) << round;
-            EXPECT_TRUE(damaged) << round;
-        }
-
-        start();
-        const std::string held = value_now();
-        EXPECT_NE(held, defaults) << round;
-        if (acked) {
-            EXPECT_EQ(held, next) << round;
-        } else {
-            EXPECT_TRUE(held == acknowledged || held == next) << round << ": " << held;
-        }
-        acknowledged = held;
-        EXPECT_TRUE(records_intact()) << round;
-        if (damaged) {
-            ++reported;
-            EXPECT_EQ(q("SYST:ERR?").rfind("-313,Calibration memory lost", 0), 0u) << round;
-        }
-        EXPECT_EQ(q("SYST:ERR?"), kNoError) << round;
+    const std::string next = std::to_string(1001 + round);
+    w(set_command(1001 + round));
+    ASSERT_EQ(q("SYST:ERR?"), kNoError) << name;
+    const end_t how = end_of(round);
+    // Mid-write: once the first pieces, then most of the image.
+    const bool acked = save_and_end(how, how == end_t::killed_mid_write ? (round < 5 ? 1 : pieces - 2) : 0);
+    const bool damaged = !records_intact();
+    if (how == end_t::killed_once_answered) {
+        EXPECT_TRUE(acked) << name;
+    } else if (how != end_t::killed_at_once) {
+        EXPECT_FALSE(acked) << name;
+        EXPECT_TRUE(damaged) << name;
     }
-    EXPECT_GE(reported, 6);
+
+    start();
+    const std::string held = value_now();
+    EXPECT_NE(held, defaults) << name;
+    if (acked) {
+        EXPECT_EQ(held, next) << name;
+    } else {
+        EXPECT_TRUE(held == acknowledged || held == next) << name << ": " << held;
+    }
+    EXPECT_TRUE(records_intact()) << name;
+    if (damaged) {
+        EXPECT_EQ(q("SYST:ERR?").rfind("-313,Calibration memory lost", 0), 0u) << name;
+    }
+    EXPECT_EQ(q("SYST:ERR?"), kNoError) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(series, Vxi11CaliSaveKill, ::testing::Values(DRV_SERIES_MIREL, DRV_SERIES_TOVAN),
-                         drv_test::series_name);
+std::string round_name(const ::testing::TestParamInfo<std::tuple<int, int>>& info)
+{
+    const int series = std::get<0>(info.param);
+    const int round = std::get<1>(info.param);
+    return drv_test::series_name(::testing::TestParamInfo<int>(series, info.index)) + "_" +
+           vek_test::round_case_name(static_cast<size_t>(round), end_text(round));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnd, Vxi11CaliSaveKill,
+                         ::testing::Combine(::testing::Values(DRV_SERIES_MIREL, DRV_SERIES_TOVAN),
+                                            ::testing::Range(0, kRounds)),
+                         round_name);
 
 }  // namespace

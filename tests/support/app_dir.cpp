@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,14 @@ void expect_no_race_report(const std::string& err)
     }
 }
 
+// The folders the program's end removes after a pass (the test's thread
+// alone names and removes them).
+std::vector<std::string>& kept_folders()
+{
+    static std::vector<std::string>* kept = new std::vector<std::string>;  // used at the program's end
+    return *kept;
+}
+
 }  // namespace
 
 temp_app_dir::temp_app_dir(bool with_app_files)
@@ -57,6 +67,53 @@ temp_app_dir::~temp_app_dir()
 {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+const temp_app_dir& program_app_dir(bool with_app_files)
+{
+    const temp_app_dir* dir = new temp_app_dir(with_app_files);  // the tasks use it until the end
+    remove_at_end_if_passed(dir->path());
+    return *dir;
+}
+
+void remove_at_end_if_passed(const std::string& folder) { kept_folders().push_back(folder); }
+
+void remove_kept_folders(bool passed)
+{
+    std::vector<std::string>& kept = kept_folders();
+    if (kept.empty()) {
+        return;
+    }
+    if (!passed) {
+        for (const std::string& path : kept) {
+            std::fprintf(stderr, "kept for reading: %s\n", path.c_str());
+        }
+        return;
+    }
+    // The tasks write into the folders until this process ends, and could
+    // make one again while it goes: a shell of its own removes them once
+    // its input ends, which is when this process has ended.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = {"sh", "-c", "cat >/dev/null; exec rm -rf -- \"$@\"", "sh"};
+    words.insert(words.end(), kept.begin(), kept.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(&word[0]);
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);  // the write end stays open until the end
+    kept.clear();
 }
 
 instrument_process::instrument_process(const temp_app_dir& dir) : dir_(dir) {}

@@ -28,6 +28,17 @@ private:
     std::string path_;
 };
 
+// A fresh temporary folder as temp_app_dir makes it, for tasks that run
+// until the test program ends: kept until then (remove_at_end_if_passed).
+const temp_app_dir& program_app_dir(bool with_app_files);
+// Keeps a folder until the test program ends, then removes it when every
+// test passed; after a failure it stays, to be read.
+void remove_at_end_if_passed(const std::string& folder);
+// The end of the test program: when every test passed, the kept folders go
+// once the program has ended (its tasks may write into them until then);
+// otherwise each is named on stderr.
+void remove_kept_folders(bool passed);
+
 // The built instrument, copied into an application directory and started
 // there with stdout and stderr captured to files.
 class instrument_process {

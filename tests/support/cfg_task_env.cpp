@@ -54,12 +54,12 @@ void* worker_body(void*)
 
 const std::string& start_config_task(const cfg_env_options& options)
 {
-    static temp_app_dir* dir = nullptr;
+    static const temp_app_dir* dir = nullptr;
     static std::string path;
     if (dir != nullptr) {
         return path;
     }
-    dir = new temp_app_dir(true);  // kept: the tasks run until the end
+    dir = &program_app_dir(true);
     path = dir->path();
     if (options.product_id != nullptr) {
         const std::string info = path + "firmdata0/VEK_system_info.xml";

@@ -80,8 +80,8 @@ void start_scpi_task()
         return;
     }
     started = true;
-    static temp_app_dir* dir = new temp_app_dir(false);  // kept: the tasks run until the end
-    plat_set_app_dir(dir->path());
+    static const temp_app_dir& dir = program_app_dir(false);
+    plat_set_app_dir(dir.path());
     mod_if_clear_table();
     mod_if_init_main_record();
     mod_if_register(MOD_ID_SCPI, 1, 1, "SCPI", scpi_module_init, scpi_task_main, MOD_POLICY_OTHER);

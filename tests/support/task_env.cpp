@@ -69,10 +69,10 @@ void* worker_body(void*)
 
 const std::string& start_device_task()
 {
-    static temp_app_dir* dir = nullptr;
+    static const temp_app_dir* dir = nullptr;
     static std::string path;
     if (dir == nullptr) {
-        dir = new temp_app_dir(true);  // kept: the tasks run until the end
+        dir = &program_app_dir(true);
         path = dir->path();
         plat_set_app_dir(path);
         mod_if_clear_table();

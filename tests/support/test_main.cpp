@@ -4,7 +4,9 @@
 // program ends as the instrument does: without destroying static state
 // under a task that may still be using it. Handlers registered with
 // at_quick_exit (the own port mapper's stop) still run; under
-// AddressSanitizer the leak check runs first, as it would at exit.
+// AddressSanitizer the leak check runs first, as it would at exit. The
+// folders kept to the end go when every test passed; after a failure they
+// stay, to be read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +16,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
+
+#include "tests/support/app_dir.h"
 
 int main(int argc, char** argv)
 {
@@ -25,5 +29,6 @@ int main(int argc, char** argv)
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_do_leak_check();  // ends the program with its report when it finds a leak
 #endif
+    vek_test::remove_kept_folders(rc == 0);
     std::quick_exit(rc);
 }

@@ -136,22 +136,33 @@ TEST_F(Vxi11Voltprt, SelfTestAnswersAsTheSimulatedChipsAreSet)
     EXPECT_EQ(q("SYST:ERR?"), kNoError);
 }
 
-// Each round arms the simulation's fault point at a step and a pass of the
-// flag file's writes, counted from the start, beyond those of the start-up,
-// and sends the burst; the fault point ends the instrument there.
-TEST_F(Vxi11Voltprt, AKillWhileTheFlagIsWrittenLeavesTheFileWhole)
-{
-    std::string burst;
-    for (int i = 0; i < 100; ++i) {
-        burst += i % 2 == 0 ? "VOLTPRT OFF;:" : "VOLTPRT ON;:";
-    }
-    burst += "VOLTPRT OFF";
-    const char* const steps[] = {"atomic.created", "atomic.written", "atomic.synced", "atomic.renamed",
-                                 "atomic.dir_synced"};
-    stop();
-    for (int round = 0; round < 10; ++round) {
-        const char* step = steps[round % 5];
-        const int pass = 10 + 17 * (round / 2) + round % 2;
+// The rounds of the kill test: each arms the simulation's fault point at a
+// step and a pass of the flag file's writes, counted from the start, beyond
+// those of the start-up, and sends the burst; the fault point ends the
+// instrument there. One case a round, each in a folder of its own.
+constexpr int kKillRounds = 10;
+const char* const kKillSteps[] = {"atomic.created", "atomic.written", "atomic.synced", "atomic.renamed",
+                                  "atomic.dir_synced"};
+
+const char* kill_step(int round) { return kKillSteps[round % 5]; }
+int kill_pass(int round) { return 10 + 17 * (round / 2) + round % 2; }
+
+class Vxi11VoltprtKill : public vek_test::vxi11_instrument_test<::testing::TestWithParam<int>> {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { stop(); }
+
+    // Runs the round on the started instrument, which it leaves stopped.
+    void kill_round(int round)
+    {
+        std::string burst;
+        for (int i = 0; i < 100; ++i) {
+            burst += i % 2 == 0 ? "VOLTPRT OFF;:" : "VOLTPRT ON;:";
+        }
+        burst += "VOLTPRT OFF";
+        stop();
+        const char* step = kill_step(round);
+        const int pass = kill_pass(round);
         const std::string armed = sim_fault_stop_text(step, pass, "VEK_usr_system_info.xml");
         const std::string name = vek_test::cut_round_text(round, step, pass, "");
         std::printf("%s\n", name.c_str());
@@ -182,6 +193,24 @@ TEST_F(Vxi11Voltprt, AKillWhileTheFlagIsWrittenLeavesTheFileWhole)
         std::string flag = stored_flag(*dir);
         EXPECT_TRUE(flag == "0" || flag == "1") << name << ": " << flag;
     }
+};
+
+TEST_P(Vxi11VoltprtKill, AKillWhileTheFlagIsWrittenLeavesTheFileWhole)
+{
+    kill_round(GetParam());
+}
+
+std::string kill_round_name(const ::testing::TestParamInfo<int>& info)
+{
+    return vek_test::cut_case_name(static_cast<size_t>(info.param), kill_step(info.param), kill_pass(info.param), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, Vxi11VoltprtKill, ::testing::Range(0, kKillRounds), kill_round_name);
+
+// After the last round's cut, the next start answers the flag the file holds.
+TEST_F(Vxi11VoltprtKill, TheStartAfterAKillAnswersTheStoredFlag)
+{
+    ASSERT_NO_FATAL_FAILURE(kill_round(kKillRounds - 1));
     std::remove(dir->file(SIM_FAULT_STOP_AT_FILE).c_str());
     start();
     EXPECT_EQ(q("VOLTPRT?"), stored_flag(*dir) == "0" ? "OFF\n" : "ON\n");

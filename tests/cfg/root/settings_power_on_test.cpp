@@ -14,6 +14,7 @@
 
 #include "core/lib_xml_common.h"
 #include "tests/support/app_dir.h"
+#include "tests/support/kill_rounds.h"
 
 namespace {
 
@@ -180,16 +181,17 @@ TEST(SettingsPowerOn, BadKeysAreRepairedAndEverythingElseLoads)
 // One bad value of each kind of settings key, through the file on disk: the
 // start logs it with its key, keeps the value in force (here the default)
 // and rewrites the file with it, while good values beside it load.
-TEST(SettingsPowerOn, AValueOutsideItsDomainIsLoggedWithItsKeyKeptAndRepaired)
+struct bad_key {
+    const char* what;
+    std::string key;
+    std::string bad;
+    std::string logged;  // the log line's text after the key
+    std::string kept;
+};
+
+const std::vector<bad_key>& bad_keys()
 {
-    struct bad_key {
-        const char* what;
-        std::string key;
-        std::string bad;
-        std::string logged;  // the log line's text after the key
-        std::string kept;
-    };
-    const std::vector<bad_key> cases = {
+    static const std::vector<bad_key> cases = {
         {"an integer above its range", "ch_0:sweep:direction:", "5", "holds 5, outside its domain", "0"},
         {"an integer below its range", "ch_1:burst:cycles:", "0", "holds 0, outside its domain", "1"},
         {"an integer off its list", "ch_1:mdwv:AM:mod_wave:", "3", "holds 3, outside its domain", "0"},
@@ -206,31 +208,46 @@ TEST(SettingsPowerOn, AValueOutsideItsDomainIsLoggedWithItsKeyKeptAndRepaired)
         {"a name that is no plain file name", "ch_0:mdwv:FM:arb_wave:", "../x.bin",
          "holds \"../x.bin\", outside its domain", "2_stairup_ram.bin"},
     };
+    return cases;
+}
+
+// One case a bad key, each in a folder of its own, so they run side by side.
+class SettingsPowerOn : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SettingsPowerOn, AValueOutsideItsDomainIsLoggedWithItsKeyKeptAndRepaired)
+{
+    const bad_key& c = bad_keys()[GetParam()];
+    const std::string name = vek_test::round_text(GetParam(), c.what);
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
     vek_test::temp_app_dir dir;
     run_once(dir);
     power_on_last(dir);
     const std::string fresh = vek_test::read_file(dir.file(kConfig));
     ASSERT_FALSE(fresh.empty());
-    // One start per case: any repair rewrites the whole file.
-    for (const bad_key& c : cases) {
-        vek_test::write_file(dir.file(kConfig), fresh);
-        {
-            lib_xml_common_t xml(dir.file(kConfig), "");
-            ASSERT_EQ(xml.set_path_content(c.key, c.bad), 1) << c.key;
-            ASSERT_EQ(xml.set_path_content("ch_0:sweep:stop_frq:", "2000.000000"), 1);
-            ASSERT_EQ(xml.set_path_content("ch_1:mdwv:FM:arb_wave:", "5_sinc_ram.bin"), 1);
-        }
-        ASSERT_EQ(key_of(dir, kConfig, c.key), c.bad);
-
-        run_once(dir);
-        const std::string err = vek_test::read_file(dir.file("stderr.txt"));
-        const std::string line = c.logged.rfind("stoi", 0) == 0 ? c.logged : c.key + " " + c.logged;
-        EXPECT_NE(err.find(line), std::string::npos) << c.what << ": " << line << "\n" << err;
-        EXPECT_EQ(key_of(dir, kConfig, c.key), c.kept) << c.what;
-        EXPECT_EQ(key_of(dir, kConfig, "ch_0:sweep:stop_frq:"), "2000.000000") << c.what;
-        EXPECT_EQ(key_of(dir, kConfig, "ch_1:mdwv:FM:arb_wave:"), "5_sinc_ram.bin") << c.what;
+    {
+        lib_xml_common_t xml(dir.file(kConfig), "");
+        ASSERT_EQ(xml.set_path_content(c.key, c.bad), 1) << c.key;
+        ASSERT_EQ(xml.set_path_content("ch_0:sweep:stop_frq:", "2000.000000"), 1);
+        ASSERT_EQ(xml.set_path_content("ch_1:mdwv:FM:arb_wave:", "5_sinc_ram.bin"), 1);
     }
+    ASSERT_EQ(key_of(dir, kConfig, c.key), c.bad);
+
+    run_once(dir);
+    const std::string err = vek_test::read_file(dir.file("stderr.txt"));
+    const std::string line = c.logged.rfind("stoi", 0) == 0 ? c.logged : c.key + " " + c.logged;
+    EXPECT_NE(err.find(line), std::string::npos) << name << ": " << line << "\n" << err;
+    EXPECT_EQ(key_of(dir, kConfig, c.key), c.kept) << name;
+    EXPECT_EQ(key_of(dir, kConfig, "ch_0:sweep:stop_frq:"), "2000.000000") << name;
+    EXPECT_EQ(key_of(dir, kConfig, "ch_1:mdwv:FM:arb_wave:"), "5_sinc_ram.bin") << name;
 }
+
+std::string bad_key_name(const ::testing::TestParamInfo<size_t>& info)
+{
+    return vek_test::round_case_name(info.param, bad_keys()[info.param].what);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, SettingsPowerOn, ::testing::Range<size_t>(0, bad_keys().size()), bad_key_name);
 
 TEST(SettingsPowerOn, ATornFileIsKeptAsideAndTheInstrumentStartsOnItsDefaults)
 {

@@ -160,6 +160,7 @@ TEST_P(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
         const std::vector<std::string> lines = vek_test::split_lines(text);
         ASSERT_FALSE(lines.empty()) << name;
         const std::string app = lines[0];
+        vek_test::remove_at_end_if_passed(app);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name << ": not cut, status " << status;
         const std::string record = vek_test::read_file(app + SIM_FAULT_RECORD_FILE);
         const std::string armed = sim_fault_stop_text(cut.step, cut.pass, cut.file);
@@ -195,8 +196,6 @@ TEST_P(SettingsSaveKill, NoKillLeavesATornSettingsFileOrCopy)
         } else {
             EXPECT_TRUE(left.empty()) << name << ": " << left.front();
         }
-        std::error_code ec;
-        std::filesystem::remove_all(app, ec);
     }
 }
 

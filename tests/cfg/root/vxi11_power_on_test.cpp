@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "remote/vxi11_main.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/instrument_files.h"
+#include "tests/support/kill_rounds.h"
 #include "tests/support/vxi11_client.h"
 #include "vxi11.h"
 
@@ -30,7 +33,7 @@ const char kConfig[] = "usr/config/VEK_config.xml";
 const char kUser[] = "usr/config/VEK_user.xml";
 const char kSystem[] = "usr/config/VEK_usr_system_info.xml";
 
-class PowerOn : public ::testing::Test {
+class PowerOn : public ::testing::TestWithParam<size_t> {
 protected:
     static void SetUpTestSuite() { lock_fd = vek_test::lock_port_mapper(); }
     static void TearDownTestSuite()
@@ -98,8 +101,37 @@ std::string settings_at(const std::string& fresh, const std::string& hz, const c
     return text;
 }
 
-TEST_F(PowerOn, EachTypeLoadsItsFileAndFallsBackToDefaultWithoutIt)
+// The power-on types with and without their files.
+struct power_on_case_t {
+    const char* type;
+    bool config;  // a current settings file at 2500 Hz
+    bool user;    // a user file at 3000 Hz
+    const char* frequency;
+    const char* type_after;
+};
+
+const power_on_case_t kPowerOnCases[] = {
+    {"Default", true, true, "FRQ,1000HZ", "Default"},
+    {"Last", true, true, "FRQ,2500HZ", "Last"},
+    {"Last", false, true, "FRQ,1000HZ", "Default"},
+    {"User", true, true, "FRQ,3000HZ", "User"},
+    {"User", true, false, "FRQ,1000HZ", "Default"},
+};
+
+std::string power_on_text(const power_on_case_t& c)
 {
+    return std::string(c.type) + (c.config ? " config" : "") + (c.user ? " user" : "");
+}
+
+// One case a type and its files, each with a first start of its own for
+// the settings file it plants.
+TEST_P(PowerOn, EachTypeLoadsItsFileAndFallsBackToDefaultWithoutIt)
+{
+    const power_on_case_t& c = kPowerOnCases[GetParam()];
+    const std::string name = vek_test::round_text(GetParam(), power_on_text(c));
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
+    SCOPED_TRACE(name);
     temp_app_dir first;
     start(first);
     stop();
@@ -107,40 +139,31 @@ TEST_F(PowerOn, EachTypeLoadsItsFileAndFallsBackToDefaultWithoutIt)
     ASSERT_NE(fresh.find("<vek_config>"), std::string::npos) << fresh;
     EXPECT_EQ(stored_type(first), "Default");  // created so on a first start
 
-    struct case_t {
-        const char* type;
-        bool config;  // a current settings file at 2500 Hz
-        bool user;    // a user file at 3000 Hz
-        const char* frequency;
-        const char* type_after;
-    } cases[] = {
-        {"Default", true, true, "FRQ,1000HZ", "Default"},
-        {"Last", true, true, "FRQ,2500HZ", "Last"},
-        {"Last", false, true, "FRQ,1000HZ", "Default"},
-        {"User", true, true, "FRQ,3000HZ", "User"},
-        {"User", true, false, "FRQ,1000HZ", "Default"},
-    };
-    for (const case_t& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + (c.config ? " config" : "") + (c.user ? " user" : ""));
-        temp_app_dir dir;
-        plant_type(dir, c.type);
-        if (c.config) {
-            vek_test::write_file(dir.file(kConfig), settings_at(fresh, "2500", "vek_config"));
-        }
-        if (c.user) {
-            vek_test::write_file(dir.file(kUser), settings_at(fresh, "3000", "vek_config"));
-        }
-        start(dir);
-        EXPECT_NE(frq().find(c.frequency), std::string::npos) << frq();
-        EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n");
-        stop();
-        EXPECT_EQ(stored_type(dir), c.type_after);
-        // A current settings file that was there is left as it was.
-        if (c.config) {
-            EXPECT_EQ(vek_test::read_file(dir.file(kConfig)), settings_at(fresh, "2500", "vek_config"));
-        }
+    temp_app_dir dir;
+    plant_type(dir, c.type);
+    if (c.config) {
+        vek_test::write_file(dir.file(kConfig), settings_at(fresh, "2500", "vek_config"));
+    }
+    if (c.user) {
+        vek_test::write_file(dir.file(kUser), settings_at(fresh, "3000", "vek_config"));
+    }
+    start(dir);
+    EXPECT_NE(frq().find(c.frequency), std::string::npos) << frq();
+    EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n");
+    stop();
+    EXPECT_EQ(stored_type(dir), c.type_after);
+    // A current settings file that was there is left as it was.
+    if (c.config) {
+        EXPECT_EQ(vek_test::read_file(dir.file(kConfig)), settings_at(fresh, "2500", "vek_config"));
     }
 }
+
+std::string power_on_name(const ::testing::TestParamInfo<size_t>& info)
+{
+    return vek_test::round_case_name(info.param, power_on_text(kPowerOnCases[info.param]));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, PowerOn, ::testing::Range<size_t>(0, std::size(kPowerOnCases)), power_on_name);
 
 TEST_F(PowerOn, RstReloadsTheDefaultsAndLeavesTheCurrentFile)
 {

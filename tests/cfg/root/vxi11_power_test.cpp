@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 
 #include "tests/support/app_dir.h"
 #include "tests/support/instrument_files.h"
+#include "tests/support/kill_rounds.h"
 #include "remote/vxi11_main.h"
 #include "tests/support/vxi11_client.h"
 #include "vxi11.h"
@@ -30,7 +33,7 @@ using vek_test::vxi11_client_t;
 const char kConfig[] = "usr/config/VEK_config.xml";
 const char kSystemInfo[] = "firmdata0/VEK_system_info.xml";
 
-class PowerLoss : public ::testing::Test {
+class PowerLoss : public ::testing::TestWithParam<size_t> {
 protected:
     static void SetUpTestSuite() { lock_fd = vek_test::lock_port_mapper(); }
     static void TearDownTestSuite()
@@ -117,44 +120,67 @@ TEST_F(PowerLoss, AWaveFollowedByOpcOrWaiIsOnDiskAfterAKill)
     }
 }
 
-TEST_F(PowerLoss, ALostSettingsFileIsReportedOnceAsMinus315)
+// The ways a settings file is lost, each made from the file a first start
+// wrote.
+struct lost_settings_t {
+    const char* what;
+    std::string (*make)(const std::string& fresh);
+    bool kept_aside;
+    const char* logged;
+};
+
+const lost_settings_t kLostSettings[] = {
+    {"torn", [](const std::string& fresh) { return fresh.substr(0, fresh.size() / 2); }, true, "does not parse"},
+    {"another root element",
+     [](const std::string& fresh) {
+         std::string other_root = fresh;
+         other_root.replace(other_root.find("<vek_config>"), 12, "<other_root>");
+         other_root.replace(other_root.rfind("</vek_config>"), 13, "</other_root>");
+         return other_root;
+     },
+     true, "other_root"},
+    {"a number that is letters",
+     [](const std::string& fresh) {
+         std::string letters = fresh;
+         letters.replace(letters.find("<frq>1000.000000</frq>"), 22, "<frq>many</frq>");
+         return letters;
+     },
+     false, "stold error!! many (key ch_0:bswv:frq:)"},
+};
+
+// One case a way, each in a folder of its own.
+TEST_P(PowerLoss, ALostSettingsFileIsReportedOnceAsMinus315)
 {
+    const lost_settings_t& c = kLostSettings[GetParam()];
+    const std::string name = vek_test::round_text(GetParam(), c.what);
+    std::printf("%s\n", name.c_str());
+    std::fflush(stdout);
     start();
     EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n");  // a first start loses nothing
     stop();
     power_on_last(dir);
     const std::string fresh = vek_test::read_file(dir.file(kConfig));
     ASSERT_NE(fresh.find("<frq>1000.000000</frq>"), std::string::npos);
-    std::string other_root = fresh;
-    other_root.replace(other_root.find("<vek_config>"), 12, "<other_root>");
-    other_root.replace(other_root.rfind("</vek_config>"), 13, "</other_root>");
-    std::string letters = fresh;
-    letters.replace(letters.find("<frq>1000.000000</frq>"), 22, "<frq>many</frq>");
-    struct case_t {
-        const char* what;
-        std::string text;
-        bool kept_aside;
-        const char* logged;
-    } cases[] = {
-        {"torn", fresh.substr(0, fresh.size() / 2), true, "does not parse"},
-        {"another root element", other_root, true, "other_root"},
-        {"a number that is letters", letters, false, "stold error!! many (key ch_0:bswv:frq:)"},
-    };
-    for (const case_t& c : cases) {
-        ::unlink(dir.file(std::string(kConfig) + ".bad").c_str());
-        vek_test::write_file(dir.file(kConfig), c.text);
-        start();
-        EXPECT_EQ(client->query("SYST:ERR?").rfind("-315,Configuration memory lost", 0), 0u) << c.what;
-        EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n") << c.what;
-        EXPECT_NE(output().find(c.logged), std::string::npos) << c.what << "\n" << output();
-        EXPECT_EQ(::access(dir.file(std::string(kConfig) + ".bad").c_str(), F_OK) == 0, c.kept_aside) << c.what;
-        stop();
-        // Repaired: the next start has nothing to report.
-        start();
-        EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n") << c.what;
-        stop();
-    }
+    vek_test::write_file(dir.file(kConfig), c.make(fresh));
+    start();
+    EXPECT_EQ(client->query("SYST:ERR?").rfind("-315,Configuration memory lost", 0), 0u) << name;
+    EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n") << name;
+    EXPECT_NE(output().find(c.logged), std::string::npos) << name << "\n" << output();
+    EXPECT_EQ(::access(dir.file(std::string(kConfig) + ".bad").c_str(), F_OK) == 0, c.kept_aside) << name;
+    stop();
+    // Repaired: the next start has nothing to report.
+    start();
+    EXPECT_EQ(client->query("SYST:ERR?"), "+0, No error\n") << name;
+    stop();
 }
+
+std::string lost_settings_name(const ::testing::TestParamInfo<size_t>& info)
+{
+    return vek_test::round_case_name(info.param, kLostSettings[info.param].what);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, PowerLoss, ::testing::Range<size_t>(0, std::size(kLostSettings)),
+                         lost_settings_name);
 
 TEST_F(PowerLoss, ACorruptFactoryFileKeepsTheIdentityAndTheSeries)
 {
