@@ -13,6 +13,7 @@
 #include "ui/menus/bswv/bswv_ui.h"
 #include "ui/menus/store_recall/store_recall_menus.h"
 #include "ui/ui_if/ui_if_wm.h"
+#include "ui/ui_lib/ui_lib_format.h"
 #include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_id_map.h"
 #include "ui/ui_lib/ui_lib_message.h"
@@ -135,11 +136,16 @@ int for_both_chs(int (*op)(uint16_t))
 
 }  // namespace
 
-int ui_lib_get_para_value_from_cfg(uint16_t id, double* value, uint8_t* unit)
+namespace {
+
+// The read of an id on the current configuration channel: 1 with the value
+// and unit, 0 when it failed (the outputs untouched), -1 when the id has no
+// read (the outputs untouched).
+int get_para_value(uint16_t id, double* value, uint8_t* unit)
 {
     int cfg_ch = 0;
     if (ui_lib_if_get_curr_cfg_ch(&cfg_ch) != 1) {
-        console_line("[ERROR][UI_LIB]%s()cfg_ch=%d\n", __func__, cfg_ch);
+        console_line("[ERROR][UI_LIB]%s()cfg_ch=%d\n", "ui_lib_get_para_value_from_cfg", cfg_ch);
         return 0;
     }
     double v = 0.0;
@@ -147,9 +153,10 @@ int ui_lib_get_para_value_from_cfg(uint16_t id, double* value, uint8_t* unit)
     const int read = read_para(id, cfg_ch, &v, &u);
     if (read != 1) {
         if (read == 0) {
-            console_line("[ERROR][UI_LIB]%s()para_id=%d: the configuration could not be read\n", __func__, id);
+            console_line("[ERROR][UI_LIB]%s()para_id=%d: the configuration could not be read\n",
+                         "ui_lib_get_para_value_from_cfg", id);
         }
-        return 0;
+        return read;
     }
     if (id == 105) {
         check_amp_row_after_load_read();
@@ -161,6 +168,13 @@ int ui_lib_get_para_value_from_cfg(uint16_t id, double* value, uint8_t* unit)
         *unit = static_cast<uint8_t>(u);
     }
     return 1;
+}
+
+}  // namespace
+
+int ui_lib_get_para_value_from_cfg(uint16_t id, double* value, uint8_t* unit)
+{
+    return get_para_value(id, value, unit) == 1 ? 1 : 0;
 }
 
 int ui_lib_set_para_value_to_cfg(uint16_t ch, uint16_t id, double value, uint8_t unit)
@@ -220,9 +234,13 @@ int ui_lib_if_update_para_from_cfg(ui_lib_para_id_t id)
     if (id == PARA_NOTHING || ui_lib_data_instance()->para.instance(id) == nullptr) {
         return 0;
     }
+    // An id without a read is analysed again with the value 0: its text is a
+    // replacement text (the output, the harmonic type, the counter's
+    // dashes) that follows the UI's state. Only a failed read keeps the
+    // record as it was.
     double value = 0.0;
     uint8_t unit = UNIT_CODE_BASE;
-    if (ui_lib_get_para_value_from_cfg(id, &value, &unit) != 1) {
+    if (get_para_value(id, &value, &unit) == 0) {
         return 0;
     }
     return ui_lib_if_set_para_show_value(id, value);
@@ -287,7 +305,9 @@ int ui_lib_update_curr_ch_from_cfg()
     }
     int ui_ch = 0;
     const int ret = ui_lib_ch_cfg_to_ui(&cfg_ch, &ui_ch);
-    ui_lib_if_set_curr_ch(static_cast<uint16_t>(ui_ch));
+    if (ret == 1) {
+        ui_lib_if_set_curr_ch(static_cast<uint16_t>(ui_ch));
+    }
     return ret;
 }
 
@@ -456,7 +476,7 @@ int ui_lib_update_ch_load_to_cfg(uint16_t ch, double ohms)
     if (ui_lib_get_cfg_ch_of_ui_ch(ch, &cfg_ch) != 1) {
         return 0;
     }
-    return cfg_if_set_input_load(cfg_ch, static_cast<int>(ohms));
+    return cfg_if_set_input_load(cfg_ch, ui_lib_double_to_int(ohms));
 }
 
 int ui_lib_update_curr_ch_load_from_cfg()

@@ -1,6 +1,7 @@
 // Value formatting (ui_lib_format.h).
 #include "ui/ui_lib/ui_lib_format.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -182,3 +183,16 @@ int ui_lib_check_string_has_newline(const char* text)
     return text != nullptr && std::strchr(text, '\n') != nullptr ? 1 : 0;
 }
 
+int ui_lib_double_to_int(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}

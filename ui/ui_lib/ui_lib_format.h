@@ -47,6 +47,10 @@ int ui_lib_get_string_head_pixel_width(uint16_t* width, const char* text, int n)
 
 // Copies at most size - 1 bytes of the text into dest and terminates it.
 void ui_lib_copy_text(char* dest, size_t size, const char* text);
+// A value as a whole number for the configuration's integer setters, cut
+// toward zero and held within int (NaN gives 0): a typed 12-digit value
+// reaches the setter as the largest int, which it clamps as too large.
+int ui_lib_double_to_int(double value);
 
 // 1 when the text holds a line feed; 0 for none or a null text.
 int ui_lib_check_string_has_newline(const char* text);

@@ -22,6 +22,7 @@
 #include "ui/menus/sweep/sweep_ui.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_wm.h"
+#include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_id_map.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_message.h"
@@ -425,18 +426,8 @@ int ui_lib_check_focus_para_in_unit_menu(ui_lib_para_id_t id)
 
 int ui_lib_check_curr_mode_is(int mode)
 {
-    uint16_t ch = 0;
-    ui_lib_if_get_curr_ch(&ch);
-    const int ui_ch = ch;
-    int cfg_ch = 0;
-    ui_lib_ch_ui_to_cfg(&ui_ch, &cfg_ch);
-    const int cfg_mode = cfg_if_get_wave_switch(cfg_ch);
-    if (cfg_mode < 0) {
-        return 0;
-    }
-    int ui_mode = -1;
-    ui_lib_function_mode_cfg_to_ui(&cfg_mode, &ui_mode);
-    return ui_mode == mode ? 1 : 0;
+    uint16_t ui_mode = 0;
+    return ui_lib_get_curr_function_mode_from_cfg(&ui_mode) == 1 && ui_mode == mode ? 1 : 0;
 }
 
 int ui_lib_check_curr_mode_is_burst() { return ui_lib_check_curr_mode_is(kRunModeBurst); }
@@ -654,10 +645,7 @@ int ui_lib_set_curr_ch(uint16_t ch)
     if (ui_lib_if_set_curr_ch(ch) != 1) {
         return 0;
     }
-    const int ui_ch = ch;
-    int cfg_ch = 0;
-    ui_lib_ch_ui_to_cfg(&ui_ch, &cfg_ch);
-    return cfg_if_set_current_ch(cfg_ch) < 0 ? 0 : 1;
+    return ui_lib_update_curr_ch_to_cfg() < 0 ? 0 : 1;
 }
 
 void ui_lib_exit_all_screens() { ui_lib_stand_in_note("exit_all_screens"); }

@@ -274,6 +274,8 @@ int ui_lib_parse_knob_key(int key, int pressed_cnt)
         return 0;
     }
     ui_lib_if_save_cursor_exp();
+    ui_lib_para_data_t* focused = ui_lib_if_get_focus_para_data();
+    const double before = focused != nullptr ? focused->value : 0.0;
     double value = 0;
     // Without a stepped value nothing is sent.
     if (ui_lib_if_get_knob_value(key_id, &value) != 1) {
@@ -282,7 +284,11 @@ int ui_lib_parse_knob_key(int key, int pressed_cnt)
     ui_lib_para_id_t id = PARA_NOTHING;
     ui_lib_if_get_focus_para(&id);
     ui_lib_if_set_para_value(id, value, UI_UNIT_BASE);
-    ui_lib_if_update_focus_para_from_cfg();
+    if (ui_lib_if_update_focus_para_from_cfg() != 1 && focused != nullptr) {
+        // The step stored its value in the record; a failed re-read keeps the
+        // record's texts, so its value goes back with them.
+        focused->value = before;
+    }
     ui_lib_update_para_panel();
     ui_lib_if_restore_cursor(value);
     ui_lib_redraw_para_edit_window();

@@ -10,6 +10,7 @@
 #include "cfg/mode/sweep/cfg_sweep_msg.h"
 #include "core/console_line.h"
 #include "core/result.h"
+#include "ui/ui_lib/ui_lib_format.h"
 #include "ui/ui_lib/ui_lib_message_box.h"
 
 namespace {
@@ -275,7 +276,9 @@ int set_by_row(const setter_row_t& row, int ch, double value, int unit)
 {
     double current = 0.0;
     int current_unit = UNIT_CODE_BASE;
-    if (row.get(ch, &current, &current_unit) == 1 && current == value) {
+    // The configuration answers in base units: only a value in base units
+    // can be compared with it.
+    if (unit == UNIT_CODE_BASE && row.get(ch, &current, &current_unit) == 1 && current == value) {
         return 1;
     }
     const int result = row.set(ch, value, unit);
@@ -297,7 +300,7 @@ int set_by_row(const setter_row_t& row, int ch, double value, int unit)
 int set_cycles(int ch, double value)
 {
     cfg_if_set_burst_cycles_mode(ch, 0);
-    const int result = cfg_if_set_burst_cycles(ch, static_cast<int>(value));
+    const int result = cfg_if_set_burst_cycles(ch, ui_lib_double_to_int(value));
     int text = 0;
     if (ui_lib_check_limit_result(&text, 3, 2, result) == 0) {
         kBurst.message(51, text, kBurst.text2);
@@ -309,7 +312,7 @@ int set_cycles(int ch, double value)
 // configuration answers that with 1000000, or as a clamp to its maximum.
 int set_load(int ch, double value)
 {
-    const int ohms = static_cast<int>(value);
+    const int ohms = ui_lib_double_to_int(value);
     if (cfg_if_get_input_load(ch) == ohms) {
         return 1;
     }

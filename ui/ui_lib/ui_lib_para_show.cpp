@@ -269,10 +269,11 @@ int analyse_para_info(ui_lib_para_data_t* record)
     copy_text(record->show_str, grouped + record->unit_str);
 
     const char* number = record->value_str;
-    record->sign = !zeros_and_point_only(number) && record->value <= -1e-12 ? '-' : '+';
     if (*number == '-') {
         ++number;  // the sign is kept apart from the digits
     }
+    // A number of zeros and the point alone ("-0.0") shows '+'.
+    record->sign = !zeros_and_point_only(number) && record->value <= -1e-12 ? '-' : '+';
     // The digits without the point; the 18 most significant when there are
     // more.
     std::string digits;

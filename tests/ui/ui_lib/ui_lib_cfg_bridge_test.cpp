@@ -564,6 +564,7 @@ TEST_F(UiLibCfgBridge, LoadAnswersAndTheAmplitudeRowAtHighImpedance)
     };
     const load_case cases[] = {
         {2000000, 1000000, {"show_utility_message 25 30"}, 1},
+        {5e9, 1000000, {"show_utility_message 25 30"}, 1},  // beyond int: still too large, not negative
         {200000, 100000, {"show_frq_counter_value_message 105 18 20"}, 2},
         {10, 50, {"show_frq_counter_value_message 105 19 20"}, 0},
         {75, 75, {}, 2},
@@ -652,6 +653,11 @@ TEST_F(UiLibCfgBridge, RefusedUnitSendsNothing)
         EXPECT_EQ(bridge_set(1, c.value, c.unit), 1) << int(c.unit);
         EXPECT_NEAR(value_unit(cfg_if_get_bswv_frq, 0), c.hz, 1e-6) << int(c.unit);
     }
+    // A value in another unit equal in number to the one in force is a
+    // change: 2 Hz, then 2 kHz.
+    ASSERT_EQ(bridge_set(1, 2), 1);
+    EXPECT_EQ(bridge_set(1, 2, UI_UNIT_KILO), 1);
+    EXPECT_NEAR(value_unit(cfg_if_get_bswv_frq, 0), 2000, 1e-6);
 }
 
 // Which sets redraw the previews, and the ids that send nothing.
@@ -845,6 +851,44 @@ TEST_F(UiLibCfgBridge, ReReadsOfTheFocusAndOfARow)
         EXPECT_EQ(ui_lib_if_get_para_show_str(110), nullptr);
     });
     EXPECT_EQ(panel_text(1), "2.500000kHz");
+}
+
+// A typed count beyond int is too large, not negative: the count is held at
+// its largest with the too-large text.
+TEST_F(UiLibCfgBridge, ACycleCountBeyondIntIsClampedAtItsLargest)
+{
+    context(0, CFG_WAVE_SINE, RUN_BURST, 0);
+    ASSERT_EQ(bridge_set(51, 1e8), 1);
+    const int largest = cfg_if_get_burst_cycles(0);
+    ASSERT_GT(largest, 1);
+    ASSERT_EQ(bridge_set(51, 2), 1);
+    notes_since notes;
+    EXPECT_EQ(bridge_set(51, 1e12), 1);
+    EXPECT_EQ(cfg_if_get_burst_cycles(0), largest);
+    EXPECT_EQ(notes.get("show_"), std::vector<std::string>{"show_burst_value_message 51 2 8"});
+    context(0, CFG_WAVE_SINE, RUN_NONE, 0);
+}
+
+// A row whose parameter has no read of its own (the output) shows its
+// replacement text as the UI's state is at each re-read, not as it was at
+// the one before.
+TEST_F(UiLibCfgBridge, ARowWithoutAReadShowsTheStateOfEachReRead)
+{
+    context(0, CFG_WAVE_SINE, RUN_NONE, 0);
+    in_ui([] {
+        ASSERT_EQ(ui_lib_if_set_show_para(7, 106), 1);
+        uint16_t ch = 0;
+        ASSERT_EQ(ui_lib_if_get_curr_ch(&ch), 1);
+        std::string shown[2];
+        for (uint16_t state : {0, 1, 0, 1}) {
+            ASSERT_EQ(ui_lib_if_set_curr_ch_output(state), 1);
+            const char* text = ui_lib_if_get_show_value_str(7);
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text, ui_lib_if_get_ch_output_str(ch)) << state;
+            shown[state] = text;
+        }
+        EXPECT_NE(shown[0], shown[1]);
+    });
 }
 
 }  // namespace

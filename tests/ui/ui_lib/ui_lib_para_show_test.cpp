@@ -452,6 +452,20 @@ TEST_F(UiLibParaShow, CursorOffsetMatchesTheShownText)
     });
 }
 
+// A value so small that it shows as zeros ("-0.0...") has no minus sign;
+// a shown negative value keeps it.
+TEST_F(UiLibParaShow, AValueShownAsZeroHasNoMinusSign)
+{
+    in_ui([] {
+        ASSERT_EQ(ui_lib_if_set_para_show_value(7, -1e-7), 1);
+        ui_lib_para_data_t& r = record(7);
+        EXPECT_EQ(r.value_str[0], '-') << r.value_str;
+        EXPECT_EQ(r.sign, '+') << r.show_str;
+        ASSERT_EQ(ui_lib_if_set_para_show_value(7, -0.5), 1);
+        EXPECT_EQ(r.sign, '-') << r.show_str;
+    });
+}
+
 // Numbers longer than the 18-place digit string keep their most significant
 // digits; the texts stay within their sizes and the cursor within the
 // digits, on the right decade.
