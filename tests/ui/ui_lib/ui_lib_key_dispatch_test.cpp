@@ -105,9 +105,9 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         {"soft key under the dialog", 95, 1, 2, 3,
          {"keytest_ui_deal_soft_key 3", "ledtest_ui_block_soft_key 3", "pui_board_test_exit"}, -1},
         {"soft key in the store/recall menu", 43, 1, 2, 4, soft_hooks(4), 3},
-        {"digit", 2, 1, 3, 12, num_hooks(12) + std::vector<std::string>{"show_unit_menu", "add_num_input_key 12"}, -1},
+        {"digit", 2, 1, 3, 12, num_hooks(12) + std::vector<std::string>{"show_unit_menu"}, -1},
         {"point on a wave-shaping value", 2, 3, 3, 7,
-         num_hooks(7) + std::vector<std::string>{"show_unit_menu", "add_num_input_key 7", "redraw_wave_windows"}, -1},
+         num_hooks(7) + std::vector<std::string>{"show_unit_menu", "redraw_wave_windows"}, -1},
         {"digit under the dialog", 95, 1, 3, 12, num_hooks(12), -1},
         {"digit where no focus shows", 44, 1, 3, 12, num_hooks(12), -1},
         {"digit on the output", 2, 106, 3, 12, num_hooks(12), -1},
@@ -142,6 +142,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
                 EXPECT_EQ(ui_lib_parse_knob_key(key, 0), 0) << c.what;
                 break;
             }
+            ui_lib_if_clear_num_input();  // a typed key leaves an entry
         });
         EXPECT_EQ(seen.notes, c.notes) << c.what;
         if (c.pressed_button < 0) {
