@@ -67,7 +67,7 @@ std::vector<std::string> soft_hooks(int key)
 std::vector<std::string> num_hooks(int key)
 {
     const std::string k = " " + std::to_string(key);
-    return {"ui_lib_soft_keyboard_deal_num_key" + k, "service_key_ui_deal_num_key" + k, "eth_ui_deal_num_key" + k,
+    return {"service_key_ui_deal_num_key" + k, "eth_ui_deal_num_key" + k,
             "gpib_ui_deal_num_key" + k, "store_recall_ui_check_keys_allowed" + k, "scrtest_ui_deal_num_key" + k,
             "keytest_ui_deal_num_key" + k, "ledtest_ui_deal_num_key" + k, "pui_board_test_exit",
             "touch_adjust_ui_deal_num_key" + k};
@@ -76,7 +76,7 @@ std::vector<std::string> num_hooks(int key)
 std::vector<std::string> arrow_hooks(int key)
 {
     const std::string k = " " + std::to_string(key);
-    return {"ui_lib_soft_keyboard_deal_arrow_key" + k, "eth_ui_deal_arrow_key" + k, "gpib_ui_move_cursor" + k,
+    return {"eth_ui_deal_arrow_key" + k, "gpib_ui_move_cursor" + k,
             "touch_adjust_ui_deal_arrow_key" + k, "keytest_ui_deal_arrow_key" + k};
 }
 
@@ -114,7 +114,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         {"arrow left", 2, 1, 4, 39,
          arrow_hooks(39) + std::vector<std::string>{"ui_lib_built_in_deal_arrow_key 39"}, -1},
         {"arrow under the dialog", 95, 1, 4, 40, {}, -1},
-        {"arrow on the keyboard's menu", 96, 1, 4, 40, arrow_hooks(40), -1},
+        {"arrow on the keyboard's menu", 96, 1, 4, 40, {}, -1},
         {"knob where neither menu nor value takes it", 44, 1, 5, 19, {}, -1},
         {"knob on a value not to edit in a menu without the knob", 31, 106, 5, 19, {}, -1},
         {"knob turn without a stepped value", 2, 1, 5, 19, {}, -1},
