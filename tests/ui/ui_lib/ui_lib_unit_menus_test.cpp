@@ -235,6 +235,35 @@ TEST_F(UiLibUnitMenus, TheAmplitudeMenuOffersOnlyTheUnitsThatApply)
         ui_lib_if_set_show_amp_type(0, 0);
     });
     EXPECT_NEAR(read(cfg_if_get_bswv_amp_by_vrms), 0.5, 1e-6);
+    ui_test::run_in_ui(20, 4, [] {
+        type("2");
+        press(20, 0);  // Vpp brings the amplitude back to Vpp
+        EXPECT_EQ(ui_lib_check_focus_para_is(3), 1);
+        int amp_type = -1;
+        ui_lib_if_get_show_amp_type(0, &amp_type);
+        EXPECT_EQ(amp_type, 0);
+    });
+    EXPECT_NEAR(read(cfg_if_get_bswv_amp), 2, 1e-6);
+}
+
+// The harmonic menu's keys choose which of its amplitudes is written and
+// shown: Vpp and mVpp the amplitude (25), dBc the level (26).
+TEST_F(UiLibUnitMenus, TheHarmonicMenuWritesTheAmplitudeOrTheLevelItsKeyNames)
+{
+    ui_test::run_in_ui(29, 25, [] {
+        type("10s");
+        press(29, 4);
+        EXPECT_EQ(ui_lib_check_focus_para_is(26), 1);
+        EXPECT_EQ(ui_lib_get_harm_ampl_para_id(), 26);
+    });
+    EXPECT_NEAR(read(cfg_if_get_harmonic_dbc), -10, 1e-9);
+    ui_test::run_in_ui(29, 26, [] {
+        type("200");
+        press(29, 1);
+        EXPECT_EQ(ui_lib_check_focus_para_is(25), 1);
+        EXPECT_EQ(ui_lib_get_harm_ampl_para_id(), 25);
+    });
+    EXPECT_NEAR(read(cfg_if_get_harmonic_amp), 0.2, 1e-9);
 }
 
 // The load's keys return to the run mode's menu and keep the focus on the
