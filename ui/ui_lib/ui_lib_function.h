@@ -128,6 +128,8 @@ void ui_lib_deal_function_key(int key);
 void ui_lib_update_key_leds();
 void ui_lib_update_mode_para_show();
 void ui_lib_toggle_ch_output(uint16_t ch);
+// Noted: opening the menu of the current run mode; 0, nothing opened.
+int ui_lib_change_menu_by_function_mode();
 
 // For tests: how many times each ran.
 int ui_lib_update_input_windows_runs();

@@ -6,6 +6,7 @@
 
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "ui/ui_lib/ui_lib_data.h"
+#include "ui/ui_lib/ui_lib_num_input.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
@@ -15,6 +16,13 @@ const uint16_t kMenuIds = 98;
 // The parameter that cannot take the focus while the channels are
 // independent.
 constexpr ui_lib_para_id_t kPhase = 9;
+
+// The keypad's keys: the digits 0 to 9 from key 9 on, the point, the sign;
+// the left arrow deletes while an entry is typed.
+constexpr int kDigitZeroKey = 9;
+constexpr int kPointKey = 7;
+constexpr int kSignKey = 8;
+constexpr int kArrowLeft = 39;
 
 std::atomic<int> g_sync_runs{0};
 std::atomic<int> g_clears{0};
@@ -75,17 +83,41 @@ int ui_lib_if_set_focus_para(ui_lib_para_id_t id)
     return 1;
 }
 
-void ui_lib_if_clear_num_input() { ++g_clears; }
+void ui_lib_if_clear_num_input()
+{
+    ++g_clears;
+    ui_lib_num_input_instance()->clear();
+}
 
-int ui_lib_if_check_num_input_active() { return 0; }
+int ui_lib_if_check_num_input_active() { return ui_lib_num_input_instance()->is_active(); }
 
-const char* ui_lib_if_get_num_input_str() { return ""; }
+const char* ui_lib_if_get_num_input_str() { return ui_lib_num_input_instance()->show_text(); }
 
-void ui_lib_if_add_num_input_key(int key) { ui_lib_stand_in_note("add_num_input_key " + std::to_string(key)); }
+double ui_lib_if_get_num_input_value() { return ui_lib_num_input_instance()->value(); }
 
-int ui_lib_if_deal_cursor_key(int key) { return ui_lib_if_move_cursor(key); }
+void ui_lib_if_add_num_input_key(int key) { ui_lib_num_input_instance()->add_key(key); }
 
-void ui_lib_init_num_input_key_map() {}
+void ui_lib_if_set_num_input_key_map(int index, int key) { ui_lib_num_input_instance()->set_key_map(index, key); }
+
+int ui_lib_if_deal_cursor_key(int key)
+{
+    if (ui_lib_if_check_num_input_active() == 0) {
+        return ui_lib_if_move_cursor(key);
+    }
+    if (key == kArrowLeft) {
+        ui_lib_num_input_instance()->delete_last();
+    }
+    return 1;
+}
+
+void ui_lib_init_num_input_key_map()
+{
+    for (int digit = 0; digit < 10; ++digit) {
+        ui_lib_if_set_num_input_key_map(digit, kDigitZeroKey + digit);
+    }
+    ui_lib_if_set_num_input_key_map(10, kPointKey);
+    ui_lib_if_set_num_input_key_map(11, kSignKey);
+}
 
 int ui_lib_sync_ui_from_cfg_runs() { return g_sync_runs; }
 

@@ -42,16 +42,19 @@ int ui_lib_if_get_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t* ops);
 // Switches to the menu; noted (ui_lib_stand_in.h), the current menu stays.
 void ui_lib_if_switch_menu(uint16_t menu_id);
 
-// The keypad's facade: ends the number entry in progress; 1 while an
-// entry is active (never yet); the entry's text (empty); adds a key to the
-// entry; a cursor key (39, 40) with no entry active moves the focused
-// value's digit cursor.
+// The keypad's facade over its one entry (ui_lib_num_input.h): ends the
+// entry; 1 while one is active; its display text and value; adds a key;
+// sets one of the key map's 12 entries. A cursor key with an entry active:
+// the left arrow (39) deletes the last typed character, the others do
+// nothing; with none, the focused value's digit cursor moves. The key map:
+// keys 9 to 18 type '0' to '9', key 7 the point, key 8 the sign.
 void ui_lib_if_clear_num_input();
 int ui_lib_if_check_num_input_active();
 const char* ui_lib_if_get_num_input_str();
+double ui_lib_if_get_num_input_value();
 void ui_lib_if_add_num_input_key(int key);
+void ui_lib_if_set_num_input_key_map(int index, int key);
 int ui_lib_if_deal_cursor_key(int key);
-// Sets the keypad's key map: the digit keys, the point and the sign.
 void ui_lib_init_num_input_key_map();
 
 // For tests: how many times the synchronisation ran, the callbacks kept for

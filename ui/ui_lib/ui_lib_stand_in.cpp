@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "ui/ui_lib/ui_lib_data.h"
+#include "ui/ui_lib/ui_lib_menu.h"
 
 namespace {
 
@@ -69,3 +70,10 @@ void ui_lib_stand_in_set_menus(int curr, int last)
     g_test_curr_menu = curr;
 }
 
+int ui_lib_if_rebound_last_menu()
+{
+    ui_lib_stand_in_note("rebound_last_menu");
+    const ui_lib_data_t* data = ui_lib_data_instance();
+    ui_lib_if_switch_menu(data->last_menu_id[data->curr_ch < 2 ? data->curr_ch : 0]);
+    return 1;
+}

@@ -26,3 +26,6 @@ int ui_lib_stand_in_get_menus(uint16_t* curr, uint16_t* last);
 // For tests: the menus that the call above answers from now on; a negative
 // current menu gives the stand-in's answers back.
 void ui_lib_stand_in_set_menus(int curr, int last);
+// Returns to the current channel's last menu: noted "rebound_last_menu",
+// then the switch to the UI data's last menu; 1.
+int ui_lib_if_rebound_last_menu();

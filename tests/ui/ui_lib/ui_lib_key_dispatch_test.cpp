@@ -67,7 +67,7 @@ std::vector<std::string> soft_hooks(int key)
 std::vector<std::string> num_hooks(int key)
 {
     const std::string k = " " + std::to_string(key);
-    return {"ui_lib_soft_keyboard_deal_num_key" + k, "service_key_ui_deal_num_key" + k, "eth_ui_deal_num_key" + k,
+    return {"service_key_ui_deal_num_key" + k, "eth_ui_deal_num_key" + k,
             "gpib_ui_deal_num_key" + k, "store_recall_ui_check_keys_allowed" + k, "scrtest_ui_deal_num_key" + k,
             "keytest_ui_deal_num_key" + k, "ledtest_ui_deal_num_key" + k, "pui_board_test_exit",
             "touch_adjust_ui_deal_num_key" + k};
@@ -76,7 +76,7 @@ std::vector<std::string> num_hooks(int key)
 std::vector<std::string> arrow_hooks(int key)
 {
     const std::string k = " " + std::to_string(key);
-    return {"ui_lib_soft_keyboard_deal_arrow_key" + k, "eth_ui_deal_arrow_key" + k, "gpib_ui_move_cursor" + k,
+    return {"eth_ui_deal_arrow_key" + k, "gpib_ui_move_cursor" + k,
             "touch_adjust_ui_deal_arrow_key" + k, "keytest_ui_deal_arrow_key" + k};
 }
 
@@ -105,16 +105,16 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         {"soft key under the dialog", 95, 1, 2, 3,
          {"keytest_ui_deal_soft_key 3", "ledtest_ui_block_soft_key 3", "pui_board_test_exit"}, -1},
         {"soft key in the store/recall menu", 43, 1, 2, 4, soft_hooks(4), 3},
-        {"digit", 2, 1, 3, 12, num_hooks(12) + std::vector<std::string>{"show_unit_menu", "add_num_input_key 12"}, -1},
+        {"digit", 2, 1, 3, 12, num_hooks(12) + std::vector<std::string>{"switch_menu 18"}, -1},
         {"point on a wave-shaping value", 2, 3, 3, 7,
-         num_hooks(7) + std::vector<std::string>{"show_unit_menu", "add_num_input_key 7", "redraw_wave_windows"}, -1},
+         num_hooks(7) + std::vector<std::string>{"switch_menu 20", "redraw_wave_windows"}, -1},
         {"digit under the dialog", 95, 1, 3, 12, num_hooks(12), -1},
         {"digit where no focus shows", 44, 1, 3, 12, num_hooks(12), -1},
         {"digit on the output", 2, 106, 3, 12, num_hooks(12), -1},
         {"arrow left", 2, 1, 4, 39,
          arrow_hooks(39) + std::vector<std::string>{"ui_lib_built_in_deal_arrow_key 39"}, -1},
         {"arrow under the dialog", 95, 1, 4, 40, {}, -1},
-        {"arrow on the keyboard's menu", 96, 1, 4, 40, arrow_hooks(40), -1},
+        {"arrow on the keyboard's menu", 96, 1, 4, 40, {}, -1},
         {"knob where neither menu nor value takes it", 44, 1, 5, 19, {}, -1},
         {"knob on a value not to edit in a menu without the knob", 31, 106, 5, 19, {}, -1},
         {"knob turn without a stepped value", 2, 1, 5, 19, {}, -1},
@@ -142,6 +142,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
                 EXPECT_EQ(ui_lib_parse_knob_key(key, 0), 0) << c.what;
                 break;
             }
+            ui_lib_if_clear_num_input();  // a typed key leaves an entry
         });
         EXPECT_EQ(seen.notes, c.notes) << c.what;
         if (c.pressed_button < 0) {

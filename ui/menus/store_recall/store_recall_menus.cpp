@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/plat.h"
 #include "ui/pui_if/pui_if_menu_stand_in.h"
 #include "ui/ui_if/ui_if_msg_class.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
@@ -59,6 +60,22 @@ void file_browser_set_usb_present(int present)
 }
 void file_browser_update_drives() { ui_lib_stand_in_note("file_browser_update_drives"); }
 void file_browser_init() { ui_lib_stand_in_note("file_browser_init"); }
+
+int file_browser_get_curr_real_dir(std::string* path)
+{
+    if (path == nullptr) {
+        return 0;
+    }
+    *path = plat_app_path("usr/usr");
+    return 1;
+}
+
+void file_browser_set_file_type(int type) { ui_lib_stand_in_note("file_browser_set_file_type " + std::to_string(type)); }
+void file_browser_set_mode(int mode) { ui_lib_stand_in_note("file_browser_set_mode " + std::to_string(mode)); }
+void file_browser_list(const char* entry)
+{
+    ui_lib_stand_in_note(std::string("file_browser_list ") + (entry != nullptr ? entry : "(null)"));
+}
 
 int file_browser_get_arb_target(int* target)
 {

@@ -3,6 +3,8 @@
 // take their titles from the menu file.
 #pragma once
 
+#include <string>
+
 #include "core/message.h"
 
 void store_recall_menu(unsigned menu_id);
@@ -14,6 +16,13 @@ void store_recall_copy_menu(unsigned menu_id);
 void file_browser_set_usb_present(int present);
 void file_browser_update_drives();
 void file_browser_init();
+// The browser's current folder: the local store's root, until the browser
+// is built; 1, 0 for a null output. Its file type (0 Data, 1 State), its
+// mode and a fresh listing from the entry: each noted.
+int file_browser_get_curr_real_dir(std::string* path);
+void file_browser_set_file_type(int type);
+void file_browser_set_mode(int mode);
+void file_browser_list(const char* entry);
 // Where an arbitrary wave chosen in the browser goes: 0 the carrier (always,
 // until the browser is built), 1 the modulating wave. 1; 0 for a null out.
 int file_browser_get_arb_target(int* target);
