@@ -9,7 +9,10 @@
 namespace {
 
 // What a spin of its kind leaves to the next wait of that kind: whether that
-// wait spins for an event that comes after 1000 looks.
+// wait spins for an event that comes after 50 looks. A spin reads the clock
+// first after 64 looks, so this one cannot run out its window however long
+// the thread is kept off the processor: only a wait that does not spin at
+// all (one look) misses it.
 template <typename Kind, typename Spin>
 bool next_wait_spins(Spin first)
 {
@@ -19,7 +22,7 @@ bool next_wait_spins(Spin first)
     }
     gos_spin_wait_t<Kind> waiting;
     int looks = 0;
-    return waiting.spin([&] { return ++looks > 1000; });
+    return waiting.spin([&] { return ++looks > 50; });
 }
 
 TEST(GosSpin, TheNextWaitSpinsUnlessTheLastOneRanOutItsWindow)
@@ -32,7 +35,7 @@ TEST(GosSpin, TheNextWaitSpinsUnlessTheLastOneRanOutItsWindow)
     struct futile_kind;
     EXPECT_TRUE(next_wait_spins<caught_kind>([](gos_spin_wait_t<caught_kind>& w) {
         int looks = 0;
-        EXPECT_TRUE(w.spin([&] { return ++looks > 100; }));
+        EXPECT_TRUE(w.spin([&] { return ++looks > 50; }));
     }));
     EXPECT_FALSE(next_wait_spins<ran_out_kind>(
         [](gos_spin_wait_t<ran_out_kind>& w) { EXPECT_FALSE(w.spin([] { return false; })); }));
