@@ -97,6 +97,9 @@ const std::string& start_config_task(const cfg_env_options& options)
     if (options.with_timer) {
         mod_if_register(MOD_ID_TIMER, 4, 1, "Timer", nullptr, timer_task_thread, 0);
     }
+    if (options.with_watcher) {
+        mod_if_register(MOD_ID_DEV_INTERPRETER, 4, 1, "DEV_INTERPRETER", nullptr, dev_interpreter_task_main, 0);
+    }
     mod_if_create_ipc();
     message_set_id_wait_step_ms(5);  // the tasks register at once
     mod_if_start_groups();

@@ -22,6 +22,8 @@ struct cfg_env_options {
     const char* product_id = nullptr;
     // Also start the "Timer" task (14).
     bool with_timer = false;
+    // Also start the USB-stick and LAN watcher "DEV_INTERPRETER" (19).
+    bool with_watcher = false;
     // Module 9 runs this task in place of the worker; run_in_module(9) is
     // then not served.
     void* (*ui_task)(void*) = nullptr;
@@ -29,8 +31,9 @@ struct cfg_env_options {
 
 // Starts, once per test program, in a temporary application directory with
 // the shipped files: "dev_thread" (18), "Config" (4), the workers "ui_task"
-// (9) and "key" (11), and the assistant (5) and the Timer (14) when asked. Returns once the
-// Config task has finished its start-up. The test's main thread is module 1.
+// (9) and "key" (11), and the assistant (5), the Timer (14) and the watcher
+// (19) when asked. Returns once the Config task has finished its start-up.
+// The test's main thread is module 1.
 const std::string& start_config_task(const cfg_env_options& options);
 
 // Runs the job in the task of that module (9 or 11) and waits for it.
