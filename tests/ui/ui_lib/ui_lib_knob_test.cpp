@@ -209,7 +209,9 @@ TEST_F(UiLibKnob, TurnsSetTheFocusedValueOnTheCurrentChannelOnly)
             for (int key : c.arrows) {
                 press(key);
             }
+            sim_fpga().clear_logs();
             press(c.key);
+            EXPECT_EQ(set_requests(), 1);
             EXPECT_NEAR(held(p, ch), c.first, c.first * 1e-9);
             const shown_t after = shown();
             EXPECT_EQ(after.text, c.text);
