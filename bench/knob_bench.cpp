@@ -3,17 +3,17 @@
 // process over the simulated FPGA, seen through a board that keeps no trace
 // (as the instrument's), so the simulation writes no state files; channel 1
 // plays a sine, output on, at 1 kHz or 2 kHz:
-//   - step: the knob handler's calls from keeping the cursor's decade to the
-//     re-read record: the step on the units digit of "1.000000kHz" (up) or
-//     "2.000000kHz" (down), the set through the parameter's setter (its
-//     read to compare, its set) and the read back into the record;
+//   - step: the knob handler's step (ui_lib_step_focus_para), from keeping
+//     the cursor's decade to the re-read record: the step on the units
+//     digit of "1.000000kHz" (up) or "2.000000kHz" (down), the set through
+//     the parameter's setter (its read to compare, its set) and the read
+//     back into the record;
 //   - floor: the same read, set and read-back requests sent with the client
 //     functions from the same plain task, without the UI's work.
 // Each round times one of each, alternating which goes first, after a read
 // of the record that puts its cursor back on the units digit (untimed). The
 // program prints the medians, their ratio and the median of the rounds'
 // ratios; goal 1.5x.
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,7 +24,7 @@
 #include "cfg/types/cfg_wave_types.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_data.h"
-#include "ui/ui_lib/ui_lib_para_show.h"
+#include "ui/ui_lib/ui_lib_key_dispatch.h"
 #include "ui/ui_lib/ui_lib_para_table.h"
 
 namespace {
@@ -39,18 +39,6 @@ double held_frequency()
     int unit = 0;
     cfg_if_get_bswv_frq(0, &v, &unit);
     return v;
-}
-
-// The knob handler's step from the saved decade to the re-read record.
-void knob_step(int key)
-{
-    ui_lib_if_save_cursor_exp();
-    double value = 0;
-    ui_lib_if_get_knob_value(key, &value);
-    ui_lib_para_id_t id = PARA_NOTHING;
-    ui_lib_if_get_focus_para(&id);
-    ui_lib_if_set_para_value(id, value, UI_UNIT_BASE);
-    ui_lib_if_update_focus_para_from_cfg();
 }
 
 // The same requests raw: the setter's read, its set, the read back.
@@ -94,7 +82,8 @@ int main()
             const double to = from == 1000 ? 2000 : 1000;
             auto t0 = clock_type::now();
             if (knob) {
-                knob_step(to > from ? kUp : kDown);
+                double sent = 0;
+                ui_lib_step_focus_para(to > from ? kUp : kDown, &sent);
                 step.push_back(since(t0));
             } else {
                 raw_requests(to);
