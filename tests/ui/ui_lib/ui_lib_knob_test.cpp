@@ -244,6 +244,8 @@ TEST_F(UiLibKnob, AClampedTurnShowsItsMessageAndTheKeptValue)
         {"frequency at its minimum, down on a decimal", &kFrequency, 1e-12, {kRight}, kDown,
          "show_basic_wave_value_message 1 3 48"},
         {"amplitude at its maximum, up", &kAmplitude, 1000, {}, kUp, "show_basic_wave_value_message 3 6 48"},
+        {"pulse width at its maximum for the period, up", &kPulseWidth, 1, {}, kUp,
+         "show_basic_wave_value_message 12 24 48"},
     };
     for (int ch : {0, 1}) {
         for (const clamp_case& c : cases) {
