@@ -192,8 +192,8 @@ struct change_measure_t {
 // Config task learn its pace again after the preparation's slower changes
 // (the first take effect after a download names the memory anew), as in a
 // series of the same change, a knob's steps.
-void measure_change(change_measure_t& m, const std::function<void()>& prepare, const std::function<void()>& change,
-                    const floor_tables_t& tables)
+[[maybe_unused]] void measure_change(change_measure_t& m, const std::function<void()>& prepare,
+                                     const std::function<void()>& change, const floor_tables_t& tables)
 {
     prepare();
     m.asked = asked_loads(change);

@@ -255,6 +255,26 @@ int ui_lib_parse_arrow_key(int key, int pressed_cnt)
     return 0;
 }
 
+int ui_lib_step_focus_para(int key, double* value)
+{
+    ui_lib_if_save_cursor_exp();
+    ui_lib_para_data_t* focused = ui_lib_if_get_focus_para_data();
+    const double before = focused != nullptr ? focused->value : 0.0;
+    // Without a stepped value nothing is sent.
+    if (ui_lib_if_get_knob_value(key, value) != 1) {
+        return 0;
+    }
+    ui_lib_para_id_t id = PARA_NOTHING;
+    ui_lib_if_get_focus_para(&id);
+    ui_lib_if_set_para_value(id, *value, UI_UNIT_BASE);
+    if (ui_lib_if_update_focus_para_from_cfg() != 1 && focused != nullptr) {
+        // The step stored its value in the record; a failed re-read keeps the
+        // record's texts, so its value goes back with them.
+        focused->value = before;
+    }
+    return 1;
+}
+
 int ui_lib_parse_knob_key(int key, int pressed_cnt)
 {
     note("knob", key, pressed_cnt);
@@ -273,21 +293,9 @@ int ui_lib_parse_knob_key(int key, int pressed_cnt)
     if ((key_id != kKnobUp && key_id != kKnobDown) || ui_lib_run_menu_on_knob_turn(menu_id, key_id) == 1) {
         return 0;
     }
-    ui_lib_if_save_cursor_exp();
-    ui_lib_para_data_t* focused = ui_lib_if_get_focus_para_data();
-    const double before = focused != nullptr ? focused->value : 0.0;
     double value = 0;
-    // Without a stepped value nothing is sent.
-    if (ui_lib_if_get_knob_value(key_id, &value) != 1) {
+    if (ui_lib_step_focus_para(key_id, &value) != 1) {
         return 0;
-    }
-    ui_lib_para_id_t id = PARA_NOTHING;
-    ui_lib_if_get_focus_para(&id);
-    ui_lib_if_set_para_value(id, value, UI_UNIT_BASE);
-    if (ui_lib_if_update_focus_para_from_cfg() != 1 && focused != nullptr) {
-        // The step stored its value in the record; a failed re-read keeps the
-        // record's texts, so its value goes back with them.
-        focused->value = before;
     }
     ui_lib_update_para_panel();
     ui_lib_if_restore_cursor(value);

@@ -56,6 +56,11 @@ int ui_lib_parse_child_key(int key, int pressed_cnt, ui_hwnd_t menu);
 int ui_lib_parse_numeric_key(int key, int pressed_cnt);
 int ui_lib_parse_arrow_key(int key, int pressed_cnt);
 int ui_lib_parse_knob_key(int key, int pressed_cnt);
+// The knob turn's step of the focused parameter, key 19 up or 20 down: the
+// cursor's decade kept, the step, the value set on the current channel and
+// read back into the record. 1 with the value sent (base units); 0 without
+// a stepped value (nothing sent).
+int ui_lib_step_focus_para(int key, double* value);
 
 // The action of the Waveforms key: menu 0 becomes the current menu.
 void ui_lib_waveforms_key_cb();

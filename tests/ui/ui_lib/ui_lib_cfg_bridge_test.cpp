@@ -29,6 +29,7 @@
 #include "platform/sim/sim_fpga.h"
 #include "platform/sim/sim_fpga_inputs.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/ui/ui_cfg_requests.h"
 #include "tests/ui/ui_over_config.h"
 #include "ui/ui_lib/ui_lib_para_setter.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
@@ -38,16 +39,7 @@ namespace {
 
 void in_ui(const std::function<void()>& job) { vek_test::run_in_module(MOD_ID_UI, job); }
 
-// The set requests the Config task dealt with since the logs were cleared:
-// each is bracketed by switching the overload detection off and on.
-int set_requests()
-{
-    int n = 0;
-    for (const sim_fpga_op_t& op : sim_fpga().journal()) {
-        n += op.name == "set_overload_detect" && op.args == "on=0" ? 1 : 0;
-    }
-    return n;
-}
+using ui_test::set_requests;
 
 // The stand-ins' notes since a mark.
 struct notes_since {
