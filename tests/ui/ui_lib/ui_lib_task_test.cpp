@@ -1,7 +1,8 @@
 // The UI task of the built instrument: it starts, says so in its log, and
 // its first paint puts the menu shown after start-up on the screen with the
 // titles of the stored language, as this process paints the same start-up
-// over its own Config task.
+// over its own Config task; started on other settings it opens the menu of
+// their wave, and a remote output setting opens the output set-up menu.
 #include "ui/ui_lib/ui_lib_task.h"
 
 #include <string>
@@ -124,6 +125,20 @@ TEST_F(UiTaskStart, OpensTheMenuOfTheWaveItStartsWith)
     ASSERT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
     EXPECT_EQ(q("C1:BSWV?").rfind("C1:BSWV WVTP,RAMP,", 0), 0u);
     EXPECT_TRUE(shows(ramp));
+}
+
+// A remote output setting is followed by the front panel: it opens the
+// output set-up menu that the command's window update names.
+TEST_F(UiTaskStart, FollowsARemoteOutputSettingToItsMenu)
+{
+    constexpr int kOutputSetupMenu = 33;
+    const reference_t output = paint_start_up(0, kOutputSetupMenu);
+    ASSERT_NE(output.px, paint_start_up(0).px) << "the output set-up menu looks like the start-up's";
+    start();
+    ASSERT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
+    w("C1:OUTP LOAD,HZ");
+    EXPECT_EQ(q("*OPC?"), "1\n");
+    EXPECT_TRUE(shows(output));
 }
 
 }  // namespace
