@@ -88,6 +88,18 @@ protected:
         ASSERT_TRUE(proc->wait_for_output(kSettingsSaved, saves + 1, 300000)) << proc->stderr_text();
     }
 
+    // Restarts on the settings held now: waits for the autosave that holds
+    // them, stops, sets the power-on choice to the last settings and starts.
+    void restart_with_last_settings()
+    {
+        ASSERT_NO_FATAL_FAILURE(wait_for_autosave());
+        stop();
+        write_file(dir->file("usr/config/VEK_usr_system_info.xml"),
+                   "<?xml version=\"1.0\"?>\n<VEK_usr_system_info><Device><Power_On>Last"
+                   "</Power_On></Device></VEK_usr_system_info>\n");
+        start();
+    }
+
     std::string q(const std::string& text) { return client.query(text); }
     void w(const std::string& text) { ASSERT_EQ(client.write(text), 0) << text; }
     // The next count queued errors have this code, and then the queue is

@@ -648,16 +648,37 @@ int ui_lib_set_curr_ch(uint16_t ch)
     return ui_lib_update_curr_ch_to_cfg() < 0 ? 0 : 1;
 }
 
+int ui_lib_change_menu_by_wave()
+{
+    uint16_t wave = 0;
+    if (ui_lib_if_get_curr_ch_wave(&wave) != 1 || wave > 6) {
+        console_line("[ERROR][BSWV_UI]%s():wave_id=%d is invalid!\n", __func__, wave);
+        return 0;
+    }
+    uint16_t menu = static_cast<uint16_t>(2 + wave);
+    int sampex = 0;
+    if (wave == 6) {
+        menu = ui_lib_get_arb_mode_from_cfg(&sampex) == 1 && sampex == 1 ? 9 : 8;
+    }
+    return ui_lib_if_switch_menu(menu);
+}
+
+int ui_lib_change_menu_by_function_mode()
+{
+    uint16_t mode = 0;
+    if (ui_lib_if_get_curr_ch_mode(&mode) != 1 || mode == 0) {
+        return ui_lib_change_menu_by_wave();
+    }
+    ui_lib_stand_in_note("change_menu_by_function_mode " + std::to_string(mode));
+    return 0;
+}
+
+void ui_lib_update_sketch_id_by_function_mode() { ui_lib_stand_in_note("update_sketch_id_by_function_mode"); }
 void ui_lib_exit_all_screens() { ui_lib_stand_in_note("exit_all_screens"); }
 void ui_lib_deal_function_key(int key) { ui_lib_stand_in_note("deal_function_key " + std::to_string(key)); }
 void ui_lib_update_key_leds() { ui_lib_stand_in_note("update_key_leds"); }
 void ui_lib_update_mode_para_show() { ui_lib_stand_in_note("update_mode_para_show"); }
 void ui_lib_toggle_ch_output(uint16_t ch) { ui_lib_stand_in_note("toggle_ch_output " + std::to_string(ch)); }
-int ui_lib_change_menu_by_function_mode()
-{
-    ui_lib_stand_in_note("change_menu_by_function_mode");
-    return 0;
-}
 
 int ui_lib_update_input_windows_runs() { return g_runs; }
 int ui_lib_update_function_mode_ui_runs() { return g_mode_refreshes; }

@@ -3,7 +3,8 @@
 // keypad, where the value-edit window and the input field sit, which side
 // windows a menu shows, the rows' colours, the touch-message tests and the
 // runners of the menus' callbacks. Stand-ins still (noted, see
-// ui_lib_stand_in.h): the function-key actions, the key LEDs, the mode
+// ui_lib_stand_in.h): the run modes' menus and previews, the function-key
+// actions, the key LEDs, the mode
 // panels, the output toggle and closing every special screen; the run
 // mode's UI refresh only counts its runs. UI task only.
 #pragma once
@@ -121,6 +122,14 @@ void ui_lib_update_function_mode_ui();
 // Makes the UI channel current and the configuration's channel with it.
 // 1; 0 for a channel of 2 or more or when the configuration refuses.
 int ui_lib_set_curr_ch(uint16_t ch);
+// Opens the current wave's menu (Arb: 9 in the configuration's Sampex
+// mode, else 8): the switch's answer; 0 and an error line for another wave.
+int ui_lib_change_menu_by_wave();
+// Opens the menu of the current run mode: with none, the wave's menu; the
+// other modes' menus are noted, answer 0.
+int ui_lib_change_menu_by_function_mode();
+// Noted: the wave preview of the current run mode.
+void ui_lib_update_sketch_id_by_function_mode();
 // Noted: closing every special screen, a function key's action, the key
 // LEDs, the mode panels and toggling a channel's output.
 void ui_lib_exit_all_screens();
@@ -128,8 +137,6 @@ void ui_lib_deal_function_key(int key);
 void ui_lib_update_key_leds();
 void ui_lib_update_mode_para_show();
 void ui_lib_toggle_ch_output(uint16_t ch);
-// Noted: opening the menu of the current run mode; 0, nothing opened.
-int ui_lib_change_menu_by_function_mode();
 
 // For tests: how many times each ran.
 int ui_lib_update_input_windows_runs();

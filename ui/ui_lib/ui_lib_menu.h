@@ -1,26 +1,39 @@
-// Stand-in: the menu switching of the parameter model until it is built.
-// The current menu is the UI data's and nothing switches it yet; the first
-// synchronisation from the configuration does nothing; the menus'
-// callbacks are kept as registered, the on_enter run at once; no number
-// entry is ever active, so ending one changes nothing, a typed key is only
-// noted (ui_lib_stand_in.h), and there is no keypad key map to set. The
-// runs are counted for tests. Setting the focus is built.
+// Menu switching of the parameter model: each channel's current and last
+// soft-key menu, the switch with its callbacks and the windows around the
+// menu bar, the menus' callbacks, the focus, the first synchronisation
+// from the configuration and a window move. The keypad's facade is still a
+// stand-in: no number entry is ever active, so ending one changes nothing,
+// a typed key is only noted (ui_lib_stand_in.h), and there is no keypad
+// key map to set. UI task only.
 #pragma once
 
 #include <stdint.h>
 
+#include "ui/ui_if/ui_if_wm.h"
+
 typedef uint16_t ui_lib_para_id_t;
 
-// The current channel's current menu, as the UI data holds it.
+// The current channel's current and last menus: 1; 0 for a null output.
 int ui_lib_if_get_curr_menu_id(uint16_t* menu_id);
+int ui_lib_if_get_last_menu_id(uint16_t* menu_id);
+// Makes the menu the current channel's (or the channel's) current menu:
+// the menu left becomes the last one unless either is the message dialog
+// (95); the same menu changes nothing. 1; 0 for a menu of 98 or more or a
+// channel of 2 or more, nothing changed.
+int ui_lib_if_set_curr_menu_id(uint16_t menu_id);
+int ui_lib_set_ch_curr_menu_id(uint16_t ch, uint16_t menu_id);
+// Makes the menu of the channel's wave (2 + wave) its current menu, drawing
+// nothing: 1; 0 for a wave above 6.
+int ui_lib_set_ch_menu_by_wave(uint16_t ch);
 
 // Focuses the parameter (0: none); 0 for an id of 112 or more. While the
 // channels are independent the phase (9) cannot take the focus: the focus
 // stays and the answer is 1.
 int ui_lib_if_set_focus_para(ui_lib_para_id_t id);
 
-// The first synchronisation after start-up; 0, since nothing is
-// synchronised yet.
+// The first synchronisation after start-up: the UI data, panel rows and
+// focus from the configuration, then the menu of the current run mode
+// (its answer).
 int ui_lib_sync_ui_from_cfg();
 
 // The four callbacks of one soft-key menu, each may be null: on entering it
@@ -38,9 +51,22 @@ int ui_lib_if_register_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops);
 
 // The menu's callbacks: 1; 0 for an id of 98 or more or a null output.
 int ui_lib_if_get_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t* ops);
+// Keeps the callbacks without running on_enter: 1; 0 for an id above 97.
+int ui_lib_if_store_menu_ops(uint16_t menu_id, ui_lib_menu_ops_t ops);
 
-// Switches to the menu; noted (ui_lib_stand_in.h), the current menu stays.
-void ui_lib_if_switch_menu(uint16_t menu_id);
+// Opens the menu: the Store/Recall LED when coming from menu 10, the
+// menu's on_enter, the menu made current and its window active, its
+// on_refresh, then the mode windows (not for a unit menu), the channel
+// bar, the input windows and the menu switch hook. A menu of 98 or more
+// runs no callbacks and is not made current; the windows are refreshed all
+// the same. Always 1.
+int ui_lib_if_switch_menu(uint16_t menu_id);
+// Switches to the current channel's last menu: 1; 0 and a warning when it
+// cannot be read. Two in a row go back and forth between two menus.
+int ui_lib_if_rebound_last_menu();
+
+// Moves the window to the screen position: 1; 0 for handle 0.
+int ui_lib_if_move_window_to(ui_hwnd_t hwnd, int x, int y);
 
 // The keypad's facade over its one entry (ui_lib_num_input.h): ends the
 // entry; 1 while one is active; its display text and value; adds a key;
@@ -57,8 +83,7 @@ void ui_lib_if_set_num_input_key_map(int index, int key);
 int ui_lib_if_deal_cursor_key(int key);
 void ui_lib_init_num_input_key_map();
 
-// For tests: how many times the synchronisation ran, the callbacks kept for
-// a menu (all null when none), and how many times an entry was ended.
+// For tests: how many times the synchronisation ran, and how many times an
+// entry was ended.
 int ui_lib_sync_ui_from_cfg_runs();
-ui_lib_menu_ops_t ui_lib_menu_ops_of(uint16_t menu_id);
 int ui_lib_if_clear_num_input_runs();

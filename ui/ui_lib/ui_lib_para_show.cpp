@@ -18,7 +18,6 @@
 #include "ui/ui_lib/ui_lib_number_format.h"
 #include "ui/ui_lib/ui_lib_para_setter.h"
 #include "ui/ui_lib/ui_lib_para_table.h"
-#include "ui/ui_lib/ui_lib_stand_in.h"
 
 namespace {
 
@@ -134,9 +133,10 @@ ui_lib_para_data_t* focused()
 // from it).
 bool channel_function_page(uint16_t* curr)
 {
-    uint16_t last = 0;
+    uint16_t last = UI_LIB_MENU_SUM;
     *curr = UI_LIB_MENU_SUM;
-    ui_lib_stand_in_get_menus(curr, &last);
+    ui_lib_if_get_curr_menu_id(curr);
+    ui_lib_if_get_last_menu_id(&last);
     return *curr == 62 || (*curr == 24 && last == 62);
 }
 

@@ -1,11 +1,7 @@
 // The stand-ins' notes (ui_lib_stand_in.h).
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
-#include <atomic>
 #include <mutex>
-
-#include "ui/ui_lib/ui_lib_data.h"
-#include "ui/ui_lib/ui_lib_menu.h"
 
 namespace {
 
@@ -36,44 +32,5 @@ std::vector<std::string> ui_lib_stand_in_notes()
 int ui_lib_stand_in_pass_key(const char* name, int key)
 {
     ui_lib_stand_in_note(std::string(name) + " " + std::to_string(key));
-    return 1;
-}
-
-// Until menu switching is built:
-namespace {
-
-// The menus a test chose; a negative current menu when none.
-std::atomic<int> g_test_curr_menu{-1};
-std::atomic<int> g_test_last_menu{0};
-
-}  // namespace
-
-int ui_lib_stand_in_get_menus(uint16_t* curr, uint16_t* last)
-{
-    if (curr == nullptr || last == nullptr) {
-        return 0;
-    }
-    const int chosen = g_test_curr_menu;
-    if (chosen >= 0) {
-        *curr = static_cast<uint16_t>(chosen);
-        *last = static_cast<uint16_t>(g_test_last_menu.load());
-        return 1;
-    }
-    const ui_lib_data_t* data = ui_lib_data_instance();
-    *last = data->last_menu_id[data->curr_ch < 2 ? data->curr_ch : 0];
-    return ui_lib_if_get_curr_menu_id(curr);
-}
-
-void ui_lib_stand_in_set_menus(int curr, int last)
-{
-    g_test_last_menu = last;
-    g_test_curr_menu = curr;
-}
-
-int ui_lib_if_rebound_last_menu()
-{
-    ui_lib_stand_in_note("rebound_last_menu");
-    const ui_lib_data_t* data = ui_lib_data_instance();
-    ui_lib_if_switch_menu(data->last_menu_id[data->curr_ch < 2 ? data->curr_ch : 0]);
     return 1;
 }

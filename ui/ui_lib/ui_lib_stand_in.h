@@ -17,15 +17,3 @@ std::vector<std::string> ui_lib_stand_in_notes();
 // A key hook of a screen that is not built: notes "<name> <key>" and
 // answers 1, so the key goes on down its chain.
 int ui_lib_stand_in_pass_key(const char* name, int key);
-
-// Until menu switching is built:
-// The current channel's current and last menus: the menu stand-in's current
-// menu and the UI data's last menu, unless a test chose both. 1; 0 for a
-// null output.
-int ui_lib_stand_in_get_menus(uint16_t* curr, uint16_t* last);
-// For tests: the menus that the call above answers from now on; a negative
-// current menu gives the stand-in's answers back.
-void ui_lib_stand_in_set_menus(int curr, int last);
-// Returns to the current channel's last menu: noted "rebound_last_menu",
-// then the switch to the UI data's last menu; 1.
-int ui_lib_if_rebound_last_menu();

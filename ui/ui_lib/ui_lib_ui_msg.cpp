@@ -104,11 +104,7 @@ class ui_lib_update_msg_t : public ui_msg_class_t<ui_lib_update_msg_t> {
 public:
     int deal_message(message_envelope_t*) override
     {
-        uint16_t menu = 0;
-        ui_lib_if_get_curr_menu_id(&menu);
-        if (void (*refresh)() = ui_lib_menu_ops_of(menu).on_refresh) {
-            refresh();
-        }
+        ui_lib_refresh_curr_menu();
         return 0;
     }
 };

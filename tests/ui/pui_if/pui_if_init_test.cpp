@@ -29,6 +29,7 @@
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_text_wm.h"
+#include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_ui_msg.h"
@@ -96,17 +97,25 @@ TEST_F(PuiIfInit, StartUpBuildsEveryMenuWithItsTextsAndEveryScreen)
             }
         }
         ASSERT_EQ(made.size(), 97u);
-        // Made from menu 1 up, menu 0 last: the windows stack in that order.
         std::vector<ui_hwnd_t> stacked;
         for (const WM_DUMP_ITEM& d : WM_DumpTree()) {
             if (std::find(made.begin(), made.end(), d.hWin) != made.end()) {
                 stacked.push_back(d.hWin);
             }
         }
+        // Made from menu 1 up, menu 0 last; then the synchronisation opens
+        // the current wave's menu, which comes on top with the focus.
+        uint16_t ui_wave = 9, curr = 99;
+        ASSERT_EQ(ui_lib_if_get_curr_ch_wave(&ui_wave), 1);
+        ASSERT_EQ(ui_lib_if_get_curr_menu_id(&curr), 1);
+        EXPECT_EQ(curr, 2 + ui_wave) << "the wave's menu";
+        const ui_hwnd_t opened = pui_get_menu_hwnd_by_id(curr);
         std::vector<ui_hwnd_t> expected(made.begin() + 1, made.end());
         expected.push_back(made[0]);
+        expected.erase(std::find(expected.begin(), expected.end(), opened));
+        expected.push_back(opened);
         EXPECT_EQ(stacked, expected);
-        EXPECT_EQ(ui_if_get_focus_wm(), pui_get_menu_hwnd_by_id(0)) << "menu 0 holds the focus";
+        EXPECT_EQ(ui_if_get_focus_wm(), opened) << "the opened menu holds the focus";
         EXPECT_EQ(ui_lib_update_function_mode_ui_runs(), mode_refreshes + 1) << "the run mode's UI once";
         pui_menu_text_loader(0);
         EXPECT_EQ(ui_lib_update_function_mode_ui_runs(), mode_refreshes + 1);
@@ -157,7 +166,8 @@ TEST_F(PuiIfInit, StartUpBuildsEveryMenuWithItsTextsAndEveryScreen)
             }
         }
 
-        // The bar shows menu 0's keys, then in Chinese.
+        // Opened, the bar shows menu 0's keys, then in Chinese.
+        ui_lib_if_switch_menu(0);
         ui_test::text_trace_t trace;
         screen.show();
         for (int b = 0; b < 6; ++b) {
@@ -196,7 +206,8 @@ TEST_F(PuiIfInit, StartUpBuildsEveryMenuWithItsTextsAndEveryScreen)
         }
         EXPECT_EQ(order, top_level) << "made in ascending id order";
         EXPECT_EQ(ui_lib_sync_ui_from_cfg_runs(), syncs + 1);
-        EXPECT_EQ(ui_lib_update_input_windows_runs(), placings + 1);
+        EXPECT_EQ(ui_lib_update_input_windows_runs(), placings + 3)
+            << "by the synchronisation's menu, the hook and menu 0 opened above";
 
         // The texts that the framework and the value entry write into.
         for (unsigned child : {0u, 4u, 5u, 15u, 28u, 38u, 21u, 27u, 44u, 50u, 128u, 129u, 144u, 145u, 147u, 270u, 271u}) {
@@ -228,7 +239,8 @@ TEST_F(PuiIfInit, MessageDialogMenuTakesKnobTurnsAndNothingElse)
             ASSERT_NE(ui_if_get_button_data(key)->key_handler, nullptr);
             EXPECT_EQ(ui_if_get_button_data(key)->key_handler(95, {0x02000001, 0}, static_cast<uint16_t>(b)), 0);
         }
-        const ui_lib_menu_ops_t ops = ui_lib_menu_ops_of(PUI_MESSAGE_DIALOG_MENU);
+        ui_lib_menu_ops_t ops;
+        ASSERT_EQ(ui_lib_if_get_menu_ops(PUI_MESSAGE_DIALOG_MENU, &ops), 1);
         EXPECT_EQ(ops.on_enter, nullptr);
         EXPECT_EQ(ops.on_refresh, nullptr);
         EXPECT_EQ(ops.on_knob_press, nullptr);
@@ -251,7 +263,9 @@ TEST_F(PuiIfInit, StartUpMakesTheUiDataFolderWhenMissing)
         const ui_hwnd_t wave = pui_get_menu_hwnd_by_id(0);
         ASSERT_NE(wave, 0);
         EXPECT_STREQ(ui_if_get_button_title_str(ui_if_get_button_hwnd(wave)[0], 0), " ");
-        EXPECT_EQ(ui_if_get_focus_wm(), wave);
+        uint16_t curr = 0;
+        ASSERT_EQ(ui_lib_if_get_curr_menu_id(&curr), 1);
+        EXPECT_EQ(ui_if_get_focus_wm(), pui_get_menu_hwnd_by_id(curr)) << "the synchronisation's menu";
     });
     EXPECT_TRUE(fs::is_directory(app_ + "config/ui_data"));
 }

@@ -20,6 +20,7 @@
 #include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_key_dispatch.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_screen.h"
 
 namespace {
@@ -310,9 +311,11 @@ TEST_F(PuiIfWm, KeysReachTheFocusedWindowThenTheCurrentMenu)
 
 // The hook synchronises the UI once, at its first call with its own id,
 // and runs the board-test check at every call; in the registry it runs
-// after the screens' initialisers.
+// after the screens' initialisers. The synchronisation reads the running
+// configuration.
 TEST_F(PuiIfWm, PostInitHookSynchronisesOnceAndChecksTheBoardTestEveryTime)
 {
+    vek_test::start_config_task(vek_test::cfg_env_options{});
     static std::vector<std::string> order;
     ui_if_register_widget_init(3, [](int) { order.push_back("screen 3"); return 0; });
     ui_if_register_widget_init(43, [](int id) {
@@ -327,7 +330,7 @@ TEST_F(PuiIfWm, PostInitHookSynchronisesOnceAndChecksTheBoardTestEveryTime)
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(order, (std::vector<std::string>{"screen 3", "hook"}));
     EXPECT_EQ(ui_lib_sync_ui_from_cfg_runs(), syncs + 1);
-    EXPECT_EQ(ui_lib_update_input_windows_runs(), placings + 1);
+    EXPECT_EQ(ui_lib_update_input_windows_runs(), placings + 2) << "by the menu's opening, then the hook";
     EXPECT_EQ(ui_test::occurrences(out, "board_test map size is zero!!!"), 3) << out;
     EXPECT_TRUE(ui_test::has_error_line(out, "board_test_ui_init_check", "board_test map size is zero!!!")) << out;
 }

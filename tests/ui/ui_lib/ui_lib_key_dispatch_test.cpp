@@ -123,6 +123,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         {"knob press", 2, 1, 5, 21, {"help_ui_knob_press"}, -1},
     };
     for (const case_t& c : cases) {
+        uint16_t menu_after = c.menu;
         const int key = code(c.type, c.key);
         const seen_t seen = run(c.menu, c.focus, [&] {
             switch (c.type) {
@@ -142,9 +143,24 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
                 EXPECT_EQ(ui_lib_parse_knob_key(key, 0), 0) << c.what;
                 break;
             }
+            ui_lib_if_get_curr_menu_id(&menu_after);
             ui_lib_if_clear_num_input();  // a typed key leaves an entry
         });
-        EXPECT_EQ(seen.notes, c.notes) << c.what;
+        // A menu switch shows as "switch_menu <id>" where its refreshes
+        // begin; what it refreshes is the switch's own tests' matter.
+        std::vector<std::string> got;
+        bool switched = false;
+        for (const std::string& n : seen.notes) {
+            const bool refresh = n == "update_ch_bar" || n == "update_mode_para_show" ||
+                                 n == "update_counter_para_rows" || n == "update_center_para_rows";
+            if (!refresh || menu_after == c.menu) {
+                got.push_back(n);
+            } else if (!switched) {
+                got.push_back("switch_menu " + std::to_string(menu_after));
+                switched = true;
+            }
+        }
+        EXPECT_EQ(got, c.notes) << c.what;
         if (c.pressed_button < 0) {
             EXPECT_TRUE(seen.presses.empty()) << c.what;
         } else {

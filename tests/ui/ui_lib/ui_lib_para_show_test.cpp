@@ -80,8 +80,8 @@ protected:
             ui_lib_data_instance()->para.focus_id = PARA_NOTHING;
             ui_lib_if_set_number_format_point(0);
             ui_lib_if_set_number_format_separator(0);
+            ui_lib_if_switch_menu(2);
         });
-        ui_lib_stand_in_set_menus(-1, 0);
     }
 };
 
@@ -301,20 +301,21 @@ TEST_F(UiLibParaShow, EveryParameterHasItsPanelRow)
 TEST_F(UiLibParaShow, RowsAndPlacesByMenu)
 {
     const struct {
-        int menu, last;  // negative: the menu stand-in's answer (menu 2)
+        uint16_t menu, last;  // opened after the last one
         ui_lib_para_id_t id;
         int row, x, y;
     } cases[] = {
-        {-1, 0, 104, 21, 280, 135},  {62, 2, 104, 19, 280, 85},   {24, 62, 104, 19, 280, 85},
-        {24, 2, 104, 21, 280, 135},  {95, 62, 104, 21, 280, 135}, {-1, 0, 1, 0, 340, 10},
-        {-1, 0, 27, 7, 340, 178},    {-1, 0, 28, 8, 106, 130},    {-1, 0, 39, 10, 106, 178},
-        {-1, 0, 55, 11, 340, 10},    {-1, 0, 62, 14, 340, 10},    {-1, 0, 59, 15, 145, 170},
-        {-1, 0, 99, 17, 280, 35},    {62, 2, 99, 17, 280, 85},    {-1, 0, 108, 18, 280, 60},
+        {2, 0, 104, 21, 280, 135},   {62, 2, 104, 19, 280, 85},   {24, 62, 104, 19, 280, 85},
+        {24, 2, 104, 21, 280, 135},  {95, 62, 104, 21, 280, 135}, {2, 0, 1, 0, 340, 10},
+        {2, 0, 27, 7, 340, 178},     {2, 0, 28, 8, 106, 130},     {2, 0, 39, 10, 106, 178},
+        {2, 0, 55, 11, 340, 10},     {2, 0, 62, 14, 340, 10},     {2, 0, 59, 15, 145, 170},
+        {2, 0, 99, 17, 280, 35},     {62, 2, 99, 17, 280, 85},    {2, 0, 108, 18, 280, 60},
         {24, 62, 101, 21, 280, 85},  {2, 62, 101, 21, 280, 135},
     };
     for (const auto& c : cases) {
-        ui_lib_stand_in_set_menus(c.menu, c.last);
         in_ui([&] {
+            ui_lib_if_switch_menu(c.last);
+            ui_lib_if_switch_menu(c.menu);
             const std::string at = "menu " + std::to_string(c.menu) + " id " + std::to_string(c.id);
             uint16_t row = 99;
             ASSERT_EQ(ui_lib_if_get_para_show_line(&row, c.id), 1) << at;
@@ -338,8 +339,8 @@ TEST_F(UiLibParaShow, RowsAndPlacesByMenu)
             ui_lib_data_instance()->para.focus_id = PARA_NOTHING;
         });
     }
-    ui_lib_stand_in_set_menus(-1, 0);
     in_ui([] {
+        ui_lib_if_switch_menu(2);
         // The counter's statistics have no place on the panel.
         int x = -1, y = -1;
         std::string out = stdout_of([&] { EXPECT_EQ(ui_lib_if_get_value_pos(63, &x, &y), 0); });

@@ -156,7 +156,11 @@ TEST_F(UiLibSoftKeyboard, SaveWritesTheSettingsFileUnderTheName)
     ::unlink(file.c_str());
     state_t s{};
     const ui_test::seen_t seen = keys("AB", 0, 0, "", &s);
-    vek_test::run_in_module(MOD_ID_UI, [] { ui_lib_parse_child_key(code(2, 5), 0, pui_get_menu_hwnd_by_id(kMenu)); });
+    uint16_t menu_after = 0;
+    vek_test::run_in_module(MOD_ID_UI, [&] {
+        ui_lib_parse_child_key(code(2, 5), 0, pui_get_menu_hwnd_by_id(kMenu));
+        ui_lib_if_get_curr_menu_id(&menu_after);
+    });
     struct stat st {};
     EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
     EXPECT_GT(st.st_size, 0);
@@ -168,7 +172,7 @@ TEST_F(UiLibSoftKeyboard, SaveWritesTheSettingsFileUnderTheName)
     });
     const std::vector<std::string> notes = ui_lib_stand_in_notes();
     EXPECT_TRUE(has(notes, "show_store_recall_message 6 17"));
-    EXPECT_TRUE(has(notes, "switch_menu 43"));
+    EXPECT_EQ(menu_after, 43) << "the browser's menu";
     ::unlink(file.c_str());
 
     const ui_test::seen_t empty = ui_test::run_in_ui(kMenu, 0, [] {
@@ -177,8 +181,10 @@ TEST_F(UiLibSoftKeyboard, SaveWritesTheSettingsFileUnderTheName)
         ui_lib_parse_child_key(code(2, 5), 0, pui_get_menu_hwnd_by_id(kMenu));
         EXPECT_TRUE(ui_test::shown(pui_get_func_wm_hwnd(23)));
         EXPECT_EQ(ui_lib_soft_keyboard_save(), 0);
+        uint16_t now = 0;
+        ui_lib_if_get_curr_menu_id(&now);
+        EXPECT_EQ(now, kMenu) << "the keyboard stays";
     });
-    EXPECT_FALSE(has(empty.notes, "switch_menu 43"));
     EXPECT_EQ(::stat(plat_app_path("usr/usr/.xml").c_str(), &st), -1);
 
     const ui_test::seen_t back = ui_test::run_in_ui(kMenu, 0, [] {
@@ -186,8 +192,10 @@ TEST_F(UiLibSoftKeyboard, SaveWritesTheSettingsFileUnderTheName)
         pui_show_wm(pui_get_func_wm_hwnd(23));
         ui_lib_parse_child_key(code(2, 6), 0, pui_get_menu_hwnd_by_id(kMenu));
         EXPECT_FALSE(ui_test::shown(pui_get_func_wm_hwnd(23)));
+        uint16_t now = 0;
+        ui_lib_if_get_curr_menu_id(&now);
+        EXPECT_EQ(now, 43) << "back in the browser's menu";
     });
-    EXPECT_TRUE(has(back.notes, "switch_menu 43"));
     EXPECT_EQ(::stat(plat_app_path("usr/usr/CD.xml").c_str(), &st), -1);
 }
 

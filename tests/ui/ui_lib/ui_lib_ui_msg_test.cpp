@@ -24,6 +24,8 @@
 #include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_task_without_screen.h"
 #include "ui/ui_if/ui_if_task.h"
+#include "ui/ui_lib/ui_lib_data.h"
+#include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
@@ -165,8 +167,9 @@ TEST_F(UiLibUiMsg, TheProgressCallbacksHandedOverAtStartUpReachTheUi)
 
 // Update id 0 prints its line and refreshes everything; another id prints
 // the error line and still runs the channel refresh. The SCPI menu code's
-// menu (code 3: menu 1) is switched to; a code the map does not hold
-// switches no menu.
+// menu (code 3: menu 1) becomes the current one; a code the map does not
+// hold switches no menu. (The notes leave out the windows the switch
+// itself refreshes.)
 TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
 {
     struct case_t {
@@ -174,23 +177,39 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
         int scpi_menu;
         const char* line;
         std::vector<std::string> notes;
+        uint16_t menu_after;
     };
     const case_t cases[] = {
         {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0",
          {"number_format_ui_update_from_cfg", "exit_all_screens", "redraw_wave_windows", "update_all_windows",
-          "switch_menu 1", "update_menu_buttons"}},
-        {5, 3, "update_id = 5", {"update_all_windows", "switch_menu 1", "update_menu_buttons"}},
-        {5, 1000, "update_id = 5", {"update_all_windows"}},
+          "update_menu_buttons"},
+         1},
+        {5, 3, "update_id = 5", {"update_all_windows", "update_menu_buttons"}, 1},
+        {5, 1000, "update_id = 5", {"update_all_windows"}, 2},
     };
+    const std::vector<std::string> switch_windows = {"update_mode_para_show", "update_counter_para_rows",
+                                                     "update_center_para_rows", "update_ch_bar"};
     for (const case_t& c : cases) {
+        handled();
+        ui_lib_data_t* data = ui_lib_data_instance();  // the UI task waits for its next message
+        data->curr_menu_id[data->curr_ch] = 2;
         scpi_update_window_t record{c.update_id, static_cast<uint16_t>(c.scpi_menu), 0};
         const size_t m = mark();
         testing::internal::CaptureStdout();
         EXPECT_EQ(ui_lib_update_window_msg_send(&record), 1);
-        const std::vector<std::string> notes = notes_since(m);
+        std::vector<std::string> notes = notes_since(m);
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_NE(printed.find(c.line), std::string::npos) << c.update_id << printed;
+        notes.erase(std::remove_if(notes.begin(), notes.end(),
+                                   [&](const std::string& n) {
+                                       return std::find(switch_windows.begin(), switch_windows.end(), n) !=
+                                              switch_windows.end();
+                                   }),
+                    notes.end());
         EXPECT_EQ(notes, c.notes) << c.update_id;
+        uint16_t menu = 0;
+        ASSERT_EQ(ui_lib_if_get_curr_menu_id(&menu), 1);
+        EXPECT_EQ(menu, c.menu_after) << c.update_id;
     }
     EXPECT_EQ(ui_lib_update_window_msg_send(nullptr), 0);
 }

@@ -57,11 +57,6 @@ double read(int (*get)(int, double*, int*))
     return v;
 }
 
-bool has(const std::vector<std::string>& notes, const std::string& note)
-{
-    return std::find(notes.begin(), notes.end(), note) != notes.end();
-}
-
 class UiLibUnitMenus : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -84,7 +79,7 @@ protected:
     // Types on the focused parameter in menu 2 and presses the key in the
     // unit menu the typing asked for.
     static ui_test::seen_t type_and_press(ui_lib_para_id_t focus, const std::string& script, unsigned key,
-                                          uint16_t* asked = nullptr)
+                                          uint16_t* asked = nullptr, uint16_t* after = nullptr)
     {
         return ui_test::run_in_ui(2, focus, [&] {
             type(script);
@@ -95,6 +90,9 @@ protected:
             }
             ui_lib_data_instance()->curr_menu_id[0] = menu;  // where the switch would go
             press(menu, key);
+            if (after != nullptr) {
+                ui_lib_if_get_curr_menu_id(after);
+            }
         });
     }
 };
@@ -123,9 +121,10 @@ TEST_F(UiLibUnitMenus, AUnitKeyWritesTheScaledValue)
         {"phase 45 degrees", 9, "45", 3, cfg_if_get_bswv_phase, 45},
     };
     for (const case_t& c : cases) {
-        const ui_test::seen_t seen = type_and_press(c.focus, c.keys, c.key);
+        uint16_t after = 0;
+        type_and_press(c.focus, c.keys, c.key, nullptr, &after);
         EXPECT_NEAR(read(c.get), c.value, std::fabs(c.value) * 1e-9) << c.what;
-        EXPECT_TRUE(has(seen.notes, "rebound_last_menu")) << c.what;
+        EXPECT_EQ(after, 2) << "back in the menu typed in: " << c.what;
         vek_test::run_in_module(MOD_ID_UI, [&] { EXPECT_EQ(ui_lib_if_check_num_input_active(), 0) << c.what; });
     }
     type_and_press(1, "3.5", 1);
@@ -144,9 +143,10 @@ TEST_F(UiLibUnitMenus, CancelWritesNothingAndDoneWritesTheNumberAsTyped)
         type("<");
         EXPECT_STREQ(ui_lib_if_get_show_value_str(0), "5_");
     });
-    const ui_test::seen_t seen = type_and_press(1, "", 5);
+    uint16_t after = 0;
+    type_and_press(1, "", 5, nullptr, &after);
     EXPECT_EQ(read(cfg_if_get_bswv_frq), before);
-    EXPECT_TRUE(has(seen.notes, "rebound_last_menu"));
+    EXPECT_EQ(after, 2) << "back in the menu typed in";
     vek_test::run_in_module(MOD_ID_UI, [] { EXPECT_EQ(ui_lib_if_check_num_input_active(), 0); });
 
     cfg_if_set_current_bswv(0, CFG_WAVE_SINE);
@@ -270,10 +270,15 @@ TEST_F(UiLibUnitMenus, TheHarmonicMenuWritesTheAmplitudeOrTheLevelItsKeyNames)
 // load; an unknown unit is reported and leaves the entry.
 TEST_F(UiLibUnitMenus, TheLoadKeepsItsFocusAndAnUnknownUnitChangesNothing)
 {
-    const ui_test::seen_t seen = type_and_press(105, "1", 0);  // k-ohm
+    // A square wave: its menu (3), not the menu typed in (2).
+    cfg_if_set_current_bswv(0, CFG_WAVE_SQUARE);
+    vek_test::run_in_module(MOD_ID_UI, [] { ui_lib_data_instance()->wave[0] = 1; });
+    uint16_t after = 0;
+    type_and_press(105, "1", 0, nullptr, &after);  // k-ohm
     EXPECT_EQ(cfg_if_get_input_load(0), 1000);
-    EXPECT_TRUE(has(seen.notes, "change_menu_by_function_mode"));
-    EXPECT_FALSE(has(seen.notes, "rebound_last_menu"));
+    EXPECT_EQ(after, 3) << "the run mode's menu: none's, the wave's";
+    cfg_if_set_current_bswv(0, CFG_WAVE_SINE);
+    vek_test::run_in_module(MOD_ID_UI, [] { ui_lib_data_instance()->wave[0] = 0; });
     cfg_if_set_input_load(0, 50);
 
     const double before = read(cfg_if_get_bswv_frq);
@@ -294,12 +299,15 @@ TEST_F(UiLibUnitMenus, LeavingAUnitMenuEndsTheEntry)
 {
     for (uint16_t menu : {18, 30, 2, 31}) {
         const bool unit_menu = menu >= 18 && menu <= 30;
-        const ui_test::seen_t seen = ui_test::run_in_ui(menu, 1, [&] {
-            type("9");
+        ui_test::run_in_ui(2, 1, [&] {
+            ui_lib_if_switch_menu(menu);  // from menu 2
+            ui_lib_if_add_num_input_key(18);  // a '9' typed
             EXPECT_EQ(ui_lib_exit_unit_menu(), unit_menu ? 1 : 0) << menu;
             EXPECT_EQ(ui_lib_if_check_num_input_active(), 0) << menu;
+            uint16_t now = 0;
+            ui_lib_if_get_curr_menu_id(&now);
+            EXPECT_EQ(now, unit_menu ? 2 : menu) << "a unit menu returns to the menu before: " << menu;
         });
-        EXPECT_EQ(has(seen.notes, "rebound_last_menu"), unit_menu) << menu;
     }
 }
 

@@ -1,7 +1,8 @@
 // Stand-in: the basic-wave menu logic until it is built. The harmonic
 // type's text is read from the configuration; the amplitude row's choice
 // is noted (ui/ui_lib/ui_lib_stand_in.h); the channels' Sampex states are
-// kept and noted; the rest answers that nothing is shown or edited here, or
+// kept and noted; a wave menu's frequency, amplitude and offset rows and
+// each menu's default focus are set; the rest answers that nothing is shown or edited here, or
 // notes its call.
 #pragma once
 
@@ -26,5 +27,12 @@ void bswv_ui_hide_harmonic_spectra();
 // The menu that edits the focused parameter when it is a basic-wave one:
 // 0, none (the menus are not built).
 int bswv_ui_get_para_menu_id(uint16_t* menu_id);
+// A basic-wave menu's (2 to 8) rows of frequency, amplitude (as the panel
+// shows it) and offset: 1; 0 for another menu.
+int bswv_ui_set_wave_para_show(uint16_t menu_id);
+// Focuses the menu's default parameter (2 to 5 and 8: 1, 6: 17, 7: 20, 9:
+// 21, 16: 23, 58: 59): the focus setter's answer; 0, nothing changed, for
+// another menu.
+int bswv_ui_set_default_focus_para(uint16_t menu_id);
 // The focus that menu 9's selected key implies; noted.
 void bswv_ui_arb_sampex_mode_menu_update_focus_para();
