@@ -69,3 +69,9 @@ void ui_lib_stand_in_set_menus(int curr, int last)
     g_test_curr_menu = curr;
 }
 
+void ui_lib_if_set_curr_menu_id(uint16_t menu_id)
+{
+    ui_lib_stand_in_note("set_curr_menu_id " + std::to_string(menu_id));
+    ui_lib_data_t* data = ui_lib_data_instance();
+    data->curr_menu_id[data->curr_ch < 2 ? data->curr_ch : 0] = menu_id;
+}

@@ -26,3 +26,6 @@ int ui_lib_stand_in_get_menus(uint16_t* curr, uint16_t* last);
 // For tests: the menus that the call above answers from now on; a negative
 // current menu gives the stand-in's answers back.
 void ui_lib_stand_in_set_menus(int curr, int last);
+// Stores the menu as the current channel's current menu (the last menu
+// stays); noted as "set_curr_menu_id <menu>".
+void ui_lib_if_set_curr_menu_id(uint16_t menu_id);
