@@ -19,7 +19,7 @@ namespace {
 
 constexpr GUI_COLOR kWhite = 0xFFFFFF;
 constexpr int kFont18 = 5, kDialogFont = 6;
-constexpr unsigned kDialog = 22, kFirstLine = 129, kLastLine = 144;
+constexpr unsigned kDialog = 22, kFirstLine = 129, kLastLine = 144, kProgressBar = 21, kProgressTitle = 128;
 
 // A group's two lines: their ids, entries and key word.
 struct group_t {
@@ -43,6 +43,17 @@ std::atomic<int> g_menu_before{0};
 std::mutex& g_lines_lock = *new std::mutex;
 std::vector<std::string>& g_lines = *new std::vector<std::string>;
 
+// The progress bar as it shows, under the same lock.
+pui_progress_bar_view_t& g_bar = *new pui_progress_bar_view_t{false, 0, ""};
+
+// A translated text's string of a type in the current language.
+std::string text_of_type(ui_hwnd_t holder, int type)
+{
+    char text[128] = "";
+    ui_if_get_text_tr_info(holder, static_cast<uint32_t>(type), ui_if_get_curr_language(), text, sizeof text);
+    return text;
+}
+
 // Screen 22 on top with the two lines from line1_child on their text types.
 void show_lines(unsigned line1_child, int text1, int text2)
 {
@@ -55,9 +66,7 @@ void show_lines(unsigned line1_child, int text1, int text2)
         const ui_hwnd_t line = pui_get_child_wm_hwnd(line1_child + i);
         ui_if_text_tr_set_type_info(line, static_cast<uint32_t>(types[i]));
         pui_show_wm(line);
-        char text[128] = "";
-        ui_if_get_text_tr_info(line, static_cast<uint32_t>(types[i]), ui_if_get_curr_language(), text, sizeof text);
-        shown.emplace_back(text);
+        shown.push_back(text_of_type(line, types[i]));
     }
     std::lock_guard<std::mutex> guard(g_lines_lock);
     g_lines = shown;
@@ -148,4 +157,65 @@ void pui_close_message_dialog()
     const auto menu = static_cast<uint16_t>(g_menu_before.load());
     ui_lib_if_set_curr_menu_id(menu);
     pui_if_set_curr_menu(menu);
+}
+
+void pui_set_progress_bar_value(unsigned percent)
+{
+    std::lock_guard<std::mutex> guard(g_lines_lock);
+    g_bar.percent = percent > 100 ? 100 : percent;
+}
+
+unsigned pui_get_progress_bar_value()
+{
+    std::lock_guard<std::mutex> guard(g_lines_lock);
+    return g_bar.percent;
+}
+
+void pui_show_progress_bar_window()
+{
+    const ui_hwnd_t bar = pui_get_func_wm_hwnd(kProgressBar);
+    pui_show_wm(bar);
+    pui_bring_wm_to_top(bar);
+    std::lock_guard<std::mutex> guard(g_lines_lock);
+    g_bar.shown = true;
+}
+
+void pui_show_progress_bar(int title_type)
+{
+    pui_show_progress_bar_window();
+    const ui_hwnd_t title = pui_get_child_wm_hwnd(kProgressTitle);
+    ui_if_text_tr_set_type_info(title, static_cast<uint32_t>(title_type));
+    pui_show_wm(title);
+    const std::string text = text_of_type(title, title_type);
+    std::lock_guard<std::mutex> guard(g_lines_lock);
+    g_bar.title = text;
+}
+
+void pui_hide_progress_bar()
+{
+    pui_hide_wm(pui_get_func_wm_hwnd(kProgressBar));
+    std::lock_guard<std::mutex> guard(g_lines_lock);
+    g_bar.shown = false;
+}
+
+void pui_paint_progress_bar()
+{
+    pui_display_wm(pui_get_func_wm_hwnd(kProgressBar));
+    ui_if_wm_exec();
+}
+
+void pui_set_progress_bar_title(const char* text)
+{
+    if (text == nullptr) {
+        return;
+    }
+    ui_if_text_set_info(pui_get_child_wm_hwnd(kProgressTitle), 0, text);
+    std::lock_guard<std::mutex> guard(g_lines_lock);
+    g_bar.title = text;
+}
+
+pui_progress_bar_view_t pui_progress_bar_view()
+{
+    std::lock_guard<std::mutex> guard(g_lines_lock);
+    return g_bar;
 }

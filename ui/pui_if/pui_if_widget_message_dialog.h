@@ -38,3 +38,23 @@ void pui_hide_message_dialog();
 // Hides the dialog, wakes the screen saver and makes the remembered menu
 // current again.
 void pui_close_message_dialog();
+
+// The progress bar (screen 21): its stored percent (above 100 kept as 100);
+// shown on top with its title child 128 on a text type; shown and raised;
+// hidden; invalidated and painted at once; its title set to a text (a null
+// text is ignored).
+void pui_set_progress_bar_value(unsigned percent);
+unsigned pui_get_progress_bar_value();
+void pui_show_progress_bar(int title_type);
+void pui_show_progress_bar_window();
+void pui_hide_progress_bar();
+void pui_paint_progress_bar();
+void pui_set_progress_bar_title(const char* text);
+
+// What the progress bar shows; safe to call from any task.
+struct pui_progress_bar_view_t {
+    bool shown;
+    unsigned percent;
+    std::string title;
+};
+pui_progress_bar_view_t pui_progress_bar_view();

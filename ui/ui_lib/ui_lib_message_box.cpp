@@ -181,4 +181,8 @@ void ui_lib_deal_cfg_dialog_msg(const cfg_info_record_t& record)
     }
 }
 
-void ui_lib_message_dialog_timer_register() { g_dialog_timer = timer_register(dialog_timer_cb); }
+void ui_lib_message_dialog_timer_register()
+{
+    g_dialog_timer = timer_register(dialog_timer_cb);
+    ui_lib_progress_bar_timer_register();
+}

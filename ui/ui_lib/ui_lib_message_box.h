@@ -40,6 +40,7 @@ void ui_lib_show_store_recall_prompt(int text1, int text2);
 // A notice of the configuration (kinds 0 to 10); other kinds show nothing.
 void ui_lib_deal_cfg_dialog_msg(const cfg_info_record_t& record);
 
-// Registers the dialog's auto-close timer with the Timer task; its callback
-// posts the auto-close message (4 bytes of 0) to the UI.
+// Registers the dialog's auto-close timer with the Timer task, whose
+// callback posts the auto-close message (4 bytes of 0) to the UI, and the
+// progress bar's (ui_lib_message.h).
 void ui_lib_message_dialog_timer_register();

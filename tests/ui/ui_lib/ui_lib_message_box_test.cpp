@@ -2,8 +2,9 @@
 // the lines of the configuration's notices (kinds the table lacks show
 // nothing), a value message with the value re-read, the auto-close after
 // 3 seconds counted on the Timer's ticks (a second message restarts it),
-// the message-box flag, the menu under the dialog, and the line that does
-// not hold its text and the value.
+// the message-box flag and the menu under the dialog; the progress bar from
+// the calibration's percents, clamped at 100 and hidden 3 seconds after
+// 100 while the UI task goes on.
 #include "ui/ui_lib/ui_lib_message_box.h"
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_msg.h"
+#include "ui/ui_lib/ui_lib_message.h"
 #include "ui/ui_lib/ui_lib_ui_msg.h"
 
 namespace {
@@ -75,6 +77,21 @@ protected:
     {
         for (int i = 0; i < 20000; ++i) {
             if (dialog().empty()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    static pui_progress_bar_view_t bar()
+    {
+        handled();
+        return pui_progress_bar_view();
+    }
+    static bool wait_bar_hidden()
+    {
+        for (int i = 0; i < 20000; ++i) {
+            if (!bar().shown) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -182,6 +199,46 @@ TEST_F(UiLibMessageBox, AValueMessageClosesThreeSecondsAfterTheLastMessage)
     notice(CFG_INFO_SAMPEX_FRQ, 0, 0);
     EXPECT_EQ(dialog(), first);
     close_dialog();
+}
+
+// The percents are posted: each is handled before the passes run. The bar
+// shows its percents, 150 as 100; 3 seconds (30 passes) after 100
+// it closes, and meanwhile keys are still taken. A bar that went back below
+// 100 before its countdown ended stays.
+TEST_F(UiLibMessageBox, TheProgressBarClosesThreeSecondsAfterItsEnd)
+{
+    ASSERT_EQ(ui_lib_if_do_update_ui_progress_bar_percent(0), 1);
+    pui_progress_bar_view_t now = bar();
+    EXPECT_TRUE(now.shown);
+    EXPECT_EQ(now.percent, 0u);
+    EXPECT_EQ(now.title, "Working...");
+    ui_lib_if_do_update_ui_progress_bar_percent(40);
+    EXPECT_EQ(bar().percent, 40u);
+    ui_lib_if_do_update_ui_progress_bar_percent(150);
+    now = bar();
+    EXPECT_TRUE(now.shown);
+    EXPECT_EQ(now.percent, 100u);
+
+    ticks(29);
+    EXPECT_EQ(ui_long_key_message_send(0), 0) << "a key is taken while the bar counts down";
+    EXPECT_TRUE(bar().shown);
+    ticks(1);
+    ASSERT_TRUE(wait_bar_hidden());
+    EXPECT_EQ(bar().percent, 0u);
+
+    ui_lib_if_do_update_ui_progress_bar_percent(100);
+    EXPECT_EQ(bar().title, "Finished.");
+    ticks(10);
+    ui_lib_if_do_update_ui_progress_bar_percent(50);
+    handled();
+    ticks(20);
+    now = bar();
+    EXPECT_TRUE(now.shown) << "the countdown found the bar below 100";
+    EXPECT_EQ(now.percent, 50u);
+    ui_lib_if_do_update_ui_progress_bar_percent(100);
+    handled();
+    ticks(30);
+    ASSERT_TRUE(wait_bar_hidden());
 }
 
 }  // namespace

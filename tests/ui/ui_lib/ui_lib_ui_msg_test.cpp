@@ -98,23 +98,24 @@ TEST_F(UiLibUiMsg, EachProgressCodeReachesTheBarAndTheBoxItAsksFor)
         std::vector<std::string> notes;
         bool failed_line;
         std::vector<std::string> box;  // the dialog's lines; none: no box
+        int percent;                   // the bar's; -1: not asked for
+        const char* title;             // the bar's title when it is shown anew
     };
     const std::vector<std::string> finished = {"number_format_ui_update_from_cfg", "update_all_windows", "update_counter_window"};
-    const std::vector<std::string> start = {"show_progress_bar 0", "progress_bar_percent 0"};
-    const std::vector<std::string> at_100 = {"progress_bar_percent 100"};
     const std::vector<std::string> done = {"Operation finished.", "Please restart the instrument."};
     const std::vector<std::string> failed = {"Update failed!", ""};
+    const char* const kStart = "Updating firmware...";
     const case_t cases[] = {
-        {0.5f, 0, {"progress_bar_percent 50"}, false, {}},
-        {0.255f, 1, {"progress_bar_percent 25"}, false, {}},
-        {0.0f, 1, start, false, {}},
-        {1.0f, 1, at_100, false, done},
+        {0.5f, 0, {}, false, {}, 50, nullptr},
+        {0.255f, 1, {}, false, {}, 25, nullptr},
+        {0.0f, 1, {}, false, {}, 0, kStart},
+        {1.0f, 1, {}, false, done, 100, nullptr},
         // Fractions outside 0 to 1 take the nearer end.
-        {-0.5f, 0, start, false, {}},
-        {1.7f, 0, at_100, false, done},
-        {0.2f, 7, at_100, true, failed},
-        {0.2f, -1, at_100, true, failed},
-        {0.3f, 1000, finished, false, {}},
+        {-0.5f, 0, {}, false, {}, 0, kStart},
+        {1.7f, 0, {}, false, done, 100, nullptr},
+        {0.2f, 7, {}, true, failed, 100, nullptr},
+        {0.2f, -1, {}, true, failed, 100, nullptr},
+        {0.3f, 1000, finished, false, {}, -1, nullptr},
     };
     for (const case_t& c : cases) {
         close_dialog();
@@ -125,6 +126,14 @@ TEST_F(UiLibUiMsg, EachProgressCodeReachesTheBarAndTheBoxItAsksFor)
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(notes, c.notes) << c.fraction << " " << c.code;
         EXPECT_EQ(dialog(), c.box) << c.fraction << " " << c.code;
+        const pui_progress_bar_view_t bar = pui_progress_bar_view();
+        if (c.percent >= 0) {
+            EXPECT_TRUE(bar.shown) << c.fraction << " " << c.code;
+            EXPECT_EQ(bar.percent, static_cast<unsigned>(c.percent)) << c.fraction << " " << c.code;
+        }
+        if (c.title != nullptr) {
+            EXPECT_EQ(bar.title, c.title) << c.fraction << " " << c.code;
+        }
         EXPECT_EQ(printed.find("++++++++++++UPDATE_FAIL+++++++++++") != std::string::npos, c.failed_line)
             << c.fraction << " " << c.code;
     }
@@ -134,13 +143,14 @@ TEST_F(UiLibUiMsg, CalibrationPercentsShowTheBarWithTheirTitles)
 {
     struct case_t {
         unsigned percent;
-        std::vector<std::string> notes;
+        unsigned shown;
+        const char* title;  // null: the title it had
     };
     const case_t cases[] = {
-        {0, {"show_progress_bar 2", "progress_bar_percent 0"}},
-        {40, {"progress_bar_percent 40"}},
-        {100, {"show_progress_bar 3", "progress_bar_percent 100"}},
-        {250, {"progress_bar_percent 100"}},
+        {0, 0, "Working..."},
+        {40, 40, nullptr},
+        {100, 100, "Finished."},
+        {250, 100, nullptr},
     };
     for (const case_t& c : cases) {
         const size_t m = mark();
@@ -148,14 +158,20 @@ TEST_F(UiLibUiMsg, CalibrationPercentsShowTheBarWithTheirTitles)
         EXPECT_EQ(ui_lib_if_do_update_ui_progress_bar_percent(c.percent), 1);
         const std::vector<std::string> notes = notes_since(m);
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(notes, c.notes) << c.percent;
+        EXPECT_TRUE(notes.empty()) << c.percent;
+        const pui_progress_bar_view_t bar = pui_progress_bar_view();
+        EXPECT_TRUE(bar.shown) << c.percent;
+        EXPECT_EQ(bar.percent, c.shown) << c.percent;
+        if (c.title != nullptr) {
+            EXPECT_EQ(bar.title, c.title) << c.percent;
+        }
         EXPECT_NE(printed.find("ui_lib_if_do_update_ui_progress_bar_percent()percent=" + std::to_string(c.percent)),
                   std::string::npos);
     }
     static const char kTitle[] = "Calibrating......";
-    const size_t m = mark();
     EXPECT_EQ(ui_progress_bar_info_msg_send_text(kTitle), 1);
-    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"progress_bar_title Calibrating......"}));
+    handled();
+    EXPECT_EQ(pui_progress_bar_view().title, kTitle);
 }
 
 // The UI hands its progress callbacks over at start-up; the Config task
@@ -174,19 +190,28 @@ TEST_F(UiLibUiMsg, TheProgressCallbacksHandedOverAtStartUpReachTheUi)
         const char* what;
         std::function<void()> call;
         std::vector<std::string> notes;
+        int percent;        // the bar's; -1: not asked for
+        const char* title;  // the bar's; null: not asked for
     };
     const case_t cases[] = {
-        {"percent", [&] { hooks.cali_percent(40); }, {"progress_bar_percent 40"}},
-        {"info", [&] { hooks.cali_info("Step 2"); }, {"progress_bar_title Step 2"}},
-        {"begin", [&] { hooks.cali_begin_info(nullptr); }, {"progress_bar_title Calibrating......"}},
-        {"finish", [&] { hooks.cali_finish_info(nullptr); }, {"progress_bar_title Please press any key to exit !"}},
-        {"conversion", [&] { hooks.convert_progress(0.5f, 1); }, {"outfile2bin_progress 50 1"}},
-        {"download", [&] { hooks.download_progress(0.25f, -1); }, {"bin2fpga_progress 25 -1"}},
+        {"percent", [&] { hooks.cali_percent(40); }, {}, 40, nullptr},
+        {"info", [&] { hooks.cali_info("Step 2"); }, {}, -1, "Step 2"},
+        {"begin", [&] { hooks.cali_begin_info(nullptr); }, {}, -1, "Calibrating......"},
+        {"finish", [&] { hooks.cali_finish_info(nullptr); }, {}, -1, "Please press any key to exit !"},
+        {"conversion", [&] { hooks.convert_progress(0.5f, 1); }, {"outfile2bin_progress 50 1"}, -1, nullptr},
+        {"download", [&] { hooks.download_progress(0.25f, -1); }, {"bin2fpga_progress 25 -1"}, -1, nullptr},
     };
     for (const case_t& c : cases) {
         const size_t m = mark();
         c.call();
         EXPECT_EQ(notes_since(m), c.notes) << c.what;
+        const pui_progress_bar_view_t bar = pui_progress_bar_view();
+        if (c.percent >= 0) {
+            EXPECT_EQ(bar.percent, static_cast<unsigned>(c.percent)) << c.what;
+        }
+        if (c.title != nullptr) {
+            EXPECT_EQ(bar.title, c.title) << c.what;
+        }
     }
 }
 
