@@ -5,6 +5,10 @@
 // for are noted (ui_lib_stand_in.h).
 #pragma once
 
+#include <stdint.h>
+
+#include <string>
+
 // After each key the menus route, and after each percent: a progress bar
 // at 100 % starts its 3-second countdown, unless it runs already.
 void ui_lib_check_progress_bar_done();
@@ -28,8 +32,21 @@ void ui_lib_redraw_wave_windows();
 void ui_lib_update_all_windows();
 // Refreshes the current menu's buttons.
 void ui_lib_update_menu_buttons();
-// Re-reads and redraws the channel bar; noted.
+// A channel's part of the channel bar: "*" for the current channel, its
+// name, ":", its wave, ".", its output, ".", and its load ("50" ohm, "HiZ",
+// or "Var" for any other); empty for a channel above 1.
+std::string ui_lib_get_ch_info_text(uint16_t ch);
+// The bar's middle text by precedence: the time-base calibration, the
+// counter, coupling, wave combine, the channel mode; hidden when none.
+void ui_lib_update_ch_bar_middle_text();
+// The bar's colours (a channel that follows the tracking base channel has
+// grey texts), its channels re-read from the configuration, its middle and
+// channel texts, and its redraw with the lock logo's.
 void ui_lib_update_ch_bar();
+// A touch on a channel's texts: ignored in the counter menus; the current
+// channel's opens the shortcut menu, the other's makes it current; then the
+// key LEDs, and the keypad entry ends.
+void ui_lib_deal_ch_info_touch(uint16_t ch);
 // Redraws the value-edit window (screen 4) and the input field (38).
 void ui_lib_redraw_para_edit_window();
 void ui_lib_redraw_input_window();
