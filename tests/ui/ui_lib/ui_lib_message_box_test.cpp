@@ -8,6 +8,7 @@
 #include "ui/ui_lib/ui_lib_message_box.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,16 +73,20 @@ protected:
     }
     // Runs the Timer's 100 ms passes.
     static void ticks(int n) { timer_run_ticks(n); }
-    // Waits until the dialog is hidden (the timer's message is handled).
-    static bool wait_closed()
+    // Waits until the condition holds (the timer's message was handled).
+    static bool wait_until(const std::function<bool()>& done)
     {
         for (int i = 0; i < 20000; ++i) {
-            if (dialog().empty()) {
+            if (done()) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
+    }
+    static bool wait_closed()
+    {
+        return wait_until([] { return dialog().empty(); });
     }
     static pui_progress_bar_view_t bar()
     {
@@ -90,13 +95,7 @@ protected:
     }
     static bool wait_bar_hidden()
     {
-        for (int i = 0; i < 20000; ++i) {
-            if (!bar().shown) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return wait_until([] { return !bar().shown; });
     }
     static void notice(int kind, int detail1, int detail2)
     {
