@@ -42,14 +42,17 @@ struct key_t {
     int ui_key_id;
 };
 // The keys of the panel, the raw code the scanner gives each and its UI key.
+// The sign comes last: typed before the digits it would make the entry that
+// soft key 1 (a unit key by then) writes a negative frequency, which the
+// front panel answers with a message and its beep.
 const key_t kKeys[] = {
-    {"point", 1, 7},      {"sign", 2, 8},      {"0", 3, 9},        {"1", 4, 10},       {"2", 5, 11},
+    {"point", 1, 7},      {"0", 3, 9},        {"1", 4, 10},       {"2", 5, 11},
     {"3", 6, 12},         {"4", 7, 13},        {"5", 8, 14},       {"6", 9, 15},       {"7", 10, 16},
     {"8", 11, 17},        {"9", 12, 18},       {"knob", 15, 21},   {"left", 39, 39},   {"right", 40, 40},
     {"out2", 42, 42},     {"soft1", 16, 1},    {"soft2", 17, 2},   {"soft3", 18, 3},   {"soft4", 19, 4},
     {"soft5", 20, 5},     {"soft6", 21, 6},    {"mod", 28, 31},    {"sweep", 29, 32},  {"burst", 30, 33},
     {"param", 31, 34},    {"utility", 32, 35}, {"store", 33, 36},  {"waveforms", 34, 37}, {"channel", 35, 38},
-    {"out1", 41, 41},
+    {"out1", 41, 41},     {"sign", 2, 8},
 };
 
 class Vxi11Panel : public vek_test::vxi11_instrument_test<> {

@@ -679,6 +679,13 @@ void ui_lib_deal_function_key(int key) { ui_lib_stand_in_note("deal_function_key
 void ui_lib_update_key_leds() { ui_lib_stand_in_note("update_key_leds"); }
 void ui_lib_update_mode_para_show() { ui_lib_stand_in_note("update_mode_para_show"); }
 void ui_lib_toggle_ch_output(uint16_t ch) { ui_lib_stand_in_note("toggle_ch_output " + std::to_string(ch)); }
+void ui_lib_do_change_ch()
+{
+    ui_lib_stand_in_note("do_change_ch");
+    uint16_t curr = 0;
+    ui_lib_if_get_curr_ch(&curr);
+    ui_lib_set_curr_ch(curr == 0 ? 1 : 0);
+}
 
 int ui_lib_update_input_windows_runs() { return g_runs; }
 int ui_lib_update_function_mode_ui_runs() { return g_mode_refreshes; }

@@ -137,6 +137,9 @@ void ui_lib_deal_function_key(int key);
 void ui_lib_update_key_leds();
 void ui_lib_update_mode_para_show();
 void ui_lib_toggle_ch_output(uint16_t ch);
+// The Channel key's change to the other channel: noted, and the other
+// channel made current (ui_lib_set_curr_ch).
+void ui_lib_do_change_ch();
 
 // For tests: how many times each ran.
 int ui_lib_update_input_windows_runs();

@@ -1,38 +1,184 @@
-// Stand-in: the message boxes and panel texts (ui_lib_message.h).
+// The progress bar and the panel texts (ui_lib_message.h).
 #include "ui/ui_lib/ui_lib_message.h"
 
 #include <atomic>
 #include <string>
 
+#include "cfg/instrument/counter/cfg_frq_counter_msg.h"
+#include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "core/console_line.h"
+#include "core/timer_main.h"
+#include "ui/menus/clock/time_base_cali_menu.h"
+#include "ui/menus/coupling/coupling_menus.h"
+#include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/pui_if/pui_if_wm.h"
+#include "ui/ui_lib/ui_lib_cfg_bridge.h"
+#include "ui/ui_lib/ui_lib_data.h"
+#include "ui/ui_lib/ui_lib_function.h"
+#include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
+#include "ui/ui_lib/ui_lib_ui_msg.h"
 
 namespace {
 
+constexpr int kProgressCloseSeconds = 3;
+constexpr unsigned kChannelBar = 0, kMiddleText = 4, kLockLogo = 36;
+constexpr uint16_t kFirstUnitMenu = 18, kLastUnitMenu = 30, kShortcutMenu = 15, kCounterMenu = 58,
+                   kCounterSetupMenu = 59, kWaveCombineMenu = 66, kModeMenu = 67;
+constexpr GUI_COLOR kBlack = 0, kTrackFollowerText = 0x2F3235;
+// A channel's texts are cut to this many characters.
+constexpr size_t kChTextMax = 10;
+// The auto-close message's payload that ends the bar's countdown.
+constexpr int32_t kProgressBarDone = 1;
+
 std::atomic<int> g_progress_checks{0};
 std::atomic<int> g_panel_rewrites{0};
+std::atomic<int> g_bar_timer{-1};
+// The countdown runs (UI task only).
+bool g_bar_closing = false;
+
+int bar_timer_cb(timer_entry_t*)
+{
+    ui_msg_post_when_registered<ui_lib_message_dialog_timer_to_ui_msg_t>(kProgressBarDone);
+    return 1;
+}
 
 }  // namespace
 
-void ui_lib_check_progress_bar_done() { ++g_progress_checks; }
+void ui_lib_check_progress_bar_done()
+{
+    ++g_progress_checks;
+    if (pui_get_progress_bar_value() >= 100 && !g_bar_closing) {
+        g_bar_closing = true;
+        timer_start(g_bar_timer, kProgressCloseSeconds);
+    }
+}
+
+void ui_lib_progress_bar_timer_done()
+{
+    g_bar_closing = false;
+    if (pui_get_progress_bar_value() >= 100) {
+        ui_lib_close_progress_bar();
+    }
+}
+
+void ui_lib_close_progress_bar()
+{
+    pui_set_progress_bar_value(0);
+    pui_hide_progress_bar();
+}
+
+void ui_lib_progress_bar_timer_register() { g_bar_timer = timer_register(bar_timer_cb); }
+
 void ui_lib_update_para_panel() { ++g_panel_rewrites; }
 
-void ui_lib_show_progress_bar(int title_type) { ui_lib_stand_in_note("show_progress_bar " + std::to_string(title_type)); }
+void ui_lib_show_progress_bar(int title_type) { pui_show_progress_bar(title_type); }
 
 void ui_lib_set_progress_bar_percent(unsigned percent)
 {
-    ui_lib_stand_in_note("progress_bar_percent " + std::to_string(percent > 100 ? 100u : percent));
+    pui_set_progress_bar_value(percent);
+    pui_show_progress_bar_window();
+    pui_paint_progress_bar();
+    ui_lib_check_progress_bar_done();
 }
 
-void ui_lib_set_progress_bar_title(const char* text)
-{
-    ui_lib_stand_in_note(std::string("progress_bar_title ") + (text != nullptr ? text : "(null)"));
-}
+void ui_lib_set_progress_bar_title(const char* text) { pui_set_progress_bar_title(text); }
 
 void ui_lib_redraw_wave_windows() { ui_lib_stand_in_note("redraw_wave_windows"); }
 void ui_lib_update_all_windows() { ui_lib_stand_in_note("update_all_windows"); }
 void ui_lib_update_menu_buttons() { ui_lib_stand_in_note("update_menu_buttons"); }
-void ui_lib_update_ch_bar() { ui_lib_stand_in_note("update_ch_bar"); }
+std::string ui_lib_get_ch_info_text(uint16_t ch)
+{
+    if (ch > 1) {
+        return "";
+    }
+    uint16_t curr = 0;
+    ui_lib_if_get_curr_ch(&curr);
+    auto text = [](const char* s) { return std::string(s != nullptr ? s : "").substr(0, kChTextMax); };
+    std::string load = text(ui_lib_if_get_ch_load_str(ch));
+    if (load != "50\xA6\xB8" && load != "HiZ") {
+        load = "Var";
+    }
+    return (ch == curr ? "*" : "") + text(ui_lib_if_get_ch_name_str(ch)) + ":" + text(ui_lib_if_get_ch_wave_str(ch)) +
+           "." + text(ui_lib_if_get_ch_output_str(ch)) + "." + load;
+}
+
+void ui_lib_update_ch_bar_middle_text()
+{
+    uint16_t menu = 0;
+    ui_lib_if_get_curr_menu_id(&menu);
+    const uint16_t focus = ui_lib_data_instance()->para.focus_id;
+    const bool counter_focus = focus == 59 || focus == 60;
+    std::string text;
+    if (time_base_cali_ui_check_is_active()) {
+        text = "Time Base Calibration";
+    } else if (ui_lib_check_counter_active() || (counter_focus && menu >= kFirstUnitMenu && menu <= kLastUnitMenu)) {
+        text = cfg_if_get_frq_counter_switch() == 1 ? "Counter:ON" : "Counter:OFF";
+    } else if (coupling_ui_check_is_active()) {
+        text = "Coupling";
+    } else if (menu == kWaveCombineMenu) {
+        text = "Wave Combine";
+    } else if (menu == kModeMenu) {
+        const int mode = cfg_if_get_channel_mode();
+        text = mode == 1 ? "Mode: PHASE-LOCKED" : mode == 0 ? "Mode: INDEPENDENT" : "";
+    } else {
+        pui_hide_wm(pui_get_child_wm_hwnd(kMiddleText));
+        return;
+    }
+    pui_set_child_wm_str(kMiddleText, text.c_str());
+    pui_show_wm(pui_get_child_wm_hwnd(kMiddleText));
+}
+
+void ui_lib_update_ch_bar()
+{
+    // The texts of the channel that follows the tracking base channel are
+    // grey; all others are black.
+    const bool tracking = track_ui_check_track_is_on() == 1;
+    const int base = cfg_if_get_coupling_basic_ch();
+    for (uint16_t ch = 0; ch < 2; ++ch) {
+        const GUI_COLOR color = tracking && ch != base ? kTrackFollowerText : kBlack;
+        pui_set_child_wm_text_color(ch, color);
+        pui_set_child_wm_text_color(ch + 2u, color);
+    }
+    ui_lib_update_curr_ch_from_cfg();
+    for (uint16_t ch = 0; ch < 2; ++ch) {
+        ui_lib_update_ch_wave_from_cfg(ch);
+        ui_lib_update_ch_output_from_cfg(ch);
+        ui_lib_update_ch_function_mode_from_cfg(ch);
+        ui_lib_update_ch_load_from_cfg(ch);
+    }
+    ui_lib_update_ch_bar_middle_text();
+    for (uint16_t ch = 0; ch < 2; ++ch) {
+        if (pui_set_child_wm_str(ch, ui_lib_get_ch_info_text(ch).c_str()) != 1) {
+            console_line("[ERROR][UI]can't set ch%d name info text!\n", ch + 1);
+        }
+        const char* mode = ui_lib_if_get_ch_mode_str(ch);
+        if (mode != nullptr && pui_set_child_wm_str(ch + 2u, mode) != 1) {
+            console_line("[ERROR][UI]can't set ch%d mode info text!\n", ch + 1);
+        }
+    }
+    pui_display_wm(pui_get_func_wm_hwnd(kChannelBar));
+    pui_display_wm(pui_get_func_wm_hwnd(kLockLogo));
+}
+
+void ui_lib_deal_ch_info_touch(uint16_t ch)
+{
+    uint16_t menu = 0;
+    ui_lib_if_get_curr_menu_id(&menu);
+    if (menu == kCounterMenu || menu == kCounterSetupMenu || ch > 1) {
+        return;
+    }
+    uint16_t curr = 0;
+    ui_lib_if_get_curr_ch(&curr);
+    if (ch == curr) {
+        ui_lib_if_switch_menu(kShortcutMenu);
+    } else {
+        ui_lib_exit_all_screens();
+        ui_lib_do_change_ch();
+    }
+    ui_lib_update_key_leds();
+    ui_lib_if_clear_num_input();
+}
 void ui_lib_redraw_para_edit_window() { pui_display_wm(pui_get_func_wm_hwnd(4)); }
 void ui_lib_redraw_input_window() { pui_display_wm(pui_get_func_wm_hwnd(38)); }
 void ui_lib_show_center_panel() { pui_show_wm(pui_get_func_wm_hwnd(37)); }

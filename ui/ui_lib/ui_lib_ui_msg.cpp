@@ -258,9 +258,14 @@ ui_lib_message_dialog_timer_to_ui_msg_t::ui_lib_message_dialog_timer_to_ui_msg_t
 int ui_lib_message_dialog_timer_to_ui_msg_t::deal_message(message_envelope_t* envelope)
 {
     int32_t value = -1;
-    if (ui_msg_read_payload(envelope, &value) && value == 0) {
+    if (!ui_msg_read_payload(envelope, &value)) {
+        return 0;
+    }
+    if (value == 0) {
         ui_lib_set_message_box_flag(0);
         pui_close_message_dialog();
+    } else if (value == 1) {
+        ui_lib_progress_bar_timer_done();  // the progress bar's countdown
     }
     return 0;
 }

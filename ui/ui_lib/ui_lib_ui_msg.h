@@ -47,7 +47,8 @@ int ui_lib_cali_finish_info(const char* unused);
 // bars, progress percent, window update, LAN refresh.
 void ui_lib_register_ui_messages(message_receive_t& receiver);
 
-// The two messages the Timer task posts (4 bytes of 0), for its callbacks.
+// The two messages the Timer task posts (4 bytes of 0), for its callbacks;
+// the dialog's carries 1 when the progress bar's countdown ended.
 class ui_lib_message_dialog_timer_to_ui_msg_t : public ui_msg_class_t<ui_lib_message_dialog_timer_to_ui_msg_t> {
     friend class ui_msg_class_t<ui_lib_message_dialog_timer_to_ui_msg_t>;
     ui_lib_message_dialog_timer_to_ui_msg_t();

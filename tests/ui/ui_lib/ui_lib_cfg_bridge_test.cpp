@@ -31,6 +31,8 @@
 #include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_cfg_requests.h"
 #include "tests/ui/ui_over_config.h"
+#include "ui/pui_if/pui_if_widget_message_dialog.h"
+#include "ui/ui_lib/ui_lib_message_box.h"
 #include "ui/ui_lib/ui_lib_para_setter.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
@@ -40,6 +42,8 @@ namespace {
 void in_ui(const std::function<void()>& job) { vek_test::run_in_module(MOD_ID_UI, job); }
 
 using ui_test::set_requests;
+
+using ui_test::take_dialog;
 
 // The stand-ins' notes since a mark.
 struct notes_since {
@@ -154,7 +158,11 @@ void context(int ch, int wave, int run, int mod_type)
 
 class UiLibCfgBridge : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ui_test::start_ui_over_config(); }
+    static void SetUpTestSuite()
+    {
+        ui_test::start_ui_over_config();
+        in_ui(ui_if_task_ui_init);  // the screens, the message dialog among them
+    }
     void SetUp() override { make_current(0); }
 };
 
@@ -410,52 +418,52 @@ TEST_F(UiLibCfgBridge, SetsReachTheFpgaOfTheCurrentChannel)
     }
 }
 
-// A clamp: one request, the group's message with its texts, and the panel
-// text of what the configuration kept; the same value again sends nothing
+// A clamp: one request and the beep of the group's message, its lines with
+// the value, and the panel text of what the configuration kept; the same value again sends nothing
 // and shows nothing.
 struct clamp_case {
     uint16_t id;
     int wave;
     int run;
     double value;
-    std::string message;  // the noted message
+    std::string line1;  // line 1 of the group's message, before the value
 };
 
 TEST_F(UiLibCfgBridge, ClampedValuesShowTheirGroupsMessageAndTheKeptValue)
 {
     const clamp_case cases[] = {
-        {1, CFG_WAVE_SINE, RUN_NONE, 1e12, "show_basic_wave_value_message 1 2 48"},
-        {1, CFG_WAVE_SINE, RUN_NONE, 1e-9, "show_basic_wave_value_message 1 3 48"},
-        {3, CFG_WAVE_SINE, RUN_NONE, 1000, "show_basic_wave_value_message 3 6 48"},
-        {7, CFG_WAVE_SINE, RUN_NONE, -1000, "show_basic_wave_value_message 7 17 48"},
-        {20, CFG_WAVE_DC, RUN_NONE, 1000, "show_basic_wave_value_message 20 8 48"},
-        {10, CFG_WAVE_SQUARE, RUN_NONE, 100, "show_basic_wave_value_message 10 20 48"},
-        {44, CFG_WAVE_SINE, RUN_SWEEP, 1e6, "show_sweep_value_message 44 8 10"},
-        {48, CFG_WAVE_SINE, RUN_SWEEP, 1e12, "show_sweep_value_message 48 0 10"},
-        {50, CFG_WAVE_SINE, RUN_BURST, 1e-12, "show_burst_value_message 50 5 8"},
-        {60, CFG_WAVE_SINE, RUN_NONE, 10, "show_frq_counter_value_message 60 2 20"},
-        {60, CFG_WAVE_SINE, RUN_NONE, -10, "show_frq_counter_value_message 60 3 20"},
+        {1, CFG_WAVE_SINE, RUN_NONE, 1e12, "Frequency max: "},
+        {1, CFG_WAVE_SINE, RUN_NONE, 1e-9, "Frequency min: "},
+        {3, CFG_WAVE_SINE, RUN_NONE, 1000, "Amplitude max: "},
+        {7, CFG_WAVE_SINE, RUN_NONE, -1000, "Offset min: "},
+        {20, CFG_WAVE_DC, RUN_NONE, 1000, "DC offset max: "},
+        {10, CFG_WAVE_SQUARE, RUN_NONE, 100, "Duty max: "},
+        {44, CFG_WAVE_SINE, RUN_SWEEP, 1e6, "Sweep time max: "},
+        {48, CFG_WAVE_SINE, RUN_SWEEP, 1e12, "Start freq max: "},
+        {50, CFG_WAVE_SINE, RUN_BURST, 1e-12, "Burst period min: "},
+        {60, CFG_WAVE_SINE, RUN_NONE, 10, "Trig level max: "},
+        {60, CFG_WAVE_SINE, RUN_NONE, -10, "Trig level min: "},
     };
     for (const clamp_case& c : cases) {
         context(0, c.wave, c.run, 0);
         sim_fpga().clear_logs();
-        notes_since notes;
-        EXPECT_EQ(bridge_set(c.id, c.value), 1) << c.message;
-        EXPECT_EQ(set_requests(), 1) << c.message;
-        EXPECT_EQ(notes.get("show_"), std::vector<std::string>{c.message});
+        EXPECT_EQ(bridge_set(c.id, c.value), 1) << c.line1;
+        EXPECT_EQ(set_requests(), 2) << "the value and the dialog's beep: " << c.line1;
+        const std::vector<std::string> shown = take_dialog();
         const read_t kept = bridge_get(c.id);
         ASSERT_EQ(kept.ok, 1);
-        EXPECT_NE(kept.value, c.value) << c.message;
+        EXPECT_NE(kept.value, c.value) << c.line1;
         const std::string text = panel_text(c.id);
-        EXPECT_EQ(text, text_of(c.id, kept.value)) << c.message;
-        EXPECT_NE(text, text_of(c.id, c.value)) << c.message;
+        EXPECT_EQ(text, text_of(c.id, kept.value)) << c.line1;
+        EXPECT_NE(text, text_of(c.id, c.value)) << c.line1;
+        // The group's empty entry below: the value goes to line 1 only.
+        EXPECT_EQ(shown, (std::vector<std::string>{c.line1 + text, ""}));
 
         // The value just shown, entered again.
         sim_fpga().clear_logs();
-        notes_since again;
-        EXPECT_EQ(bridge_set(c.id, kept.value), 1) << c.message;
-        EXPECT_EQ(set_requests(), 0) << c.message;
-        EXPECT_TRUE(again.get("show_").empty()) << c.message;
+        EXPECT_EQ(bridge_set(c.id, kept.value), 1) << c.line1;
+        EXPECT_EQ(set_requests(), 0) << c.line1;
+        EXPECT_TRUE(take_dialog().empty()) << c.line1;
     }
     context(0, CFG_WAVE_SINE, RUN_NONE, 0);
 }
@@ -467,19 +475,18 @@ TEST_F(UiLibCfgBridge, CouplingClampsAnswerZeroForTheDeviations)
         uint16_t id;
         double value;
         int answer;
-        const char* message;
+        const char* line1;
     };
     const coupling_case cases[] = {
-        {99, 1e9, 1, "show_frq_counter_value_message 99 4 20"},
-        {102, 1e12, 0, "show_frq_counter_value_message 102 10 20"},
-        {104, 1e6, 0, "show_frq_counter_value_message 104 14 20"},
+        {99, 1e9, 1, "Freq ratio max: "},
+        {102, 1e12, 0, "Freq dev max: "},
+        {104, 1e6, 0, "Phase dev max: "},
     };
     for (const coupling_case& c : cases) {
-        notes_since notes;
         int answer = -1;
         in_ui([&] { answer = ui_lib_set_para_value_to_cfg(0, c.id, c.value, UI_UNIT_BASE); });
         EXPECT_EQ(answer, c.answer) << c.id;
-        EXPECT_EQ(notes.get("show_"), std::vector<std::string>{c.message});
+        EXPECT_EQ(take_dialog(), (std::vector<std::string>{c.line1 + panel_text(c.id), ""}));
         const read_t kept = bridge_get(c.id);
         sim_fpga().clear_logs();
         in_ui([&] { answer = ui_lib_set_para_value_to_cfg(0, c.id, kept.value, UI_UNIT_BASE); });
@@ -498,11 +505,9 @@ TEST_F(UiLibCfgBridge, PskKeyFrequencyIsAlwaysSent)
     sim_fpga().clear_logs();
     EXPECT_EQ(bridge_set(37, now.value), 1);
     EXPECT_EQ(set_requests(), 1);
-    for (const auto& c : {std::make_pair(1e12, "show_mod_value_message 37 24 26"),
-                          std::make_pair(1e-12, "show_mod_value_message 37 25 26")}) {
-        notes_since notes;
+    for (const auto& c : {std::make_pair(1e12, "PSK key freq max: "), std::make_pair(1e-12, "PSK key freq min: ")}) {
         EXPECT_EQ(bridge_set(37, c.first), 1);
-        EXPECT_EQ(notes.get("show_"), std::vector<std::string>{c.second});
+        EXPECT_EQ(take_dialog(), (std::vector<std::string>{c.second + panel_text(37), ""}));
     }
     context(0, CFG_WAVE_SINE, RUN_NONE, 0);
 }
@@ -551,27 +556,26 @@ TEST_F(UiLibCfgBridge, LoadAnswersAndTheAmplitudeRowAtHighImpedance)
     struct load_case {
         double ohms;
         int kept;
-        std::vector<std::string> messages;
+        std::string line1;  // empty: no message
+        bool value;         // the value follows line 1
         int type;
     };
     const load_case cases[] = {
-        {2000000, 1000000, {"show_utility_message 25 30"}, 1},
-        {5e9, 1000000, {"show_utility_message 25 30"}, 1},  // beyond int: still too large, not negative
-        {200000, 100000, {"show_frq_counter_value_message 105 18 20"}, 2},
-        {10, 50, {"show_frq_counter_value_message 105 19 20"}, 0},
-        {75, 75, {}, 2},
+        {2000000, 1000000, "Load above 1M\xA6\xB8: set to HighZ", false, 1},
+        {5e9, 1000000, "Load above 1M\xA6\xB8: set to HighZ", false, 1},  // beyond int: still too large
+        {200000, 100000, "Load max 100k\xA6\xB8, set: ", true, 2},
+        {10, 50, "Load min 50\xA6\xB8, set: ", true, 0},
+        {75, 75, "", false, 2},
     };
     for (const load_case& c : cases) {
-        notes_since notes;
         EXPECT_EQ(bridge_set(105, c.ohms), 1) << c.ohms;
         EXPECT_EQ(cfg_if_get_input_load(0), c.kept) << c.ohms;
-        std::vector<std::string> shown;
-        for (const std::string& n : notes.get()) {
-            if (n.rfind("show_", 0) == 0) {
-                shown.push_back(n);
-            }
+        const std::vector<std::string> shown = take_dialog();
+        if (c.line1.empty()) {
+            EXPECT_TRUE(shown.empty()) << c.ohms;
+        } else {
+            EXPECT_EQ(shown, (std::vector<std::string>{c.line1 + (c.value ? panel_text(105) : ""), ""})) << c.ohms;
         }
-        EXPECT_EQ(shown, c.messages) << c.ohms;
         uint16_t type = 9;
         in_ui([&] {
             EXPECT_EQ(ui_lib_update_ch_load_from_cfg(0), 1);
@@ -808,10 +812,9 @@ TEST_F(UiLibCfgBridge, RefusedSetsShowNothing)
         context(0, CFG_WAVE_SINE, c.run, 0);
         const std::string before = panel_text(c.id);
         sim_fpga().clear_logs();
-        notes_since notes;
         EXPECT_EQ(bridge_set(c.id, c.value), 1) << c.id;
         EXPECT_EQ(set_requests(), 1) << c.id;
-        EXPECT_TRUE(notes.get("show_").empty()) << c.id;
+        EXPECT_TRUE(take_dialog().empty()) << c.id;
         EXPECT_EQ(panel_text(c.id), before) << c.id;
     }
 }
@@ -851,13 +854,13 @@ TEST_F(UiLibCfgBridge, ACycleCountBeyondIntIsClampedAtItsLargest)
 {
     context(0, CFG_WAVE_SINE, RUN_BURST, 0);
     ASSERT_EQ(bridge_set(51, 1e8), 1);
+    take_dialog();
     const int largest = cfg_if_get_burst_cycles(0);
     ASSERT_GT(largest, 1);
     ASSERT_EQ(bridge_set(51, 2), 1);
-    notes_since notes;
     EXPECT_EQ(bridge_set(51, 1e12), 1);
     EXPECT_EQ(cfg_if_get_burst_cycles(0), largest);
-    EXPECT_EQ(notes.get("show_"), std::vector<std::string>{"show_burst_value_message 51 2 8"});
+    EXPECT_EQ(take_dialog(), (std::vector<std::string>{"Cycles max: " + panel_text(51), ""}));
     context(0, CFG_WAVE_SINE, RUN_NONE, 0);
 }
 

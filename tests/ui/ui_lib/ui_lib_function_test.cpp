@@ -206,7 +206,7 @@ TEST_F(UiLibFunction, ATouchOnAParameterFocusesItOrActs)
         std::vector<std::string> notes;
     };
     const case_t cases[] = {
-        {2, 106, 1, {"toggle_ch_output 0", "update_ch_bar"}},
+        {2, 106, 1, {"toggle_ch_output 0"}},  // then the channel bar's refresh, which notes nothing
         {2, 54, 1, {"burst_ui_switch_polarity"}},
         {44, 3, 1, {}},
         {2, 3, 3, {}},

@@ -133,18 +133,6 @@ std::string row_text(const para_t& p)
 
 using ui_test::set_requests;
 
-std::vector<std::string> value_messages_since(size_t mark)
-{
-    std::vector<std::string> out;
-    const std::vector<std::string> all = ui_lib_stand_in_notes();
-    for (size_t i = mark; i < all.size(); ++i) {
-        if (all[i].rfind("show_", 0) == 0) {
-            out.push_back(all[i]);
-        }
-    }
-    return out;
-}
-
 class UiLibKnob : public ::testing::Test {
 protected:
     // The UI module as the UI task's start leaves it: the parameter table,
@@ -237,15 +225,15 @@ TEST_F(UiLibKnob, AClampedTurnShowsItsMessageAndTheKeptValue)
         double value;  // set first; the configuration clamps it to its limit
         std::vector<int> arrows;
         int key;
-        std::string message;
+        std::string message;  // line 1 of the dialog, before the kept value
     };
     const clamp_case cases[] = {
-        {"frequency at its maximum, up", &kFrequency, 1e12, {}, kUp, "show_basic_wave_value_message 1 2 48"},
+        {"frequency at its maximum, up", &kFrequency, 1e12, {}, kUp, "Frequency max: "},
         {"frequency at its minimum, down on a decimal", &kFrequency, 1e-12, {kRight}, kDown,
-         "show_basic_wave_value_message 1 3 48"},
-        {"amplitude at its maximum, up", &kAmplitude, 1000, {}, kUp, "show_basic_wave_value_message 3 6 48"},
+         "Frequency min: "},
+        {"amplitude at its maximum, up", &kAmplitude, 1000, {}, kUp, "Amplitude max: "},
         {"pulse width at its maximum for the period, up", &kPulseWidth, 1, {}, kUp,
-         "show_basic_wave_value_message 12 24 48"},
+         "Pulse width max: "},
     };
     for (int ch : {0, 1}) {
         for (const clamp_case& c : cases) {
@@ -259,10 +247,9 @@ TEST_F(UiLibKnob, AClampedTurnShowsItsMessageAndTheKeptValue)
                 press(key);
             }
             sim_fpga().clear_logs();
-            const size_t mark = ui_lib_stand_in_notes().size();
             press(c.key);
-            EXPECT_EQ(set_requests(), 1);
-            EXPECT_EQ(value_messages_since(mark), std::vector<std::string>{c.message});
+            EXPECT_EQ(set_requests(), 2) << "the value and the dialog's beep";
+            EXPECT_EQ(ui_test::take_dialog(), (std::vector<std::string>{c.message + limit_text, ""}));
             EXPECT_EQ(held(p, ch), limit);
             EXPECT_EQ(shown().text, limit_text);
             EXPECT_EQ(row_text(p), limit_text);

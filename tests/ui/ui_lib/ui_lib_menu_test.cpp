@@ -3,6 +3,7 @@
 // and callbacks, each channel's current and last menu with the message
 // dialog's rule, the return to the last menu, the Store/Recall LED, and
 // the first synchronisation's end state from the configuration.
+#include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ size_t first_of(const std::vector<std::string>& notes, const std::string& what)
 
 // Registering runs on_enter once at once; a switch runs on_enter before the
 // menu is current and on_refresh after, then the windows around the bar,
-// the channel bar last but for the switch hook; the menu's window comes on
+// the channel bar, then the switch hook; the menu's window comes on
 // top with the focus, so keys reach it alone. Switching to the menu that is
 // current runs it all again. A menu of 98 or more runs no callbacks and
 // stays out, the windows are refreshed all the same.
@@ -129,10 +130,9 @@ TEST_F(UiLibMenu, ASwitchRunsTheCallbacksAndStepsInItsOrder)
     g_calls.clear();
     const std::vector<std::string> notes = notes_of([] { EXPECT_EQ(ui_lib_if_switch_menu(3), 1); });
     EXPECT_EQ(g_calls, (std::vector<std::string>{"enter 3 in 2", "refresh in 3"}));
-    ASSERT_LT(first_of(notes, "update_ch_bar"), notes.size()) << testing::PrintToString(notes);
+    ASSERT_LT(first_of(notes, "update_mode_para_show"), notes.size()) << testing::PrintToString(notes);
     EXPECT_LT(first_of(notes, "on_enter"), first_of(notes, "on_refresh"));
     EXPECT_LT(first_of(notes, "on_refresh"), first_of(notes, "update_mode_para_show"));
-    EXPECT_LT(first_of(notes, "update_mode_para_show"), first_of(notes, "update_ch_bar"));
     EXPECT_EQ(count_of(notes, "update_mode_para_show"), 2u) << "by the switch and by its hook";
     in_ui([] {
         EXPECT_EQ(ui_if_get_focus_wm(), pui_get_menu_hwnd_by_id(3));
@@ -147,7 +147,7 @@ TEST_F(UiLibMenu, ASwitchRunsTheCallbacksAndStepsInItsOrder)
     g_calls.clear();
     const std::vector<std::string> beyond = notes_of([] { EXPECT_EQ(ui_lib_if_switch_menu(98), 1); });
     EXPECT_TRUE(g_calls.empty());
-    EXPECT_EQ(count_of(beyond, "update_ch_bar"), 1u);
+    EXPECT_EQ(count_of(beyond, "update_mode_para_show"), 2u) << "the windows all the same";
     in_ui([] {
         EXPECT_EQ(menus_of(0), (menus_t{3, 2}));
         ui_lib_if_store_menu_ops(3, ui_lib_menu_ops_t());
@@ -184,7 +184,9 @@ TEST_F(UiLibMenu, EachChannelKeepsItsCurrentAndLastMenu)
     };
     for (const step_t& s : steps) {
         in_ui([&] {
-            ASSERT_EQ(ui_lib_if_set_curr_ch(s.ch), 1);
+            // The configuration's channel too: the channel bar, redrawn by
+            // each switch, reads the channel from it.
+            ASSERT_EQ(ui_lib_set_curr_ch(s.ch), 1);
             if (s.menu < 0) {
                 EXPECT_EQ(ui_lib_if_rebound_last_menu(), 1);
             } else {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/plat.h"
+#include "tests/ui/ui_cfg_requests.h"
 #include "tests/ui/ui_module.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_wm.h"
@@ -83,11 +84,6 @@ protected:
     }
 };
 
-bool has(const std::vector<std::string>& notes, const std::string& note)
-{
-    return std::find(notes.begin(), notes.end(), note) != notes.end();
-}
-
 // The keys pick a cell (rows of 13 that wrap, the knob one by one around
 // the alphabet), type, move the cursor and delete.
 TEST_F(UiLibSoftKeyboard, KeysEditTheNameAtTheCursor)
@@ -133,7 +129,7 @@ TEST_F(UiLibSoftKeyboard, ANameHoldsFourteenCharactersAndOtherMenusKeepTheirKeys
     const ui_test::seen_t seen = keys("ABCDEFGHIJKLM", 13, 0, "12", &s);
     EXPECT_EQ(s.text, "ABCDEFGHIJKLM1");
     EXPECT_EQ(s.cursor, 14);
-    EXPECT_EQ(std::count(seen.notes.begin(), seen.notes.end(), "show_store_recall_message 9 17"), 1);
+    EXPECT_EQ(ui_test::take_dialog(), (std::vector<std::string>{"File name too long (max 14).", ""}));
     vek_test::run_in_module(MOD_ID_UI, [] {
         ui_lib_soft_keyboard_store_text("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         EXPECT_STREQ(ui_lib_soft_keyboard_get_text(), "ABCDEFGHIJKLMNO");  // at most 15 kept
@@ -144,7 +140,7 @@ TEST_F(UiLibSoftKeyboard, ANameHoldsFourteenCharactersAndOtherMenusKeepTheirKeys
         EXPECT_EQ(ui_lib_soft_keyboard_deal_arrow_key(39), 1);
         EXPECT_STREQ(ui_lib_soft_keyboard_get_text(), "AB");
     });
-    EXPECT_FALSE(has(other.notes, "show_store_recall_message 9 17"));
+    EXPECT_TRUE(ui_test::take_dialog().empty());
 }
 
 // Save writes the current settings as <local store>/<name>.xml, puts the
@@ -170,9 +166,10 @@ TEST_F(UiLibSoftKeyboard, SaveWritesTheSettingsFileUnderTheName)
         EXPECT_TRUE(ui_test::shown(pui_get_func_wm_hwnd(16)));
         EXPECT_TRUE(ui_test::shown(pui_get_func_wm_hwnd(17)));
     });
-    const std::vector<std::string> notes = ui_lib_stand_in_notes();
-    EXPECT_TRUE(has(notes, "show_store_recall_message 6 17"));
-    EXPECT_EQ(menu_after, 43) << "the browser's menu";
+    EXPECT_EQ(menu_after, 95) << "the message dialog";
+    EXPECT_EQ(ui_test::take_dialog(), (std::vector<std::string>{"Settings saved.", ""}));
+    vek_test::run_in_module(MOD_ID_UI, [&] { ui_lib_if_get_curr_menu_id(&menu_after); });
+    EXPECT_EQ(menu_after, 43) << "the browser's menu, once the message closed";
     ::unlink(file.c_str());
 
     const ui_test::seen_t empty = ui_test::run_in_ui(kMenu, 0, [] {

@@ -3,7 +3,8 @@
 // progress code asks of the progress bar and the message boxes, the window
 // update's lines and refreshes, the USB-stick notices' message boxes, the
 // LAN page's refresh and the configuration's notices. What the handlers ask of
-// parts not built yet is read from their stand-ins' notes.
+// parts not built yet is read from their stand-ins' notes, the message boxes
+// from the lines the dialog shows.
 #include "ui/ui_lib/ui_lib_ui_msg.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "remote/scpi_lib.h"
 #include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_task_without_screen.h"
+#include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_menu.h"
@@ -50,12 +52,33 @@ protected:
     // screen-saver wake.
     static void handled() { ASSERT_EQ(ui_long_key_message_send(0), 0); }
 
-    // The stand-ins' notes since the mark, once the posts are handled.
+    // The stand-ins' notes since the mark, once the posts are handled; the
+    // menu changes of the message dialog are left out (its timer closes it
+    // at its own time).
     static std::vector<std::string> notes_since(size_t mark)
     {
         handled();
         const std::vector<std::string> all = ui_lib_stand_in_notes();
-        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(mark, all.size())), all.end());
+        std::vector<std::string> out;
+        for (size_t i = std::min(mark, all.size()); i < all.size(); ++i) {
+            if (all[i].rfind("set_curr_menu_id ", 0) != 0) {
+                out.push_back(all[i]);
+            }
+        }
+        return out;
+    }
+    // What the message dialog shows once the posts are handled (none while
+    // it is hidden).
+    static std::vector<std::string> dialog()
+    {
+        handled();
+        return pui_message_dialog_lines();
+    }
+    // Closes the dialog as its timer does.
+    static void close_dialog()
+    {
+        ASSERT_EQ(ui_msg_post_when_registered<ui_lib_message_dialog_timer_to_ui_msg_t>(int32_t{0}), 0);
+        ASSERT_TRUE(dialog().empty());
     }
     static size_t mark() { return ui_lib_stand_in_notes().size(); }
 
@@ -76,30 +99,43 @@ TEST_F(UiLibUiMsg, EachProgressCodeReachesTheBarAndTheBoxItAsksFor)
         int code;
         std::vector<std::string> notes;
         bool failed_line;
+        std::vector<std::string> box;  // the dialog's lines; none: no box
+        int percent;                   // the bar's; -1: not asked for
+        const char* title;             // the bar's title when it is shown anew
     };
     const std::vector<std::string> finished = {"number_format_ui_update_from_cfg", "update_all_windows", "update_counter_window"};
-    const std::vector<std::string> start = {"show_progress_bar 0", "progress_bar_percent 0"};
-    const std::vector<std::string> done = {"progress_bar_percent 100", "show_store_recall_message 1 2"};
-    const std::vector<std::string> failed = {"progress_bar_percent 100", "show_store_recall_message 3 17"};
+    const std::vector<std::string> done = {"Operation finished.", "Please restart the instrument."};
+    const std::vector<std::string> failed = {"Update failed!", ""};
+    const char* const kStart = "Updating firmware...";
     const case_t cases[] = {
-        {0.5f, 0, {"progress_bar_percent 50"}, false},
-        {0.255f, 1, {"progress_bar_percent 25"}, false},
-        {0.0f, 1, start, false},
-        {1.0f, 1, done, false},
+        {0.5f, 0, {}, false, {}, 50, nullptr},
+        {0.255f, 1, {}, false, {}, 25, nullptr},
+        {0.0f, 1, {}, false, {}, 0, kStart},
+        {1.0f, 1, {}, false, done, 100, nullptr},
         // Fractions outside 0 to 1 take the nearer end.
-        {-0.5f, 0, start, false},
-        {1.7f, 0, done, false},
-        {0.2f, 7, failed, true},
-        {0.2f, -1, failed, true},
-        {0.3f, 1000, finished, false},
+        {-0.5f, 0, {}, false, {}, 0, kStart},
+        {1.7f, 0, {}, false, done, 100, nullptr},
+        {0.2f, 7, {}, true, failed, 100, nullptr},
+        {0.2f, -1, {}, true, failed, 100, nullptr},
+        {0.3f, 1000, finished, false, {}, -1, nullptr},
     };
     for (const case_t& c : cases) {
+        close_dialog();
         const size_t m = mark();
         testing::internal::CaptureStdout();
         update_ui_msg_send(c.fraction, c.code);
         const std::vector<std::string> notes = notes_since(m);
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(notes, c.notes) << c.fraction << " " << c.code;
+        EXPECT_EQ(dialog(), c.box) << c.fraction << " " << c.code;
+        const pui_progress_bar_view_t bar = pui_progress_bar_view();
+        if (c.percent >= 0) {
+            EXPECT_TRUE(bar.shown) << c.fraction << " " << c.code;
+            EXPECT_EQ(bar.percent, static_cast<unsigned>(c.percent)) << c.fraction << " " << c.code;
+        }
+        if (c.title != nullptr) {
+            EXPECT_EQ(bar.title, c.title) << c.fraction << " " << c.code;
+        }
         EXPECT_EQ(printed.find("++++++++++++UPDATE_FAIL+++++++++++") != std::string::npos, c.failed_line)
             << c.fraction << " " << c.code;
     }
@@ -109,13 +145,14 @@ TEST_F(UiLibUiMsg, CalibrationPercentsShowTheBarWithTheirTitles)
 {
     struct case_t {
         unsigned percent;
-        std::vector<std::string> notes;
+        unsigned shown;
+        const char* title;  // null: the title it had
     };
     const case_t cases[] = {
-        {0, {"show_progress_bar 2", "progress_bar_percent 0"}},
-        {40, {"progress_bar_percent 40"}},
-        {100, {"show_progress_bar 3", "progress_bar_percent 100"}},
-        {250, {"progress_bar_percent 100"}},
+        {0, 0, "Working..."},
+        {40, 40, nullptr},
+        {100, 100, "Finished."},
+        {250, 100, nullptr},
     };
     for (const case_t& c : cases) {
         const size_t m = mark();
@@ -123,14 +160,20 @@ TEST_F(UiLibUiMsg, CalibrationPercentsShowTheBarWithTheirTitles)
         EXPECT_EQ(ui_lib_if_do_update_ui_progress_bar_percent(c.percent), 1);
         const std::vector<std::string> notes = notes_since(m);
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(notes, c.notes) << c.percent;
+        EXPECT_TRUE(notes.empty()) << c.percent;
+        const pui_progress_bar_view_t bar = pui_progress_bar_view();
+        EXPECT_TRUE(bar.shown) << c.percent;
+        EXPECT_EQ(bar.percent, c.shown) << c.percent;
+        if (c.title != nullptr) {
+            EXPECT_EQ(bar.title, c.title) << c.percent;
+        }
         EXPECT_NE(printed.find("ui_lib_if_do_update_ui_progress_bar_percent()percent=" + std::to_string(c.percent)),
                   std::string::npos);
     }
     static const char kTitle[] = "Calibrating......";
-    const size_t m = mark();
     EXPECT_EQ(ui_progress_bar_info_msg_send_text(kTitle), 1);
-    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"progress_bar_title Calibrating......"}));
+    handled();
+    EXPECT_EQ(pui_progress_bar_view().title, kTitle);
 }
 
 // The UI hands its progress callbacks over at start-up; the Config task
@@ -149,19 +192,28 @@ TEST_F(UiLibUiMsg, TheProgressCallbacksHandedOverAtStartUpReachTheUi)
         const char* what;
         std::function<void()> call;
         std::vector<std::string> notes;
+        int percent;        // the bar's; -1: not asked for
+        const char* title;  // the bar's; null: not asked for
     };
     const case_t cases[] = {
-        {"percent", [&] { hooks.cali_percent(40); }, {"progress_bar_percent 40"}},
-        {"info", [&] { hooks.cali_info("Step 2"); }, {"progress_bar_title Step 2"}},
-        {"begin", [&] { hooks.cali_begin_info(nullptr); }, {"progress_bar_title Calibrating......"}},
-        {"finish", [&] { hooks.cali_finish_info(nullptr); }, {"progress_bar_title Please press any key to exit !"}},
-        {"conversion", [&] { hooks.convert_progress(0.5f, 1); }, {"outfile2bin_progress 50 1"}},
-        {"download", [&] { hooks.download_progress(0.25f, -1); }, {"bin2fpga_progress 25 -1"}},
+        {"percent", [&] { hooks.cali_percent(40); }, {}, 40, nullptr},
+        {"info", [&] { hooks.cali_info("Step 2"); }, {}, -1, "Step 2"},
+        {"begin", [&] { hooks.cali_begin_info(nullptr); }, {}, -1, "Calibrating......"},
+        {"finish", [&] { hooks.cali_finish_info(nullptr); }, {}, -1, "Please press any key to exit !"},
+        {"conversion", [&] { hooks.convert_progress(0.5f, 1); }, {"outfile2bin_progress 50 1"}, -1, nullptr},
+        {"download", [&] { hooks.download_progress(0.25f, -1); }, {"bin2fpga_progress 25 -1"}, -1, nullptr},
     };
     for (const case_t& c : cases) {
         const size_t m = mark();
         c.call();
         EXPECT_EQ(notes_since(m), c.notes) << c.what;
+        const pui_progress_bar_view_t bar = pui_progress_bar_view();
+        if (c.percent >= 0) {
+            EXPECT_EQ(bar.percent, static_cast<unsigned>(c.percent)) << c.what;
+        }
+        if (c.title != nullptr) {
+            EXPECT_EQ(bar.title, c.title) << c.what;
+        }
     }
 }
 
@@ -217,23 +269,28 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
 // The report at start asks for no message box, later ones for theirs.
 TEST_F(UiLibUiMsg, StickNoticesAskForTheirBoxesAfterTheFirst)
 {
+    close_dialog();
     size_t m = mark();
     ui_usb_alert(UI_USB_KIND_STICK, 0);
     EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init"}));
 
+    EXPECT_TRUE(dialog().empty());
+
     m = mark();
     ui_usb_alert(UI_USB_KIND_STICK, 1);
-    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 1", "file_browser_update_drives",
-                                                        "show_utility_message 2 30"}));
+    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 1", "file_browser_update_drives"}));
+    EXPECT_EQ(dialog(), (std::vector<std::string>{"USB stick inserted", ""}));
     m = mark();
     ui_usb_alert(UI_USB_KIND_STICK, 0);
-    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init",
-                                                        "show_utility_message 3 30"}));
+    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init"}));
+    EXPECT_EQ(dialog(), (std::vector<std::string>{"USB stick removed", ""}));
     // The LAN link and other kinds ask for no box.
+    close_dialog();
     m = mark();
     ui_usb_alert(UI_USB_KIND_LAN, 1);
     ui_usb_alert(7, 1);
     EXPECT_TRUE(notes_since(m).empty());
+    EXPECT_TRUE(dialog().empty());
 }
 
 // The LAN page's refresh reads nothing yet (the LAN service answers "not
@@ -256,16 +313,17 @@ TEST_F(UiLibUiMsg, TheDeviceServicesHoldTheVirtualKeyFunction)
     EXPECT_EQ(dev_scpi_get_virtual_key(), &ui_virtual_key_to_focus);
 }
 
-// A notice of the configuration reaches the dialog's dispatcher whole.
+// A notice of the configuration reaches the dialog's dispatcher whole: its
+// kind and both details choose the box.
 TEST_F(UiLibUiMsg, ANoticeOfTheConfigurationReachesTheDialogs)
 {
+    close_dialog();
     cfg_info_record_t record{};
-    record.kind = 4;
-    record.detail1 = 1;
-    record.detail2 = 9;
-    const size_t m = mark();
+    record.kind = 2;
+    record.detail1 = 0;
+    record.detail2 = 10000000;
     ui_lib_cfg_notice_send(record);
-    EXPECT_EQ(notes_since(m), (std::vector<std::string>{"deal_cfg_dialog_msg 4 1 9"}));
+    EXPECT_EQ(dialog(), (std::vector<std::string>{"Sync output refused:", "frequency above 10 MHz."}));
 }
 
 }  // namespace

@@ -205,6 +205,9 @@ TEST_F(UiLibUnitMenus, TheAmplitudeMenuOffersOnlyTheUnitsThatApply)
     };
     for (const case_t& c : cases) {
         cfg_if_set_input_load(0, c.ohm);
+        // The configuration's wave too: the channel bar, redrawn by the unit
+        // menu's switch, reads the wave from it.
+        cfg_if_set_current_bswv(0, c.wave == 6 ? CFG_WAVE_ARB : CFG_WAVE_SINE);
         const double before = read(cfg_if_get_bswv_amp);
         ui_test::run_in_ui(20, c.focus, [&] {
             ui_lib_data_instance()->wave[0] = c.wave;
@@ -223,6 +226,7 @@ TEST_F(UiLibUnitMenus, TheAmplitudeMenuOffersOnlyTheUnitsThatApply)
             ui_lib_data_instance()->wave[0] = 0;
         });
         EXPECT_EQ(read(cfg_if_get_bswv_amp), before) << c.what;
+        cfg_if_set_current_bswv(0, CFG_WAVE_SINE);
     }
     cfg_if_set_input_load(0, 50);
     ui_test::run_in_ui(20, 3, [] {

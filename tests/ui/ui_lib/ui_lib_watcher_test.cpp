@@ -1,7 +1,7 @@
 // The USB stick and the LAN link as the front panel sees them: the watcher
 // task over the stick folder and eth0's carrier, its notices posted to the
-// running UI task, and what the UI does with them (read from the file
-// browser's and the message boxes' stand-ins).
+// running UI task, and what the UI does with them: the file browser's
+// stand-in's notes and the message dialog's lines.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "platform/vek_paths.h"
 #include "tests/support/cfg_task_env.h"
 #include "tests/ui/ui_task_without_screen.h"
+#include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_ui_msg.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
@@ -33,7 +34,7 @@ std::vector<std::string> notes_after(size_t mark, size_t n)
         seen.clear();
         for (size_t k = std::min(mark, all.size()); k < all.size(); ++k) {
             const std::string& note = all[k];
-            if (note.rfind("file_browser_", 0) == 0 || note.rfind("show_", 0) == 0) {
+            if (note.rfind("file_browser_", 0) == 0) {
                 seen.push_back(note);
             }
         }
@@ -49,8 +50,7 @@ TEST(UiWatcher, AStickPutInAndTakenOutReachesTheUiWithItsBox)
 {
     namespace fs = std::filesystem;
     vek_test::cfg_env_options o;
-    o.with_timer = true;
-    o.with_watcher = true;
+    o.with_watcher = true;  // no Timer task: a message stays up until the next
     o.ui_task = ui_test::ui_without_screen;
     const size_t start = ui_lib_stand_in_notes().size();
     vek_test::start_config_task(o);
@@ -58,17 +58,19 @@ TEST(UiWatcher, AStickPutInAndTakenOutReachesTheUiWithItsBox)
 
     // The state at start, without a box: no stick.
     EXPECT_EQ(notes_after(start, 2), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init"}));
+    EXPECT_TRUE(pui_message_dialog_lines().empty());
     EXPECT_EQ(dev_if_get_status(UI_USB_KIND_STICK), 0);
 
     const std::string stick = plat_product_path(VEK_USB_MOUNT);
     size_t m = ui_lib_stand_in_notes().size();
     fs::create_directories(stick);
-    EXPECT_EQ(notes_after(m, 3), (std::vector<std::string>{"file_browser_set_usb_present 1",
-                                                          "file_browser_update_drives", "show_utility_message 2 30"}));
+    EXPECT_EQ(notes_after(m, 2),
+              (std::vector<std::string>{"file_browser_set_usb_present 1", "file_browser_update_drives"}));
+    EXPECT_EQ(pui_message_dialog_lines(), (std::vector<std::string>{"USB stick inserted", ""}));
     m = ui_lib_stand_in_notes().size();
     fs::remove_all(stick);
-    EXPECT_EQ(notes_after(m, 3), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init",
-                                                          "show_utility_message 3 30"}));
+    EXPECT_EQ(notes_after(m, 2), (std::vector<std::string>{"file_browser_set_usb_present 0", "file_browser_init"}));
+    EXPECT_EQ(pui_message_dialog_lines(), (std::vector<std::string>{"USB stick removed", ""}));
 }
 
 }  // namespace

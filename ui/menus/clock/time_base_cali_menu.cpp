@@ -8,3 +8,5 @@ void utility_calibrate_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "u
 
 void time_base_cali_ui_update_para_show() { ui_lib_stand_in_note("time_base_cali_ui_update_para_show"); }
 void time_base_cali_ui_update_center_panel() { ui_lib_stand_in_note("time_base_cali_ui_update_center_panel"); }
+
+int time_base_cali_ui_check_is_active() { return 0; }

@@ -9,3 +9,5 @@ void utility_calibrate_menu(unsigned menu_id);
 // panel; not built: noted.
 void time_base_cali_ui_update_para_show();
 void time_base_cali_ui_update_center_panel();
+// 1 while the time-base calibration is shown; never yet.
+int time_base_cali_ui_check_is_active();
