@@ -1,10 +1,8 @@
 // Menu switching of the parameter model: each channel's current and last
 // soft-key menu, the switch with its callbacks and the windows around the
 // menu bar, the menus' callbacks, the focus, the first synchronisation
-// from the configuration and a window move. The keypad's facade is still a
-// stand-in: no number entry is ever active, so ending one changes nothing,
-// a typed key is only noted (ui_lib_stand_in.h), and there is no keypad
-// key map to set. UI task only.
+// from the configuration and a window move, and the facade of the keypad's
+// number entry (ui_lib_num_input.h). UI task only.
 #pragma once
 
 #include <stdint.h>

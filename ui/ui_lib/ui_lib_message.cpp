@@ -48,9 +48,20 @@ int bar_timer_cb(timer_entry_t*)
 void ui_lib_check_progress_bar_done()
 {
     ++g_progress_checks;
-    if (pui_get_progress_bar_value() >= 100 && !g_bar_closing) {
-        g_bar_closing = true;
-        timer_start(g_bar_timer, kProgressCloseSeconds);
+    if (pui_get_progress_bar_value() < 100) {
+        if (g_bar_closing) {
+            // A new operation: its own 100 counts its own 3 seconds.
+            timer_start(g_bar_timer, 0);
+            g_bar_closing = false;
+        }
+        return;
+    }
+    if (!g_bar_closing) {
+        // A countdown that cannot start would leave the bar up for good.
+        g_bar_closing = timer_start(g_bar_timer, kProgressCloseSeconds) == 1;
+        if (!g_bar_closing) {
+            ui_lib_close_progress_bar();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "cfg/instrument/system/cfg_scrnsvr_msg.h"
 #include "cfg/types/cfg_info.h"
+#include "core/console_line.h"
 #include "core/timer_main.h"
 #include "ui/menus/counter/counter_menus.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
@@ -37,7 +38,11 @@ int dialog_timer_cb(timer_entry_t*)
 void start_auto_close()
 {
     g_message_box = 1;
-    timer_start(g_dialog_timer, kAutoCloseSeconds);
+    const int ret = timer_start(g_dialog_timer, kAutoCloseSeconds);
+    if (ret != 1) {
+        // The message stays until a key or the next message closes it.
+        console_line("[ERROR][UI_LIB]%s():the dialog's auto-close did not start, ret=%d\n", "start_auto_close", ret);
+    }
 }
 
 void plain_message(unsigned line1, int text1, int text2)

@@ -224,7 +224,9 @@ int ui_lib_apply_num_input_unit(uint8_t unit)
             ui_lib_if_rebound_last_menu();
         }
         if (ui_lib_if_set_para_value(id, value, UI_UNIT_BASE) == 1) {
-            ui_lib_if_update_focus_para_from_cfg();
+            // The parameter written, which the return to the menu before
+            // may have taken the focus from.
+            ui_lib_if_update_para_from_cfg(id);
             ui_lib_redraw_wave_windows();
             ui_lib_update_ch_bar();
         }

@@ -238,6 +238,19 @@ TEST_F(UiLibMessageBox, TheProgressBarClosesThreeSecondsAfterItsEnd)
     handled();
     ticks(30);
     ASSERT_TRUE(wait_bar_hidden());
+
+    // A new operation within the countdown of the one before: its own 100
+    // stays up its own 3 seconds.
+    ui_lib_if_do_update_ui_progress_bar_percent(100);
+    handled();
+    ticks(25);
+    ui_lib_if_do_update_ui_progress_bar_percent(0);
+    ui_lib_if_do_update_ui_progress_bar_percent(100);
+    handled();
+    ticks(10);
+    EXPECT_TRUE(bar().shown) << "closed by the countdown of the operation before";
+    ticks(20);
+    ASSERT_TRUE(wait_bar_hidden());
 }
 
 }  // namespace
