@@ -11,6 +11,7 @@
 #include "ui/pui_if/pui_if_widget_stand_in.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_text_wm.h"
+#include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_message_box.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
@@ -35,8 +36,11 @@ const group_t kGroups[] = {
     {143, 57, "message_dialog_other"},      {141, 21, "message_dialog_frq_counter"},
 };
 
-// The menu the dialog returns to.
-std::atomic<int> g_menu_before{0};
+// Per channel: whether the dialog was shown while it was current, and the
+// menu it returns to there (the current channel may change while the
+// dialog is up, by a remote command).
+std::atomic<bool> g_shown_on[2] = {{false}, {false}};
+std::atomic<int> g_menu_before[2] = {{0}, {0}};
 
 // What the dialog's lines show, for readers in other tasks. Written by the
 // UI task until the process ends: never destroyed.
@@ -119,11 +123,15 @@ void pui_show_group_message_dialog(unsigned line1_child, int text1, int text2)
     cfg_if_set_beeping(1);
     uint16_t curr = 0;
     ui_lib_if_get_curr_menu_id(&curr);
+    uint16_t ch = 0;
+    ui_lib_if_get_curr_ch(&ch);
+    ch = ch < 2 ? ch : 0;
     if (curr == PUI_MESSAGE_DIALOG_MENU) {
         pui_hide_message_dialog();
     } else {
-        g_menu_before = curr;
+        g_menu_before[ch] = curr;
     }
+    g_shown_on[ch] = true;
     show_lines(line1_child, text1, text2);
     ui_lib_if_set_curr_menu_id(PUI_MESSAGE_DIALOG_MENU);
     pui_if_set_curr_menu(PUI_MESSAGE_DIALOG_MENU);
@@ -154,9 +162,17 @@ void pui_close_message_dialog()
 {
     pui_hide_message_dialog();
     ui_lib_wake_screen_saver();
-    const auto menu = static_cast<uint16_t>(g_menu_before.load());
-    ui_lib_if_set_curr_menu_id(menu);
-    pui_if_set_curr_menu(menu);
+    // Each channel the dialog was shown on gets its menu back, unless a menu
+    // was opened there meanwhile; then the current channel's menu shows.
+    ui_lib_data_t* data = ui_lib_data_instance();
+    for (uint16_t ch = 0; ch < 2; ++ch) {
+        if (g_shown_on[ch].exchange(false) && data->curr_menu_id[ch] == PUI_MESSAGE_DIALOG_MENU) {
+            ui_lib_set_ch_curr_menu_id(ch, static_cast<uint16_t>(g_menu_before[ch].load()));
+        }
+    }
+    uint16_t curr = 0;
+    ui_lib_if_get_curr_menu_id(&curr);
+    pui_if_set_curr_menu(curr);
 }
 
 void pui_set_progress_bar_value(unsigned percent)

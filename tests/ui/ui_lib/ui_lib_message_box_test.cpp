@@ -200,6 +200,38 @@ TEST_F(UiLibMessageBox, AValueMessageClosesThreeSecondsAfterTheLastMessage)
     close_dialog();
 }
 
+// A channel change while the dialog is up (a remote command, followed at
+// the next notice): each channel gets back the menu it showed before the
+// dialog, and none is left in the dialog's menu, where every key is
+// dropped.
+TEST_F(UiLibMessageBox, EachChannelGetsItsMenuBackWhenTheChannelChangedUnderTheDialog)
+{
+    const auto menu_of = [](int ch) {
+        handled();
+        return ui_lib_data_instance()->curr_menu_id[ch];
+    };
+    const uint16_t before0 = menu_of(0), before1 = menu_of(1);
+    ASSERT_NE(before0, PUI_MESSAGE_DIALOG_MENU);
+    ASSERT_NE(before1, PUI_MESSAGE_DIALOG_MENU);
+    notice(CFG_INFO_SAMPEX_FRQ, 0, 0);
+    ASSERT_EQ(menu_of(0), PUI_MESSAGE_DIALOG_MENU);
+    ASSERT_GE(cfg_if_set_current_ch(1), 0);
+    notice(CFG_INFO_OVERLOAD, 1, 0);  // re-reads the channel bar: channel 2 current, its own message
+    uint16_t ch = 9;
+    handled();
+    ui_lib_if_get_curr_ch(&ch);
+    ASSERT_EQ(ch, 1);
+    EXPECT_EQ(menu_of(1), PUI_MESSAGE_DIALOG_MENU);
+    close_dialog();
+    EXPECT_EQ(menu_of(0), before0);
+    EXPECT_EQ(menu_of(1), before1);
+
+    ASSERT_GE(cfg_if_set_current_ch(0), 0);
+    notice(CFG_INFO_OVERLOAD, 0, 0);
+    close_dialog();
+    EXPECT_EQ(menu_of(0), before0);
+}
+
 // The percents are posted: each is handled before the passes run. The bar
 // shows its percents, 150 as 100; 3 seconds (30 passes) after 100
 // it closes, and meanwhile keys are still taken. A bar that went back below
