@@ -144,11 +144,11 @@ void* config_task_main(void*)
     // end at once, and a line logged while the process tears the logger
     // down touches a destroyed lock.
     LOG(INFO) << "Config task started";
-    // Remote input is taken from here on (the transports wait for it), and
-    // every receiving task has registered: a message id missing now never
-    // comes.
-    scpi_if_set_startup_done();
+    // Every receiving task has registered: a message id missing now never
+    // comes. Then remote input is taken (the transports wait for it); in
+    // this order, whoever that release wakes finds the ids' start-up over.
     message_set_startup_done();
+    scpi_if_set_startup_done();
 
     for (;;) {
         if (receiver.receive_message(MSG_NOERROR, 0) < 0) {
