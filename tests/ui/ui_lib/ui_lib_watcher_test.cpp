@@ -43,6 +43,9 @@ std::vector<std::string> notes_after(size_t mark, size_t n)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // The handler that wrote the last of them may still be running (its
+    // notice came after the key above): once this key is handled, it is done.
+    EXPECT_EQ(ui_long_key_message_send(0), 0);
     return seen;
 }
 
