@@ -1,6 +1,8 @@
 // The built instrument, started in its own application directory.
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -142,9 +144,15 @@ TEST(StartupCrash, SegmentationFaultIsNotSuccess)
     instrument_process app(dir);
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.wait_for_output("Creat Log", 20000));
-    int status = app.stop(SIGSEGV);
+    ASSERT_TRUE(app.wait_for_output(kLogSetUpDone, 20000));
+    // The crash is the main thread's, as a fault is its own thread's: a
+    // signal sent to the whole process may land in a thread that is just
+    // ending, where the thread sanitizer's handler cannot run.
+    ASSERT_EQ(syscall(SYS_tgkill, app.pid(), app.pid(), SIGSEGV), 0);
+    int status = app.wait_exit(20000);
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << status;
-    EXPECT_NE(app.stdout_text().find("mod_if_exit_handler:signal=11\n"), std::string::npos);
+    EXPECT_NE(app.stdout_text().find("mod_if_exit_handler:signal=11\n"), std::string::npos)
+        << app.stdout_text() << app.stderr_text();
 }
 
 }  // namespace
