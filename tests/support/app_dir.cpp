@@ -65,6 +65,12 @@ temp_app_dir::temp_app_dir(bool with_app_files)
 
 temp_app_dir::~temp_app_dir()
 {
+    // A failed test's folder (its logs, settings and simulation state) stays
+    // to be read.
+    if (::testing::Test::HasFailure()) {
+        std::fprintf(stderr, "kept for reading: %s\n", path_.c_str());
+        return;
+    }
     std::error_code ec;
     fs::remove_all(path_, ec);
 }

@@ -12,7 +12,8 @@
 namespace vek_test {
 
 // A fresh temporary folder under the build tree, removed when the object
-// goes. With_app_files, the shipped application files are copied into it.
+// goes, unless the test has failed: then it stays and is named on stderr.
+// With_app_files, the shipped application files are copied into it.
 class temp_app_dir {
 public:
     explicit temp_app_dir(bool with_app_files = true);
