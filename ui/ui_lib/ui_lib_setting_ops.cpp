@@ -278,11 +278,14 @@ int ui_lib_toggle_cfg_curr_ch() { return step_setting(ui_lib_get_cfg_curr_ch(), 
 // The basic wave.
 int ui_lib_get_cfg_curr_wave_type(int* type)
 {
-    const int result = cfg_if_get_current_bswv(ch());
-    if (result >= 0 && type != nullptr) {
-        *type = result;
+    const int answer = cfg_if_get_current_bswv(ch());
+    if (answer < 0) {
+        return answer;
     }
-    return result;
+    if (type != nullptr) {
+        *type = answer;
+    }
+    return 1;
 }
 int ui_lib_set_cfg_curr_wave_type(int type) { return cfg_if_set_current_bswv(ch(), type); }
 int ui_lib_check_cfg_curr_wave_is(int type)

@@ -141,8 +141,8 @@ int ui_lib_set_cfg_curr_ch(int ch);
 int ui_lib_toggle_cfg_curr_ch();
 
 // The current channel's basic wave: 0 sine, 1 square, 2 ramp, 3 pulse,
-// 4 noise, 5 DC, 6 arbitrary. The get stores the type and answers the
-// request's result (negative when it failed).
+// 4 noise, 5 DC, 6 arbitrary. The get stores the type and answers 1, or
+// the request's negative code (nothing stored).
 int ui_lib_get_cfg_curr_wave_type(int* type);
 int ui_lib_set_cfg_curr_wave_type(int type);
 int ui_lib_check_cfg_curr_wave_is(int type);

@@ -194,6 +194,12 @@ TEST_F(SettingOps, TheTriggerKeyTogglesTheEdgeWithExternalSourceElseCyclesTheOut
             }
         }
     }
+    // The manual source's trigger fires the channel once.
+    cfg_if_set_burst_source(0, 2);
+    const int fired = sim_fpga().burst_state(0).manual_triggers;
+    EXPECT_EQ(in_ui(ui_lib_burst_manual_trigger), 1);
+    EXPECT_EQ(sim_fpga().burst_state(0).manual_triggers, fired + 1);
+
     cfg_if_set_burst_source(0, 1);
     cfg_if_set_burst_trig_out(0, 2);
     for (int edge : {0, 1}) {
@@ -270,7 +276,7 @@ TEST_F(SettingOps, WaveTestsAnswerForTheConfigurationsCurrentChannel)
         EXPECT_GE(in_ui([wave] { return ui_lib_set_cfg_curr_wave_type(wave); }), 0);
         ASSERT_EQ(cfg_if_get_current_bswv(0), wave);
         int type = -1;
-        EXPECT_GE(in_ui([&] { return ui_lib_get_cfg_curr_wave_type(&type); }), 0);
+        EXPECT_EQ(in_ui([&] { return ui_lib_get_cfg_curr_wave_type(&type); }), 1);
         EXPECT_EQ(type, wave);
         int (*const is[])() = {ui_lib_check_cfg_curr_wave_is_sine,  ui_lib_check_cfg_curr_wave_is_square,
                                ui_lib_check_cfg_curr_wave_is_ramp,  ui_lib_check_cfg_curr_wave_is_pulse,
