@@ -4,9 +4,10 @@
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 
-GUI_COLOR ui_lib_get_curr_ch_color()
+GUI_COLOR ui_lib_get_curr_ch_color() { return ui_lib_get_ch_color(cfg_if_get_current_ch()); }
+
+GUI_COLOR ui_lib_get_ch_color(int ch)
 {
-    const int ch = cfg_if_get_current_ch();
     if (cfg_if_get_coupling_track() == 1 && ch != cfg_if_get_coupling_basic_ch()) {
         return 0x748187;
     }

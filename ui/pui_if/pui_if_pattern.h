@@ -10,6 +10,8 @@
 // for channel 1 and 0x00BEFA for channel 2 (0 for any other channel). Read
 // from the configuration.
 GUI_COLOR ui_lib_get_curr_ch_color();
+// The same for configuration channel 0 or 1.
+GUI_COLOR ui_lib_get_ch_color(int ch);
 
 // The routine that paints ui pattern id (0 to 71); null for 36, which has
 // none, and for ids outside the table.

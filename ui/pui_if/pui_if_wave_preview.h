@@ -16,8 +16,9 @@ int ui_lib_get_sketch_map_id(const char* title, int* sketch_map_id);
 // the current one.
 void ui_lib_draw_sketch_icon(int cx, int cy, int id, const GUI_COLOR* color);
 
-// Puts the wave preview's normal colours back; noted
-// "reset_wave_window_color".
+// Puts the wave preview's normal colours (the current channel's) back;
+// noted "set_wave_window_normal_color". The reset is the same.
+void ui_lib_set_wave_window_normal_color();
 void ui_lib_reset_wave_window_color();
 
 // For tests: the icons asked for, oldest first.

@@ -1,7 +1,10 @@
 // Stand-in: the channel bar (pui_if_widget_ch.h).
 #include "ui/pui_if/pui_if_widget_ch.h"
 
+#include <string>
+
 #include "ui/pui_if/pui_if_widget_stand_in.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 namespace {
 
@@ -26,3 +29,17 @@ int pui_if_widget_ch_initialize(int id)
 }
 
 void pui_update_output_window() {}
+
+int pui_creat_text(ui_hwnd_t, unsigned child_id, WM_CALLBACK*, const pui_rect_t*, const GUI_FONT*, GUI_COLOR, int,
+                   const char*)
+{
+    ui_lib_stand_in_note("creat_text " + std::to_string(child_id));
+    return 0;
+}
+
+int pui_creat_text_shifted(ui_hwnd_t, unsigned child_id, WM_CALLBACK*, const pui_rect_t*, const GUI_FONT*, GUI_COLOR,
+                           int, const char*)
+{
+    ui_lib_stand_in_note("creat_text_shifted " + std::to_string(child_id));
+    return 0;
+}

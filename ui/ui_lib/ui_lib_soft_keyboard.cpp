@@ -34,6 +34,7 @@ struct keyboard_t {
     char file_name[kBufferSize] = "STATE01";
     char work[kBufferSize] = {};
     char cell[2] = {};
+    int paint_key = 0;
 };
 
 keyboard_t& kb()
@@ -191,6 +192,40 @@ void ui_lib_soft_keyboard_set_char_index(int index)
 }
 
 int ui_lib_soft_keyboard_get_char_index() { return kb().index; }
+
+void ui_lib_soft_keyboard_set_paint_key(int index) { kb().paint_key = index; }
+int ui_lib_soft_keyboard_get_paint_key() { return kb().paint_key; }
+
+int ui_lib_soft_keyboard_get_char_width(const char* c)
+{
+    if (c == nullptr) {
+        return 4;
+    }
+    const char ch = *c;
+    if (ch == '-') {
+        return 5;
+    }
+    if ((ch >= '0' && ch <= '9') || ch == '_') {
+        return 9;
+    }
+    // Each letter's width in the text line's face.
+    struct width_t {
+        const char* letters;
+        int width;
+    };
+    static const width_t capitals[] = {{"AEPSVX", 11}, {"FLTY", 10}, {"I", 4}, {"JZ", 9}, {"M", 13}, {"W", 15}};
+    static const width_t smalls[] = {{"bdghnopqu", 10}, {"fr", 6}, {"ijl", 4}, {"m", 14}, {"t", 5}, {"w", 13}};
+    const bool capital = ch >= 'A' && ch <= 'Z';
+    if (!capital && !(ch >= 'a' && ch <= 'z')) {
+        return 4;  // the blank, '.' and any other character
+    }
+    for (const width_t& w : capital ? capitals : smalls) {
+        if (std::strchr(w.letters, ch) != nullptr) {
+            return w.width;
+        }
+    }
+    return capital ? 12 : 9;
+}
 
 const char* ui_lib_soft_keyboard_get_char_by_index(int index)
 {

@@ -31,6 +31,12 @@ int ui_lib_soft_keyboard_get_char_index();
 // index outside the alphabet.
 const char* ui_lib_soft_keyboard_get_selected_char();
 const char* ui_lib_soft_keyboard_get_char_by_index(int index);
+// The key cell being painted, for the key grid's painter.
+void ui_lib_soft_keyboard_set_paint_key(int index);
+int ui_lib_soft_keyboard_get_paint_key();
+// The pixel width of the character in the text line, to place the cursor;
+// 4 for a null pointer.
+int ui_lib_soft_keyboard_get_char_width(const char* c);
 // Inserts at the cursor and moves it on: a full name (14 characters) is
 // refused with the store/recall message (9, 17).
 void ui_lib_soft_keyboard_insert_char(char c);

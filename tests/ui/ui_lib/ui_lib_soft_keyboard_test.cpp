@@ -215,3 +215,23 @@ TEST_F(UiLibSoftKeyboard, TheFileNameEntryHasItsTextsAndHidesTheLanLogo)
 }
 
 }  // namespace
+
+// The cursor's place follows the face's widths: a wrong width puts it
+// beside its character.
+TEST(UiLibSoftKeyboardWidths, EachCharacterHasItsWidthInTheTextLine)
+{
+    struct {
+        const char* chars;
+        int width;
+    } const table[] = {{" .", 4},         {"-", 5},      {"0123456789_", 9}, {"AEPSVX", 11},
+                       {"FLTY", 10},      {"I", 4},      {"JZ", 9},          {"M", 13},
+                       {"W", 15},         {"BCDGHKNOQRU", 12}, {"bdghnopqu", 10}, {"fr", 6},
+                       {"ijl", 4},        {"m", 14},     {"t", 5},           {"w", 13},
+                       {"acekvxyzs", 9},  {"+*/#\x80", 4}};
+    for (const auto& row : table) {
+        for (const char* c = row.chars; *c != '\0'; ++c) {
+            EXPECT_EQ(ui_lib_soft_keyboard_get_char_width(c), row.width) << "'" << *c << "'";
+        }
+    }
+    EXPECT_EQ(ui_lib_soft_keyboard_get_char_width(nullptr), 4);
+}
