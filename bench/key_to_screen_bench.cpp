@@ -169,8 +169,8 @@ int main(int argc, char** argv)
         in_ui.push_back(us_since(t_ui));
         ratio.push_back(key.back() / floors[static_cast<size_t>(r)]);
         // Untimed: every copy of the detent made, and the value moved.
-        count = settled(app);
         const std::string now = vxi11_bench::query(client, "C1:BSWV?");
+        count = settled(app);
         if (now.empty() || now == shown) {
             std::fprintf(stderr, "round %d: the frequency did not move (%s)\n", r, now.c_str());
             ok = false;

@@ -268,7 +268,11 @@ int ui_lib_cycle_separator()
 
 // The screen saver.
 int ui_lib_set_scrnsvr_minutes(int minutes) { return cfg_if_set_scrnsvr_time(minutes * 60); }
-int ui_lib_get_scrnsvr_minutes() { return cfg_if_get_scrnsvr_time() / 60; }
+int ui_lib_get_scrnsvr_minutes()
+{
+    const int seconds = cfg_if_get_scrnsvr_time();
+    return seconds < 0 ? seconds : seconds / 60;  // a failed read stays a failure
+}
 
 // The current channel.
 int ui_lib_get_cfg_curr_ch() { return cfg_if_get_current_ch(); }
@@ -465,8 +469,8 @@ int ui_lib_get_gpib_version_text(std::string* text)
 void ui_lib_clean_screen()
 {
     console_line(CONSOLE_WARN "\n", __func__, __LINE__);
-    uint32_t* screen = lcd_get_screen_address();
-    if (screen != nullptr) {
-        memset(screen, 0, static_cast<size_t>(lcd_get_width()) * static_cast<size_t>(lcd_get_height()) * 4);
-    }
+    // Cleared where the kit draws, then copied out: the next copy cannot
+    // bring the old picture back.
+    lcd_clear_back_buffer();
+    lcd_flush();
 }

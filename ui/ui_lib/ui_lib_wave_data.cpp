@@ -24,6 +24,7 @@ int to_preview(const char* func, int line, int ret, const std::vector<int16_t>& 
         return 0;
     }
     const int n = static_cast<int>(samples.size());
+    out->clear();  // the preview alone, whatever the vector held
     if (n >= UI_LIB_WAVE_PREVIEW_POINTS) {
         return ui_lib_wave_decimate(out, samples, n);
     }

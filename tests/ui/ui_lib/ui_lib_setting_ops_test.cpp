@@ -518,18 +518,23 @@ TEST_F(SettingOps, DeviceTextsComeFromTheIdentityItemsAndSayWhatFailed)
     dev_if_set_info_retry_wait(nullptr);
 }
 
-TEST_F(SettingOps, CleanScreenClearsTheWholeFrameBuffer)
+TEST_F(SettingOps, CleanScreenClearsTheWholeFrameBufferForGood)
 {
+    // A white picture drawn and copied out, as the kit leaves it.
     vek_test::run_in_module(MOD_ID_UI, [] {
         drv_init_lcd_driver();
-        uint32_t* fb = lcd_get_screen_address();
-        ASSERT_NE(fb, nullptr);
+        uint32_t* back = lcd_get_back_buffer_address();
+        ASSERT_NE(back, nullptr);
         for (int i = 0; i < lcd_get_width() * lcd_get_height(); ++i) {
-            fb[i] = 0x00FFFFFF;
+            back[i] = 0x00FFFFFF;
         }
+        lcd_flush();
     });
     ASSERT_GT(ui_test::shot_t().count(0, 0, ui_test::kWidth - 1, ui_test::kHeight - 1, 0xFFFFFF), 0);
     vek_test::run_in_module(MOD_ID_UI, [] { ui_lib_clean_screen(); });
+    EXPECT_TRUE(ui_test::shot_t().all(0, 0, ui_test::kWidth - 1, ui_test::kHeight - 1, 0)) << ui_test::keep_png();
+    // The kit's next copy must not bring the old picture back.
+    vek_test::run_in_module(MOD_ID_UI, [] { lcd_flush(); });
     EXPECT_TRUE(ui_test::shot_t().all(0, 0, ui_test::kWidth - 1, ui_test::kHeight - 1, 0)) << ui_test::keep_png();
     vek_test::run_in_module(MOD_ID_UI, [] { lcd_release(); });
 }

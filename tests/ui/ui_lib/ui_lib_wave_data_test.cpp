@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,18 @@ TEST(WavePreview, EverySourceLengthGives200SamplesKeepingBothEnds)
         EXPECT_EQ(out.back(), src.back()) << n;
         if (n >= 200) {
             EXPECT_EQ(out, spread(src)) << n;
+        }
+    }
+    // Worked by hand for 450 samples: i * 449 / 199 rounded down.
+    {
+        samples_t src(450);
+        for (int i = 0; i < 450; ++i) {
+            src[static_cast<size_t>(i)] = static_cast<int16_t>(i);
+        }
+        const samples_t out = preview_of(src);
+        ASSERT_EQ(out.size(), 200u);
+        for (auto [i, from] : {std::pair<int, int>{0, 0}, {1, 2}, {100, 225}, {198, 446}, {199, 449}}) {
+            EXPECT_EQ(out[static_cast<size_t>(i)], from) << i;
         }
     }
     // 200 samples come out as they are; one sample fills the preview.
