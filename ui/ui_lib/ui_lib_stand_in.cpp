@@ -34,3 +34,10 @@ int ui_lib_stand_in_pass_key(const char* name, int key)
     ui_lib_stand_in_note(std::string(name) + " " + std::to_string(key));
     return 1;
 }
+
+// Until the counter screen is built:
+int pui_counter_exit()
+{
+    ui_lib_stand_in_note("pui_counter_exit");
+    return 1;
+}

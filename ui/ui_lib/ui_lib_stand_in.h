@@ -17,3 +17,7 @@ std::vector<std::string> ui_lib_stand_in_notes();
 // A key hook of a screen that is not built: notes "<name> <key>" and
 // answers 1, so the key goes on down its chain.
 int ui_lib_stand_in_pass_key(const char* name, int key);
+
+// Until the counter screen is built:
+// The counter screen's exit (menus 58 and 59): noted, 1 (pass on).
+int pui_counter_exit();
