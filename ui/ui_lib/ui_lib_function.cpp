@@ -658,11 +658,11 @@ namespace {
 
 int g_arb_mode_flag = 0;
 
-// Run-mode keys and the UI run modes they switch.
-constexpr int kModKey = 31, kSweepKey = 32, kBurstKey = 33, kParameterKey = 34, kUtilityKey = 35,
-              kStoreRecallKey = 36, kWaveformsKey = 37, kChannelKey = 38, kOutput1Key = 41, kOutput2Key = 42;
+// The function keys, the UI run modes and the waves named here.
+constexpr int kModKey = 31, kBurstKey = 33, kParameterKey = 34, kUtilityKey = 35, kStoreRecallKey = 36,
+              kWaveformsKey = 37, kChannelKey = 38, kOutput1Key = 41, kOutput2Key = 42;
 constexpr uint16_t kModeNone = 0, kModeMod = 1, kModeSweep = 3;
-constexpr uint16_t kWaveSine = 0, kWavePulse = 3, kWaveNoise = 4, kWaveDc = 5, kWaveArb = 6;
+constexpr uint16_t kWaveSine = 0, kWaveArb = 6;
 
 // Key LEDs.
 constexpr int kModLed = 6, kStoreRecallLed = 7, kSweepLed = 8, kUtilityLed = 9, kBurstLed = 10, kWaveformsLed = 14,
@@ -701,13 +701,12 @@ bool curr_arb_is_sampex()
     return ui_lib_check_curr_wave_is(kWaveArb) == 1 && ui_lib_get_arb_mode_from_cfg(&sampex) == 1 && sampex == 1;
 }
 
-// The run mode of the key and the menus that belong to it.
+// The run mode of Mod, Sweep and Burst and the menus that belong to it.
 struct run_mode_key_t {
-    int key;
     uint16_t mode;
     uint16_t first_menu, last_menu;
 };
-const run_mode_key_t kRunModeKeys[] = {{kModKey, 1, 68, 81}, {kSweepKey, 3, 82, 85}, {kBurstKey, 2, 86, 94}};
+const run_mode_key_t kRunModeKeys[] = {{kModeMod, 68, 81}, {kModeSweep, 82, 85}, {kRunModeBurst, 86, 94}};
 
 // 1 (refused, with its message) when the current wave cannot run the mode
 // of the key (Mod, Sweep, Burst in that column order); else 0.
@@ -1095,73 +1094,69 @@ void ui_lib_exit_all_screens()
     }
 }
 
+namespace {
+
+// Parameter, Utility, Store/Recall, Waveforms and Channel once the exit
+// chain let the key on.
+void act_on_menu_key(int key)
+{
+    switch (key) {
+    case kParameterKey:
+        ui_lib_update_ch_bar();
+        redraw_para_panel();
+        ui_lib_redraw_wave_windows();
+        ui_lib_change_menu_by_wave();
+        ui_lib_update_input_windows();
+        ui_lib_update_ch_bar_middle_text();
+        break;
+    case kUtilityKey:
+        ui_lib_if_switch_menu(31);
+        break;
+    case kStoreRecallKey:
+        file_browser_set_arb_target(0);
+        ui_lib_change_menu_by_wave();
+        store_recall_ui_open_browser();
+        break;
+    case kWaveformsKey:
+        ui_lib_update_ch_bar();
+        ui_lib_redraw_wave_windows();
+        if (curr_menu_or(0) != 0) {
+            ui_lib_update_function_mode_ui();
+        }
+        ui_lib_reset_arb_mode_flag();
+        ui_lib_if_switch_menu(0);
+        break;
+    default:  // Channel
+        ui_lib_do_change_ch();
+        break;
+    }
+    ui_lib_update_key_leds();
+}
+
+}  // namespace
+
 void ui_lib_deal_function_key(int key, int from_shortcut_menu)
 {
     if (from_shortcut_menu == 0 && ui_lib_function_key_pre_handlers(key) != 1) {
         return;
     }
-    switch (key) {
-    case kModKey:
-    case kSweepKey:
-    case kBurstKey: {
-        const run_mode_key_t& k = kRunModeKeys[key - kModKey];
+    if (key >= kModKey && key <= kBurstKey) {
         if (ui_lib_function_key_close_screens() == 0 || refuse_run_mode(key) == 1) {
             counter_ui_update_counter_window();
             ui_lib_update_input_windows();
             return;
         }
-        toggle_run_mode(k);
-        break;
-    }
-    case kParameterKey:
+        toggle_run_mode(kRunModeKeys[key - kModKey]);
+    } else if (key >= kParameterKey && key <= kChannelKey) {
         if (ui_lib_function_key_close_screens() == 1) {
-            ui_lib_update_ch_bar();
-            redraw_para_panel();
-            ui_lib_redraw_wave_windows();
-            ui_lib_change_menu_by_wave();
-            ui_lib_update_input_windows();
-            ui_lib_update_ch_bar_middle_text();
-            ui_lib_update_key_leds();
+            act_on_menu_key(key);
         }
-        break;
-    case kUtilityKey:
-        if (ui_lib_function_key_close_screens() == 1) {
-            ui_lib_if_switch_menu(31);
-            ui_lib_update_key_leds();
+        if (key == kChannelKey) {
+            return;
         }
-        break;
-    case kStoreRecallKey:
-        if (ui_lib_function_key_close_screens() == 1) {
-            file_browser_set_arb_target(0);
-            ui_lib_change_menu_by_wave();
-            store_recall_ui_open_browser();
-            ui_lib_update_key_leds();
-        }
-        break;
-    case kWaveformsKey:
-        if (ui_lib_function_key_close_screens() == 1) {
-            ui_lib_update_ch_bar();
-            ui_lib_redraw_wave_windows();
-            if (curr_menu_or(0) != 0) {
-                ui_lib_update_function_mode_ui();
-            }
-            ui_lib_reset_arb_mode_flag();
-            ui_lib_if_switch_menu(0);
-            ui_lib_update_key_leds();
-        }
-        break;
-    case kChannelKey:
-        if (ui_lib_function_key_close_screens() == 1) {
-            ui_lib_do_change_ch();
-            ui_lib_update_key_leds();
-        }
-        return;
-    case kOutput1Key:
-    case kOutput2Key:
+    } else if (key == kOutput1Key || key == kOutput2Key) {
         toggle_output_key(key == kOutput1Key ? 0 : 1);
         return;
-    default:
-        break;
     }
     if (from_shortcut_menu == 0) {
         function_key_tail();
