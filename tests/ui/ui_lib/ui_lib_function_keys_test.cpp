@@ -4,7 +4,9 @@
 // Burst switch the run mode or are refused with their message; Parameter,
 // Utility, Store/Recall and Waveforms open their menus; Channel switches
 // channels with each channel's menu; the output keys toggle the outputs;
-// the key LEDs follow the menu.
+// an open keyboard is closed first; the message dialog drops the keys; the
+// shortcut menu's keys skip the check and the closing refresh; the key
+// LEDs follow the menu.
 #include "ui/ui_lib/ui_lib_function.h"
 
 #include <functional>
@@ -26,10 +28,12 @@
 #include "tests/ui/ui_module.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
+#include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_key_dispatch.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_para_table.h"
+#include "ui/ui_lib/ui_lib_soft_keyboard.h"
 #include "ui/ui_lib/ui_lib_unit_menus.h"
 
 namespace {
@@ -391,6 +395,64 @@ TEST_F(UiLibFunctionKeys, AnOutputKeyTogglesItsChannelsOutputAndDropsAnEntry)
     ASSERT_GE(cfg_if_get_bswv_frq(0, &after, &unit), 0);
     EXPECT_EQ(after, frequency) << "the typed number is dropped";
     EXPECT_NE(cfg_if_get_ch_switch(0), output);
+}
+
+// A function key on the keyboard's menu closes the keyboard first, then
+// acts: the keyboard's screen hides and Utility opens its menu.
+TEST_F(UiLibFunctionKeys, AFunctionKeyClosesTheKeyboardBeforeItActs)
+{
+    bool keyboard_shown = false;
+    const after_t a = press(96, kUtility, 0, [] {
+        ui_lib_soft_keyboard_set_mode(UI_LIB_SOFT_KEYBOARD_FILE_NAME);
+        pui_show_wm(pui_get_func_wm_hwnd(23));
+    });
+    vek_test::run_in_module(MOD_ID_UI, [&] { keyboard_shown = ui_test::shown(pui_get_func_wm_hwnd(23)); });
+    EXPECT_FALSE(keyboard_shown);
+    EXPECT_EQ(a.menu, 31);
+    EXPECT_EQ(drv_get_led()->get_led(kUtilityLed), 1);
+}
+
+// The shortcut menu's keys take the same actions without the screen check
+// and the closing refresh: under the dialog's menu the key acts, and the
+// keypad entry is left alone.
+TEST_F(UiLibFunctionKeys, TheShortcutMenusKeysActWithoutTheCheckAndTheRefresh)
+{
+    struct case_t {
+        int from_shortcut_menu;
+        uint16_t menu_after;
+        int clears;
+    };
+    for (const case_t& c : {case_t{0, 31, 1}, case_t{1, 31, 0}}) {
+        uint16_t menu = 0;
+        int clears = -1;
+        ui_test::run_in_ui(2, 0, [&] {
+            const int before = ui_lib_if_clear_num_input_runs();
+            ui_lib_deal_function_key(kUtility, c.from_shortcut_menu);
+            clears = ui_lib_if_clear_num_input_runs() - before;
+            ui_lib_if_get_curr_menu_id(&menu);
+        });
+        EXPECT_EQ(menu, c.menu_after) << c.from_shortcut_menu;
+        EXPECT_EQ(clears, c.clears) << c.from_shortcut_menu;
+    }
+    uint16_t menu = 0;
+    ui_test::run_in_ui(95, 0, [&] {
+        ui_lib_deal_function_key(kUtility, 1);
+        ui_lib_if_get_curr_menu_id(&menu);
+    });
+    EXPECT_EQ(menu, 31) << "no screen check";
+}
+
+// A loaded waveform file makes Arb the current channel's wave in the UI
+// and the configuration.
+TEST_F(UiLibFunctionKeys, SwitchingToArbSetsTheWaveInTheUiAndTheConfiguration)
+{
+    uint16_t wave = 0;
+    ui_test::run_in_ui(2, 0, [&] {
+        ui_lib_switch_curr_ch_to_arb();
+        ui_lib_if_get_curr_ch_wave(&wave);
+    });
+    EXPECT_EQ(wave, 6);
+    EXPECT_EQ(cfg_if_get_current_bswv(0), CFG_WAVE_ARB);
 }
 
 // Under the message dialog a function key is dropped.
