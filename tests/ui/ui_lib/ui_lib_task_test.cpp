@@ -30,19 +30,19 @@
 #include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_menu.h"
-#include "ui/ui_lib/ui_lib_message.h"
 #include "ui/ui_lib/ui_lib_para_table.h"
 
 namespace {
 
-// The picture and the soft-key bar's rectangle of the start-up with the
-// language, painted here; with a menu, once that menu is opened.
+// The picture and the rectangle of the soft-key bar, or of another screen,
+// of the start-up with the language, painted here; with a menu, once that
+// menu is opened.
 struct reference_t {
     GUI_RECT bar;
     std::vector<GUI_COLOR> px;
 };
 
-reference_t paint_start_up(int language, int menu = -1)
+reference_t paint_start_up(int language, int menu = -1, int screen_id = -1)
 {
     reference_t ref{};
     vek_test::cfg_env_options o;
@@ -50,6 +50,7 @@ reference_t paint_start_up(int language, int menu = -1)
     vek_test::start_config_task(o);
     vek_test::run_in_module(MOD_ID_UI, [&] {
         ui_test::screen_t screen;
+        ui_lib_init_ui_data();
         pui_if_init();
         ui_if_set_curr_language(language);
         ui_if_menu_wm_creat_init();
@@ -58,7 +59,8 @@ reference_t paint_start_up(int language, int menu = -1)
         if (menu >= 0) {
             ui_lib_if_switch_menu(static_cast<uint16_t>(menu));
         }
-        ui_if_get_wm_rect(&ref.bar, pui_get_menu_hwnd_by_id(0));
+        ui_if_get_wm_rect(&ref.bar, screen_id >= 0 ? pui_get_func_wm_hwnd(static_cast<unsigned>(screen_id))
+                                                   : pui_get_menu_hwnd_by_id(0));
         const ui_test::shot_t shot = screen.show();
         for (int y = ref.bar.y0; y <= ref.bar.y1; ++y) {
             for (int x = ref.bar.x0; x <= ref.bar.x1; ++x) {
@@ -73,29 +75,11 @@ reference_t paint_start_up(int language, int menu = -1)
 // frequency at the value, painted here.
 reference_t paint_panel(double hz)
 {
-    reference_t ref{};
     vek_test::cfg_env_options o;
     o.with_timer = true;
     vek_test::start_config_task(o);
     cfg_if_set_bswv_frq(0, hz, 14);
-    vek_test::run_in_module(MOD_ID_UI, [&] {
-        ui_test::screen_t screen;
-        ui_lib_init_ui_data();
-        pui_if_init();
-        ui_if_set_curr_language(0);
-        ui_if_menu_wm_creat_init();
-        ui_if_run_widget_inits();
-        ui_if_load_all_text_info();
-        ui_lib_update_para_panel();
-        ui_if_get_wm_rect(&ref.bar, pui_get_func_wm_hwnd(1));
-        const ui_test::shot_t shot = screen.show();
-        for (int y = ref.bar.y0; y <= ref.bar.y1; ++y) {
-            for (int x = ref.bar.x0; x <= ref.bar.x1; ++x) {
-                ref.px.push_back(shot.at(x, y));
-            }
-        }
-    });
-    return ref;
+    return paint_start_up(0, -1, 1);
 }
 
 template <class Base>
