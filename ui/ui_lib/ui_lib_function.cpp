@@ -894,62 +894,83 @@ int ui_lib_change_menu_by_wave()
     return ui_lib_if_switch_menu(menu);
 }
 
-int ui_lib_change_menu_by_function_mode()
+namespace {
+
+// The mode logic of a run mode other than none.
+struct mode_logic_t {
+    int (*init_attr)();
+    int (*change_menu)();
+    void (*update_para_show)();
+    void (*update_focus_para)();
+    void (*update_sketch)();
+};
+
+// The run mode's logic; null for none.
+const mode_logic_t* curr_mode_logic(uint16_t mode)
+{
+    static const mode_logic_t kMod = {mod_ui_init_attr, mod_ui_change_menu_by_mod_type, mod_ui_update_para_show,
+                                      mod_ui_update_focus_para, mod_ui_update_wave_sketch_map_id};
+    static const mode_logic_t kSweep = {sweep_ui_init_attr,
+                                        [] {
+                                            sweep_ui_change_menu_by_source();
+                                            return 1;
+                                        },
+                                        sweep_ui_update_para_show, sweep_ui_update_focus_para,
+                                        sweep_ui_update_wave_sketch_map_id};
+    static const mode_logic_t kBurst = {burst_ui_init_attr,
+                                        [] {
+                                            burst_ui_change_menu_by_wave();
+                                            return 1;
+                                        },
+                                        burst_ui_update_para_show, burst_ui_update_focus_para,
+                                        burst_ui_update_wave_sketch_map_id};
+    switch (mode) {
+    case kModeMod:
+        return &kMod;
+    case kModeSweep:
+        return &kSweep;
+    case kRunModeBurst:
+        return &kBurst;
+    default:
+        return nullptr;
+    }
+}
+
+// The logic of the current channel's run mode in the UI data; a mode that
+// cannot be read counts as none.
+const mode_logic_t* curr_mode_logic()
 {
     uint16_t mode = kModeNone;
     ui_lib_if_get_curr_ch_mode(&mode);
-    switch (mode) {
-    case kModeMod:
-        return mod_ui_change_menu_by_mod_type();
-    case kModeSweep:
-        sweep_ui_change_menu_by_source();
-        return 1;
-    case kRunModeBurst:
-        burst_ui_change_menu_by_wave();
-        return 1;
-    default:
-        return ui_lib_change_menu_by_wave();
-    }
+    return curr_mode_logic(mode);
+}
+
+}  // namespace
+
+int ui_lib_change_menu_by_function_mode()
+{
+    const mode_logic_t* logic = curr_mode_logic();
+    return logic != nullptr ? logic->change_menu() : ui_lib_change_menu_by_wave();
 }
 
 void ui_lib_init_attr_by_function_mode()
 {
-    uint16_t mode = kModeNone;
-    ui_lib_if_get_curr_ch_mode(&mode);
-    switch (mode) {
-    case kModeMod:
-        mod_ui_init_attr();
-        break;
-    case kModeSweep:
-        sweep_ui_init_attr();
-        break;
-    case kRunModeBurst:
-        burst_ui_init_attr();
-        break;
-    default:
-        ui_lib_change_menu_by_wave();
-        bswv_ui_update_para_show();
-        break;
+    const mode_logic_t* logic = curr_mode_logic();
+    if (logic != nullptr) {
+        logic->init_attr();
+        return;
     }
+    ui_lib_change_menu_by_wave();
+    bswv_ui_update_para_show();
 }
 
 void ui_lib_update_sketch_id_by_function_mode()
 {
-    uint16_t mode = kModeNone;
-    ui_lib_if_get_curr_ch_mode(&mode);
-    switch (mode) {
-    case kModeMod:
-        mod_ui_update_wave_sketch_map_id();
-        break;
-    case kModeSweep:
-        sweep_ui_update_wave_sketch_map_id();
-        break;
-    case kRunModeBurst:
-        burst_ui_update_wave_sketch_map_id();
-        break;
-    default:
+    const mode_logic_t* logic = curr_mode_logic();
+    if (logic != nullptr) {
+        logic->update_sketch();
+    } else {
         bswv_ui_update_wave_sketch_map_id();
-        break;
     }
 }
 
@@ -973,24 +994,11 @@ void ui_lib_update_mode_para_show()
     bswv_ui_update_para_show();
     bswv_ui_update_focus_para_by_menu();
     bswv_ui_update_wave_sketch_map_id();
-    switch (reread_mode()) {
-    case kModeMod:
-        mod_ui_update_para_show();
-        mod_ui_update_focus_para();
-        mod_ui_update_wave_sketch_map_id();
-        break;
-    case kModeSweep:
-        sweep_ui_update_para_show();
-        sweep_ui_update_focus_para();
-        sweep_ui_update_wave_sketch_map_id();
-        break;
-    case kRunModeBurst:
-        burst_ui_update_para_show();
-        burst_ui_update_focus_para();
-        burst_ui_update_wave_sketch_map_id();
-        break;
-    default:
-        break;
+    const mode_logic_t* logic = curr_mode_logic(reread_mode());
+    if (logic != nullptr) {
+        logic->update_para_show();
+        logic->update_focus_para();
+        logic->update_sketch();
     }
     ui_lib_update_phase_row_color();
 }
