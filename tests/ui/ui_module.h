@@ -75,6 +75,18 @@ inline seen_t run_in_ui(uint16_t menu, ui_lib_para_id_t focus, const std::functi
     return seen;
 }
 
+// The notes of the special screens' exits, in the order closing every
+// screen runs them (none of those screens is built yet).
+inline const std::vector<std::string>& screen_exit_notes()
+{
+    static const std::vector<std::string> notes = {
+        "pui_counter_exit",      "pui_edit_info_exit",    "pui_store_recall_exit",    "pui_gpib_setting_exit",
+        "pui_eth_setting_exit",  "pui_scrtest_exit",      "pui_keytest_exit",         "pui_ledtest_exit",
+        "pui_board_test_exit",   "pui_touch_adjust_exit", "pui_help_top_exit",        "pui_help_index_list_exit",
+        "pui_help_sys_info_exit", "wave_combine_ui_exit_combine_window", "mode_ui_exit_mode_window"};
+    return notes;
+}
+
 // Whether the window is shown (its own flag, whatever its parents are).
 inline bool shown(WM_HWIN h)
 {

@@ -2,6 +2,7 @@
 #include "ui/pui_if/pui_if_widget_eth.h"
 
 #include "ui/pui_if/pui_if_widget_stand_in.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 int pui_if_widget_eth_initialize(int id)
 {
@@ -31,3 +32,13 @@ int pui_if_widget_eth_logo_initialize(int id)
     return pui_widget_stand_in(static_cast<unsigned>(id), {450, 200, 20, 20}, true) != 0 ? 1 : 0;
 }
 
+int pui_eth_setting_exit()
+{
+    ui_lib_stand_in_note("pui_eth_setting_exit");
+    return 1;
+}
+int pui_gpib_setting_exit()
+{
+    ui_lib_stand_in_note("pui_gpib_setting_exit");
+    return 1;
+}

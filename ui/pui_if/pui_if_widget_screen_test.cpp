@@ -35,3 +35,14 @@ int pui_board_test_exit()
     ui_lib_stand_in_note("pui_board_test_exit");
     return 1;
 }
+
+int pui_scrtest_exit()
+{
+    ui_lib_stand_in_note("pui_scrtest_exit");
+    return 1;
+}
+int pui_touch_adjust_exit()
+{
+    ui_lib_stand_in_note("pui_touch_adjust_exit");
+    return 1;
+}

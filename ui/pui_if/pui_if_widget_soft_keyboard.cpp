@@ -2,6 +2,8 @@
 #include "ui/pui_if/pui_if_widget_soft_keyboard.h"
 
 #include "ui/pui_if/pui_if_widget_stand_in.h"
+#include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_soft_keyboard.h"
 
 int pui_if_widget_soft_keyboard_initialize(int id)
 {
@@ -16,3 +18,12 @@ int pui_if_widget_soft_keyboard_initialize(int id)
                : 0;
 }
 
+int pui_soft_keyboard_exit()
+{
+    uint16_t menu = 0;
+    if (ui_lib_if_get_curr_menu_id(&menu) != 1 || menu != 96) {
+        return 1;
+    }
+    ui_lib_soft_keyboard_close();
+    return 0;
+}

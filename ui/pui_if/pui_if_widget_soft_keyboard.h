@@ -4,3 +4,7 @@
 #pragma once
 
 int pui_if_widget_soft_keyboard_initialize(int id);
+
+// The keyboard's exit: while its menu (96) is current, closes it and
+// answers 0; otherwise 1.
+int pui_soft_keyboard_exit();

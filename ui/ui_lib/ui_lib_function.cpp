@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cfg/channel/cfg_wv_msg.h"
+#include "cfg/instrument/panel/cfg_panel_msg.h"
 #include "cfg/instrument/system/cfg_beeper_format_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "core/console_line.h"
@@ -14,20 +15,35 @@
 #include "ui/menus/burst/burst_ui.h"
 #include "ui/menus/channel/load_ui.h"
 #include "ui/menus/clock/time_base_cali_menu.h"
+#include "ui/menus/combine/wave_combine_menu.h"
+#include "ui/menus/counter/counter_menus.h"
 #include "ui/menus/coupling/coupling_menus.h"
 #include "ui/menus/interface/interface_menus.h"
 #include "ui/menus/mod/mod_ui.h"
+#include "ui/menus/mode/mode_menu.h"
 #include "ui/menus/selftest/selftest_menus.h"
+#include "ui/menus/store_recall/store_recall_menus.h"
 #include "ui/menus/store_recall/store_recall_ui.h"
 #include "ui/menus/sweep/sweep_ui.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
+#include "ui/pui_if/pui_if_widget_built_in.h"
+#include "ui/pui_if/pui_if_widget_ch.h"
+#include "ui/pui_if/pui_if_widget_edit_info.h"
+#include "ui/pui_if/pui_if_widget_eth.h"
+#include "ui/pui_if/pui_if_widget_help.h"
+#include "ui/pui_if/pui_if_widget_screen_test.h"
+#include "ui/pui_if/pui_if_widget_soft_keyboard.h"
+#include "ui/pui_if/pui_if_widget_store_recall.h"
+#include "ui/pui_if/pui_if_widget_test.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_id_map.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_message.h"
+#include "ui/ui_lib/ui_lib_message_box.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
+#include "ui/ui_lib/ui_lib_unit_menus.h"
 
 namespace {
 
@@ -638,7 +654,176 @@ int ui_lib_check_touch_released_msg(const WM_MESSAGE* msg)
     return yes;
 }
 
-void ui_lib_update_function_mode_ui() { ++g_mode_refreshes; }
+namespace {
+
+int g_arb_mode_flag = 0;
+
+// The function keys, the UI run modes and the waves named here.
+constexpr int kModKey = 31, kBurstKey = 33, kParameterKey = 34, kUtilityKey = 35, kStoreRecallKey = 36,
+              kWaveformsKey = 37, kChannelKey = 38, kOutput1Key = 41, kOutput2Key = 42;
+constexpr uint16_t kModeNone = 0, kModeMod = 1, kModeSweep = 3;
+constexpr uint16_t kWaveSine = 0, kWaveArb = 6;
+
+// Key LEDs.
+constexpr int kModLed = 6, kStoreRecallLed = 7, kSweepLed = 8, kUtilityLed = 9, kBurstLed = 10, kWaveformsLed = 14,
+              kParameterLed = 15;
+
+constexpr uint16_t kCancelUnit = 18;
+constexpr uint16_t kOutputRow = 7;
+constexpr unsigned kParaPanel = 1;
+
+uint16_t curr_ch()
+{
+    uint16_t ch = 0;
+    ui_lib_if_get_curr_ch(&ch);
+    return ch;
+}
+
+int curr_cfg_ch()
+{
+    int ch = 0;
+    ui_lib_if_get_curr_cfg_ch(&ch);
+    return ch;
+}
+
+// The current channel's run mode, re-read from the configuration into the
+// UI data; none when it cannot be read.
+uint16_t reread_mode()
+{
+    ui_lib_update_curr_ch_function_mode_from_cfg();
+    uint16_t mode = kModeNone;
+    return ui_lib_if_get_curr_ch_mode(&mode) == 1 ? mode : kModeNone;
+}
+
+bool curr_arb_is_sampex()
+{
+    int sampex = 0;
+    return ui_lib_check_curr_wave_is(kWaveArb) == 1 && ui_lib_get_arb_mode_from_cfg(&sampex) == 1 && sampex == 1;
+}
+
+// The run mode of Mod, Sweep and Burst and the menus that belong to it.
+struct run_mode_key_t {
+    uint16_t mode;
+    uint16_t first_menu, last_menu;
+};
+const run_mode_key_t kRunModeKeys[] = {{kModeMod, 68, 81}, {kModeSweep, 82, 85}, {kRunModeBurst, 86, 94}};
+
+// 1 (refused, with its message) when the current wave cannot run the mode
+// of the key (Mod, Sweep, Burst in that column order); else 0.
+int refuse_run_mode(int key)
+{
+    struct refusal_t {
+        int text1[3], text2[3];  // by key; -1 allowed
+    };
+    static const refusal_t kHarmonics = {{47, 48, 49}, {56, 56, 56}};
+    static const refusal_t kPulse = {{-1, 3, -1}, {-1, 4, -1}};
+    static const refusal_t kNoise = {{1, 5, -1}, {2, 6, -1}};
+    static const refusal_t kDc = {{0, 7, 10}, {56, 56, 56}};
+    static const refusal_t kSampex = {{26, 28, 30}, {27, 29, 31}};
+    const refusal_t* table = nullptr;
+    if (ui_lib_check_curr_wave_is(kWaveSine) == 1 && bswv_ui_check_harmonic_is_on(curr_cfg_ch()) == 1) {
+        table = &kHarmonics;
+    } else if (ui_lib_check_curr_wave_is_pulse() == 1) {
+        table = &kPulse;
+    } else if (ui_lib_check_curr_wave_is_noise() == 1) {
+        table = &kNoise;
+    } else if (ui_lib_check_curr_wave_is_dc() == 1) {
+        table = &kDc;
+    } else if (curr_arb_is_sampex()) {
+        table = &kSampex;
+    }
+    const int column = key - kModKey;
+    if (table == nullptr || table->text1[column] < 0) {
+        return 0;
+    }
+    wave_combine_ui_update_combine_window();
+    mode_ui_update_mode_window();
+    ui_lib_show_other_message(table->text1[column], table->text2[column]);
+    return 1;
+}
+
+// Mod, Sweep or Burst: on when the channel is not in the mode, off when it
+// is and one of the mode's menus is shown.
+void toggle_run_mode(const run_mode_key_t& k)
+{
+    const uint16_t mode = reread_mode();
+    if (mode != k.mode) {
+        ui_lib_update_function_mode_switch_to_cfg(k.mode);
+    } else if (between(curr_menu_or(0), k.first_menu, k.last_menu)) {
+        ui_lib_update_function_mode_switch_to_cfg(kModeNone);
+    }
+    reread_mode();
+    ui_lib_refresh_function_mode_ui();
+    ui_lib_update_key_leds();
+}
+
+void redraw_para_panel()
+{
+    ui_lib_redraw_window(screen(kParaPanel));
+    ui_lib_redraw_window(screen(kEditScreen));
+}
+
+void hide_center_panel_unless_time_base()
+{
+    if (time_base_cali_ui_check_is_active() != 1) {
+        ui_lib_hide_center_panel();
+    }
+}
+
+// What every function key that acted ends with.
+void function_key_tail()
+{
+    ui_lib_built_in_hide_list();
+    ui_lib_if_clear_num_input();
+    ui_lib_update_para_panel();
+    hide_center_panel_unless_time_base();
+    ui_lib_update_input_windows();
+    ui_lib_update_center_panel_by_menu();
+}
+
+void toggle_output_key(uint16_t ch)
+{
+    if (ui_lib_check_unit_menu_is_open() == 1) {
+        ui_lib_apply_num_input_unit(kCancelUnit);
+    }
+    ui_lib_toggle_ch_output(ch);
+    pui_update_output_window();
+    ui_lib_update_ch_bar();
+    ui_lib_update_key_leds();
+    ui_lib_built_in_hide_list();
+    ui_lib_if_clear_num_input();
+    ui_lib_if_update_show_para_from_cfg(kOutputRow);
+    hide_center_panel_unless_time_base();
+    ui_lib_update_input_windows();
+    ui_lib_update_center_panel_by_menu();
+}
+
+void set_leds(std::initializer_list<int> off, std::initializer_list<int> on)
+{
+    for (int led : off) {
+        cfg_if_set_led(led, 0);
+    }
+    for (int led : on) {
+        cfg_if_set_led(led, 1);
+    }
+}
+
+}  // namespace
+
+int ui_lib_get_curr_ch_id(uint16_t* ch)
+{
+    uint16_t id = 0;
+    if (ch == nullptr || ui_lib_if_get_curr_ch(&id) != 1) {
+        UI_IF_ERROR("Can't get ch ID!\n");
+        return 0;
+    }
+    if (id > 1) {
+        UI_IF_ERROR("invalid ch ID!(ui_ch_id = %d)\n", id);
+        return 0;
+    }
+    *ch = id;
+    return 1;
+}
 
 int ui_lib_set_curr_ch(uint16_t ch)
 {
@@ -648,43 +833,342 @@ int ui_lib_set_curr_ch(uint16_t ch)
     return ui_lib_update_curr_ch_to_cfg() < 0 ? 0 : 1;
 }
 
+int ui_lib_set_curr_ch_wave(uint16_t wave)
+{
+    if (ui_lib_if_set_curr_ch_wave(wave) != 1) {
+        return 0;
+    }
+    return ui_lib_update_ch_wave_to_cfg(curr_ch()) < 0 ? 0 : 1;
+}
+
+int ui_lib_set_ch_output(uint16_t ch, uint16_t state)
+{
+    if (ui_lib_if_set_ch_output(ch, state) != 1) {
+        return 0;
+    }
+    return ui_lib_update_ch_output_to_cfg(ch) < 0 ? 0 : 1;
+}
+
+void ui_lib_toggle_ch_output(uint16_t ch)
+{
+    uint16_t state = 0;
+    if (ui_lib_if_get_ch_output(ch, &state) == 1) {
+        ui_lib_set_ch_output(ch, state == 0 ? 1 : 0);
+    }
+    ui_lib_update_chs_output_from_cfg();
+}
+
+int ui_lib_set_arb_mode_flag(int flag)
+{
+    if (flag != 0 && flag != 1) {
+        return 0;
+    }
+    g_arb_mode_flag = flag;
+    return 1;
+}
+
+void ui_lib_reset_arb_mode_flag() { g_arb_mode_flag = 0; }
+
+int ui_lib_check_is_set_arb_mode()
+{
+    if (g_arb_mode_flag == 0 || g_arb_mode_flag == 1) {
+        return g_arb_mode_flag == 0 ? 1 : 0;
+    }
+    UI_IF_ERROR("arb_mode = %d.\n", g_arb_mode_flag);
+    return -1;
+}
+
+int ui_lib_check_sampex_support() { return cfg_if_get_sampex_support(curr_cfg_ch()) == 1 ? 1 : 0; }
+
 int ui_lib_change_menu_by_wave()
 {
     uint16_t wave = 0;
-    if (ui_lib_if_get_curr_ch_wave(&wave) != 1 || wave > 6) {
+    if (ui_lib_if_get_curr_ch_wave(&wave) != 1 || wave > kWaveArb) {
         console_line("[ERROR][BSWV_UI]%s():wave_id=%d is invalid!\n", __func__, wave);
         return 0;
     }
     uint16_t menu = static_cast<uint16_t>(2 + wave);
-    int sampex = 0;
-    if (wave == 6) {
-        menu = ui_lib_get_arb_mode_from_cfg(&sampex) == 1 && sampex == 1 ? 9 : 8;
+    if (wave == kWaveArb) {
+        menu = curr_arb_is_sampex() ? 9 : 8;
     }
     return ui_lib_if_switch_menu(menu);
 }
 
-int ui_lib_change_menu_by_function_mode()
+namespace {
+
+// The mode logic of a run mode other than none.
+struct mode_logic_t {
+    int (*init_attr)();
+    int (*change_menu)();
+    void (*update_para_show)();
+    void (*update_focus_para)();
+    void (*update_sketch)();
+};
+
+// The run mode's logic; null for none.
+const mode_logic_t* curr_mode_logic(uint16_t mode)
 {
-    uint16_t mode = 0;
-    if (ui_lib_if_get_curr_ch_mode(&mode) != 1 || mode == 0) {
-        return ui_lib_change_menu_by_wave();
+    static const mode_logic_t kMod = {mod_ui_init_attr, mod_ui_change_menu_by_mod_type, mod_ui_update_para_show,
+                                      mod_ui_update_focus_para, mod_ui_update_wave_sketch_map_id};
+    static const mode_logic_t kSweep = {sweep_ui_init_attr,
+                                        [] {
+                                            sweep_ui_change_menu_by_source();
+                                            return 1;
+                                        },
+                                        sweep_ui_update_para_show, sweep_ui_update_focus_para,
+                                        sweep_ui_update_wave_sketch_map_id};
+    static const mode_logic_t kBurst = {burst_ui_init_attr,
+                                        [] {
+                                            burst_ui_change_menu_by_wave();
+                                            return 1;
+                                        },
+                                        burst_ui_update_para_show, burst_ui_update_focus_para,
+                                        burst_ui_update_wave_sketch_map_id};
+    switch (mode) {
+    case kModeMod:
+        return &kMod;
+    case kModeSweep:
+        return &kSweep;
+    case kRunModeBurst:
+        return &kBurst;
+    default:
+        return nullptr;
     }
-    ui_lib_stand_in_note("change_menu_by_function_mode " + std::to_string(mode));
-    return 0;
 }
 
-void ui_lib_update_sketch_id_by_function_mode() { ui_lib_stand_in_note("update_sketch_id_by_function_mode"); }
-void ui_lib_exit_all_screens() { ui_lib_stand_in_note("exit_all_screens"); }
-void ui_lib_deal_function_key(int key) { ui_lib_stand_in_note("deal_function_key " + std::to_string(key)); }
-void ui_lib_update_key_leds() { ui_lib_stand_in_note("update_key_leds"); }
-void ui_lib_update_mode_para_show() { ui_lib_stand_in_note("update_mode_para_show"); }
-void ui_lib_toggle_ch_output(uint16_t ch) { ui_lib_stand_in_note("toggle_ch_output " + std::to_string(ch)); }
+// The logic of the current channel's run mode in the UI data; a mode that
+// cannot be read counts as none.
+const mode_logic_t* curr_mode_logic()
+{
+    uint16_t mode = kModeNone;
+    ui_lib_if_get_curr_ch_mode(&mode);
+    return curr_mode_logic(mode);
+}
+
+}  // namespace
+
+int ui_lib_change_menu_by_function_mode()
+{
+    const mode_logic_t* logic = curr_mode_logic();
+    return logic != nullptr ? logic->change_menu() : ui_lib_change_menu_by_wave();
+}
+
+void ui_lib_init_attr_by_function_mode()
+{
+    const mode_logic_t* logic = curr_mode_logic();
+    if (logic != nullptr) {
+        logic->init_attr();
+        return;
+    }
+    ui_lib_change_menu_by_wave();
+    bswv_ui_update_para_show();
+}
+
+void ui_lib_update_sketch_id_by_function_mode()
+{
+    const mode_logic_t* logic = curr_mode_logic();
+    if (logic != nullptr) {
+        logic->update_sketch();
+    } else {
+        bswv_ui_update_wave_sketch_map_id();
+    }
+}
+
+void ui_lib_update_function_mode_ui()
+{
+    ++g_mode_refreshes;
+    ui_lib_init_attr_by_function_mode();
+    ui_lib_change_menu_by_function_mode();
+    ui_lib_update_ch_bar();
+}
+
+void ui_lib_refresh_function_mode_ui()
+{
+    ui_lib_update_function_mode_ui();
+    ui_lib_redraw_wave_windows();
+    pui_update_output_window();
+}
+
+void ui_lib_update_mode_para_show()
+{
+    bswv_ui_update_para_show();
+    bswv_ui_update_focus_para_by_menu();
+    bswv_ui_update_wave_sketch_map_id();
+    const mode_logic_t* logic = curr_mode_logic(reread_mode());
+    if (logic != nullptr) {
+        logic->update_para_show();
+        logic->update_focus_para();
+        logic->update_sketch();
+    }
+    ui_lib_update_phase_row_color();
+}
+
 void ui_lib_do_change_ch()
 {
-    ui_lib_stand_in_note("do_change_ch");
-    uint16_t curr = 0;
-    ui_lib_if_get_curr_ch(&curr);
-    ui_lib_set_curr_ch(curr == 0 ? 1 : 0);
+    if (track_ui_check_track_is_on() == 1) {
+        console_line(CONSOLE_INFO "Can't change ch!\n", __func__, __LINE__);
+        return;
+    }
+    ui_lib_set_curr_ch(curr_ch() == 0 ? 1 : 0);
+    pui_update_output_window();
+    ui_lib_update_all_windows();
+    function_key_tail();
+    ui_lib_update_function_mode_ui();
+}
+
+void ui_lib_switch_curr_ch_to_arb()
+{
+    ui_lib_set_curr_ch_wave(kWaveArb);
+    ui_lib_update_sketch_id_by_function_mode();
+    ui_lib_update_ch_bar();
+    ui_lib_redraw_wave_windows();
+    ui_lib_update_input_windows();
+}
+
+void ui_lib_update_key_leds()
+{
+    uint16_t m = 0;
+    if (curr_menu(&m) != 1) {
+        return;
+    }
+    if (in(m, {0, 1, 15})) {
+        set_leds({kParameterLed, kUtilityLed, kStoreRecallLed}, {kWaveformsLed});
+    } else if (between(m, 2, 10)) {
+        set_leds({kWaveformsLed, kUtilityLed, kStoreRecallLed}, {kParameterLed});
+    } else if (m == 31) {
+        set_leds({kWaveformsLed, kParameterLed, kStoreRecallLed}, {kUtilityLed});
+    } else if (in(m, {43, 44, 45, 96})) {
+        set_leds({kWaveformsLed, kParameterLed, kUtilityLed}, {kStoreRecallLed});
+    } else if (m == 51 || m == 53) {
+        cfg_if_set_led(kUtilityLed, 1);
+        uint16_t mode = kModeNone;
+        ui_lib_if_get_curr_ch_mode(&mode);
+        const int led = mode == kModeMod ? kModLed : mode == kRunModeBurst ? kBurstLed : mode == kModeSweep ? kSweepLed : -1;
+        if (led >= 0) {
+            cfg_if_set_led(led, 1);
+        }
+    } else if (between(m, 73, 77) || m == 79) {
+        set_leds({kWaveformsLed, kParameterLed, kUtilityLed, kStoreRecallLed}, {kModLed});
+    } else if (m == 82 || m == 83) {
+        set_leds({kWaveformsLed, kParameterLed, kUtilityLed, kStoreRecallLed}, {kSweepLed});
+    } else if (between(m, 86, 90)) {
+        set_leds({kWaveformsLed, kParameterLed, kUtilityLed, kStoreRecallLed}, {kBurstLed});
+    }
+}
+
+int ui_lib_function_key_pre_handlers(int key)
+{
+    const uint16_t m = curr_menu_or(0);
+    return ui_lib_check_not_message_dialog(m) == 1 && scrtest_ui_block_function_key(key) != 0 &&
+                   ledtest_ui_block_function_key(key) != 0 && keytest_ui_deal_function_key(key) != 0 &&
+                   touch_adjust_ui_deal_function_key(key) != 0
+               ? 1
+               : 0;
+}
+
+int ui_lib_function_key_close_screens()
+{
+    int (*const go_on_after[])() = {pui_soft_keyboard_exit, pui_store_recall_exit,  pui_eth_setting_exit,
+                                    pui_help_top_exit,      pui_help_index_list_exit, pui_help_sys_info_exit,
+                                    pui_gpib_setting_exit,  pui_counter_exit};
+    for (auto exit : go_on_after) {
+        if (exit() == 0) {
+            return 1;
+        }
+    }
+    int (*const stop_after[])() = {pui_edit_info_exit, pui_board_test_exit, pui_store_recall_delete_block};
+    for (auto exit : stop_after) {
+        if (exit() == 0) {
+            return 0;
+        }
+    }
+    if (wave_combine_ui_exit_combine_window() == 1) {
+        mode_ui_exit_mode_window();
+    }
+    return 1;
+}
+
+void ui_lib_exit_all_screens()
+{
+    pui_counter_exit();
+    hide_center_panel_unless_time_base();
+    int (*const exits[])() = {pui_edit_info_exit,   pui_store_recall_exit, pui_soft_keyboard_exit,
+                              pui_gpib_setting_exit, pui_eth_setting_exit,  pui_scrtest_exit,
+                              pui_keytest_exit,      pui_ledtest_exit,      pui_board_test_exit,
+                              pui_touch_adjust_exit, pui_help_top_exit,     pui_help_index_list_exit,
+                              pui_help_sys_info_exit, wave_combine_ui_exit_combine_window, mode_ui_exit_mode_window};
+    for (auto exit : exits) {
+        exit();
+    }
+}
+
+namespace {
+
+// Parameter, Utility, Store/Recall, Waveforms and Channel once the exit
+// chain let the key on.
+void act_on_menu_key(int key)
+{
+    switch (key) {
+    case kParameterKey:
+        ui_lib_update_ch_bar();
+        redraw_para_panel();
+        ui_lib_redraw_wave_windows();
+        ui_lib_change_menu_by_wave();
+        ui_lib_update_input_windows();
+        ui_lib_update_ch_bar_middle_text();
+        break;
+    case kUtilityKey:
+        ui_lib_if_switch_menu(31);
+        break;
+    case kStoreRecallKey:
+        file_browser_set_arb_target(0);
+        ui_lib_change_menu_by_wave();
+        store_recall_ui_open_browser();
+        break;
+    case kWaveformsKey:
+        ui_lib_update_ch_bar();
+        ui_lib_redraw_wave_windows();
+        if (curr_menu_or(0) != 0) {
+            ui_lib_update_function_mode_ui();
+        }
+        ui_lib_reset_arb_mode_flag();
+        ui_lib_if_switch_menu(0);
+        break;
+    default:  // Channel
+        ui_lib_do_change_ch();
+        break;
+    }
+    ui_lib_update_key_leds();
+}
+
+}  // namespace
+
+void ui_lib_deal_function_key(int key, int from_shortcut_menu)
+{
+    if (from_shortcut_menu == 0 && ui_lib_function_key_pre_handlers(key) != 1) {
+        return;
+    }
+    if (key >= kModKey && key <= kBurstKey) {
+        if (ui_lib_function_key_close_screens() == 0 || refuse_run_mode(key) == 1) {
+            counter_ui_update_counter_window();
+            ui_lib_update_input_windows();
+            return;
+        }
+        toggle_run_mode(kRunModeKeys[key - kModKey]);
+    } else if (key >= kParameterKey && key <= kChannelKey) {
+        if (ui_lib_function_key_close_screens() == 1) {
+            act_on_menu_key(key);
+        }
+        if (key == kChannelKey) {
+            return;
+        }
+    } else if (key == kOutput1Key || key == kOutput2Key) {
+        toggle_output_key(key == kOutput1Key ? 0 : 1);
+        return;
+    }
+    if (from_shortcut_menu == 0) {
+        function_key_tail();
+    }
 }
 
 int ui_lib_update_input_windows_runs() { return g_runs; }

@@ -2,11 +2,9 @@
 // soft key shows it, which menus and parameters take the knob and the
 // keypad, where the value-edit window and the input field sit, which side
 // windows a menu shows, the rows' colours, the touch-message tests and the
-// runners of the menus' callbacks. Stand-ins still (noted, see
-// ui_lib_stand_in.h): the run modes' menus and previews, the function-key
-// actions, the key LEDs, the mode
-// panels, the output toggle and closing every special screen; the run
-// mode's UI refresh only counts its runs. UI task only.
+// runners of the menus' callbacks; the function keys, the channel, wave
+// and output setters, the run modes' menus and set-up, the key LEDs and
+// closing the special screens. UI task only.
 #pragma once
 
 #include <stdint.h>
@@ -116,30 +114,60 @@ int ui_lib_check_child_touch_pressed_msg(const WM_MESSAGE* msg);
 int ui_lib_check_touch_released_msg(const WM_MESSAGE* msg);
 int ui_lib_check_child_touch_released_msg(const WM_MESSAGE* msg);
 
-// The first half, not built yet.
-// Re-initialises the current run mode's UI and opens its menu (counted).
-void ui_lib_update_function_mode_ui();
+// The current channel: 1 with it; 0 and an error line when it cannot be
+// read or is not 0 or 1.
+int ui_lib_get_curr_ch_id(uint16_t* ch);
 // Makes the UI channel current and the configuration's channel with it.
 // 1; 0 for a channel of 2 or more or when the configuration refuses.
 int ui_lib_set_curr_ch(uint16_t ch);
+// The current channel's wave, and a channel's output (UI state 0 on, 1
+// off), in the UI data and the configuration: 1; 0 when refused.
+int ui_lib_set_curr_ch_wave(uint16_t wave);
+int ui_lib_set_ch_output(uint16_t ch, uint16_t state);
+// Inverts the channel's output, then re-reads both channels' outputs.
+void ui_lib_toggle_ch_output(uint16_t ch);
+// Whether the arbitrary wave picked in the wave menus is the basic wave's
+// (flag 0) or the modulating wave's (1). The setter refuses another value
+// (0); the check answers 1 for the basic wave's, 0 for the modulating
+// wave's.
+int ui_lib_set_arb_mode_flag(int flag);
+void ui_lib_reset_arb_mode_flag();
+int ui_lib_check_is_set_arb_mode();
+// 1 when the configuration's current channel has the Sampex mode.
+int ui_lib_check_sampex_support();
 // Opens the current wave's menu (Arb: 9 in the configuration's Sampex
 // mode, else 8): the switch's answer; 0 and an error line for another wave.
 int ui_lib_change_menu_by_wave();
-// Opens the menu of the current run mode: with none, the wave's menu; the
-// other modes' menus are noted, answer 0.
+// The current run mode's menu, UI set-up and preview (none: the wave's).
 int ui_lib_change_menu_by_function_mode();
-// Noted: the wave preview of the current run mode.
+void ui_lib_init_attr_by_function_mode();
 void ui_lib_update_sketch_id_by_function_mode();
-// Noted: closing every special screen, a function key's action, the key
-// LEDs, the mode panels and toggling a channel's output.
-void ui_lib_exit_all_screens();
-void ui_lib_deal_function_key(int key);
-void ui_lib_update_key_leds();
+// The run mode's set-up, its menu and the channel bar; the refresh also
+// redraws the wave windows and the output window.
+void ui_lib_update_function_mode_ui();
+void ui_lib_refresh_function_mode_ui();
+// The panel rows, focus and preview of the basic wave and of the running
+// mode, then the phase row's colour.
 void ui_lib_update_mode_para_show();
-void ui_lib_toggle_ch_output(uint16_t ch);
-// The Channel key's change to the other channel: noted, and the other
-// channel made current (ui_lib_set_curr_ch).
+// The Channel key's change to the other channel with the full refresh;
+// refused with an INFO line while the channels track.
 void ui_lib_do_change_ch();
+// Arb as the current channel's wave, with its preview, channel bar and
+// windows.
+void ui_lib_switch_curr_ch_to_arb();
+// The key LEDs of the current menu (a menu without its own leaves them).
+void ui_lib_update_key_leds();
+// A function key's screen pre-check: 0 drops the key (the message dialog
+// is up, or a test screen takes it).
+int ui_lib_function_key_pre_handlers(int key);
+// Closes the special screen that is open before a function key acts: 1 go
+// on, 0 stop.
+int ui_lib_function_key_close_screens();
+// Runs every special screen's exit, whatever each answers.
+void ui_lib_exit_all_screens();
+// A function key (31 to 38, 41, 42). From the shortcut menu's keys
+// (from_shortcut_menu 1) without the pre-check and the closing refresh.
+void ui_lib_deal_function_key(int key, int from_shortcut_menu = 0);
 
 // For tests: how many times each ran.
 int ui_lib_update_input_windows_runs();

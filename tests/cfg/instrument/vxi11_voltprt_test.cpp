@@ -62,6 +62,14 @@ std::string stored_flag(const temp_app_dir& dir)
 class Vxi11Voltprt : public vek_test::vxi11_instrument_test<> {
 protected:
     void SetUp() override { start(); }
+    // Every setting suspends the overload detection while it is made, and
+    // the front panel's start-up sets the key LEDs: the mask is read once
+    // the front panel has started.
+    void start()
+    {
+        vek_test::vxi11_instrument_test<>::start();
+        ASSERT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
+    }
     void TearDown() override { stop(); }
 };
 

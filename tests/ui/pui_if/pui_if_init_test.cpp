@@ -103,8 +103,10 @@ TEST_F(PuiIfInit, StartUpBuildsEveryMenuWithItsTextsAndEveryScreen)
                 stacked.push_back(d.hWin);
             }
         }
-        // Made from menu 1 up, menu 0 last; then the synchronisation opens
-        // the current wave's menu, which comes on top with the focus.
+        // Made from menu 1 up, menu 0 last; the run mode's UI, refreshed as
+        // menu 0 is made, opens the menu of the UI data's first wave (a
+        // square on channel 1: menu 3); then the synchronisation opens the
+        // current wave's menu, which comes on top with the focus.
         uint16_t ui_wave = 9, curr = 99;
         ASSERT_EQ(ui_lib_if_get_curr_ch_wave(&ui_wave), 1);
         ASSERT_EQ(ui_lib_if_get_curr_menu_id(&curr), 1);
@@ -112,8 +114,10 @@ TEST_F(PuiIfInit, StartUpBuildsEveryMenuWithItsTextsAndEveryScreen)
         const ui_hwnd_t opened = pui_get_menu_hwnd_by_id(curr);
         std::vector<ui_hwnd_t> expected(made.begin() + 1, made.end());
         expected.push_back(made[0]);
-        expected.erase(std::find(expected.begin(), expected.end(), opened));
-        expected.push_back(opened);
+        for (ui_hwnd_t raised : {pui_get_menu_hwnd_by_id(3), opened}) {
+            expected.erase(std::find(expected.begin(), expected.end(), raised));
+            expected.push_back(raised);
+        }
         EXPECT_EQ(stacked, expected);
         EXPECT_EQ(ui_if_get_focus_wm(), opened) << "the opened menu holds the focus";
         EXPECT_EQ(ui_lib_update_function_mode_ui_runs(), mode_refreshes + 1) << "the run mode's UI once";
@@ -206,8 +210,8 @@ TEST_F(PuiIfInit, StartUpBuildsEveryMenuWithItsTextsAndEveryScreen)
         }
         EXPECT_EQ(order, top_level) << "made in ascending id order";
         EXPECT_EQ(ui_lib_sync_ui_from_cfg_runs(), syncs + 1);
-        EXPECT_EQ(ui_lib_update_input_windows_runs(), placings + 3)
-            << "by the synchronisation's menu, the hook and menu 0 opened above";
+        EXPECT_EQ(ui_lib_update_input_windows_runs(), placings + 5)
+            << "by the run mode's two menu switches, the synchronisation's menu, the hook and menu 0 opened above";
 
         // The texts that the framework and the value entry write into.
         for (unsigned child : {0u, 4u, 5u, 15u, 28u, 38u, 21u, 27u, 44u, 50u, 128u, 129u, 144u, 145u, 147u, 270u, 271u}) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/message.h"
 #include "tests/ui/ui_presses.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_wm.h"
@@ -38,6 +39,9 @@ protected:
     {
         pui_init_menu_layout();
         presses.clear();
+        // No Config task runs here: the keys' configuration requests fail
+        // at once.
+        message_set_startup_done(true);
     }
     // A menu of six plain buttons with the handler above.
     ui_hwnd_t menu(unsigned id, uint8_t selected)

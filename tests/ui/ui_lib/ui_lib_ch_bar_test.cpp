@@ -11,9 +11,11 @@
 #include "cfg/channel/cfg_wv_main.h"
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/instrument/counter/cfg_frq_counter_msg.h"
+#include "cfg/instrument/panel/cfg_panel_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "cfg/types/cfg_wave_types.h"
 #include "drv/panel/drv_lcd.h"
+#include "drv/panel/drv_panel.h"
 #include "tests/ui/ui_module.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_wm.h"
@@ -25,6 +27,9 @@
 namespace {
 
 constexpr GUI_COLOR kGreyText = 0x2F3235;
+
+// The Waveforms and Parameter keys' LEDs.
+constexpr int kWaveformsLed = 14, kParameterLed = 15;
 
 class UiLibChBar : public ::testing::Test {
 protected:
@@ -164,14 +169,21 @@ TEST_F(UiLibChBar, ATouchOnEachChannelsTexts)
         uint16_t ch;
         std::vector<std::string> notes;
         uint16_t curr_after;
+        int lit;  // the key LED lit by the menu after it; -1 none
     };
+    // The other channel: every screen closed, then the full refresh.
+    std::vector<std::string> change = ui_test::screen_exit_notes();
+    change.push_back("update_all_windows");
     const case_t cases[] = {
-        {2, 0, {"switch_menu 15", "update_key_leds"}, 0},
-        {2, 1, {"exit_all_screens", "do_change_ch", "update_key_leds"}, 1},
-        {58, 0, {}, 0},
-        {59, 1, {}, 0},
+        {2, 0, {"switch_menu 15"}, 0, kWaveformsLed},
+        {2, 1, change, 1, kParameterLed},
+        {58, 0, {}, 0, -1},
+        {59, 1, {}, 0, -1},
     };
     for (const case_t& c : cases) {
+        for (int led : {kWaveformsLed, kParameterLed}) {
+            ASSERT_GE(cfg_if_set_led(led, 0), 0);
+        }
         uint16_t curr = 9;
         uint16_t menu_after = c.menu;
         int clears = 0;
@@ -190,7 +202,7 @@ TEST_F(UiLibChBar, ATouchOnEachChannelsTexts)
             notes.push_back("switch_menu " + std::to_string(menu_after));
         }
         for (const std::string& n : seen.notes) {
-            const bool refresh = n == "update_mode_para_show" || n == "update_counter_para_rows" ||
+            const bool refresh = n.rfind("bswv_ui_update_", 0) == 0 || n == "update_counter_para_rows" ||
                                  n == "update_center_para_rows" || n.rfind("set_curr_menu_id", 0) == 0;
             if (!refresh) {
                 notes.push_back(n);
@@ -198,7 +210,10 @@ TEST_F(UiLibChBar, ATouchOnEachChannelsTexts)
         }
         EXPECT_EQ(notes, c.notes) << c.menu << " " << c.ch;
         EXPECT_EQ(curr, c.curr_after) << c.menu << " " << c.ch;
-        EXPECT_EQ(clears, c.notes.empty() ? 0 : 1) << c.menu << " " << c.ch;
+        EXPECT_EQ(clears > 0, !c.notes.empty()) << c.menu << " " << c.ch;
+        for (int led : {kWaveformsLed, kParameterLed}) {
+            EXPECT_EQ(drv_get_led()->get_led(led), led == c.lit ? 1 : 0) << c.menu << " " << c.ch << " LED " << led;
+        }
     }
 }
 

@@ -206,12 +206,13 @@ TEST_F(UiLibFunction, ATouchOnAParameterFocusesItOrActs)
         std::vector<std::string> notes;
     };
     const case_t cases[] = {
-        {2, 106, 1, {"toggle_ch_output 0"}},  // then the channel bar's refresh, which notes nothing
+        {2, 106, 1, {}},  // the output toggled, then the channel bar's refresh
         {2, 54, 1, {"burst_ui_switch_polarity"}},
         {44, 3, 1, {}},
         {2, 3, 3, {}},
     };
     for (const case_t& c : cases) {
+        const int output = cfg_if_get_ch_switch(0);
         const ui_test::seen_t seen = run(c.menu, 1, [&] {
             ui_lib_if_set_menu_select_button(2, 4);
             set_shown(35, false);
@@ -231,6 +232,7 @@ TEST_F(UiLibFunction, ATouchOnAParameterFocusesItOrActs)
             }
         });
         EXPECT_EQ(seen.notes, c.notes) << c.touched;
+        EXPECT_EQ(cfg_if_get_ch_switch(0) != output, c.touched == 106) << c.touched;
     }
 }
 
@@ -327,7 +329,8 @@ TEST_F(UiLibFunction, TheSideWindowsFollowTheMenuAndTheFocus)
                 EXPECT_EQ(ui_lib_if_get_show_para_id(row), id) << "the load and output rows are shown";
             }
         });
-        EXPECT_EQ(seen.notes, (std::vector<std::string>{"update_mode_para_show", "update_counter_para_rows",
+        EXPECT_EQ(seen.notes, (std::vector<std::string>{"bswv_ui_update_para_show", "bswv_ui_update_focus_para_by_menu",
+                                                        "bswv_ui_update_wave_sketch_map_id", "update_counter_para_rows",
                                                         "update_center_para_rows"}))
             << h.current;
     }

@@ -64,6 +64,21 @@ std::vector<std::string> soft_hooks(int key)
             "touch_adjust_ui_deal_soft_key" + k};
 }
 
+// A function key's screen checks, then the exits of the screens it closes
+// before it acts (none open: each passes on).
+std::vector<std::string> function_hooks(int key)
+{
+    const std::string k = " " + std::to_string(key);
+    return {"scrtest_ui_block_function_key" + k, "ledtest_ui_block_function_key" + k,
+            "keytest_ui_deal_function_key" + k,  "touch_adjust_ui_deal_function_key" + k,
+            "pui_store_recall_exit",             "pui_eth_setting_exit",
+            "pui_help_top_exit",                 "pui_help_index_list_exit",
+            "pui_help_sys_info_exit",            "pui_gpib_setting_exit",
+            "pui_counter_exit",                  "pui_edit_info_exit",
+            "pui_board_test_exit",               "pui_store_recall_delete_block",
+            "wave_combine_ui_exit_combine_window", "mode_ui_exit_mode_window"};
+}
+
 std::vector<std::string> num_hooks(int key)
 {
     const std::string k = " " + std::to_string(key);
@@ -99,9 +114,9 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         int pressed_button;  // -1: none
     };
     const case_t cases[] = {
-        {"function key", 2, 1, 1, 31, {"deal_function_key 31"}, -1},
-        {"soft key 1", 2, 1, 2, 1, soft_hooks(1) + std::vector<std::string>{"update_key_leds"}, 0},
-        {"soft key 6", 2, 1, 2, 6, soft_hooks(6) + std::vector<std::string>{"update_key_leds"}, 5},
+        {"function key", 2, 1, 1, 35, function_hooks(35) + std::vector<std::string>{"switch_menu 31"}, -1},
+        {"soft key 1", 2, 1, 2, 1, soft_hooks(1), 0},
+        {"soft key 6", 2, 1, 2, 6, soft_hooks(6), 5},
         {"soft key under the dialog", 95, 1, 2, 3,
          {"keytest_ui_deal_soft_key 3", "ledtest_ui_block_soft_key 3", "pui_board_test_exit"}, -1},
         {"soft key in the store/recall menu", 43, 1, 2, 4, soft_hooks(4), 3},
@@ -151,7 +166,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         std::vector<std::string> got;
         bool switched = false;
         for (const std::string& n : seen.notes) {
-            const bool refresh = n == "update_ch_bar" || n == "update_mode_para_show" ||
+            const bool refresh = n == "update_ch_bar" || n.rfind("bswv_ui_update_", 0) == 0 ||
                                  n == "update_counter_para_rows" || n == "update_center_para_rows";
             if (!refresh || menu_after == c.menu) {
                 got.push_back(n);

@@ -47,12 +47,17 @@ public:
     {
         std::lock_guard<std::mutex> guard(lock_);
         paths_[next_] = path.substr(path.rfind('/') + 1);
+        if (path == panel_gpio_file(PANEL_GPIO_LED_LATCH)) {
+            latch_fd_ = next_;
+        }
         return next_++;
     }
     int sysfs_write(int fd, const std::string& value) override
     {
         std::lock_guard<std::mutex> guard(lock_);
-        seen_.push_back(paths_[fd] + "=" + value);
+        if (fd != latch_fd_) {  // the key LEDs a function or soft key lights
+            seen_.push_back(paths_[fd] + "=" + value);
+        }
         return static_cast<int>(value.size());
     }
     void ui_message_sent(const std::string& line) override
@@ -98,6 +103,7 @@ private:
     std::mutex lock_;
     std::map<int, std::string> paths_;
     int next_ = 100;
+    int latch_fd_ = -1;
     std::vector<std::string> seen_;
 };
 

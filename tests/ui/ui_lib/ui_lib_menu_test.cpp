@@ -130,10 +130,10 @@ TEST_F(UiLibMenu, ASwitchRunsTheCallbacksAndStepsInItsOrder)
     g_calls.clear();
     const std::vector<std::string> notes = notes_of([] { EXPECT_EQ(ui_lib_if_switch_menu(3), 1); });
     EXPECT_EQ(g_calls, (std::vector<std::string>{"enter 3 in 2", "refresh in 3"}));
-    ASSERT_LT(first_of(notes, "update_mode_para_show"), notes.size()) << testing::PrintToString(notes);
+    ASSERT_LT(first_of(notes, "bswv_ui_update_para_show"), notes.size()) << testing::PrintToString(notes);
     EXPECT_LT(first_of(notes, "on_enter"), first_of(notes, "on_refresh"));
-    EXPECT_LT(first_of(notes, "on_refresh"), first_of(notes, "update_mode_para_show"));
-    EXPECT_EQ(count_of(notes, "update_mode_para_show"), 2u) << "by the switch and by its hook";
+    EXPECT_LT(first_of(notes, "on_refresh"), first_of(notes, "bswv_ui_update_para_show"));
+    EXPECT_EQ(count_of(notes, "bswv_ui_update_para_show"), 2u) << "by the switch and by its hook";
     in_ui([] {
         EXPECT_EQ(ui_if_get_focus_wm(), pui_get_menu_hwnd_by_id(3));
         EXPECT_EQ(menus_of(0), (menus_t{3, 2}));
@@ -147,7 +147,7 @@ TEST_F(UiLibMenu, ASwitchRunsTheCallbacksAndStepsInItsOrder)
     g_calls.clear();
     const std::vector<std::string> beyond = notes_of([] { EXPECT_EQ(ui_lib_if_switch_menu(98), 1); });
     EXPECT_TRUE(g_calls.empty());
-    EXPECT_EQ(count_of(beyond, "update_mode_para_show"), 2u) << "the windows all the same";
+    EXPECT_EQ(count_of(beyond, "bswv_ui_update_para_show"), 2u) << "the windows all the same";
     in_ui([] {
         EXPECT_EQ(menus_of(0), (menus_t{3, 2}));
         ui_lib_if_store_menu_ops(3, ui_lib_menu_ops_t());
@@ -162,7 +162,7 @@ TEST_F(UiLibMenu, AUnitMenuIsOpenedWithoutTheModeWindowsRefresh)
     for (uint16_t menu : {17, 18, 24, 30, 31}) {
         const std::vector<std::string> notes = notes_of([&] { ui_lib_if_switch_menu(menu); });
         const size_t expected = menu >= 18 && menu <= 30 ? 1u : 2u;
-        EXPECT_EQ(count_of(notes, "update_mode_para_show"), expected) << menu;
+        EXPECT_EQ(count_of(notes, "bswv_ui_update_para_show"), expected) << menu;
     }
 }
 

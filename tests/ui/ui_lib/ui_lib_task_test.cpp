@@ -3,36 +3,46 @@
 // titles of the stored language, as this process paints the same start-up
 // over its own Config task; started on other settings it opens the menu of
 // their wave, and a remote output setting opens the output set-up menu.
+// Keys over the simulated panel's socket: a function key opens its menu on
+// the screen and lights its key; digits and a unit key write the value into
+// the configuration and the board and show it in the panel.
 #include "ui/ui_lib/ui_lib_task.h"
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "cfg/channel/cfg_wv_msg.h"
 #include "core/module.h"
 #include "core/vek_os.h"
 #include "platform/plat.h"
+#include "platform/sim/sim_panel_input.h"
 #include "tests/support/app_dir.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_instrument.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_init.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
+#include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_menu_wm.h"
 #include "ui/ui_if/ui_if_wm.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_para_table.h"
 
 namespace {
 
-// The picture and the soft-key bar's rectangle of the start-up with the
-// language, painted here; with a menu, once that menu is opened.
+// The picture and the rectangle of the soft-key bar, or of another screen,
+// of the start-up with the language, painted here; with a menu, once that
+// menu is opened.
 struct reference_t {
     GUI_RECT bar;
     std::vector<GUI_COLOR> px;
 };
 
-reference_t paint_start_up(int language, int menu = -1)
+reference_t paint_start_up(int language, int menu = -1, int screen_id = -1)
 {
     reference_t ref{};
     vek_test::cfg_env_options o;
@@ -40,6 +50,7 @@ reference_t paint_start_up(int language, int menu = -1)
     vek_test::start_config_task(o);
     vek_test::run_in_module(MOD_ID_UI, [&] {
         ui_test::screen_t screen;
+        ui_lib_init_ui_data();
         pui_if_init();
         ui_if_set_curr_language(language);
         ui_if_menu_wm_creat_init();
@@ -48,7 +59,8 @@ reference_t paint_start_up(int language, int menu = -1)
         if (menu >= 0) {
             ui_lib_if_switch_menu(static_cast<uint16_t>(menu));
         }
-        ui_if_get_wm_rect(&ref.bar, pui_get_menu_hwnd_by_id(0));
+        ui_if_get_wm_rect(&ref.bar, screen_id >= 0 ? pui_get_func_wm_hwnd(static_cast<unsigned>(screen_id))
+                                                   : pui_get_menu_hwnd_by_id(0));
         const ui_test::shot_t shot = screen.show();
         for (int y = ref.bar.y0; y <= ref.bar.y1; ++y) {
             for (int x = ref.bar.x0; x <= ref.bar.x1; ++x) {
@@ -57,6 +69,17 @@ reference_t paint_start_up(int language, int menu = -1)
         }
     });
     return ref;
+}
+
+// The parameter panel (screen 1) of the start-up with channel 1's
+// frequency at the value, painted here.
+reference_t paint_panel(double hz)
+{
+    vek_test::cfg_env_options o;
+    o.with_timer = true;
+    vek_test::start_config_task(o);
+    cfg_if_set_bswv_frq(0, hz, 14);
+    return paint_start_up(0, -1, 1);
 }
 
 template <class Base>
@@ -139,6 +162,68 @@ TEST_F(UiTaskStart, FollowsARemoteOutputSettingToItsMenu)
     w("C1:OUTP LOAD,HZ");
     EXPECT_EQ(q("*OPC?"), "1\n");
     EXPECT_TRUE(shows(output));
+}
+
+class UiTaskKeys : public instrument_screen_test<::testing::Test> {
+protected:
+    void SetUp() override
+    {
+        start();
+        ASSERT_TRUE(proc->wait_for_output("$Task start:: UI", 60000)) << proc->stderr_text();
+    }
+    // A key tapped on the panel, answered once the panel has taken it.
+    void tap(const std::string& key)
+    {
+        std::string answer;
+        ASSERT_EQ(sim_panel_input_request(dir->file("sim/panel/input.sock"), "tap " + key, &answer), 0)
+            << key << ": " << answer;
+    }
+    std::string led(int id)
+    {
+        return vek_test::state_fields(vek_test::read_file(dir->file("sim/panel/state.txt")))["led" + std::to_string(id)];
+    }
+};
+
+// Utility opens the utility menu on the screen and lights its key;
+// Waveforms then opens the wave menu and moves the light to its own key.
+TEST_F(UiTaskKeys, AFunctionKeyOpensItsMenuOnTheScreenAndLightsItsKey)
+{
+    constexpr int kUtilityLed = 9, kWaveformsLed = 14;
+    const reference_t utility = paint_start_up(0, 31);
+    const reference_t waveforms = paint_start_up(0, 0);
+    ASSERT_NE(utility.px, waveforms.px);
+    tap("utility");
+    EXPECT_TRUE(shows(utility)) << ui_test::keep_png();
+    EXPECT_EQ(led(kUtilityLed), "1");
+    tap("waveforms");
+    EXPECT_TRUE(shows(waveforms)) << ui_test::keep_png();
+    EXPECT_EQ(led(kWaveformsLed), "1");
+    EXPECT_EQ(led(kUtilityLed), "0");
+}
+
+// The output key switches channel 1's output on; on the focused
+// frequency, digits open its unit menu; the kHz key writes
+// 125 kHz into the configuration (read back over VXI-11) and the board,
+// returns to the sine's menu, and the panel shows what it shows over that
+// value.
+TEST_F(UiTaskKeys, TypedDigitsWithAUnitKeyReachTheConfigurationTheBoardAndTheScreen)
+{
+    const reference_t unit_menu = paint_start_up(0, 18);
+    const reference_t sine = paint_start_up(0, 2);
+    // The panel as this process paints it over the value written.
+    const reference_t written = paint_panel(125000);
+    tap("out1");  // the board then shows the frequency
+    for (const char* digit : {"1", "2", "5"}) {
+        tap(digit);
+    }
+    ASSERT_TRUE(shows(unit_menu)) << ui_test::keep_png();  // the keys before are handled
+    EXPECT_EQ(q("C1:OUTP?").rfind("C1:OUTP ON,", 0), 0u);
+    tap("soft2");
+    ASSERT_TRUE(shows(sine)) << ui_test::keep_png();  // the key is handled
+    const std::string bswv = q("C1:BSWV?");
+    EXPECT_NE(bswv.find("FRQ,125000HZ"), std::string::npos) << bswv;
+    EXPECT_NEAR(std::atof(vek_test::fpga_state(*dir)["ch0.frequency"].c_str()), 125000, 0.5);
+    EXPECT_TRUE(shows(written)) << ui_test::keep_png();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui_hooks.h"
 #include "remote/scpi_lib.h"
 #include "tests/support/cfg_task_env.h"
+#include "tests/ui/ui_module.h"
 #include "tests/ui/ui_task_without_screen.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/ui_if/ui_if_task.h"
@@ -61,7 +62,12 @@ protected:
         const std::vector<std::string> all = ui_lib_stand_in_notes();
         std::vector<std::string> out;
         for (size_t i = std::min(mark, all.size()); i < all.size(); ++i) {
-            if (all[i].rfind("set_curr_menu_id ", 0) != 0) {
+            // The basic wave's rows, focus and preview and the side rows
+            // that every run-mode refresh and menu switch asks for are left
+            // out.
+            const bool refresh = all[i].rfind("bswv_ui_update_", 0) == 0 || all[i] == "update_counter_para_rows" ||
+                                 all[i] == "update_center_para_rows";
+            if (all[i].rfind("set_curr_menu_id ", 0) != 0 && !refresh) {
                 out.push_back(all[i]);
             }
         }
@@ -231,15 +237,18 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
         std::vector<std::string> notes;
         uint16_t menu_after;
     };
+    // Every special screen's exit, in order.
+    const std::vector<std::string>& exits = ui_test::screen_exit_notes();
+    std::vector<std::string> update_all = {"number_format_ui_update_from_cfg"};
+    update_all.insert(update_all.end(), exits.begin(), exits.end());
+    update_all.insert(update_all.end(), {"redraw_wave_windows", "update_all_windows", "update_menu_buttons"});
     const case_t cases[] = {
-        {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0",
-         {"number_format_ui_update_from_cfg", "exit_all_screens", "redraw_wave_windows", "update_all_windows",
-          "update_menu_buttons"},
-         1},
+        {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0", update_all, 1},
         {5, 3, "update_id = 5", {"update_all_windows", "update_menu_buttons"}, 1},
         {5, 1000, "update_id = 5", {"update_all_windows"}, 2},
     };
-    const std::vector<std::string> switch_windows = {"update_mode_para_show", "update_counter_para_rows",
+    const std::vector<std::string> switch_windows = {"bswv_ui_update_para_show", "bswv_ui_update_focus_para_by_menu",
+                                                     "bswv_ui_update_wave_sketch_map_id", "update_counter_para_rows",
                                                      "update_center_para_rows", "update_ch_bar"};
     for (const case_t& c : cases) {
         handled();

@@ -76,3 +76,9 @@ int bswv_ui_set_default_focus_para(uint16_t menu_id)
     }
     return 0;
 }
+
+void bswv_ui_update_para_show() { ui_lib_stand_in_note("bswv_ui_update_para_show"); }
+void bswv_ui_update_focus_para_by_menu() { ui_lib_stand_in_note("bswv_ui_update_focus_para_by_menu"); }
+void bswv_ui_update_wave_sketch_map_id() { ui_lib_stand_in_note("bswv_ui_update_wave_sketch_map_id"); }
+
+int bswv_ui_check_harmonic_is_on(int ch) { return cfg_if_get_harmonic_switch(ch) == 1 ? 1 : 0; }

@@ -36,3 +36,11 @@ int bswv_ui_set_wave_para_show(uint16_t menu_id);
 int bswv_ui_set_default_focus_para(uint16_t menu_id);
 // The focus that menu 9's selected key implies; noted.
 void bswv_ui_arb_sampex_mode_menu_update_focus_para();
+
+// The basic wave's panel rows, the focus its open menu (2 to 9) implies and
+// its preview: noted. The current channel's harmonics: 1 when they are on
+// in the configuration's channel.
+void bswv_ui_update_para_show();
+void bswv_ui_update_focus_para_by_menu();
+void bswv_ui_update_wave_sketch_map_id();
+int bswv_ui_check_harmonic_is_on(int ch);

@@ -17,3 +17,13 @@ int burst_ui_get_para_polarity_string(std::string* text);
 int burst_ui_get_menu_by_focus_para(uint16_t* menu_id);
 // Switches the gated burst's polarity; noted.
 void burst_ui_switch_polarity();
+
+// Not built yet: reading the burst settings into the UI copy (noted, 0), the
+// panel rows, the focus the open menu implies and the preview (noted).
+int burst_ui_init_attr();
+void burst_ui_update_para_show();
+void burst_ui_update_focus_para();
+void burst_ui_update_wave_sketch_map_id();
+// Opens the first burst menu of the wave: noise 88, pulse 89 (90 gated),
+// DC 7, the other waves 86 (87 gated).
+void burst_ui_change_menu_by_wave();

@@ -4,3 +4,8 @@
 #pragma once
 
 void utility_wave_combine_menu(unsigned menu_id);
+
+// The wave-combine window's refresh and exit (menu 66): noted; the exit
+// answers 1 (pass on).
+void wave_combine_ui_update_combine_window();
+int wave_combine_ui_exit_combine_window();

@@ -15,3 +15,13 @@ int mod_ui_get_para_polarity_string(std::string* text);
 // The menu that edits the focused parameter when it is one of this mode's:
 // 0, none (the menus are not built).
 int mod_ui_get_menu_id_by_para(uint16_t* menu_id);
+
+// Not built yet: reading the mod settings into the UI copy (noted, 0), the
+// panel rows, the focus the open menu implies and the preview (noted).
+int mod_ui_init_attr();
+void mod_ui_update_para_show();
+void mod_ui_update_focus_para();
+void mod_ui_update_wave_sketch_map_id();
+// Opens the menu of the configuration's modulation type (AM 73, FM 74,
+// PM 75, FSK 76, ASK 77, PSK 78, DSB-AM 79, PWM 80): 1; 0 for another type.
+int mod_ui_change_menu_by_mod_type();

@@ -4,3 +4,8 @@
 #pragma once
 
 void utility_mode_menu(unsigned menu_id);
+
+// The channel-mode window's refresh and exit (menu 67): noted; the exit
+// answers 1 (pass on).
+void mode_ui_update_mode_window();
+int mode_ui_exit_mode_window();

@@ -22,3 +22,7 @@ int touch_adjust_ui_deal_soft_key(int key) { return ui_lib_stand_in_pass_key("to
 int touch_adjust_ui_deal_num_key(int key) { return ui_lib_stand_in_pass_key("touch_adjust_ui_deal_num_key", key); }
 int touch_adjust_ui_deal_arrow_key(int key) { return ui_lib_stand_in_pass_key("touch_adjust_ui_deal_arrow_key", key); }
 int board_test_ui_get_flag() { return 0; }
+int keytest_ui_deal_function_key(int key) { return ui_lib_stand_in_pass_key("keytest_ui_deal_function_key", key); }
+int ledtest_ui_block_function_key(int key) { return ui_lib_stand_in_pass_key("ledtest_ui_block_function_key", key); }
+int scrtest_ui_block_function_key(int key) { return ui_lib_stand_in_pass_key("scrtest_ui_block_function_key", key); }
+int touch_adjust_ui_deal_function_key(int key) { return ui_lib_stand_in_pass_key("touch_adjust_ui_deal_function_key", key); }

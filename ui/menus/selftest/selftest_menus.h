@@ -25,3 +25,10 @@ int touch_adjust_ui_deal_num_key(int key);
 int touch_adjust_ui_deal_arrow_key(int key);
 // The board-test flag of menu 51: 0, no board test runs.
 int board_test_ui_get_flag();
+
+// The test screens' function-key hooks (menus 54 to 57): noted, 1 (pass
+// on).
+int keytest_ui_deal_function_key(int key);
+int ledtest_ui_block_function_key(int key);
+int scrtest_ui_block_function_key(int key);
+int touch_adjust_ui_deal_function_key(int key);

@@ -116,3 +116,5 @@ void bin2fpga_ui_progress_bar_send(float fraction, int state)
 {
     ui_msg_post<bin2fpga_ui_progress_bar_t>(progress_payload_t{fraction, state});
 }
+
+void file_browser_set_arb_target(int target) { ui_lib_stand_in_note("file_browser_set_arb_target " + std::to_string(target)); }

@@ -41,3 +41,7 @@ void bin2fpga_ui_progress_bar_register(message_receive_t& receiver);
 // (percent, value). The conversion's answers the post's result.
 int outfile2bin_ui_progress_bar_send(float fraction, int value);
 void bin2fpga_ui_progress_bar_send(float fraction, int state);
+
+// Sets where an arbitrary wave chosen in the browser goes (0 the carrier,
+// 1 the modulating wave); noted.
+void file_browser_set_arb_target(int target);
