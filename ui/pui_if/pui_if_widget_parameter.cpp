@@ -1,12 +1,24 @@
 // Stand-in: the parameter panel, the centred panel and the input field (pui_if_widget_parameter.h).
 #include "ui/pui_if/pui_if_widget_parameter.h"
 
+#include "core/console_line.h"
 #include "ui/pui_if/pui_if_widget_stand_in.h"
 
 namespace {
 
 constexpr GUI_COLOR kWhite = 0xFFFFFF;
 constexpr int kPanelFont = 3, kCentredPanelFont = 8;
+constexpr unsigned kFirstNameText = 5, kLastNameText = 51, kFirstValueText = 28, kLastValueText = 74;
+
+int set_parameter_text(const char* what, unsigned first, unsigned last, unsigned text_id, const char* text)
+{
+    if (text_id < first || text_id > last) {
+        console_line("[ERROR][PUI] parameter %s: pui_set_text(para_text_id=%u)=\"%s\";ret=%d';\n", what, text_id,
+                     text != nullptr ? text : "(null)", 0);
+        return 0;
+    }
+    return pui_set_child_wm_str(text_id, text != nullptr ? text : "    ");
+}
 
 }  // namespace
 
@@ -47,3 +59,13 @@ int pui_if_widget_input_field_initialize(int id)
     return pui_widget_stand_in(static_cast<unsigned>(id), {335, 10, 138, 20}, false) != 0 ? 1 : 0;
 }
 
+
+int pui_if_set_parameter_name_text(unsigned text_id, const char* text)
+{
+    return set_parameter_text("name_text", kFirstNameText, kLastNameText, text_id, text);
+}
+
+int pui_if_set_parameter_value_text(unsigned text_id, const char* text)
+{
+    return set_parameter_text("value_text", kFirstValueText, kLastValueText, text_id, text);
+}

@@ -6,3 +6,9 @@
 int pui_if_widget_parameter_initialize(int id);
 int pui_if_widget_centered_para_window_initialize(int id);
 int pui_if_widget_input_field_initialize(int id);
+
+// A parameter name text (ids 5 to 51) or value text (28 to 74) of the
+// panels; a null text writes four blanks. 1; 0 with an error line for an id
+// outside its range.
+int pui_if_set_parameter_name_text(unsigned text_id, const char* text);
+int pui_if_set_parameter_value_text(unsigned text_id, const char* text);
