@@ -2,11 +2,12 @@
 #include "ui/pui_if/pui_if_widget_parameter.h"
 
 #include "core/console_line.h"
+#include "ui/ui_if/ui_if_text_wm.h"
 #include "ui/pui_if/pui_if_widget_stand_in.h"
 
 namespace {
 
-constexpr GUI_COLOR kWhite = 0xFFFFFF;
+constexpr GUI_COLOR kWhite = 0xFFFFFF, kBlack = 0;
 constexpr int kPanelFont = 3, kCentredPanelFont = 8;
 constexpr unsigned kFirstNameText = 5, kLastNameText = 51, kFirstValueText = 28, kLastValueText = 74;
 
@@ -35,6 +36,11 @@ int pui_if_widget_parameter_initialize(int id)
             {28 + row, {left + 100, y, 133, 20}, kPanelFont, kWhite, 0, " "},
         };
         made = pui_widget_texts(panel, texts, 2);
+        // The panel paints nothing behind them: a text that changes clears
+        // what it showed before.
+        for (const pui_widget_text_t& t : texts) {
+            ui_if_text_set_bkcolor(pui_get_child_wm_hwnd(t.child_id), 0, kBlack);
+        }
     }
     return made && pui_widget_child_stand_in(4, {335, 10, 135, 20}, static_cast<unsigned>(id), true) != 0 ? 1 : 0;
 }

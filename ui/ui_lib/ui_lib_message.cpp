@@ -8,12 +8,15 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "core/console_line.h"
 #include "core/timer_main.h"
+#include "dev/dev_if.h"
 #include "ui/menus/clock/time_base_cali_menu.h"
 #include "ui/menus/coupling/coupling_menus.h"
+#include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_widget_ch.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/pui_if/pui_if_widget_parameter.h"
 #include "ui/pui_if/pui_if_wm.h"
+#include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_function.h"
@@ -27,7 +30,9 @@ namespace {
 constexpr int kProgressCloseSeconds = 3;
 constexpr unsigned kChannelBar = 0, kMiddleText = 4, kLockLogo = 36;
 constexpr uint16_t kFirstUnitMenu = 18, kLastUnitMenu = 30, kShortcutMenu = 15, kCounterMenu = 58,
-                   kCounterSetupMenu = 59, kWaveCombineMenu = 66, kModeMenu = 67;
+                   kCounterSetupMenu = 59, kWaveCombineMenu = 66, kModeMenu = 67, kSystemMenu = 46;
+// The system menu's language key.
+constexpr unsigned kLanguageKey = 1;
 constexpr unsigned kParaPanel = 1, kWavePreview = 2, kHarmonicSpectrum = 3, kEditWindow = 4, kOutputWindow = 6,
                    kCounterWindow = 18, kCentrePanel = 37, kInputField = 38;
 // The panel's rows, the main panel's, and a row's name and value texts.
@@ -41,6 +46,8 @@ constexpr int32_t kProgressBarDone = 1;
 
 std::atomic<int> g_progress_checks{0};
 std::atomic<int> g_panel_rewrites{0};
+std::atomic<int> g_wave_redraws{0};
+std::atomic<int> g_button_refreshes{0};
 std::atomic<int> g_bar_timer{-1};
 // The countdown runs (UI task only).
 bool g_bar_closing = false;
@@ -139,9 +146,34 @@ void ui_lib_set_progress_bar_percent(unsigned percent)
 
 void ui_lib_set_progress_bar_title(const char* text) { pui_set_progress_bar_title(text); }
 
-void ui_lib_redraw_wave_windows() { ui_lib_stand_in_note("redraw_wave_windows"); }
+void ui_lib_redraw_wave_windows()
+{
+    ++g_wave_redraws;
+    pui_display_wm(pui_get_func_wm_hwnd(kWavePreview));
+    pui_display_wm(pui_get_func_wm_hwnd(kHarmonicSpectrum));
+}
+
 void ui_lib_update_all_windows() { ui_lib_stand_in_note("update_all_windows"); }
-void ui_lib_update_menu_buttons() { ui_lib_stand_in_note("update_menu_buttons"); }
+
+void ui_lib_update_menu_buttons()
+{
+    ++g_button_refreshes;
+    uint16_t menu = 0;
+    if (ui_lib_if_get_curr_menu_id(&menu) != 1) {
+        return;
+    }
+    if (menu == kSystemMenu) {
+        // Only Chinese has texts of its own; any other language shows English.
+        int language = 0;
+        dev_if_get_language(&language);
+        language = language == 1 ? 1 : 0;
+        ui_if_set_curr_language(static_cast<ui_lang_id>(language));
+        pui_if_set_button_curr_option(kSystemMenu, kLanguageKey, language);
+    }
+    for (unsigned button = 0; button < PUI_BUTTON_COUNT; ++button) {
+        pui_if_redraw_menu_button(menu, button);
+    }
+}
 std::string ui_lib_get_ch_info_text(uint16_t ch)
 {
     if (ch > 1) {
@@ -297,3 +329,5 @@ void ui_lib_update_output_window() { pui_update_output_window(); }
 
 int ui_lib_check_progress_bar_done_runs() { return g_progress_checks; }
 int ui_lib_update_para_panel_runs() { return g_panel_rewrites; }
+int ui_lib_redraw_wave_windows_runs() { return g_wave_redraws; }
+int ui_lib_update_menu_buttons_runs() { return g_button_refreshes; }

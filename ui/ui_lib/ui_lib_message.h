@@ -37,10 +37,13 @@ void ui_lib_show_progress_bar(int title_type);
 void ui_lib_set_progress_bar_percent(unsigned percent);
 void ui_lib_set_progress_bar_title(const char* text);
 
-// Redraws the wave previews; redraws every window of the screen.
+// Redraws the wave preview (screen 2) and the harmonic spectrum (screen 3).
 void ui_lib_redraw_wave_windows();
+// Redraws every window of the screen; noted.
 void ui_lib_update_all_windows();
-// Refreshes the current menu's buttons.
+// Redraws the current menu's six buttons; in the system menu the language
+// is first read again from the device services (Chinese stays, any other
+// becomes English) and becomes the UI's and the language key's option.
 void ui_lib_update_menu_buttons();
 // A channel's part of the channel bar: "*" for the current channel, its
 // name, ":", its wave, ".", its output, ".", and its load ("50" ohm, "HiZ",
@@ -95,3 +98,5 @@ void ui_lib_update_output_window();
 // For tests: how many times each ran.
 int ui_lib_check_progress_bar_done_runs();
 int ui_lib_update_para_panel_runs();
+int ui_lib_redraw_wave_windows_runs();
+int ui_lib_update_menu_buttons_runs();

@@ -2,7 +2,8 @@
 // with its screens made: each row's name and value texts as the kit draws
 // them (its text trace), the values read again from the configuration at
 // every rewrite, the keypad's text on the focused row while an entry is
-// active, blanks in an empty row, and the text ids the panels take.
+// active, blanks in an empty row, and the text ids the panels take; and the
+// system menu's refresh of its buttons, which takes the stored language.
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 
 #include "cfg/channel/cfg_wv_msg.h"
 #include "core/unit_value.h"
+#include "dev/dev_if.h"
 #include "tests/ui/ui_module.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_widget_parameter.h"
 #include "ui/pui_if/pui_if_wm.h"
+#include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_text_wm.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_message.h"
@@ -76,14 +79,14 @@ TEST_F(UiLibPanelRows, ARewriteShowsWhatTheConfigurationHoldsNow)
     ASSERT_GE(cfg_if_set_bswv_frq(0, 2500, UNIT_CODE_BASE), 0);
     std::vector<row_t> rows = rewritten_rows(0);
     EXPECT_EQ(rows[0].name, "Frequency");
-    EXPECT_EQ(rows[0].value, "2.500000kHz");
+    EXPECT_EQ(rows[0].value, "2.500 000kHz");
     for (unsigned row = 3; row <= 5; ++row) {
         EXPECT_EQ(rows[row].name.find_first_not_of(' '), std::string::npos) << row << rows[row].name;
         EXPECT_EQ(rows[row].value.find_first_not_of(' '), std::string::npos) << row << rows[row].value;
     }
     ASSERT_GE(cfg_if_set_bswv_frq(0, 12.5, UNIT_CODE_BASE), 0);
     rows = rewritten_rows(0);
-    EXPECT_EQ(rows[0].value, "12.500000 Hz");
+    EXPECT_EQ(rows[0].value, "12.500 000 Hz");
 }
 
 // While a keypad entry is active the focused row shows the typed text, not
@@ -99,7 +102,7 @@ TEST_F(UiLibPanelRows, TheFocusedRowShowsTheKeypadTextWhileAnEntryIsActive)
     EXPECT_EQ(rows[0].value, "42_");
     vek_test::run_in_module(MOD_ID_UI, [] { ui_lib_num_input_instance()->clear(); });
     rows = rewritten_rows(0, type_4_2);
-    EXPECT_EQ(rows[0].value, "2.500000kHz");
+    EXPECT_EQ(rows[0].value, "2.500 000kHz");
 }
 
 // Name texts 5 to 51 and value texts 28 to 74 are taken; others are
@@ -123,6 +126,29 @@ TEST_F(UiLibPanelRows, TheNameAndValueTextsTakeTheirIdsOnly)
                                  ": pui_set_text(para_text_id=" + std::to_string(c.id) + ")=\"x\";ret=0';";
         EXPECT_EQ(seen.printed.find(line) != std::string::npos, c.answer == 0) << c.id << seen.printed;
     }
+}
+
+// In the system menu a refresh of the buttons takes the stored language
+// again (Chinese stays, any other shows English); in another menu the UI
+// keeps its language.
+TEST_F(UiLibPanelRows, TheSystemMenusRefreshTakesTheStoredLanguage)
+{
+    struct case_t {
+        uint16_t menu;
+        int ui_before, stored, ui_after;
+    };
+    const case_t cases[] = {{46, 0, 1, 1}, {46, 1, 2, 0}, {46, 1, 0, 0}, {2, 0, 1, 0}, {2, 1, 0, 1}};
+    for (const case_t& c : cases) {
+        vek_test::run_in_module(MOD_ID_UI, [&] { ui_if_set_curr_language(c.ui_before); });
+        ASSERT_EQ(dev_if_set_language(c.stored), 1);
+        int after = -1;
+        ui_test::run_in_ui(c.menu, 0, [&] {
+            ui_lib_update_menu_buttons();
+            after = ui_if_get_curr_language();
+        });
+        EXPECT_EQ(after, c.ui_after) << c.menu << " stored " << c.stored;
+    }
+    vek_test::run_in_module(MOD_ID_UI, [] { ui_if_set_curr_language(0); });
 }
 
 }  // namespace

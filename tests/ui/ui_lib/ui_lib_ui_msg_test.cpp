@@ -28,6 +28,7 @@
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_message.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
@@ -230,14 +231,13 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
         const char* line;
         std::vector<std::string> notes;
         uint16_t menu_after;
+        int wave_redraws, button_refreshes;
     };
     const case_t cases[] = {
         {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0",
-         {"number_format_ui_update_from_cfg", "exit_all_screens", "redraw_wave_windows", "update_all_windows",
-          "update_menu_buttons"},
-         1},
-        {5, 3, "update_id = 5", {"update_all_windows", "update_menu_buttons"}, 1},
-        {5, 1000, "update_id = 5", {"update_all_windows"}, 2},
+         {"number_format_ui_update_from_cfg", "exit_all_screens", "update_all_windows"}, 1, 1, 1},
+        {5, 3, "update_id = 5", {"update_all_windows"}, 1, 0, 1},
+        {5, 1000, "update_id = 5", {"update_all_windows"}, 2, 0, 0},
     };
     const std::vector<std::string> switch_windows = {"update_mode_para_show", "update_counter_para_rows",
                                                      "update_center_para_rows", "update_ch_bar"};
@@ -247,6 +247,7 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
         data->curr_menu_id[data->curr_ch] = 2;
         scpi_update_window_t record{c.update_id, static_cast<uint16_t>(c.scpi_menu), 0};
         const size_t m = mark();
+        const int redraws = ui_lib_redraw_wave_windows_runs(), refreshes = ui_lib_update_menu_buttons_runs();
         testing::internal::CaptureStdout();
         EXPECT_EQ(ui_lib_update_window_msg_send(&record), 1);
         std::vector<std::string> notes = notes_since(m);
@@ -259,6 +260,8 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
                                    }),
                     notes.end());
         EXPECT_EQ(notes, c.notes) << c.update_id;
+        EXPECT_EQ(ui_lib_redraw_wave_windows_runs() - redraws, c.wave_redraws) << c.update_id;
+        EXPECT_EQ(ui_lib_update_menu_buttons_runs() - refreshes, c.button_refreshes) << c.update_id;
         uint16_t menu = 0;
         ASSERT_EQ(ui_lib_if_get_curr_menu_id(&menu), 1);
         EXPECT_EQ(menu, c.menu_after) << c.update_id;
