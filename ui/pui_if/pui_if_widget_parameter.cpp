@@ -11,6 +11,10 @@ constexpr GUI_COLOR kWhite = 0xFFFFFF, kBlack = 0;
 constexpr int kPanelFont = 3, kCentredPanelFont = 8;
 constexpr unsigned kFirstNameText = 5, kLastNameText = 51, kFirstValueText = 28, kLastValueText = 74;
 
+// The panel clears its background, so that nothing a window over it drew
+// (the message dialog, which paints no background of its own) stays there.
+void paint_panel(WM_MESSAGE* msg) { pui_default_paint_cb(msg, kBlack); }
+
 int set_parameter_text(const char* what, unsigned first, unsigned last, unsigned text_id, const char* text)
 {
     if (text_id < first || text_id > last) {
@@ -25,7 +29,7 @@ int set_parameter_text(const char* what, unsigned first, unsigned last, unsigned
 
 int pui_if_widget_parameter_initialize(int id)
 {
-    const ui_hwnd_t panel = pui_widget_stand_in(static_cast<unsigned>(id), {0, 24, 480, 208}, true);
+    const ui_hwnd_t panel = pui_if_creat_func_wm(static_cast<unsigned>(id), {0, 24, 480, 208}, WM_CF_SHOW, paint_panel);
     int made = panel != 0 ? 1 : 0;
     // Rows 0 to 7 on the right, 8 to 10 below the wave preview.
     for (unsigned row = 0; row <= 10 && made; ++row) {
