@@ -1,6 +1,8 @@
 // Stand-in: the parameter panel, the centred panel and the input field until they are built: plain
 // windows of their ids and rectangles that paint nothing, with the value
-// input frame and the rows' name and value texts.
+// input frame and the rows' name and value texts; the parameter panel and
+// its rows' texts clear their background, so that a rewritten row and the
+// place of a closed dialog show what they hold now.
 #pragma once
 
 int pui_if_widget_parameter_initialize(int id);

@@ -2,7 +2,8 @@
 // 100 % (the UI task goes on meanwhile), the channel bar, the parameter
 // panel's rows and the side windows: the value-edit window, the input
 // field, the counter window, the centred panel and the output window. The
-// redraws not built yet are noted (ui_lib_stand_in.h).
+// full redraw and the counter's and centred panel's rows are noted
+// (ui_lib_stand_in.h) until they are built.
 #pragma once
 
 #include <stdint.h>
