@@ -52,6 +52,8 @@ std::atomic<int> g_bar_timer{-1};
 // The countdown runs (UI task only).
 bool g_bar_closing = false;
 
+ui_hwnd_t screen(unsigned id) { return pui_get_func_wm_hwnd(id); }
+
 int bar_timer_cb(timer_entry_t*)
 {
     ui_msg_post_when_registered<ui_lib_message_dialog_timer_to_ui_msg_t>(kProgressBarDone);
@@ -130,7 +132,7 @@ void ui_lib_update_para_extra_rows()
 
 void ui_lib_redraw_para_panel()
 {
-    pui_display_wm(pui_get_func_wm_hwnd(kParaPanel));
+    pui_display_wm(screen(kParaPanel));
     ui_lib_redraw_para_edit_window();
 }
 
@@ -149,8 +151,8 @@ void ui_lib_set_progress_bar_title(const char* text) { pui_set_progress_bar_titl
 void ui_lib_redraw_wave_windows()
 {
     ++g_wave_redraws;
-    pui_display_wm(pui_get_func_wm_hwnd(kWavePreview));
-    pui_display_wm(pui_get_func_wm_hwnd(kHarmonicSpectrum));
+    pui_display_wm(screen(kWavePreview));
+    pui_display_wm(screen(kHarmonicSpectrum));
 }
 
 void ui_lib_update_all_windows() { ui_lib_stand_in_note("update_all_windows"); }
@@ -174,6 +176,7 @@ void ui_lib_update_menu_buttons()
         pui_if_redraw_menu_button(menu, button);
     }
 }
+
 std::string ui_lib_get_ch_info_text(uint16_t ch)
 {
     if (ch > 1) {
@@ -266,11 +269,6 @@ void ui_lib_deal_ch_info_touch(uint16_t ch)
     ui_lib_update_key_leds();
     ui_lib_if_clear_num_input();
 }
-namespace {
-
-ui_hwnd_t screen(unsigned id) { return pui_get_func_wm_hwnd(id); }
-
-}  // namespace
 
 void ui_lib_redraw_para_edit_window() { pui_display_wm(screen(kEditWindow)); }
 void ui_lib_show_para_edit_window() { pui_show_wm(screen(kEditWindow)); }
