@@ -8,14 +8,20 @@
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
 #include "core/console_line.h"
 #include "core/timer_main.h"
+#include "dev/dev_if.h"
 #include "ui/menus/clock/time_base_cali_menu.h"
 #include "ui/menus/coupling/coupling_menus.h"
+#include "ui/pui_if/pui_if_menu_wm.h"
+#include "ui/pui_if/pui_if_widget_ch.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
+#include "ui/pui_if/pui_if_widget_parameter.h"
 #include "ui/pui_if/pui_if_wm.h"
+#include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_para_show.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 #include "ui/ui_lib/ui_lib_ui_msg.h"
 
@@ -24,7 +30,14 @@ namespace {
 constexpr int kProgressCloseSeconds = 3;
 constexpr unsigned kChannelBar = 0, kMiddleText = 4, kLockLogo = 36;
 constexpr uint16_t kFirstUnitMenu = 18, kLastUnitMenu = 30, kShortcutMenu = 15, kCounterMenu = 58,
-                   kCounterSetupMenu = 59, kWaveCombineMenu = 66, kModeMenu = 67;
+                   kCounterSetupMenu = 59, kWaveCombineMenu = 66, kModeMenu = 67, kSystemMenu = 46;
+// The system menu's language key.
+constexpr unsigned kLanguageKey = 1;
+constexpr unsigned kParaPanel = 1, kWavePreview = 2, kHarmonicSpectrum = 3, kEditWindow = 4, kOutputWindow = 6,
+                   kCounterWindow = 18, kCentrePanel = 37, kInputField = 38;
+// The panel's rows, the main panel's, and a row's name and value texts.
+constexpr uint16_t kPanelRows = 47, kMainRows = 23;
+constexpr unsigned kNameText = 5, kValueText = 28;
 constexpr GUI_COLOR kBlack = 0, kTrackFollowerText = 0x2F3235;
 // A channel's texts are cut to this many characters.
 constexpr size_t kChTextMax = 10;
@@ -33,9 +46,13 @@ constexpr int32_t kProgressBarDone = 1;
 
 std::atomic<int> g_progress_checks{0};
 std::atomic<int> g_panel_rewrites{0};
+std::atomic<int> g_wave_redraws{0};
+std::atomic<int> g_button_refreshes{0};
 std::atomic<int> g_bar_timer{-1};
 // The countdown runs (UI task only).
 bool g_bar_closing = false;
+
+ui_hwnd_t screen(unsigned id) { return pui_get_func_wm_hwnd(id); }
 
 int bar_timer_cb(timer_entry_t*)
 {
@@ -81,7 +98,43 @@ void ui_lib_close_progress_bar()
 
 void ui_lib_progress_bar_timer_register() { g_bar_timer = timer_register(bar_timer_cb); }
 
-void ui_lib_update_para_panel() { ++g_panel_rewrites; }
+void ui_lib_update_para_row(uint16_t row)
+{
+    if (row >= kPanelRows) {
+        return;
+    }
+    pui_if_set_parameter_name_text(row + kNameText, ui_lib_if_get_show_para_name(row));
+    pui_if_set_parameter_value_text(row + kValueText, ui_lib_if_get_show_value_str(row));
+}
+
+void ui_lib_update_para_rows()
+{
+    for (uint16_t row = 0; row < kMainRows; ++row) {
+        ui_lib_update_para_row(row);
+    }
+}
+
+void ui_lib_update_para_panel()
+{
+    ++g_panel_rewrites;
+    ui_lib_update_para_rows();
+}
+
+void ui_lib_update_para_extra_rows()
+{
+    for (uint16_t row = 11; row <= 15; ++row) {
+        pui_if_set_parameter_name_text(row + kNameText, ui_lib_if_get_show_para_name(row));
+    }
+    for (uint16_t row = kMainRows; row < kPanelRows; ++row) {
+        pui_if_set_parameter_value_text(row + kValueText, ui_lib_if_get_show_value_str(row));
+    }
+}
+
+void ui_lib_redraw_para_panel()
+{
+    pui_display_wm(screen(kParaPanel));
+    ui_lib_redraw_para_edit_window();
+}
 
 void ui_lib_show_progress_bar(int title_type) { pui_show_progress_bar(title_type); }
 
@@ -95,9 +148,35 @@ void ui_lib_set_progress_bar_percent(unsigned percent)
 
 void ui_lib_set_progress_bar_title(const char* text) { pui_set_progress_bar_title(text); }
 
-void ui_lib_redraw_wave_windows() { ui_lib_stand_in_note("redraw_wave_windows"); }
+void ui_lib_redraw_wave_windows()
+{
+    ++g_wave_redraws;
+    pui_display_wm(screen(kWavePreview));
+    pui_display_wm(screen(kHarmonicSpectrum));
+}
+
 void ui_lib_update_all_windows() { ui_lib_stand_in_note("update_all_windows"); }
-void ui_lib_update_menu_buttons() { ui_lib_stand_in_note("update_menu_buttons"); }
+
+void ui_lib_update_menu_buttons()
+{
+    ++g_button_refreshes;
+    uint16_t menu = 0;
+    if (ui_lib_if_get_curr_menu_id(&menu) != 1) {
+        return;
+    }
+    if (menu == kSystemMenu) {
+        // Only Chinese has texts of its own; any other language shows English.
+        int language = 0;
+        dev_if_get_language(&language);
+        language = language == 1 ? 1 : 0;
+        ui_if_set_curr_language(static_cast<ui_lang_id>(language));
+        pui_if_set_button_curr_option(kSystemMenu, kLanguageKey, language);
+    }
+    for (unsigned button = 0; button < PUI_BUTTON_COUNT; ++button) {
+        pui_if_redraw_menu_button(menu, button);
+    }
+}
+
 std::string ui_lib_get_ch_info_text(uint16_t ch)
 {
     if (ch > 1) {
@@ -190,12 +269,63 @@ void ui_lib_deal_ch_info_touch(uint16_t ch)
     ui_lib_update_key_leds();
     ui_lib_if_clear_num_input();
 }
-void ui_lib_redraw_para_edit_window() { pui_display_wm(pui_get_func_wm_hwnd(4)); }
-void ui_lib_redraw_input_window() { pui_display_wm(pui_get_func_wm_hwnd(38)); }
-void ui_lib_show_center_panel() { pui_show_wm(pui_get_func_wm_hwnd(37)); }
-void ui_lib_hide_center_panel() { pui_hide_wm(pui_get_func_wm_hwnd(37)); }
+
+void ui_lib_redraw_para_edit_window() { pui_display_wm(screen(kEditWindow)); }
+void ui_lib_show_para_edit_window() { pui_show_wm(screen(kEditWindow)); }
+void ui_lib_hide_para_edit_window() { pui_hide_wm(screen(kEditWindow)); }
+void ui_lib_move_para_edit_window(int x, int y) { ui_lib_if_move_window_to(screen(kEditWindow), x, y); }
+
+void ui_lib_show_input_window() { pui_show_wm(screen(kInputField)); }
+void ui_lib_hide_input_window() { pui_hide_wm(screen(kInputField)); }
+void ui_lib_bring_input_window_to_top() { pui_bring_wm_to_top(screen(kInputField)); }
+void ui_lib_redraw_input_window() { pui_display_wm(screen(kInputField)); }
+void ui_lib_move_input_window(int x, int y) { ui_lib_if_move_window_to(screen(kInputField), x, y); }
+
+int ui_lib_update_input_window_by_focus()
+{
+    const uint16_t f = ui_lib_data_instance()->para.focus_id;
+    const bool shown = f == 59 || f == 60 || (f >= 99 && f <= 104) || f == 107;
+    if (shown) {
+        ui_lib_show_input_window();
+    } else {
+        ui_lib_hide_input_window();
+    }
+    return shown ? 1 : 0;
+}
+
+void ui_lib_show_counter_window() { pui_show_wm(screen(kCounterWindow)); }
+void ui_lib_hide_counter_window() { pui_hide_wm(screen(kCounterWindow)); }
+void ui_lib_redraw_counter_window() { pui_display_wm(screen(kCounterWindow)); }
+void ui_lib_show_and_redraw_counter_window()
+{
+    ui_lib_show_counter_window();
+    ui_lib_redraw_counter_window();
+    ui_lib_redraw_input_window();
+}
+
+void ui_lib_show_center_panel() { pui_show_wm(screen(kCentrePanel)); }
+void ui_lib_hide_center_panel() { pui_hide_wm(screen(kCentrePanel)); }
+void ui_lib_bring_center_panel_to_top() { pui_bring_wm_to_top(screen(kCentrePanel)); }
+void ui_lib_redraw_center_panel() { pui_display_wm(screen(kCentrePanel)); }
+
 void ui_lib_update_counter_para_rows() { ui_lib_stand_in_note("update_counter_para_rows"); }
 void ui_lib_update_center_para_rows() { ui_lib_stand_in_note("update_center_para_rows"); }
 
+void ui_lib_show_output_window()
+{
+    console_line(CONSOLE_INFO "\n", "ui_lib_show_output_window", __LINE__);
+    pui_show_wm(screen(kOutputWindow));
+}
+
+void ui_lib_hide_output_window()
+{
+    console_line(CONSOLE_INFO "\n", "ui_lib_hide_output_window", __LINE__);
+    pui_hide_wm(screen(kOutputWindow));
+}
+
+void ui_lib_update_output_window() { pui_update_output_window(); }
+
 int ui_lib_check_progress_bar_done_runs() { return g_progress_checks; }
 int ui_lib_update_para_panel_runs() { return g_panel_rewrites; }
+int ui_lib_redraw_wave_windows_runs() { return g_wave_redraws; }
+int ui_lib_update_menu_buttons_runs() { return g_button_refreshes; }

@@ -8,6 +8,7 @@
 #include "cfg/types/cfg_info.h"
 #include "core/console_line.h"
 #include "core/timer_main.h"
+#include "ui/menus/clock/time_base_cali_menu.h"
 #include "ui/menus/counter/counter_menus.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
@@ -25,6 +26,8 @@ constexpr int kAutoCloseSeconds = 3;
 constexpr unsigned kBasicWave = 129, kBurst = 131, kSweep = 133, kMod = 135, kUtility = 137, kStoreRecall = 139,
                    kFrqCounter = 141, kOther = 143;
 constexpr int kUtilityEmpty = 30, kOtherEmpty = 56;
+// The panel row of the time-base calibration's counter reading.
+constexpr uint16_t kCaliCounterRow = 18;
 
 std::atomic<int> g_message_box{0};
 std::atomic<int> g_dialog_timer{-1};
@@ -173,6 +176,9 @@ void ui_lib_deal_cfg_dialog_msg(const cfg_info_record_t& record)
         return;
     case 3:
         counter_ui_update_counter_window();
+        if (time_base_cali_ui_check_is_active() == 1) {
+            ui_lib_update_para_row(kCaliCounterRow);
+        }
         return;
     case 4:
         ui_lib_show_basic_wave_value_message(1, 3, 48);

@@ -35,13 +35,6 @@ int ui_lib_stand_in_pass_key(const char* name, int key)
     return 1;
 }
 
-// Until the panel-row part is built:
-void ui_lib_redraw_para_panel() { ui_lib_stand_in_note("redraw_para_panel"); }
-void ui_lib_show_input_window() { ui_lib_stand_in_note("show_input_window"); }
-void ui_lib_hide_input_window() { ui_lib_stand_in_note("hide_input_window"); }
-void ui_lib_update_para_row(uint16_t row) { ui_lib_stand_in_note("update_para_row " + std::to_string(row)); }
-void ui_lib_update_para_extra_rows() { ui_lib_stand_in_note("update_para_extra_rows"); }
-
 // Until the counter screen is built:
 int pui_counter_exit()
 {

@@ -18,14 +18,6 @@ std::vector<std::string> ui_lib_stand_in_notes();
 // answers 1, so the key goes on down its chain.
 int ui_lib_stand_in_pass_key(const char* name, int key);
 
-// Until the panel-row part is built:
-// Each notes its call and does nothing.
-void ui_lib_redraw_para_panel();
-void ui_lib_show_input_window();
-void ui_lib_hide_input_window();
-void ui_lib_update_para_row(uint16_t row);
-void ui_lib_update_para_extra_rows();
-
 // Until the counter screen is built:
 // The counter screen's exit (menus 58 and 59): noted, 1 (pass on).
 int pui_counter_exit();

@@ -32,6 +32,7 @@
 #include "tests/ui/ui_cfg_requests.h"
 #include "tests/ui/ui_over_config.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
+#include "ui/ui_lib/ui_lib_message.h"
 #include "ui/ui_lib/ui_lib_message_box.h"
 #include "ui/ui_lib/ui_lib_para_setter.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
@@ -678,9 +679,9 @@ TEST_F(UiLibCfgBridge, PreviewRedrawAndTheIdsThatSendNothing)
     for (const preview_case& c : cases) {
         in_ui([&] { ui_lib_if_set_ch_mode(0, c.mode); });
         sim_fpga().clear_logs();
-        notes_since notes;
+        const int redraws = ui_lib_redraw_wave_windows_runs();
         EXPECT_EQ(bridge_set(c.id, c.value), c.answer) << c.id;
-        EXPECT_EQ(notes.get("redraw_wave_windows").size(), c.redraw ? 1u : 0u) << c.id << " mode " << c.mode;
+        EXPECT_EQ(ui_lib_redraw_wave_windows_runs() - redraws, c.redraw ? 1 : 0) << c.id << " mode " << c.mode;
         if (c.sends) {
             EXPECT_GE(set_requests(), 1) << c.id;
         } else {
@@ -833,9 +834,9 @@ TEST_F(UiLibCfgBridge, ReReadsOfTheFocusAndOfARow)
         EXPECT_EQ(ui_lib_if_set_focus_para_value(5), 0);
         para.focus_id = 1;
         EXPECT_EQ(ui_lib_if_update_focus_para_from_cfg(), 1);
-        EXPECT_STREQ(para.instance(1)->show_str, "2.500000kHz");
+        EXPECT_STREQ(para.instance(1)->show_str, "2.500 000kHz");
         EXPECT_EQ(ui_lib_if_set_focus_para_value(3e6), 1);
-        EXPECT_STREQ(para.instance(1)->show_str, "3.000000MHz");
+        EXPECT_STREQ(para.instance(1)->show_str, "3.000 000MHz");
         para.focus_id = PARA_NOTHING;
 
         ui_lib_if_set_show_para(1, 3);
@@ -845,7 +846,7 @@ TEST_F(UiLibCfgBridge, ReReadsOfTheFocusAndOfARow)
         EXPECT_EQ(ui_lib_if_update_para_from_cfg(PARA_NOTHING), 0);
         EXPECT_EQ(ui_lib_if_get_para_show_str(110), nullptr);
     });
-    EXPECT_EQ(panel_text(1), "2.500000kHz");
+    EXPECT_EQ(panel_text(1), "2.500 000kHz");
 }
 
 // A typed count beyond int is too large, not negative: the count is held at

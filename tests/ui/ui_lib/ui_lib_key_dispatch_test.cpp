@@ -16,6 +16,7 @@
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_message.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         int type, key;
         std::vector<std::string> notes;
         int pressed_button;  // -1: none
+        int wave_redraws = 0;
     };
     const case_t cases[] = {
         {"function key", 2, 1, 1, 35, function_hooks(35) + std::vector<std::string>{"switch_menu 31"}, -1},
@@ -122,7 +124,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         {"soft key in the store/recall menu", 43, 1, 2, 4, soft_hooks(4), 3},
         {"digit", 2, 1, 3, 12, num_hooks(12) + std::vector<std::string>{"switch_menu 18"}, -1},
         {"point on a wave-shaping value", 2, 3, 3, 7,
-         num_hooks(7) + std::vector<std::string>{"switch_menu 20", "redraw_wave_windows"}, -1},
+         num_hooks(7) + std::vector<std::string>{"switch_menu 20"}, -1, 1},
         {"digit under the dialog", 95, 1, 3, 12, num_hooks(12), -1},
         {"digit where no focus shows", 44, 1, 3, 12, num_hooks(12), -1},
         {"digit on the output", 2, 106, 3, 12, num_hooks(12), -1},
@@ -140,6 +142,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
     for (const case_t& c : cases) {
         uint16_t menu_after = c.menu;
         const int key = code(c.type, c.key);
+        const int redraws = ui_lib_redraw_wave_windows_runs();
         const seen_t seen = run(c.menu, c.focus, [&] {
             switch (c.type) {
             case 1:
@@ -176,6 +179,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
             }
         }
         EXPECT_EQ(got, c.notes) << c.what;
+        EXPECT_EQ(ui_lib_redraw_wave_windows_runs() - redraws, c.wave_redraws) << c.what;
         if (c.pressed_button < 0) {
             EXPECT_TRUE(seen.presses.empty()) << c.what;
         } else {

@@ -174,11 +174,11 @@ struct turn_case {
 TEST_F(UiLibKnob, TurnsSetTheFocusedValueOnTheCurrentChannelOnly)
 {
     const turn_case cases[] = {
-        {"1 kHz up on the units digit", &kFrequency, 1000, {}, kUp, 2000, "2.000000kHz", '2', 3000},
-        {"999 Hz up into kHz keeps the hertz", &kFrequency, 999, {}, kUp, 1000, "1.000000kHz", '0', 1001},
+        {"1 kHz up on the units digit", &kFrequency, 1000, {}, kUp, 2000, "2.000 000kHz", '2', 3000},
+        {"999 Hz up into kHz keeps the hertz", &kFrequency, 999, {}, kUp, 1000, "1.000 000kHz", '0', 1001},
         {"1 kHz down into Hz keeps the hertz", &kFrequency, 1000, {kRight, kRight, kRight}, kDown, 999,
-         "999.000000 Hz", '9', 998},
-        {"a tenth of a kHz", &kFrequency, 1500, {kRight}, kUp, 1600, "1.600000kHz", '6', 1700},
+         "999.000 000 Hz", '9', 998},
+        {"a tenth of a kHz", &kFrequency, 1500, {kRight}, kUp, 1600, "1.600 000kHz", '6', 1700},
         {"999 mVpp up into Vpp keeps the millivolts", &kAmplitude, 0.999, {}, kUp, 1.0, "1.000 Vpp", '0', 1.001},
         {"1.5 Vpp down on the tenths", &kAmplitude, 1.5, {kRight}, kDown, 1.4, "1.400 Vpp", '4', 1.3},
         {"1 ms pulse width down into us keeps the microseconds", &kPulseWidth, 0.001, {kRight, kRight, kRight},

@@ -22,9 +22,11 @@
 #include "tests/support/cfg_task_env.h"
 #include "tests/support/instrument_files.h"
 #include "tests/support/vxi11_instrument.h"
+#include "tests/ui/ui_instrument_screen.h"
 #include "tests/ui/ui_screen.h"
 #include "ui/pui_if/pui_if_init.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
+#include "ui/pui_if/pui_if_widget_parameter.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_if/ui_if_menu_wm.h"
@@ -34,83 +36,21 @@
 
 namespace {
 
-// The picture and the rectangle of the soft-key bar, or of another screen,
-// of the start-up with the language, painted here; with a menu, once that
-// menu is opened.
-struct reference_t {
-    GUI_RECT bar;
-    std::vector<GUI_COLOR> px;
-};
+using ui_test::paint_start_up;
+using ui_test::reference_t;
 
-reference_t paint_start_up(int language, int menu = -1, int screen_id = -1)
+// The frequency's value text in the parameter panel (row 0) as the
+// start-up screen shows it with that text, painted here.
+reference_t frequency_shown(const char* text)
 {
-    reference_t ref{};
-    vek_test::cfg_env_options o;
-    o.with_timer = true;
-    vek_test::start_config_task(o);
-    vek_test::run_in_module(MOD_ID_UI, [&] {
-        ui_test::screen_t screen;
-        ui_lib_init_ui_data();
-        pui_if_init();
-        ui_if_set_curr_language(language);
-        ui_if_menu_wm_creat_init();
-        ui_if_run_widget_inits();
-        ui_if_load_all_text_info();
-        if (menu >= 0) {
-            ui_lib_if_switch_menu(static_cast<uint16_t>(menu));
-        }
-        ui_if_get_wm_rect(&ref.bar, screen_id >= 0 ? pui_get_func_wm_hwnd(static_cast<unsigned>(screen_id))
-                                                   : pui_get_menu_hwnd_by_id(0));
-        const ui_test::shot_t shot = screen.show();
-        for (int y = ref.bar.y0; y <= ref.bar.y1; ++y) {
-            for (int x = ref.bar.x0; x <= ref.bar.x1; ++x) {
-                ref.px.push_back(shot.at(x, y));
-            }
-        }
+    return paint_start_up(0, -1, [&](GUI_RECT* region) {
+        pui_if_set_parameter_value_text(28, text);
+        ui_if_get_wm_rect(region, pui_get_child_wm_hwnd(28));
     });
-    return ref;
-}
-
-// The parameter panel (screen 1) of the start-up with channel 1's
-// frequency at the value, painted here.
-reference_t paint_panel(double hz)
-{
-    vek_test::cfg_env_options o;
-    o.with_timer = true;
-    vek_test::start_config_task(o);
-    cfg_if_set_bswv_frq(0, hz, 14);
-    return paint_start_up(0, -1, 1);
 }
 
 template <class Base>
-class instrument_screen_test : public vek_test::vxi11_instrument_test<Base> {
-protected:
-    void TearDown() override { this->stop(); }
-
-    // The instrument's screen shows the reference's bar (it is painted
-    // right after the start line; read until it is there).
-    bool shows(const reference_t& ref)
-    {
-        const std::string app = plat_app_dir();
-        bool same = false;
-        for (int tries = 0; tries < 1200 && !same; ++tries) {
-            plat_set_app_dir(this->dir->path());
-            const ui_test::shot_t shot;
-            plat_set_app_dir(app);
-            same = true;
-            size_t i = 0;
-            for (int y = ref.bar.y0; y <= ref.bar.y1 && same; ++y) {
-                for (int x = ref.bar.x0; x <= ref.bar.x1 && same; ++x) {
-                    same = shot.at(x, y) == ref.px[i++];
-                }
-            }
-            if (!same) {
-                gos_usleep(50000);
-            }
-        }
-        return same;
-    }
-};
+using instrument_screen_test = ui_test::instrument_screen_test<Base>;
 
 using UiTask = instrument_screen_test<::testing::TestWithParam<int>>;
 
@@ -210,8 +150,8 @@ TEST_F(UiTaskKeys, TypedDigitsWithAUnitKeyReachTheConfigurationTheBoardAndTheScr
 {
     const reference_t unit_menu = paint_start_up(0, 18);
     const reference_t sine = paint_start_up(0, 2);
-    // The panel as this process paints it over the value written.
-    const reference_t written = paint_panel(125000);
+    // The frequency's row as this process paints the value written.
+    const reference_t written = frequency_shown("125.000 000kHz");
     tap("out1");  // the board then shows the frequency
     for (const char* digit : {"1", "2", "5"}) {
         tap(digit);

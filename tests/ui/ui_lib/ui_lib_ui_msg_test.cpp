@@ -29,6 +29,7 @@
 #include "ui/ui_if/ui_if_task.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_message.h"
 #include "ui/ui_lib/ui_lib_msg.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
@@ -236,16 +237,17 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
         const char* line;
         std::vector<std::string> notes;
         uint16_t menu_after;
+        int wave_redraws, button_refreshes;
     };
     // Every special screen's exit, in order.
     const std::vector<std::string>& exits = ui_test::screen_exit_notes();
     std::vector<std::string> update_all = {"number_format_ui_update_from_cfg"};
     update_all.insert(update_all.end(), exits.begin(), exits.end());
-    update_all.insert(update_all.end(), {"redraw_wave_windows", "update_all_windows", "update_menu_buttons"});
+    update_all.push_back("update_all_windows");
     const case_t cases[] = {
-        {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0", update_all, 1},
-        {5, 3, "update_id = 5", {"update_all_windows", "update_menu_buttons"}, 1},
-        {5, 1000, "update_id = 5", {"update_all_windows"}, 2},
+        {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0", update_all, 1, 1, 1},
+        {5, 3, "update_id = 5", {"update_all_windows"}, 1, 0, 1},
+        {5, 1000, "update_id = 5", {"update_all_windows"}, 2, 0, 0},
     };
     const std::vector<std::string> switch_windows = {"bswv_ui_update_para_show", "bswv_ui_update_focus_para_by_menu",
                                                      "bswv_ui_update_wave_sketch_map_id", "update_counter_para_rows",
@@ -256,6 +258,7 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
         data->curr_menu_id[data->curr_ch] = 2;
         scpi_update_window_t record{c.update_id, static_cast<uint16_t>(c.scpi_menu), 0};
         const size_t m = mark();
+        const int redraws = ui_lib_redraw_wave_windows_runs(), refreshes = ui_lib_update_menu_buttons_runs();
         testing::internal::CaptureStdout();
         EXPECT_EQ(ui_lib_update_window_msg_send(&record), 1);
         std::vector<std::string> notes = notes_since(m);
@@ -268,6 +271,8 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
                                    }),
                     notes.end());
         EXPECT_EQ(notes, c.notes) << c.update_id;
+        EXPECT_EQ(ui_lib_redraw_wave_windows_runs() - redraws, c.wave_redraws) << c.update_id;
+        EXPECT_EQ(ui_lib_update_menu_buttons_runs() - refreshes, c.button_refreshes) << c.update_id;
         uint16_t menu = 0;
         ASSERT_EQ(ui_lib_if_get_curr_menu_id(&menu), 1);
         EXPECT_EQ(menu, c.menu_after) << c.update_id;

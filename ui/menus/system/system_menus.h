@@ -9,6 +9,7 @@ void utility_system_sec_menu(unsigned menu_id);
 void utility_scrnsvr_fst_menu(unsigned menu_id);
 void utility_scrnsvr_sec_menu(unsigned menu_id);
 
-// Reads the decimal mark and the group separator into the number format;
-// noted (ui/ui_lib/ui_lib_stand_in.h) until the number format is built.
+// Reads the decimal mark and the group separator from the configuration
+// into the number format; noted (ui/ui_lib/ui_lib_stand_in.h), as the
+// format menu's options are not set yet.
 void number_format_ui_update_from_cfg();
