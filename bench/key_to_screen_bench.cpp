@@ -6,20 +6,19 @@
 //   - key to screen: one knob detent sent to the simulated panel's input
 //     socket (up, then down in the next round), through the key scanner,
 //     the key task, the UI task, the knob handler, the Config task and the
-//     redraw, until the frame buffer's copy that follows it: the UI copies
-//     the back buffer out only after it drew something (an idle panel
-//     copies nothing), and the simulation counts each copy in
-//     "sim/dev/fb0.flushes". While the panel rows are stand-ins their texts
-//     are black on black, so the count, not the picture, shows the redraw.
-//     Untimed after each round, the frequency is read over VXI-11: it must
-//     have moved.
+//     redraw, until the frame buffer ("sim/dev/fb0") shows the panel's
+//     value rows other than before the detent: the new frequency is on the
+//     screen. Untimed after each round, the frequency is read over VXI-11
+//     (it must have moved) and the UI's copies are let settle (the
+//     simulation counts each in "sim/dev/fb0.flushes"; an idle panel copies
+//     nothing).
 //   - floor: one full-screen copy of the back buffer to the frame buffer
 //     (lcd_flush, the simulation's count included) in this process, over a
 //     frame buffer of the same size in a directory of its own.
 // The program prints the medians, the key's in frames (floors), the median
 // of the rounds' ratios, and the part from the key message sent to the UI
 // task (the simulation records each message, "sim/panel/ui_messages.log")
-// until the copy; goal within a few frames (at most 4).
+// until the value is on the screen; goal within a few frames (at most 4).
 //
 //   key_to_screen_bench [rounds]   (default 41)
 #include <algorithm>
@@ -83,17 +82,38 @@ ino_t messages_file(const std::string& app)
     return stat((app + "sim/panel/ui_messages.log").c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Waits (at most 5 s) for a copy after the count given; the time the UI
-// task was sent its key on the way goes to key_sent.
-bool wait_for_copy(const std::string& app, long after, clock_type::time_point* key_sent)
+// The frame buffer's lines that hold the panel's frequency, amplitude and
+// offset rows (upright lines 20 to 120; the buffer holds the picture turned
+// by half a turn, so these are its lines 151 to 251).
+std::string value_rows(const std::string& app)
 {
-    const ino_t before = messages_file(app);
+    constexpr long kWidth = 480, kHeight = 272, kTop = 20, kBottom = 120;
+    std::string rows(static_cast<size_t>((kBottom - kTop + 1) * kWidth * 4), '\0');
+    std::FILE* f = std::fopen((app + "sim/dev/fb0").c_str(), "rb");
+    if (f == nullptr) {
+        return std::string();
+    }
+    const bool read = std::fseek(f, (kHeight - 1 - kBottom) * kWidth * 4, SEEK_SET) == 0 &&
+                      std::fread(&rows[0], 1, rows.size(), f) == rows.size();
+    std::fclose(f);
+    return read ? rows : std::string();
+}
+
+// Waits (at most 5 s) until the value rows differ from before; the time the
+// UI task was sent its key on the way goes to key_sent.
+bool wait_for_value(const std::string& app, const std::string& before, clock_type::time_point* key_sent)
+{
+    const ino_t messages = messages_file(app);
     bool sent = false;
     const auto deadline = clock_type::now() + std::chrono::seconds(5);
-    while (copies(app) <= after) {
-        if (!sent && messages_file(app) != before) {
+    for (;;) {
+        if (!sent && messages_file(app) != messages) {
             *key_sent = clock_type::now();
             sent = true;
+        }
+        const std::string now = value_rows(app);
+        if (!now.empty() && now != before) {
+            break;
         }
         if (clock_type::now() > deadline) {
             return false;
@@ -160,8 +180,10 @@ int main(int argc, char** argv)
         const bool up = r % 2 == 0;
         const auto t0 = clock_type::now();
         clock_type::time_point t_ui;
-        if (sim_panel_input_send(socket, up ? "knob 1" : "knob -1") != 0 || !wait_for_copy(app, count, &t_ui)) {
-            std::fprintf(stderr, "round %d: no copy of the frame buffer followed the knob\n", r);
+        const std::string before = value_rows(app);
+        if (before.empty() || sim_panel_input_send(socket, up ? "knob 1" : "knob -1") != 0 ||
+            !wait_for_value(app, before, &t_ui)) {
+            std::fprintf(stderr, "round %d: the panel's value did not change on the screen\n", r);
             ok = false;
             break;
         }
@@ -170,7 +192,7 @@ int main(int argc, char** argv)
         ratio.push_back(key.back() / floors[static_cast<size_t>(r)]);
         // Untimed: every copy of the detent made, and the value moved.
         const std::string now = vxi11_bench::query(client, "C1:BSWV?");
-        count = settled(app);
+        settled(app);
         if (now.empty() || now == shown) {
             std::fprintf(stderr, "round %d: the frequency did not move (%s)\n", r, now.c_str());
             ok = false;
@@ -179,13 +201,13 @@ int main(int argc, char** argv)
     }
     if (ok) {
         const double k = bench_child::median(key), f = bench_child::median(floors);
-        std::printf("knob detent until the frame buffer's copy of the redraw, median of %zu: %.1f us\n", key.size(),
+        std::printf("knob detent until the new value is on the screen, median of %zu: %.1f us\n", key.size(),
                     k);
         std::printf("  floor (one full-screen copy of the back buffer to the frame buffer): %.1f us; "
                     "%.1f frames, of the rounds %.1f (goal <= 4)\n",
                     f, k / f, bench_child::median(ratio));
         const double u = bench_child::median(in_ui);
-        std::printf("  of it, from the key message sent to the UI task until the copy: %.1f us, %.1f frames; "
+        std::printf("  of it, from the key message sent to the UI task until the value is on the screen: %.1f us, %.1f frames; "
                     "the rest is the key scanner reading the knob's states (1 ms a scan)\n",
                     u, u / f);
     } else {
