@@ -18,7 +18,8 @@
 // The program prints the medians, the key's in frames (floors), the median
 // of the rounds' ratios, and the part from the key message sent to the UI
 // task (the simulation records each message, "sim/panel/ui_messages.log")
-// until the value is on the screen; goal within a few frames (at most 4).
+// until the value is on the screen, and the copies of the back buffer a
+// detent makes; goal within a few frames (at most 4).
 //
 //   key_to_screen_bench [rounds]   (default 41)
 #include <algorithm>
@@ -175,7 +176,7 @@ int main(int argc, char** argv)
     const std::vector<double> floors = ok ? flush_floor(rounds, floor_dir) : std::vector<double>{};
     ok = ok && static_cast<int>(floors.size()) == rounds;
 
-    std::vector<double> key, ratio, in_ui;
+    std::vector<double> key, ratio, in_ui, per_detent;
     for (int r = 0; r < rounds && ok; ++r) {
         const bool up = r % 2 == 0;
         const auto t0 = clock_type::now();
@@ -192,7 +193,9 @@ int main(int argc, char** argv)
         ratio.push_back(key.back() / floors[static_cast<size_t>(r)]);
         // Untimed: every copy of the detent made, and the value moved.
         const std::string now = vxi11_bench::query(client, "C1:BSWV?");
-        settled(app);
+        const long after = settled(app);
+        per_detent.push_back(static_cast<double>(after - count));
+        count = after;
         if (now.empty() || now == shown) {
             std::fprintf(stderr, "round %d: the frequency did not move (%s)\n", r, now.c_str());
             ok = false;
@@ -210,6 +213,7 @@ int main(int argc, char** argv)
         std::printf("  of it, from the key message sent to the UI task until the value is on the screen: %.1f us, %.1f frames; "
                     "the rest is the key scanner reading the knob's states (1 ms a scan)\n",
                     u, u / f);
+        std::printf("  copies of the back buffer per detent, median: %.0f\n", bench_child::median(per_detent));
     } else {
         std::fprintf(stderr, "no figures\n");
     }
