@@ -9,20 +9,22 @@ namespace {
 
 constexpr GUI_COLOR kWhite = 0xFFFFFF, kBlack = 0;
 constexpr int kPanelFont = 3, kCentredPanelFont = 8;
-constexpr unsigned kFirstNameText = 5, kLastNameText = 51, kFirstValueText = 28, kLastValueText = 74;
+constexpr unsigned kFirstNameText = 5, kLastNameText = 86, kFirstValueText = 28, kLastValueText = 74;
 
 // The panel clears its background, so that nothing a window over it drew
 // (the message dialog, which paints no background of its own) stays there.
 void paint_panel(WM_MESSAGE* msg) { pui_default_paint_cb(msg, kBlack); }
 
-int set_parameter_text(const char* what, unsigned first, unsigned last, unsigned text_id, const char* text)
+// A null text writes the blanks given; an id outside first..last prints the
+// line (with the id and the text) and answers 0.
+int set_parameter_text(const char* line, const char* blanks, unsigned first, unsigned last, unsigned text_id,
+                       const char* text)
 {
     if (text_id < first || text_id > last) {
-        console_line("[ERROR][PUI] parameter %s: pui_set_text(para_text_id=%u)=\"%s\";ret=%d';\n", what, text_id,
-                     text != nullptr ? text : "(null)", 0);
+        console_line(line, text_id, text != nullptr ? text : "(null)", 0);
         return 0;
     }
-    return pui_set_child_wm_str(text_id, text != nullptr ? text : "    ");
+    return pui_set_child_wm_str(text_id, text != nullptr ? text : blanks);
 }
 
 }  // namespace
@@ -72,10 +74,13 @@ int pui_if_widget_input_field_initialize(int id)
 
 int pui_if_set_parameter_name_text(unsigned text_id, const char* text)
 {
-    return set_parameter_text("name_text", kFirstNameText, kLastNameText, text_id, text);
+    return set_parameter_text("[ERROR][PUI] parameter name_text: pui_set_text(para_text_id=%u)=\"%s\";ret=%d';\n",
+                              "    ", kFirstNameText, kLastNameText, text_id, text);
 }
 
 int pui_if_set_parameter_value_text(unsigned text_id, const char* text)
 {
-    return set_parameter_text("value_text", kFirstValueText, kLastValueText, text_id, text);
+    return set_parameter_text(
+        "[ERROR][PUI]pui_if_set_parameter_value_text():parameter value_text: pui_set_text(para_text_id=%u)=\"%s\";ret=%d';\n",
+        "        ", kFirstValueText, kLastValueText, text_id, text);
 }

@@ -165,12 +165,15 @@ void ui_lib_update_menu_buttons()
         return;
     }
     if (menu == kSystemMenu) {
-        // Only Chinese has texts of its own; any other language shows English.
-        int language = 0;
-        dev_if_get_language(&language);
-        language = language == 1 ? 1 : 0;
-        ui_if_set_curr_language(static_cast<ui_lang_id>(language));
-        pui_if_set_button_curr_option(kSystemMenu, kLanguageKey, language);
+        // Only Chinese has texts of its own; any other language shows
+        // English. The stored value stays as it is (it is taken, not
+        // written back), and a failed read keeps the language shown.
+        int stored = 0;
+        if (dev_if_get_language(&stored) == 1) {
+            const int language = stored == 1 ? 1 : 0;
+            ui_if_take_stored_language(static_cast<ui_lang_id>(language));
+            pui_if_set_button_curr_option(kSystemMenu, kLanguageKey, language);
+        }
     }
     for (unsigned button = 0; button < PUI_BUTTON_COUNT; ++button) {
         pui_if_redraw_menu_button(menu, button);

@@ -26,8 +26,9 @@ constexpr int kAutoCloseSeconds = 3;
 constexpr unsigned kBasicWave = 129, kBurst = 131, kSweep = 133, kMod = 135, kUtility = 137, kStoreRecall = 139,
                    kFrqCounter = 141, kOther = 143;
 constexpr int kUtilityEmpty = 30, kOtherEmpty = 56;
-// The panel row of the time-base calibration's counter reading.
-constexpr uint16_t kCaliCounterRow = 18;
+// The panel rows of the output and of the time-base calibration's counter
+// reading.
+constexpr uint16_t kOutputRow = 7, kCaliCounterRow = 18;
 
 std::atomic<int> g_message_box{0};
 std::atomic<int> g_dialog_timer{-1};
@@ -156,7 +157,7 @@ void ui_lib_deal_cfg_dialog_msg(const cfg_info_record_t& record)
     case 0:
         ui_lib_update_ch_output_from_cfg(0);
         ui_lib_update_ch_output_from_cfg(1);
-        ui_lib_update_para_panel();
+        ui_lib_update_para_row(kOutputRow);  // the output's row alone: the focus keeps its digit
         ui_lib_update_ch_bar();
         ui_lib_show_utility_message(1, kUtilityEmpty);
         return;

@@ -147,10 +147,13 @@ TEST_F(UiFrontPanel, AClampedKnobTurnShowsItsMessageWhichTakesNoInputAndCloses)
     const ui_test::reference_t bar = ui_test::paint_start_up(0, kBasicWaveMenu);
     const std::string output = q("C1:OUTP?");
 
+    // The turn and the key follow the clamping turn at once: the UI takes
+    // them in order right after it opened the dialog, well within its
+    // three seconds however slowly the screen is read after.
     ASSERT_NO_FATAL_FAILURE(panel("knob 1"));
-    EXPECT_TRUE(shows(dialog));
     ASSERT_NO_FATAL_FAILURE(panel("knob -1"));
     ASSERT_NO_FATAL_FAILURE(panel("tap out1"));
+    EXPECT_TRUE(shows(dialog));
 
     EXPECT_TRUE(shows(no_dialog));
     EXPECT_TRUE(shows(bar));

@@ -105,8 +105,8 @@ TEST_F(UiLibPanelRows, TheFocusedRowShowsTheKeypadTextWhileAnEntryIsActive)
     EXPECT_EQ(rows[0].value, "2.500 000kHz");
 }
 
-// Name texts 5 to 51 and value texts 28 to 74 are taken; others are
-// refused with the error line.
+// Name texts 5 to 86 and value texts 28 to 74 are taken; others are
+// refused with their error lines.
 TEST_F(UiLibPanelRows, TheNameAndValueTextsTakeTheirIdsOnly)
 {
     struct case_t {
@@ -114,7 +114,7 @@ TEST_F(UiLibPanelRows, TheNameAndValueTextsTakeTheirIdsOnly)
         unsigned id;
         int answer;
     };
-    const case_t cases[] = {{true, 4, 0},    {true, 5, 1},    {true, 51, 1},   {true, 52, 0},
+    const case_t cases[] = {{true, 4, 0},    {true, 5, 1},    {true, 51, 1},   {true, 86, 1},   {true, 87, 0},
                             {false, 27, 0},  {false, 28, 1},  {false, 74, 1},  {false, 75, 0}};
     for (const case_t& c : cases) {
         int answer = -1;
@@ -122,7 +122,8 @@ TEST_F(UiLibPanelRows, TheNameAndValueTextsTakeTheirIdsOnly)
             answer = c.name ? pui_if_set_parameter_name_text(c.id, "x") : pui_if_set_parameter_value_text(c.id, "x");
         });
         EXPECT_EQ(answer, c.answer) << c.id;
-        const std::string line = std::string("[ERROR][PUI] parameter ") + (c.name ? "name_text" : "value_text") +
+        const std::string line = std::string(c.name ? "[ERROR][PUI] parameter name_text"
+                                                    : "[ERROR][PUI]pui_if_set_parameter_value_text():parameter value_text") +
                                  ": pui_set_text(para_text_id=" + std::to_string(c.id) + ")=\"x\";ret=0';";
         EXPECT_EQ(seen.printed.find(line) != std::string::npos, c.answer == 0) << c.id << seen.printed;
     }
@@ -147,6 +148,10 @@ TEST_F(UiLibPanelRows, TheSystemMenusRefreshTakesTheStoredLanguage)
             after = ui_if_get_curr_language();
         });
         EXPECT_EQ(after, c.ui_after) << c.menu << " stored " << c.stored;
+        // The stored value is only read, never written back.
+        int stored = -1;
+        ASSERT_EQ(dev_if_get_language(&stored), 1);
+        EXPECT_EQ(stored, c.stored) << c.menu;
     }
     vek_test::run_in_module(MOD_ID_UI, [] { ui_if_set_curr_language(0); });
 }

@@ -14,16 +14,17 @@ void utility_scrnsvr_fst_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, 
 void utility_scrnsvr_sec_menu(unsigned menu_id) { pui_menu_stand_in(menu_id, 0, "utility_scrnsvr_sec_menu"); }
 
 // The configuration's decimal point and separator become the UI's number
-// format; the format menu's options are left to that menu (noted).
+// format; a failed read (a negative code) keeps the UI's. The format
+// menu's options are left to that menu (noted).
 void number_format_ui_update_from_cfg()
 {
     int ui = 0;
     const int point = cfg_if_get_number_format_point();
-    if (ui_lib_point_cfg_to_ui(&point, &ui) == 1) {
+    if (point >= 0 && ui_lib_point_cfg_to_ui(&point, &ui) == 1) {
         ui_lib_if_set_number_format_point(ui);
     }
     const int separator = cfg_if_get_number_format_seperator();
-    if (ui_lib_separator_cfg_to_ui(&separator, &ui) == 1) {
+    if (separator >= 0 && ui_lib_separator_cfg_to_ui(&separator, &ui) == 1) {
         ui_lib_if_set_number_format_separator(ui);
     }
     ui_lib_stand_in_note("number_format_ui_update_from_cfg");
