@@ -402,7 +402,8 @@ TEST_F(UiLibFunctionKeys, AnOutputKeyTogglesItsChannelsOutputAndDropsAnEntry)
 // screens first, then acts: the keyboard's screen hides and the browser's
 // two screens stay hidden or hide; the keyboard leaves for the utility
 // menu, or with the channels tracking, like the browser, for the run
-// mode's menu; then the key opens its own menu.
+// mode's menu, the run mode read from the configuration as it is now;
+// then the key opens its own menu.
 TEST_F(UiLibFunctionKeys, AFunctionKeyClosesTheKeyboardOrTheBrowserBeforeItActs)
 {
     struct case_t {
@@ -411,19 +412,23 @@ TEST_F(UiLibFunctionKeys, AFunctionKeyClosesTheKeyboardOrTheBrowserBeforeItActs)
         int track;
         int key;
         uint16_t menu_after, last_menu;
-        int led;  // the key's own, lit after it
+        int led;       // the key's own, lit after it
+        int cfg_mode;  // set in the configuration only, the UI not told
     };
     const case_t cases[] = {
-        {"Utility on the keyboard", 96, 0, kUtility, 31, 96, kUtilityLed},
-        {"Utility on the keyboard, tracking", 96, 1, kUtility, 31, 2, kUtilityLed},
-        {"Utility on the browser", 43, 0, kUtility, 31, 43, kUtilityLed},
-        {"Utility on the browser, tracking", 43, 1, kUtility, 31, 2, kUtilityLed},
-        {"Parameter on the browser's second menu", 45, 0, kParameter, 2, 45, kParameterLed},
-        {"Waveforms on the browser's second menu, tracking", 45, 1, kWaveforms, 0, 2, kWaveformsLed},
+        {"Utility on the keyboard", 96, 0, kUtility, 31, 96, kUtilityLed, kCfgNone},
+        {"Utility on the keyboard, tracking", 96, 1, kUtility, 31, 2, kUtilityLed, kCfgNone},
+        {"Utility on the keyboard, tracking a sweep", 96, 1, kUtility, 31, 82, kUtilityLed, kCfgSweep},
+        {"Utility on the browser", 43, 0, kUtility, 31, 43, kUtilityLed, kCfgNone},
+        {"Utility on the browser, tracking", 43, 1, kUtility, 31, 2, kUtilityLed, kCfgNone},
+        {"Utility on the browser, tracking a burst", 43, 1, kUtility, 31, 86, kUtilityLed, kCfgBurst},
+        {"Parameter on the browser's second menu", 45, 0, kParameter, 2, 45, kParameterLed, kCfgNone},
+        {"Waveforms on the browser's second menu, tracking", 45, 1, kWaveforms, 0, 2, kWaveformsLed, kCfgNone},
     };
     const unsigned kKeyboard = 23, kAddressBar = 16, kFileList = 17;
     for (const case_t& c : cases) {
         ASSERT_GE(cfg_if_set_coupling_track(c.track), 0);
+        ASSERT_GE(cfg_if_set_wave_switch(0, c.cfg_mode), 0);
         std::vector<bool> shown;
         const after_t a = press(c.menu, c.key, 0, [&c] {
             if (c.menu == 96) {
@@ -443,6 +448,8 @@ TEST_F(UiLibFunctionKeys, AFunctionKeyClosesTheKeyboardOrTheBrowserBeforeItActs)
         EXPECT_EQ(a.menu, c.menu_after) << c.what;
         EXPECT_EQ(a.last_menu, c.last_menu) << c.what;
         EXPECT_EQ(drv_get_led()->get_led(c.led), 1) << c.what;
+        ASSERT_GE(cfg_if_set_wave_switch(0, kCfgNone), 0);
+        sync_ui();
     }
 }
 
