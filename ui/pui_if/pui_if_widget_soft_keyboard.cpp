@@ -1,9 +1,11 @@
 // Stand-in: the on-screen keyboard screen (pui_if_widget_soft_keyboard.h).
 #include "ui/pui_if/pui_if_widget_soft_keyboard.h"
 
+#include "ui/menus/coupling/coupling_menus.h"
 #include "ui/pui_if/pui_if_widget_stand_in.h"
+#include "ui/pui_if/pui_if_wm.h"
+#include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_menu.h"
-#include "ui/ui_lib/ui_lib_soft_keyboard.h"
 
 int pui_if_widget_soft_keyboard_initialize(int id)
 {
@@ -18,12 +20,19 @@ int pui_if_widget_soft_keyboard_initialize(int id)
                : 0;
 }
 
+// A function key on the keyboard (menu 96) hides it and leaves the store:
+// the run mode's menu while the channels track, else the utility menu.
 int pui_soft_keyboard_exit()
 {
     uint16_t menu = 0;
     if (ui_lib_if_get_curr_menu_id(&menu) != 1 || menu != 96) {
         return 1;
     }
-    ui_lib_soft_keyboard_close();
+    pui_hide_wm(pui_get_func_wm_hwnd(23));
+    if (track_ui_check_track_is_on() == 1) {
+        ui_lib_change_menu_by_function_mode();
+    } else {
+        ui_lib_if_switch_menu(31);
+    }
     return 0;
 }

@@ -548,7 +548,6 @@ void ui_lib_menu_switch_hook(uint16_t menu_id)
 void ui_lib_update_mode_windows()
 {
     ui_lib_update_mode_para_show();
-    ui_lib_update_phase_row_color();
     ui_lib_update_counter_para_rows();
     ui_lib_update_center_para_rows();
     const uint16_t m = curr_menu_or(0);
@@ -936,14 +935,9 @@ const mode_logic_t* curr_mode_logic(uint16_t mode)
     }
 }
 
-// The logic of the current channel's run mode in the UI data; a mode that
-// cannot be read counts as none.
-const mode_logic_t* curr_mode_logic()
-{
-    uint16_t mode = kModeNone;
-    ui_lib_if_get_curr_ch_mode(&mode);
-    return curr_mode_logic(mode);
-}
+// The logic of the current channel's run mode, re-read from the
+// configuration; a mode that cannot be read counts as none.
+const mode_logic_t* curr_mode_logic() { return curr_mode_logic(reread_mode()); }
 
 }  // namespace
 
@@ -994,7 +988,7 @@ void ui_lib_update_mode_para_show()
     bswv_ui_update_para_show();
     bswv_ui_update_focus_para_by_menu();
     bswv_ui_update_wave_sketch_map_id();
-    const mode_logic_t* logic = curr_mode_logic(reread_mode());
+    const mode_logic_t* logic = curr_mode_logic();
     if (logic != nullptr) {
         logic->update_para_show();
         logic->update_focus_para();
@@ -1009,7 +1003,7 @@ void ui_lib_do_change_ch()
         console_line(CONSOLE_INFO "Can't change ch!\n", __func__, __LINE__);
         return;
     }
-    ui_lib_set_curr_ch(curr_ch() == 0 ? 1 : 0);
+    ui_lib_if_toggle_curr_ch();
     pui_update_output_window();
     ui_lib_update_all_windows();
     function_key_tail();

@@ -138,7 +138,8 @@ int ui_lib_check_sampex_support();
 // Opens the current wave's menu (Arb: 9 in the configuration's Sampex
 // mode, else 8): the switch's answer; 0 and an error line for another wave.
 int ui_lib_change_menu_by_wave();
-// The current run mode's menu, UI set-up and preview (none: the wave's).
+// The current run mode's menu, UI set-up and preview (none: the wave's),
+// the run mode re-read from the configuration first.
 int ui_lib_change_menu_by_function_mode();
 void ui_lib_init_attr_by_function_mode();
 void ui_lib_update_sketch_id_by_function_mode();

@@ -12,6 +12,8 @@
 #include "ui/menus/clock/time_base_cali_menu.h"
 #include "ui/menus/coupling/coupling_menus.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
+#include "ui/pui_if/pui_if_wave_preview.h"
+#include "ui/pui_if/pui_if_widget_built_in.h"
 #include "ui/pui_if/pui_if_widget_ch.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/pui_if/pui_if_widget_parameter.h"
@@ -155,7 +157,18 @@ void ui_lib_redraw_wave_windows()
     pui_display_wm(screen(kHarmonicSpectrum));
 }
 
-void ui_lib_update_all_windows() { ui_lib_stand_in_note("update_all_windows"); }
+void ui_lib_update_all_windows()
+{
+    ui_lib_change_menu_by_wave();
+    ui_lib_update_mode_para_show();
+    ui_lib_update_ch_bar();
+    ui_lib_update_para_panel();
+    ui_lib_redraw_wave_windows();
+    ui_lib_built_in_redraw_list();
+    ui_lib_reset_wave_window_color();
+    ui_lib_update_input_windows();
+    ui_lib_built_in_hide_list();
+}
 
 void ui_lib_update_menu_buttons()
 {

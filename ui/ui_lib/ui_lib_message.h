@@ -40,7 +40,10 @@ void ui_lib_set_progress_bar_title(const char* text);
 
 // Redraws the wave preview (screen 2) and the harmonic spectrum (screen 3).
 void ui_lib_redraw_wave_windows();
-// Redraws every window of the screen; noted.
+// Redraws every window of the screen: the current wave's menu with every
+// mode's panel rows, the channel bar, the parameter panel, the wave windows
+// and the input windows; the built-in list is redrawn and hidden and the
+// wave preview takes its normal colours.
 void ui_lib_update_all_windows();
 // Redraws the current menu's six buttons; in the system menu the language
 // is first read again from the device services (Chinese stays, any other

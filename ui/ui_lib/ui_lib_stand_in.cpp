@@ -3,6 +3,8 @@
 
 #include <mutex>
 
+#include "ui/ui_lib/ui_lib_menu.h"
+
 namespace {
 
 // Keeps the newest notes only: a running instrument notes on every message.
@@ -33,6 +35,13 @@ int ui_lib_stand_in_pass_key(const char* name, int key)
 {
     ui_lib_stand_in_note(std::string(name) + " " + std::to_string(key));
     return 1;
+}
+
+int ui_lib_stand_in_block_in_menu(const std::string& note, uint16_t menu_id)
+{
+    ui_lib_stand_in_note(note);
+    uint16_t menu = 0;
+    return ui_lib_if_get_curr_menu_id(&menu) == 1 && menu == menu_id ? 0 : 1;
 }
 
 // Until the counter screen is built:

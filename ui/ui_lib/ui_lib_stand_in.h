@@ -18,6 +18,10 @@ std::vector<std::string> ui_lib_stand_in_notes();
 // answers 1, so the key goes on down its chain.
 int ui_lib_stand_in_pass_key(const char* name, int key);
 
+// A blocking check of a screen that is not built: notes its call and
+// answers 0 (the key stops) while the screen's menu is current, else 1.
+int ui_lib_stand_in_block_in_menu(const std::string& note, uint16_t menu_id);
+
 // Until the counter screen is built:
 // The counter screen's exit (menus 58 and 59): noted, 1 (pass on).
 int pui_counter_exit();

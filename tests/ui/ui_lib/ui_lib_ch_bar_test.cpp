@@ -171,9 +171,10 @@ TEST_F(UiLibChBar, ATouchOnEachChannelsTexts)
         uint16_t curr_after;
         int lit;  // the key LED lit by the menu after it; -1 none
     };
-    // The other channel: every screen closed, then the full refresh.
+    // The other channel: every screen closed, then the full refresh, which
+    // resets the wave preview's colours and redraws the wave windows.
     std::vector<std::string> change = ui_test::screen_exit_notes();
-    change.push_back("update_all_windows");
+    change.push_back("set_wave_window_normal_color");
     const case_t cases[] = {
         {2, 0, {"switch_menu 15"}, 0, kWaveformsLed},
         {2, 1, change, 1, kParameterLed},
@@ -187,11 +188,14 @@ TEST_F(UiLibChBar, ATouchOnEachChannelsTexts)
         uint16_t curr = 9;
         uint16_t menu_after = c.menu;
         int clears = 0;
+        int wave_redraws = 0;
         vek_test::run_in_module(MOD_ID_UI, [] { ui_lib_set_curr_ch(0); });
         const ui_test::seen_t seen = ui_test::run_in_ui(c.menu, 0, [&] {
             const int before = ui_lib_if_clear_num_input_runs();
+            const int redraws_before = ui_lib_redraw_wave_windows_runs();
             ui_lib_deal_ch_info_touch(c.ch);
             clears = ui_lib_if_clear_num_input_runs() - before;
+            wave_redraws = ui_lib_redraw_wave_windows_runs() - redraws_before;
             ui_lib_if_get_curr_ch(&curr);
             ui_lib_if_get_curr_menu_id(&menu_after);
         });
@@ -211,6 +215,7 @@ TEST_F(UiLibChBar, ATouchOnEachChannelsTexts)
         EXPECT_EQ(notes, c.notes) << c.menu << " " << c.ch;
         EXPECT_EQ(curr, c.curr_after) << c.menu << " " << c.ch;
         EXPECT_EQ(clears > 0, !c.notes.empty()) << c.menu << " " << c.ch;
+        EXPECT_EQ(wave_redraws > 0, c.curr_after != 0) << c.menu << " " << c.ch;
         for (int led : {kWaveformsLed, kParameterLed}) {
             EXPECT_EQ(drv_get_led()->get_led(led), led == c.lit ? 1 : 0) << c.menu << " " << c.ch << " LED " << led;
         }

@@ -4,7 +4,8 @@
 // Burst switch the run mode or are refused with their message; Parameter,
 // Utility, Store/Recall and Waveforms open their menus; Channel switches
 // channels with each channel's menu; the output keys toggle the outputs;
-// an open keyboard is closed first; the message dialog drops the keys; the
+// an open keyboard or browser is closed first; the message dialog and the
+// test screens drop the keys, the delete confirmation holds them; the
 // shortcut menu's keys skip the check and the closing refresh; the key
 // LEDs follow the menu.
 #include "ui/ui_lib/ui_lib_function.h"
@@ -397,19 +398,59 @@ TEST_F(UiLibFunctionKeys, AnOutputKeyTogglesItsChannelsOutputAndDropsAnEntry)
     EXPECT_NE(cfg_if_get_ch_switch(0), output);
 }
 
-// A function key on the keyboard's menu closes the keyboard first, then
-// acts: the keyboard's screen hides and Utility opens its menu.
-TEST_F(UiLibFunctionKeys, AFunctionKeyClosesTheKeyboardBeforeItActs)
+// A function key on the keyboard's or the browser's menu closes their
+// screens first, then acts: the keyboard's screen hides and the browser's
+// two screens stay hidden or hide; the keyboard leaves for the utility
+// menu, or with the channels tracking, like the browser, for the run
+// mode's menu, the run mode read from the configuration as it is now;
+// then the key opens its own menu.
+TEST_F(UiLibFunctionKeys, AFunctionKeyClosesTheKeyboardOrTheBrowserBeforeItActs)
 {
-    bool keyboard_shown = false;
-    const after_t a = press(96, kUtility, 0, [] {
-        ui_lib_soft_keyboard_set_mode(UI_LIB_SOFT_KEYBOARD_FILE_NAME);
-        pui_show_wm(pui_get_func_wm_hwnd(23));
-    });
-    vek_test::run_in_module(MOD_ID_UI, [&] { keyboard_shown = ui_test::shown(pui_get_func_wm_hwnd(23)); });
-    EXPECT_FALSE(keyboard_shown);
-    EXPECT_EQ(a.menu, 31);
-    EXPECT_EQ(drv_get_led()->get_led(kUtilityLed), 1);
+    struct case_t {
+        const char* what;
+        uint16_t menu;
+        int track;
+        int key;
+        uint16_t menu_after, last_menu;
+        int led;       // the key's own, lit after it
+        int cfg_mode;  // set in the configuration only, the UI not told
+    };
+    const case_t cases[] = {
+        {"Utility on the keyboard", 96, 0, kUtility, 31, 96, kUtilityLed, kCfgNone},
+        {"Utility on the keyboard, tracking", 96, 1, kUtility, 31, 2, kUtilityLed, kCfgNone},
+        {"Utility on the keyboard, tracking a sweep", 96, 1, kUtility, 31, 82, kUtilityLed, kCfgSweep},
+        {"Utility on the browser", 43, 0, kUtility, 31, 43, kUtilityLed, kCfgNone},
+        {"Utility on the browser, tracking", 43, 1, kUtility, 31, 2, kUtilityLed, kCfgNone},
+        {"Utility on the browser, tracking a burst", 43, 1, kUtility, 31, 86, kUtilityLed, kCfgBurst},
+        {"Parameter on the browser's second menu", 45, 0, kParameter, 2, 45, kParameterLed, kCfgNone},
+        {"Waveforms on the browser's second menu, tracking", 45, 1, kWaveforms, 0, 2, kWaveformsLed, kCfgNone},
+    };
+    const unsigned kKeyboard = 23, kAddressBar = 16, kFileList = 17;
+    for (const case_t& c : cases) {
+        ASSERT_GE(cfg_if_set_coupling_track(c.track), 0);
+        ASSERT_GE(cfg_if_set_wave_switch(0, c.cfg_mode), 0);
+        std::vector<bool> shown;
+        const after_t a = press(c.menu, c.key, 0, [&c] {
+            if (c.menu == 96) {
+                ui_lib_soft_keyboard_set_mode(UI_LIB_SOFT_KEYBOARD_FILE_NAME);
+                pui_show_wm(pui_get_func_wm_hwnd(kKeyboard));
+            } else {
+                pui_show_wm(pui_get_func_wm_hwnd(kAddressBar));
+                pui_show_wm(pui_get_func_wm_hwnd(kFileList));
+            }
+        });
+        vek_test::run_in_module(MOD_ID_UI, [&] {
+            for (unsigned id : {kKeyboard, kAddressBar, kFileList}) {
+                shown.push_back(ui_test::shown(pui_get_func_wm_hwnd(id)));
+            }
+        });
+        EXPECT_EQ(shown, (std::vector<bool>{false, false, false})) << c.what;
+        EXPECT_EQ(a.menu, c.menu_after) << c.what;
+        EXPECT_EQ(a.last_menu, c.last_menu) << c.what;
+        EXPECT_EQ(drv_get_led()->get_led(c.led), 1) << c.what;
+        ASSERT_GE(cfg_if_set_wave_switch(0, kCfgNone), 0);
+        sync_ui();
+    }
 }
 
 // The shortcut menu's keys take the same actions without the screen check
@@ -455,16 +496,32 @@ TEST_F(UiLibFunctionKeys, SwitchingToArbSetsTheWaveInTheUiAndTheConfiguration)
     EXPECT_EQ(cfg_if_get_current_bswv(0), CFG_WAVE_ARB);
 }
 
-// Under the message dialog a function key is dropped.
-TEST_F(UiLibFunctionKeys, AFunctionKeyUnderTheMessageDialogIsDropped)
+// Under the message dialog, the screen test and the LED test a function
+// key is dropped; under the delete confirmation the keys that close
+// screens first are held too.
+TEST_F(UiLibFunctionKeys, AFunctionKeyUnderTheDialogOrATestScreenIsDropped)
 {
-    for (int key : {kMod, kUtility, kChannel, kOutput1}) {
-        const int output = cfg_if_get_ch_switch(0);
-        const after_t a = press(95, key);
-        EXPECT_EQ(a.menu, 95) << key;
-        EXPECT_EQ(a.ch, 0) << key;
-        EXPECT_EQ(cfg_if_get_wave_switch(0), kCfgNone) << key;
-        EXPECT_EQ(cfg_if_get_ch_switch(0), output) << key;
+    struct case_t {
+        const char* what;
+        uint16_t menu;
+        std::vector<int> keys;
+    };
+    const case_t cases[] = {
+        {"message dialog", 95, {kMod, kUtility, kChannel, kOutput1}},
+        {"screen test", 54, {kMod, kUtility, kChannel, kOutput1}},
+        {"LED test", 56, {kSweep, kWaveforms, kChannel, kOutput2}},
+        {"delete confirmation", 44, {kBurst, kStoreRecall, kParameter, kChannel}},
+    };
+    for (const case_t& c : cases) {
+        for (int key : c.keys) {
+            const int outputs[] = {cfg_if_get_ch_switch(0), cfg_if_get_ch_switch(1)};
+            const after_t a = press(c.menu, key);
+            EXPECT_EQ(a.menu, c.menu) << c.what << " " << key;
+            EXPECT_EQ(a.ch, 0) << c.what << " " << key;
+            EXPECT_EQ(cfg_if_get_wave_switch(0), kCfgNone) << c.what << " " << key;
+            EXPECT_EQ(cfg_if_get_ch_switch(0), outputs[0]) << c.what << " " << key;
+            EXPECT_EQ(cfg_if_get_ch_switch(1), outputs[1]) << c.what << " " << key;
+        }
     }
 }
 

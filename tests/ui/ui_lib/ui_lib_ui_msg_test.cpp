@@ -110,7 +110,10 @@ TEST_F(UiLibUiMsg, EachProgressCodeReachesTheBarAndTheBoxItAsksFor)
         int percent;                   // the bar's; -1: not asked for
         const char* title;             // the bar's title when it is shown anew
     };
-    const std::vector<std::string> finished = {"number_format_ui_update_from_cfg", "update_all_windows", "update_counter_window"};
+    // A reload's end: the number format, the full redraw (its wave preview
+    // colour reset), the counter window.
+    const std::vector<std::string> finished = {"number_format_ui_update_from_cfg", "set_wave_window_normal_color",
+                                               "update_counter_window"};
     const std::vector<std::string> done = {"Operation finished.", "Please restart the instrument."};
     const std::vector<std::string> failed = {"Update failed!", ""};
     const char* const kStart = "Updating firmware...";
@@ -243,11 +246,13 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
     const std::vector<std::string>& exits = ui_test::screen_exit_notes();
     std::vector<std::string> update_all = {"number_format_ui_update_from_cfg"};
     update_all.insert(update_all.end(), exits.begin(), exits.end());
-    update_all.push_back("update_all_windows");
+    // The full redraw resets the wave preview's colours and redraws the wave
+    // windows once more.
+    update_all.push_back("set_wave_window_normal_color");
     const case_t cases[] = {
-        {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0", update_all, 1, 1, 1},
-        {5, 3, "update_id = 5", {"update_all_windows"}, 1, 0, 1},
-        {5, 1000, "update_id = 5", {"update_all_windows"}, 2, 0, 0},
+        {0, 3, "UPDATE_WINDOW_ALL deal_message()update_id = 0", update_all, 1, 2, 1},
+        {5, 3, "update_id = 5", {"set_wave_window_normal_color"}, 1, 1, 1},
+        {5, 1000, "update_id = 5", {"set_wave_window_normal_color"}, 2, 1, 0},
     };
     const std::vector<std::string> switch_windows = {"bswv_ui_update_para_show", "bswv_ui_update_focus_para_by_menu",
                                                      "bswv_ui_update_wave_sketch_map_id", "update_counter_para_rows",

@@ -1,6 +1,8 @@
 // Stand-in: the self-test menus (selftest_menus.h).
 #include "ui/menus/selftest/selftest_menus.h"
 
+#include <string>
+
 #include "ui/pui_if/pui_if_menu_stand_in.h"
 #include "ui/ui_lib/ui_lib_stand_in.h"
 
@@ -23,6 +25,13 @@ int touch_adjust_ui_deal_num_key(int key) { return ui_lib_stand_in_pass_key("tou
 int touch_adjust_ui_deal_arrow_key(int key) { return ui_lib_stand_in_pass_key("touch_adjust_ui_deal_arrow_key", key); }
 int board_test_ui_get_flag() { return 0; }
 int keytest_ui_deal_function_key(int key) { return ui_lib_stand_in_pass_key("keytest_ui_deal_function_key", key); }
-int ledtest_ui_block_function_key(int key) { return ui_lib_stand_in_pass_key("ledtest_ui_block_function_key", key); }
-int scrtest_ui_block_function_key(int key) { return ui_lib_stand_in_pass_key("scrtest_ui_block_function_key", key); }
+// The LED test (menu 56) and the screen test (menu 54) drop function keys.
+int ledtest_ui_block_function_key(int key)
+{
+    return ui_lib_stand_in_block_in_menu("ledtest_ui_block_function_key " + std::to_string(key), 56);
+}
+int scrtest_ui_block_function_key(int key)
+{
+    return ui_lib_stand_in_block_in_menu("scrtest_ui_block_function_key " + std::to_string(key), 54);
+}
 int touch_adjust_ui_deal_function_key(int key) { return ui_lib_stand_in_pass_key("touch_adjust_ui_deal_function_key", key); }
