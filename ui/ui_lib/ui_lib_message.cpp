@@ -24,7 +24,6 @@
 #include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_menu.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
-#include "ui/ui_lib/ui_lib_stand_in.h"
 #include "ui/ui_lib/ui_lib_ui_msg.h"
 
 namespace {
@@ -40,6 +39,10 @@ constexpr unsigned kParaPanel = 1, kWavePreview = 2, kHarmonicSpectrum = 3, kEdi
 // The panel's rows, the main panel's, and a row's name and value texts.
 constexpr uint16_t kPanelRows = 47, kMainRows = 23;
 constexpr unsigned kNameText = 5, kValueText = 28;
+// The counter screen's bottom row and the centred panel's rows; the
+// time-base calibration's measured frequency and DAC code.
+constexpr uint16_t kCounterBottomRow = 15, kFirstCentreRow = 16, kLastCentreRow = 22;
+constexpr ui_lib_para_id_t kCaliFrequency = 108, kCaliDacCode = 107;
 constexpr GUI_COLOR kBlack = 0, kTrackFollowerText = 0x2F3235;
 // A channel's texts are cut to this many characters.
 constexpr size_t kChTextMax = 10;
@@ -47,7 +50,7 @@ constexpr size_t kChTextMax = 10;
 constexpr int32_t kProgressBarDone = 1;
 
 std::atomic<int> g_progress_checks{0};
-std::atomic<int> g_panel_rewrites{0};
+std::atomic<int> g_panel_rewrites{0}, g_counter_row_rewrites{0}, g_center_row_rewrites{0};
 std::atomic<int> g_wave_redraws{0};
 std::atomic<int> g_button_refreshes{0};
 std::atomic<int> g_bar_timer{-1};
@@ -324,8 +327,31 @@ void ui_lib_hide_center_panel() { pui_hide_wm(screen(kCentrePanel)); }
 void ui_lib_bring_center_panel_to_top() { pui_bring_wm_to_top(screen(kCentrePanel)); }
 void ui_lib_redraw_center_panel() { pui_display_wm(screen(kCentrePanel)); }
 
-void ui_lib_update_counter_para_rows() { ui_lib_stand_in_note("update_counter_para_rows"); }
-void ui_lib_update_center_para_rows() { ui_lib_stand_in_note("update_center_para_rows"); }
+void ui_lib_update_counter_para_rows()
+{
+    ++g_counter_row_rewrites;
+    if (ui_lib_check_counter_active() != 1) {
+        return;
+    }
+    // The counter screen's texts: column titles and bottom row (names of
+    // rows 11 to 15), the bottom row's value and the 24 statistics cells.
+    ui_lib_update_para_extra_rows();
+    pui_if_set_parameter_value_text(kCounterBottomRow + kValueText, ui_lib_if_get_show_value_str(kCounterBottomRow));
+}
+
+void ui_lib_update_center_para_rows()
+{
+    ++g_center_row_rewrites;
+    if (time_base_cali_ui_check_is_active() == 1) {
+        ui_lib_if_set_para_show(kCaliFrequency);
+        ui_lib_if_set_para_show(kCaliDacCode);
+    } else if (coupling_ui_check_is_active() != 1) {
+        return;
+    }
+    for (uint16_t row = kFirstCentreRow; row <= kLastCentreRow; ++row) {
+        ui_lib_update_para_row(row);
+    }
+}
 
 void ui_lib_show_output_window()
 {
@@ -343,5 +369,7 @@ void ui_lib_update_output_window() { pui_update_output_window(); }
 
 int ui_lib_check_progress_bar_done_runs() { return g_progress_checks; }
 int ui_lib_update_para_panel_runs() { return g_panel_rewrites; }
+int ui_lib_update_counter_para_rows_runs() { return g_counter_row_rewrites; }
+int ui_lib_update_center_para_rows_runs() { return g_center_row_rewrites; }
 int ui_lib_redraw_wave_windows_runs() { return g_wave_redraws; }
 int ui_lib_update_menu_buttons_runs() { return g_button_refreshes; }

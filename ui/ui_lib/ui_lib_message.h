@@ -89,8 +89,12 @@ void ui_lib_show_center_panel();
 void ui_lib_hide_center_panel();
 void ui_lib_bring_center_panel_to_top();
 void ui_lib_redraw_center_panel();
-// Puts the counter's parameters, and the centred panel's (the time-base
-// calibration's or the coupling's), into their rows; noted.
+// While the counter is active, rewrites the counter screen's texts from
+// their rows (names of 11 to 15, values of 15 and 23 to 46), the values read
+// again from the configuration.
+// While the time-base calibration is shown, puts its parameters (108, 107)
+// into their rows, and then, as while coupling is active, rewrites the
+// centred panel's rows 16 to 22.
 void ui_lib_update_counter_para_rows();
 void ui_lib_update_center_para_rows();
 // The output window (screen 6), each with its info line; its texts
@@ -102,5 +106,7 @@ void ui_lib_update_output_window();
 // For tests: how many times each ran.
 int ui_lib_check_progress_bar_done_runs();
 int ui_lib_update_para_panel_runs();
+int ui_lib_update_counter_para_rows_runs();
+int ui_lib_update_center_para_rows_runs();
 int ui_lib_redraw_wave_windows_runs();
 int ui_lib_update_menu_buttons_runs();

@@ -206,8 +206,7 @@ TEST_F(UiLibChBar, ATouchOnEachChannelsTexts)
             notes.push_back("switch_menu " + std::to_string(menu_after));
         }
         for (const std::string& n : seen.notes) {
-            const bool refresh = n.rfind("bswv_ui_update_", 0) == 0 || n == "update_counter_para_rows" ||
-                                 n == "update_center_para_rows" || n.rfind("set_curr_menu_id", 0) == 0;
+            const bool refresh = n.rfind("bswv_ui_update_", 0) == 0 || n.rfind("set_curr_menu_id", 0) == 0;
             if (!refresh) {
                 notes.push_back(n);
             }

@@ -22,6 +22,7 @@
 #include "ui/pui_if/pui_if_menu_wm.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_lib/ui_lib_menu.h"
+#include "ui/ui_lib/ui_lib_message.h"
 #include "ui/ui_lib/ui_lib_para_show.h"
 
 namespace {
@@ -315,6 +316,7 @@ TEST_F(UiLibFunction, TheSideWindowsFollowTheMenuAndTheFocus)
         {20, 5, true, false, false},  {66, 66, false, true, false}, {67, 67, false, false, true},
     };
     for (const hook_t& h : hooks) {
+        const int counter_rows = ui_lib_update_counter_para_rows_runs(), centre_rows = ui_lib_update_center_para_rows_runs();
         const ui_test::seen_t seen = run(h.current, 1, [&] {
             for (unsigned id : {3u, 19u, 20u}) {
                 set_shown(id, id == 3);
@@ -330,9 +332,11 @@ TEST_F(UiLibFunction, TheSideWindowsFollowTheMenuAndTheFocus)
             }
         });
         EXPECT_EQ(seen.notes, (std::vector<std::string>{"bswv_ui_update_para_show", "bswv_ui_update_focus_para_by_menu",
-                                                        "bswv_ui_update_wave_sketch_map_id", "update_counter_para_rows",
-                                                        "update_center_para_rows"}))
+                                                        "bswv_ui_update_wave_sketch_map_id"}))
             << h.current;
+        // The counter's and the centred panel's rows are asked for once each.
+        EXPECT_EQ(ui_lib_update_counter_para_rows_runs() - counter_rows, 1) << h.current;
+        EXPECT_EQ(ui_lib_update_center_para_rows_runs() - centre_rows, 1) << h.current;
     }
 
     struct panel_t {

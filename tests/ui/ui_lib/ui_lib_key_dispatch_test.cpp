@@ -169,8 +169,7 @@ TEST_F(UiLibKeyDispatch, EachKeyPassesItsHooksInOrderAndStopsWhereOneRefuses)
         std::vector<std::string> got;
         bool switched = false;
         for (const std::string& n : seen.notes) {
-            const bool refresh = n == "update_ch_bar" || n.rfind("bswv_ui_update_", 0) == 0 ||
-                                 n == "update_counter_para_rows" || n == "update_center_para_rows";
+            const bool refresh = n == "update_ch_bar" || n.rfind("bswv_ui_update_", 0) == 0;
             if (!refresh || menu_after == c.menu) {
                 got.push_back(n);
             } else if (!switched) {

@@ -63,11 +63,9 @@ protected:
         const std::vector<std::string> all = ui_lib_stand_in_notes();
         std::vector<std::string> out;
         for (size_t i = std::min(mark, all.size()); i < all.size(); ++i) {
-            // The basic wave's rows, focus and preview and the side rows
-            // that every run-mode refresh and menu switch asks for are left
-            // out.
-            const bool refresh = all[i].rfind("bswv_ui_update_", 0) == 0 || all[i] == "update_counter_para_rows" ||
-                                 all[i] == "update_center_para_rows";
+            // The basic wave's rows, focus and preview that every run-mode
+            // refresh and menu switch asks for are left out.
+            const bool refresh = all[i].rfind("bswv_ui_update_", 0) == 0;
             if (all[i].rfind("set_curr_menu_id ", 0) != 0 && !refresh) {
                 out.push_back(all[i]);
             }
@@ -255,8 +253,7 @@ TEST_F(UiLibUiMsg, AWindowUpdatePrintsItsLineAndRefreshes)
         {5, 1000, "update_id = 5", {"set_wave_window_normal_color"}, 2, 1, 0},
     };
     const std::vector<std::string> switch_windows = {"bswv_ui_update_para_show", "bswv_ui_update_focus_para_by_menu",
-                                                     "bswv_ui_update_wave_sketch_map_id", "update_counter_para_rows",
-                                                     "update_center_para_rows", "update_ch_bar"};
+                                                     "bswv_ui_update_wave_sketch_map_id", "update_ch_bar"};
     for (const case_t& c : cases) {
         handled();
         ui_lib_data_t* data = ui_lib_data_instance();  // the UI task waits for its next message
