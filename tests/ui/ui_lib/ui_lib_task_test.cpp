@@ -118,6 +118,17 @@ protected:
         ASSERT_EQ(sim_panel_input_request(dir->file("sim/panel/input.sock"), "tap " + key, &answer), 0)
             << key << ": " << answer;
     }
+    // Read over VXI-11 until the answer holds the text (a generous minute).
+    bool answers(const std::string& query, const std::string& text)
+    {
+        for (int tries = 0; tries < 1200; ++tries) {
+            if (q(query).find(text) != std::string::npos) {
+                return true;
+            }
+            gos_usleep(50000);
+        }
+        return false;
+    }
     std::string led(int id)
     {
         return vek_test::state_fields(vek_test::read_file(dir->file("sim/panel/state.txt")))["led" + std::to_string(id)];
@@ -164,6 +175,44 @@ TEST_F(UiTaskKeys, TypedDigitsWithAUnitKeyReachTheConfigurationTheBoardAndTheScr
     EXPECT_NE(bswv.find("FRQ,125000HZ"), std::string::npos) << bswv;
     EXPECT_NEAR(std::atof(vek_test::fpga_state(*dir)["ch0.frequency"].c_str()), 125000, 0.5);
     EXPECT_TRUE(shows(written)) << ui_test::keep_png();
+}
+
+// Cancel in the unit menu writes nothing and returns to the sine's menu;
+// an output key during an entry drops the entry, toggles the output and
+// returns there too.
+TEST_F(UiTaskKeys, CancelAndAnOutputKeyDropAnEntryWritingNothing)
+{
+    const reference_t unit_menu = paint_start_up(0, 18);
+    const reference_t sine = paint_start_up(0, 2);
+    const std::string before = q("C1:BSWV?");
+    tap("7");
+    ASSERT_TRUE(shows(unit_menu));
+    tap("soft6");  // Cancel
+    ASSERT_TRUE(shows(sine));
+    EXPECT_EQ(q("C1:BSWV?"), before);
+
+    tap("3");
+    ASSERT_TRUE(shows(unit_menu));
+    tap("out1");
+    EXPECT_TRUE(answers("C1:OUTP?", "C1:OUTP ON,"));
+    EXPECT_TRUE(shows(sine));
+    EXPECT_EQ(q("C1:BSWV?"), before);
+}
+
+// Mod, Sweep and Burst switch channel 1's run mode on, and off again from
+// the mode's own menu, as read back over VXI-11.
+TEST_F(UiTaskKeys, ModSweepAndBurstSwitchTheRunModeOnAndOff)
+{
+    const struct {
+        const char* key;
+        const char* query;
+    } modes[] = {{"mod", "C1:MDWV?"}, {"sweep", "C1:SWWV?"}, {"burst", "C1:BTWV?"}};
+    for (const auto& m : modes) {
+        tap(m.key);
+        EXPECT_TRUE(answers(m.query, "STATE,ON")) << m.key << ": " << q(m.query);
+        tap(m.key);
+        EXPECT_TRUE(answers(m.query, "STATE,OFF")) << m.key << ": " << q(m.query);
+    }
 }
 
 }  // namespace
