@@ -57,7 +57,6 @@ constexpr unsigned kCombineScreen = 19;
 constexpr unsigned kModeScreen = 20;
 constexpr unsigned kLanLogo = 35;
 constexpr unsigned kLockLogo = 36;
-constexpr unsigned kInputField = 38;
 
 constexpr GUI_COLOR kWhite = 0xFFFFFF;
 constexpr GUI_COLOR kGrey = 0x748187;  // a parameter that does not apply
@@ -128,18 +127,6 @@ void show_screen(unsigned id, bool shown)
     } else {
         ui_lib_hide_window(screen(id));
     }
-}
-
-// Moves the screen so that its top left corner lands at (x, y).
-void move_screen_to(unsigned id, int x, int y)
-{
-    const ui_hwnd_t h = screen(id);
-    if (h == 0) {
-        return;
-    }
-    GUI_RECT r{};
-    ui_if_get_wm_rect(&r, h);
-    ui_if_move_wm(h, x - r.x0, y - r.y0);
 }
 
 // The first panel row (0 to 5) that shows the parameter: 1; 0 when none.
@@ -482,12 +469,11 @@ void ui_lib_update_input_windows()
 {
     ++g_runs;
     show_screen(kEditScreen, ui_lib_check_enable_change_focus_para_value() == 1);
-    const uint16_t f = focus();
-    show_screen(kInputField, f == 59 || f == 60 || between(f, 99, 104) || f == 107);
+    ui_lib_update_input_window_by_focus();
     int x = 0, y = 0;
     if (ui_lib_if_get_focus_input_pos(&x, &y) == 1) {
-        move_screen_to(kEditScreen, x, y);
-        move_screen_to(kInputField, x, y);
+        ui_lib_move_para_edit_window(x, y);
+        ui_lib_move_input_window(x, y);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "cfg/mode/mod/cfg_mod_msg.h"
 #include "cfg/mode/sweep/cfg_sweep_msg.h"
 #include "cfg/root/cfg_settings_save.h"
+#include "cfg/types/cfg_mode_types.h"
 #include "core/console_line.h"
 #include "dev/dev_if.h"
 #include "dev/dev_types.h"
@@ -30,9 +31,6 @@ constexpr int kRunModeNone = 3;
 
 constexpr int kBurstNcycle = 0;
 constexpr int kBurstGated = 1;
-constexpr int kSourceInternal = 0;
-constexpr int kSourceExternal = 1;
-constexpr int kSourceManual = 2;
 constexpr int kCyclesCounted = 0;
 constexpr int kCyclesInfinite = 1;
 
@@ -87,9 +85,9 @@ int ui_lib_toggle_burst_polarity()
 // Burst source.
 int ui_lib_get_burst_source() { return cfg_if_get_burst_source(ch()); }
 int ui_lib_set_burst_source(int source) { return cfg_if_set_burst_source(ch(), source); }
-int ui_lib_check_burst_source_is_internal() { return ui_lib_get_burst_source() == kSourceInternal ? 1 : 0; }
-int ui_lib_check_burst_source_is_external() { return ui_lib_get_burst_source() == kSourceExternal ? 1 : 0; }
-int ui_lib_check_burst_source_is_manual() { return ui_lib_get_burst_source() == kSourceManual ? 1 : 0; }
+int ui_lib_check_burst_source_is_internal() { return ui_lib_get_burst_source() == CFG_BURST_SOURCE_INT ? 1 : 0; }
+int ui_lib_check_burst_source_is_external() { return ui_lib_get_burst_source() == CFG_BURST_SOURCE_EXT ? 1 : 0; }
+int ui_lib_check_burst_source_is_manual() { return ui_lib_get_burst_source() == CFG_BURST_SOURCE_MAN ? 1 : 0; }
 
 namespace {
 
@@ -100,7 +98,7 @@ int swapped(int v, int a, int b) { return v == a ? b : v == b ? a : -1; }
 int next_burst_source(int gating, int source, int cycles)
 {
     if (gating == kBurstGated) {
-        return swapped(source, kSourceInternal, kSourceExternal);
+        return swapped(source, CFG_BURST_SOURCE_INT, CFG_BURST_SOURCE_EXT);
     }
     if (gating != kBurstNcycle) {
         return -1;
@@ -108,7 +106,7 @@ int next_burst_source(int gating, int source, int cycles)
     if (cycles == kCyclesCounted) {
         return cycled(source);
     }
-    return cycles == kCyclesInfinite ? swapped(source, kSourceExternal, kSourceManual) : -1;
+    return cycles == kCyclesInfinite ? swapped(source, CFG_BURST_SOURCE_EXT, CFG_BURST_SOURCE_MAN) : -1;
 }
 
 }  // namespace
@@ -154,7 +152,7 @@ int ui_lib_set_burst_cycles_mode(int mode)
         return -1;
     }
     if (mode == kCyclesInfinite && ui_lib_check_burst_source_is_internal() == 1) {
-        ui_lib_set_burst_source(kSourceExternal);
+        ui_lib_set_burst_source(CFG_BURST_SOURCE_EXT);
     }
     return cfg_if_set_burst_cycles_mode(ch(), mode);
 }
@@ -180,9 +178,9 @@ int ui_lib_set_sweep_source(int source)
     cfg_if_set_sweep_source(ch(), source);
     return 1;
 }
-int ui_lib_check_sweep_source_is_internal() { return ui_lib_get_sweep_source() == kSourceInternal ? 1 : 0; }
-int ui_lib_check_sweep_source_is_external() { return ui_lib_get_sweep_source() == kSourceExternal ? 1 : 0; }
-int ui_lib_check_sweep_source_is_manual() { return ui_lib_get_sweep_source() == kSourceManual ? 1 : 0; }
+int ui_lib_check_sweep_source_is_internal() { return ui_lib_get_sweep_source() == CFG_SWEEP_SOURCE_INT ? 1 : 0; }
+int ui_lib_check_sweep_source_is_external() { return ui_lib_get_sweep_source() == CFG_SWEEP_SOURCE_EXT ? 1 : 0; }
+int ui_lib_check_sweep_source_is_manual() { return ui_lib_get_sweep_source() == CFG_SWEEP_SOURCE_MAN ? 1 : 0; }
 int ui_lib_cycle_sweep_source() { return step_setting(ui_lib_get_sweep_source(), cycled, ui_lib_set_sweep_source); }
 
 // Sweep trigger output.
