@@ -3,6 +3,8 @@
 
 #include "cfg/channel/cfg_wv_msg.h"
 #include "cfg/mode/coupling/cfg_coupling_msg.h"
+#include "ui/pui_if/pui_if_wave_preview.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 GUI_COLOR ui_lib_get_curr_ch_color() { return ui_lib_get_ch_color(cfg_if_get_current_ch()); }
 
@@ -20,7 +22,14 @@ void paint_nothing(int) {}
 
 }  // namespace
 
+void ui_lib_set_wave_window_normal_color() { ui_lib_stand_in_note("set_wave_window_normal_color"); }
+
+void ui_lib_reset_wave_window_color() { ui_lib_set_wave_window_normal_color(); }
+
 void (*pui_if_pattern_routine(int id))(int)
 {
+    if (id >= 9 && id <= 26) {
+        return pui_if_preview_pattern_routine(id);
+    }
     return id >= 0 && id < 72 && id != 36 ? paint_nothing : nullptr;
 }

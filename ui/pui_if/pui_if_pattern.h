@@ -13,6 +13,12 @@ GUI_COLOR ui_lib_get_curr_ch_color();
 // The same for configuration channel 0 or 1.
 GUI_COLOR ui_lib_get_ch_color(int ch);
 
+// Puts the wave preview's normal colours (the current channel's) back;
+// noted "set_wave_window_normal_color". The reset is the same.
+void ui_lib_set_wave_window_normal_color();
+void ui_lib_reset_wave_window_color();
+
 // The routine that paints ui pattern id (0 to 71); null for 36, which has
-// none, and for ids outside the table.
+// none, and for ids outside the table. The previews' ids (9 to 26) are
+// pui_if_preview_pattern_routine's.
 void (*pui_if_pattern_routine(int id))(int arg);

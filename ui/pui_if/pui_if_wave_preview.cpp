@@ -47,6 +47,10 @@ void ui_lib_draw_sketch_icon(int cx, int cy, int id, const GUI_COLOR* color)
 
 const std::vector<ui_lib_sketch_icon_seen_t>& ui_lib_sketch_icons_seen() { return icons(); }
 
-void ui_lib_set_wave_window_normal_color() { ui_lib_stand_in_note("set_wave_window_normal_color"); }
+namespace {
 
-void ui_lib_reset_wave_window_color() { ui_lib_set_wave_window_normal_color(); }
+void paint_no_preview(int) {}
+
+}  // namespace
+
+void (*pui_if_preview_pattern_routine(int id))(int) { return id >= 9 && id <= 26 ? paint_no_preview : nullptr; }

@@ -16,10 +16,9 @@ int ui_lib_get_sketch_map_id(const char* title, int* sketch_map_id);
 // the current one.
 void ui_lib_draw_sketch_icon(int cx, int cy, int id, const GUI_COLOR* color);
 
-// Puts the wave preview's normal colours (the current channel's) back;
-// noted "set_wave_window_normal_color". The reset is the same.
-void ui_lib_set_wave_window_normal_color();
-void ui_lib_reset_wave_window_color();
+// The routine that paints preview pattern id (9 to 26) in the wave window;
+// null for any other id.
+void (*pui_if_preview_pattern_routine(int id))(int arg);
 
 // For tests: the icons asked for, oldest first.
 struct ui_lib_sketch_icon_seen_t {

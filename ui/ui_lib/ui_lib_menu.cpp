@@ -10,7 +10,7 @@
 #include "ui/menus/bswv/bswv_ui.h"
 #include "ui/menus/system/system_menus.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
-#include "ui/pui_if/pui_if_wave_preview.h"
+#include "ui/pui_if/pui_if_pattern.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_function.h"

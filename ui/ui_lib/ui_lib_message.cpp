@@ -12,7 +12,7 @@
 #include "ui/menus/clock/time_base_cali_menu.h"
 #include "ui/menus/coupling/coupling_menus.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
-#include "ui/pui_if/pui_if_wave_preview.h"
+#include "ui/pui_if/pui_if_pattern.h"
 #include "ui/pui_if/pui_if_widget_built_in.h"
 #include "ui/pui_if/pui_if_widget_ch.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
