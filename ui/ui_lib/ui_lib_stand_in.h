@@ -10,6 +10,12 @@
 
 #include "ui/ui_lib/ui_lib_data.h"
 
+// Marks a stand-in of a later screen or menu function that screen tests
+// replace with a fake of their own (tests/ui/fakes/): a weak definition, so
+// a test program that links a fake of the same name takes the fake. The
+// instrument links no fake.
+#define VEK_STAND_IN __attribute__((weak))
+
 void ui_lib_stand_in_note(const std::string& note);
 // Every note kept, oldest first (a copy: the UI task adds while tests read).
 std::vector<std::string> ui_lib_stand_in_notes();
