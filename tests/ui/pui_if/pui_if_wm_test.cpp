@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/err_lib_error.h"
+#include "core/message.h"
 #include "platform/gui/GUI_Fonts.h"
 #include "ui/pui_if/pui_if_layout.h"
 #include "ui/pui_if/pui_if_menu_wm.h"
@@ -255,6 +256,9 @@ TEST_F(PuiIfWm, DefaultPaintFillsTheWindowAndPassesOtherMessages)
 // window gets the key.
 TEST_F(PuiIfWm, KeysReachTheFocusedWindowThenTheCurrentMenu)
 {
+    // No Config task runs here: the keys' configuration requests fail at
+    // once instead of waiting for ids through a start-up.
+    message_set_startup_done(true);
     uint16_t current = 999;
     ASSERT_EQ(ui_lib_if_get_curr_menu_id(&current), 1);
     ASSERT_EQ(pui_get_menu_hwnd_by_id(current), 0) << "no menu made yet in this program";
