@@ -225,7 +225,10 @@ void pui_set_built_in_name_text(int k, const char* name)
     pui_set_child_wm_str(kFirstName + static_cast<unsigned>(k), text);
 }
 
-void pui_set_built_in_focus_text(const char* name) { pui_set_child_wm_str(kFocusText, name != nullptr ? name : kBlank); }
+void pui_set_built_in_focus_text(const char* name)
+{
+    pui_set_child_wm_str(kFocusText, name != nullptr ? name : kBlank);
+}
 
 void pui_if_set_built_in_focus_text_name_index(uint8_t index)
 {

@@ -16,25 +16,25 @@ namespace {
 // The names of each category, in catalogue order.
 const char* const kCommon[] = {"StairUp", "StairDn", "StairUD", "Trapezia", "Ppulse",
                                "Npulse",  "UpRamp",  "DnRamp",  "SineTra",  "SineVer"};
-const char* const kMath[] = {"ExpFall",  "ExpRise",  "LogFall",   "LogRise",  "Sqrt",     "Root3",    "X^2",
-                             "X^3",      "Airy",     "Besselj",   "Bessely",  "Dirichlet", "Erf",     "Erfc",
-                             "ErfcInv",  "ErfInv",   "Laguerre",  "Legend",   "Versiera", "Sinc",     "Gaussian",
-                             "Dlorentz", "Haversine", "Lorentz",  "Gauspuls", "Gmonopuls", "Tripuls", "Weibull",
-                             "LogNormal", "Laplace", "Maxwell",   "Rayleigh", "Cauchy"};
-const char* const kEngine[] = {"Cardiac",   "Quake",     "Chirp",    "TwoTone",   "SNR",         "AmpALT",
-                               "AttALT",    "RoundHalf", "RoundsPM", "BlaseiWave", "DampedOsc",  "SwingOsc",
-                               "Discharge", "Pahcur",    "Combin",   "SCR",       "TV",          "Voice",
-                               "Surge",     "Radar",     "Ripple",   "Gamma",     "StepResp",    "BandLimited",
-                               "CPulse",    "CWPulse",   "GateVibr", "LFMPulse",  "MCNoise"};
-const char* const kWindow[] = {"Hamming",   "Hanning",  "Kaiser",  "Blackman",   "GaussiWin",
-                               "Triangle",  "BlackmanH", "Bartlett-Hann", "Bartlett", "BohmanWin",
-                               "ChebWin",   "FlattopWin", "ParzenWin", "TaylorWin", "TukeyWin"};
-const char* const kTrigo[] = {"Tan",  "Cot",    "Sec",  "Csc",  "Asin",   "Acos",  "Atan",  "ACot",
-                              "CosH", "CosInt", "CotH", "CscH", "SecH",   "SinH",  "SinInt", "TanH",
-                              "ACosH", "ASecH", "ASinH", "ATanH", "ACscH", "ACotH"};
-const char* const kMedical[] = {"EOG",   "EEG",   "EMG",   "Pulseilogram", "ResSpeed", "ECG1",    "ECG2",  "ECG3",
-                                "ECG4",  "ECG5",  "ECG6",  "ECG7",         "ECG8",     "ECG9",    "ECG10", "ECG11",
-                                "ECG12", "ECG13", "ECG14", "ECG15",        "LFPulse",  "Tens1",   "Tens2", "Tens3"};
+const char* const kMath[] = {"ExpFall",   "ExpRise",   "LogFall",  "LogRise",  "Sqrt",      "Root3",   "X^2",
+                             "X^3",       "Airy",      "Besselj",  "Bessely",  "Dirichlet", "Erf",     "Erfc",
+                             "ErfcInv",   "ErfInv",    "Laguerre", "Legend",   "Versiera",  "Sinc",    "Gaussian",
+                             "Dlorentz",  "Haversine", "Lorentz",  "Gauspuls", "Gmonopuls", "Tripuls", "Weibull",
+                             "LogNormal", "Laplace",   "Maxwell",  "Rayleigh", "Cauchy"};
+const char* const kEngine[] = {"Cardiac",   "Quake",     "Chirp",    "TwoTone",    "SNR",       "AmpALT",
+                               "AttALT",    "RoundHalf", "RoundsPM", "BlaseiWave", "DampedOsc", "SwingOsc",
+                               "Discharge", "Pahcur",    "Combin",   "SCR",        "TV",        "Voice",
+                               "Surge",     "Radar",     "Ripple",   "Gamma",      "StepResp",  "BandLimited",
+                               "CPulse",    "CWPulse",   "GateVibr", "LFMPulse",   "MCNoise"};
+const char* const kWindow[] = {"Hamming",  "Hanning",    "Kaiser",        "Blackman",  "GaussiWin",
+                               "Triangle", "BlackmanH",  "Bartlett-Hann", "Bartlett",  "BohmanWin",
+                               "ChebWin",  "FlattopWin", "ParzenWin",     "TaylorWin", "TukeyWin"};
+const char* const kTrigo[] = {"Tan",   "Cot",    "Sec",   "Csc",   "Asin",  "Acos", "Atan",   "ACot",
+                              "CosH",  "CosInt", "CotH",  "CscH",  "SecH",  "SinH", "SinInt", "TanH",
+                              "ACosH", "ASecH",  "ASinH", "ATanH", "ACscH", "ACotH"};
+const char* const kMedical[] = {"EOG",   "EEG",   "EMG",   "Pulseilogram", "ResSpeed", "ECG1",  "ECG2",  "ECG3",
+                                "ECG4",  "ECG5",  "ECG6",  "ECG7",         "ECG8",     "ECG9",  "ECG10", "ECG11",
+                                "ECG12", "ECG13", "ECG14", "ECG15",        "LFPulse",  "Tens1", "Tens2", "Tens3"};
 const char* const kMod[] = {"AM", "FM", "PFM", "PM", "PWM"};
 const char* const kFilter[] = {"Butterworth", "Chebyshev1", "Chebyshev2"};
 const char* const kDemo[] = {"demo1_375pts", "demo1_16kpts", "demo2_3kpts", "demo2_16kpts"};
@@ -67,14 +67,14 @@ struct category_t {
     uint8_t count;
 };
 const category_t kCategories[UI_BUILT_IN_CATEGORY_COUNT] = {
-    {kCommon, count_of(kCommon)},   {kMath, count_of(kMath)},       {kEngine, count_of(kEngine)},
-    {kWindow, count_of(kWindow)},   {kTrigo, count_of(kTrigo)},     {nullptr, kSquareCount},
-    {kMedical, count_of(kMedical)}, {kMod, count_of(kMod)},         {kFilter, count_of(kFilter)},
+    {kCommon, count_of(kCommon)},   {kMath, count_of(kMath)},   {kEngine, count_of(kEngine)},
+    {kWindow, count_of(kWindow)},   {kTrigo, count_of(kTrigo)}, {nullptr, kSquareCount},
+    {kMedical, count_of(kMedical)}, {kMod, count_of(kMod)},     {kFilter, count_of(kFilter)},
     {kDemo, count_of(kDemo)},
 };
 
 // The catalogue's numbers: in each run the numbers rise by one from entry
-// to entry.
+// to entry. A line a category, Square to Demo on the last.
 struct run_t {
     uint8_t category, first_index, count, first_number;
 };
@@ -115,7 +115,17 @@ int store(uint8_t (&slots)[UI_BUILT_IN_CATEGORY_COUNT], uint8_t category, uint8_
     return 1;
 }
 
-uint8_t read(const uint8_t (&slots)[UI_BUILT_IN_CATEGORY_COUNT], uint8_t category)
+// Stores a category: 1, or 0 for one above 9.
+int store_category(uint8_t& slot, uint8_t category)
+{
+    if (!valid_category(category)) {
+        return 0;
+    }
+    slot = category;
+    return 1;
+}
+
+uint8_t read_slot(const uint8_t (&slots)[UI_BUILT_IN_CATEGORY_COUNT], uint8_t category)
 {
     return valid_category(category) ? slots[category] : 0;
 }
@@ -133,7 +143,7 @@ int take_focused_number(uint8_t* number)
 {
     const uint8_t c = g_state.curr_category;
     g_state.applied_category = c;
-    return ui_lib_built_in_get_wave_number(c, read(g_state.focus_index, c), number);
+    return ui_lib_built_in_get_wave_number(c, read_slot(g_state.focus_index, c), number);
 }
 
 }  // namespace
@@ -201,14 +211,7 @@ uint8_t ui_lib_built_in_get_cfg_wave_index()
     return i;
 }
 
-int ui_lib_built_in_set_curr_category(uint8_t category)
-{
-    if (!valid_category(category)) {
-        return 0;
-    }
-    g_state.curr_category = category;
-    return 1;
-}
+int ui_lib_built_in_set_curr_category(uint8_t category) { return store_category(g_state.curr_category, category); }
 
 uint8_t ui_lib_built_in_get_curr_category() { return g_state.curr_category; }
 
@@ -217,26 +220,22 @@ int ui_lib_built_in_set_focus_index(uint8_t category, uint8_t index)
     return store(g_state.focus_index, category, index);
 }
 
-uint8_t ui_lib_built_in_get_focus_index(uint8_t category) { return read(g_state.focus_index, category); }
+uint8_t ui_lib_built_in_get_focus_index(uint8_t category) { return read_slot(g_state.focus_index, category); }
 
 int ui_lib_built_in_set_wave_count(uint8_t category, uint8_t count)
 {
     return store(g_state.wave_count, category, count);
 }
 
-uint8_t ui_lib_built_in_get_wave_count(uint8_t category) { return read(g_state.wave_count, category); }
+uint8_t ui_lib_built_in_get_wave_count(uint8_t category) { return read_slot(g_state.wave_count, category); }
 
 int ui_lib_built_in_set_page(uint8_t category, uint8_t page) { return store(g_state.page, category, page); }
 
-uint8_t ui_lib_built_in_get_page(uint8_t category) { return read(g_state.page, category); }
+uint8_t ui_lib_built_in_get_page(uint8_t category) { return read_slot(g_state.page, category); }
 
 int ui_lib_built_in_set_applied_category(uint8_t category)
 {
-    if (!valid_category(category)) {
-        return 0;
-    }
-    g_state.applied_category = category;
-    return 1;
+    return store_category(g_state.applied_category, category);
 }
 
 uint8_t ui_lib_built_in_get_applied_category() { return g_state.applied_category; }

@@ -62,9 +62,7 @@ protected:
         ui_test::text_trace_t trace;
         ui_if_wm_exec();
         auto last = [&](unsigned child) {
-            const std::vector<std::string> drawn =
-                trace.texts(ui_if_text_get_text_hwnd(pui_get_child_wm_hwnd(child), 0));
-            return drawn.empty() ? std::string() : drawn.back();
+            return trace.last(ui_if_text_get_text_hwnd(pui_get_child_wm_hwnd(child), 0));
         };
         for (unsigned k = 0; k < 35; ++k) {
             out.names.push_back(last(kFirstName + k));
