@@ -135,6 +135,12 @@ public:
         }
         return out;
     }
+    // The last text drawn in the window; empty when it drew none.
+    std::string last(WM_HWIN h) const
+    {
+        const std::vector<std::string> drawn = texts(h);
+        return drawn.empty() ? std::string() : drawn.back();
+    }
     void clear() { lines_.clear(); }
 
 private:

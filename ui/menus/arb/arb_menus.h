@@ -10,3 +10,6 @@ void built_in_sec_menu(unsigned menu_id);
 void built_in_third_menu(unsigned menu_id);
 void stored_arb_menu(unsigned menu_id);
 void shortcut_menu(unsigned menu_id);
+
+// Not built yet: applying the built-in list's focused wave (noted).
+void built_in_ui_apply_focus_wave();

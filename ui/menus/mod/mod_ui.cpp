@@ -34,3 +34,11 @@ int mod_ui_change_menu_by_mod_type()
     ui_lib_if_switch_menu(menus[type]);
     return 1;
 }
+
+int mod_ui_switch_mod_shape(int shape)
+{
+    ui_lib_stand_in_note("mod_ui_switch_mod_shape " + std::to_string(shape));
+    return 0;
+}
+
+void mod_ui_update_menu_shape_focus_button() { ui_lib_stand_in_note("mod_ui_update_menu_shape_focus_button"); }

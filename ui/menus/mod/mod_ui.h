@@ -25,3 +25,7 @@ void mod_ui_update_wave_sketch_map_id();
 // Opens the menu of the configuration's modulation type (AM 73, FM 74,
 // PM 75, FSK 76, ASK 77, PSK 78, DSB-AM 79, PWM 80): 1; 0 for another type.
 int mod_ui_change_menu_by_mod_type();
+// Not built yet: making the UI shape the modulating shape of the current
+// type (noted, 0), and selecting its key in the current shape menu (noted).
+int mod_ui_switch_mod_shape(int shape);
+void mod_ui_update_menu_shape_focus_button();
