@@ -189,9 +189,16 @@ void pui_show_built_in_list()
     pui_show_wm(pui_get_func_wm_hwnd(kList));
 }
 
+// Hiding the shown list shows the preview and the input frame again; a list
+// that is not shown leaves them as they are (the input frame follows the
+// focus's own rule then).
 void pui_hide_built_in_list()
 {
-    pui_hide_wm(pui_get_func_wm_hwnd(kList));
+    const ui_hwnd_t list = pui_get_func_wm_hwnd(kList);
+    if (list == 0 || !WM_IsVisible(list)) {
+        return;
+    }
+    pui_hide_wm(list);
     pui_show_wm(pui_get_func_wm_hwnd(kWavePreview));
     pui_show_wm(pui_get_func_wm_hwnd(kInputFrame));
 }

@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "platform/sim/sim_fpga.h"
 #include "tests/ui/ui_module.h"
 #include "ui/ui_lib/ui_lib_function.h"
+#include "ui/ui_lib/ui_lib_stand_in.h"
 
 namespace {
 
@@ -278,10 +280,27 @@ TEST_F(UiLibBuiltInWave, TheModulationWriteAnswersWhatTheConfigurationDid)
     };
     ASSERT_GE(cfg_if_set_wave_switch(1, kModulation), 0);
     ASSERT_GE(cfg_if_set_mod_type(1, 1), 0);
+    // A written entry makes Arb the modulation shape and selects its key;
+    // no entry does neither.
+    auto shape_notes = [] {
+        std::vector<std::string> seen;
+        for (const std::string& note : ui_lib_stand_in_notes()) {
+            if (note == "mod_ui_switch_mod_shape 6" || note == "mod_ui_update_menu_shape_focus_button") {
+                seen.push_back(note);
+            }
+        }
+        return seen;
+    };
+    const size_t before = shape_notes().size();
     EXPECT_EQ(write(kEngine, 2), 1);
     EXPECT_EQ(mod_wave(), 28);
+    const std::vector<std::string> after = shape_notes();
+    ASSERT_EQ(after.size(), before + 2);
+    EXPECT_EQ(after[before], "mod_ui_switch_mod_shape 6");
+    EXPECT_EQ(after[before + 1], "mod_ui_update_menu_shape_focus_button");
     EXPECT_EQ(write(kDemo, 9), 0);
     EXPECT_EQ(mod_wave(), 28);
+    EXPECT_EQ(shape_notes().size(), before + 2);
 
     ASSERT_GE(cfg_if_set_wave_switch(1, kNoRunMode), 0);
     EXPECT_EQ(write(kMath, 5), RESULT_REFUSED);
