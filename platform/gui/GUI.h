@@ -7,6 +7,7 @@
 #include <cstdint>
 
 typedef int16_t I16;
+typedef int32_t I32;
 typedef uint8_t U8;
 typedef uint32_t GUI_COLOR;
 
@@ -62,6 +63,15 @@ void GUI_DrawPixel(int x, int y);
 void GUI_DrawPoint(int x, int y);
 void GUI_DrawHLine(int y, int x0, int x1);
 void GUI_DrawVLine(int x, int y0, int y1);
+// Lines, polylines, polygon outlines, circles and arcs are drawn with the
+// pen: pen size p puts a round dot of diameter p on every pixel of the thin
+// line (p 2: the pixel and the ones right, below and right below it; p 3:
+// the 3 x 3 square around it). Pen 0 draws as pen 1. Points, horizontal and
+// vertical lines, rectangles and fills are always one pixel wide. The pen
+// stays as set, like the colours; GUI_Init sets 1. Returns the previous one.
+U8 GUI_SetPenSize(U8 size);
+U8 GUI_GetPenSize(void);
+// Both end points drawn.
 void GUI_DrawLine(int x0, int y0, int x1, int y1);
 void GUI_DrawRect(int x0, int y0, int x1, int y1);
 void GUI_FillRect(int x0, int y0, int x1, int y1);
@@ -70,6 +80,18 @@ void GUI_FillRect(int x0, int y0, int x1, int y1);
 // x0 - rx to x0 + rx and y0 - ry to y0 + ry. A radius of 0 gives a line; a
 // negative one draws nothing.
 void GUI_FillEllipse(int x0, int y0, int rx, int ry);
+// The filled circle is the filled ellipse of radii r and r; the circle's
+// outline is the pixels of that disc with a neighbour (left, right, above
+// or below) outside it, drawn with the pen. Radius 0 is one pixel; a
+// negative one draws nothing.
+void GUI_FillCircle(int x0, int y0, int r);
+void GUI_DrawCircle(int x0, int y0, int r);
+// Arc of the ellipse with radii rx, ry from angle a0 to a1 in degrees,
+// counter-clockwise from the positive x axis (up on the screen is +90),
+// with the pen: the points (x0 + rx cos a, y0 - ry sin a) rounded, each
+// joined to the next by a line; both ends drawn. a1 below a0 draws from a1
+// to a0; a negative radius draws nothing.
+void GUI_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
 
 // Fills the polygon of NumPoints corners, each moved by (x0, y0): every
 // pixel inside it (even-odd rule) or on one of its edges.
@@ -77,6 +99,10 @@ struct GUI_POINT {
     I16 x, y;
 };
 void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
+// The closed outline (the last corner joined to the first) and the open
+// polyline of the points, each moved by (x0, y0), drawn with the pen.
+void GUI_DrawPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
+void GUI_DrawPolyLine(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
 
 // A picture of BitsPerPixel 1, 2, 4, 8, 16 or 24 (a 32-bit word a pixel)
 // bits a pixel, rows of BytesPerLine bytes, most significant bits first.
@@ -87,10 +113,21 @@ struct GUI_LOGPALETTE {
     char HasTrans;
     const GUI_COLOR* pPalEntries;
 };
+// How the pixels of a 16-bit picture without a palette turn into colours;
+// without methods a 16-bit value is itself the colour index.
+struct GUI_BITMAP_METHODS {
+    GUI_COLOR (*pfIndex2Color)(unsigned value);
+};
+// 5-6-5 pictures: blue in bits 15-11, green in 10-5, red in 4-0 (the
+// kit's colour order), each part widened to 8 bits by repeating its top
+// bits, so 0xFFFF is white.
+extern const GUI_BITMAP_METHODS GUI_DRAW_BMP565;
 struct GUI_BITMAP {
     uint16_t XSize, YSize, BytesPerLine, BitsPerPixel;
     const U8* pData;
     const GUI_LOGPALETTE* pPal;
+    const GUI_BITMAP_METHODS* pMethods = nullptr;
+    const char* pName = nullptr;  // what the draw trace calls it
 };
 // Draws the picture with its top left corner at (x, y), clipped.
 void GUI_DrawBitmap(const GUI_BITMAP* bitmap, int x, int y);
@@ -109,6 +146,11 @@ void GUI_AA_FillCircle(int x0, int y0, int r);
 // Arc of the ellipse with radii rx, ry from angle a0 to a1 in degrees,
 // counter-clockwise from the positive x axis (up on the screen is +90).
 void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+// The polygon of the points moved by (x0, y0), grown by half a pixel all
+// round (by a pixel-sized square on each edge): an upright rectangle
+// covers the pixels GUI_FillRect of its corners fills, slanted edges are
+// mixed.
+void GUI_AA_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
 
 // Fonts. A character's code is its byte, or for a two-byte character
 // (first byte << 8) | second byte. A glyph is a cell of XDist columns and
@@ -156,12 +198,19 @@ int GUI_GetTextAlign(void);
 int GUI_GetFontDistY(void);
 // Width of a character in the current font; 0 for one it lacks.
 int GUI_GetCharDistX(uint16_t code);
+// Width of the text's first line in the current font, through the font's
+// encoding: the sum of its characters' widths (0 for none or no font).
+int GUI_GetStringDistX(const char* s);
 // Draws a character at the current text position and moves it on.
 void GUI_DispChar(uint16_t code);
 // Draws the text with (x, y) as the reference point of the alignment: the
 // left, right or centre of each line, the top, bottom or middle of the
 // block of lines. Lines end at a line feed.
 void GUI_DispStringAt(const char* s, int x, int y);
+// Draws v in decimal with `digits` digits (leading zeros; a longer value
+// shows its last digits; 0 counts as 1 and more than 10 as 10), a '-'
+// before a negative one, as GUI_DispStringAt would draw that text.
+void GUI_DispDecAt(I32 v, int x, int y, U8 digits);
 
 // Touch state: a pressed position in screen coordinates, or x or y below 0
 // for released. The window manager turns a change into touch messages at

@@ -1,6 +1,7 @@
-// The kit's test hooks: a trace of the texts it draws and a dump of the
-// window tree, for tests that check what a window tree shows. Without an
-// observer the trace costs one pointer test a line of text.
+// The kit's test hooks: a trace of the texts it draws, a trace of every
+// drawing call, and a dump of the window tree, for tests that check what a
+// window tree shows. Without an observer each trace costs one pointer test
+// a line of text or a call: nothing is built, formatted or allocated.
 #pragma once
 
 #include <string>
@@ -21,6 +22,41 @@ struct GUI_TEXT_SEEN {
 typedef void GUI_TEXT_OBSERVER(const GUI_TEXT_SEEN& seen, void* user);
 // Installs the observer of every line drawn (null removes it).
 void GUI_SetTextObserver(GUI_TEXT_OBSERVER* observer, void* user);
+
+// One drawing call as it is made: its name ("GUI_DrawLine"), the selected
+// window, the call's points in screen coordinates (with its offset added),
+// and the state it draws with. Only the call made from outside the kit is
+// seen, not the calls it makes itself (a polygon's lines, a text's
+// characters).
+//   points: line, rectangle and fill corners as given; a pixel or point; a
+//     horizontal line (x0, y), (x1, y); a vertical line (x, y0), (x, y1);
+//     the centre of a circle, ellipse or arc; each corner of a polygon or
+//     polyline; the top left corner of a picture; for texts the top left
+//     corner of each line after the alignment (one record a line, as the
+//     text trace sees it; the TEXT widget's lines are "TEXT"); GUI_Clear
+//     none.
+//   rx, ry: the radii (a circle's twice), a picture's width and height.
+//   a0, a1: an arc's angles.
+//   text: the line's bytes; picture: the bitmap's name ("" without one).
+struct GUI_DRAW_POINT {
+    int x, y;
+    bool operator==(const GUI_DRAW_POINT& o) const { return x == o.x && y == o.y; }
+};
+struct GUI_DRAW_SEEN {
+    const char* call;
+    WM_HWIN hWin;
+    std::vector<GUI_DRAW_POINT> points;
+    int rx, ry;
+    int a0, a1;
+    GUI_COLOR color;
+    int pen;
+    const GUI_FONT* font;
+    std::string text;
+    std::string picture;
+};
+typedef void GUI_DRAW_OBSERVER(const GUI_DRAW_SEEN& seen, void* user);
+// Installs the observer of every drawing call (null removes it).
+void GUI_SetDrawObserver(GUI_DRAW_OBSERVER* observer, void* user);
 
 // A window of the tree: depth 0 is the desktop; the rectangle in screen
 // coordinates, the position also relative to the parent; flags as created

@@ -51,7 +51,7 @@ int line_height() {
 
 namespace gui {
 
-void disp_string_in_rect(const char* s, const GUI_RECT& r, int align) {
+void disp_string_in_rect(const char* s, const GUI_RECT& r, int align, const char* traced_call) {
     if (!s || !ctx().font) return;
     const GUI_ENC_APILIST& e = enc();
     const int big = static_cast<int>(std::strlen(s));
@@ -82,6 +82,11 @@ void disp_string_in_rect(const char* s, const GUI_RECT& r, int align) {
         if (GUI_TEXT_OBSERVER* seen = ctx().text_observer)
             seen(GUI_TEXT_SEEN{ctx().selected, x, y, std::string(p, static_cast<size_t>(n)), ctx().font},
                  ctx().text_observer_user);
+        if (traced_call) {
+            GUI_DRAW_SEEN line = seen_call(traced_call, {{x, y}});
+            line.text.assign(p, static_cast<size_t>(n));
+            report(line);
+        }
         e.pfDispLine(p, n);
         y += line_height();
         p += n;
@@ -125,7 +130,20 @@ int GUI_GetCharDistX(uint16_t code) {
     return g ? g->XDist * xmag(f) : 0;
 }
 
+int GUI_GetStringDistX(const char* s) {
+    if (!s || !ctx().font) return 0;
+    const GUI_ENC_APILIST& e = enc();
+    return e.pfGetLineDistX(s, e.pfGetLineLen(s, static_cast<int>(std::strlen(s))));
+}
+
 void GUI_DispChar(uint16_t code) {
+    gui::traced_t t;
+    if (t.on()) {
+        GUI_DRAW_SEEN s = gui::seen_call("GUI_DispChar", {{ctx().disp_x, ctx().disp_y}});
+        if (code > 0xFF) s.text += static_cast<char>(code >> 8);
+        s.text += static_cast<char>(code & 0xFF);
+        gui::report(s);
+    }
     gui::context_t& k = ctx();
     const GUI_FONT* f = k.font;
     const GUI_CHARINFO* g = glyph(f, code);
@@ -156,8 +174,9 @@ void GUI_DispChar(uint16_t code) {
     k.disp_x += g->XDist * mx;
 }
 
-void GUI_DispStringAt(const char* s, int x, int y) {
-    if (!s) return;
+namespace {
+
+void disp_string_at(const char* s, int x, int y, const char* call) {
     // The reference point is an edge or the middle of the block; the block
     // is placed in a rectangle around it that the flags align to.
     constexpr int far = 0x3FFF;
@@ -178,5 +197,24 @@ void GUI_DispStringAt(const char* s, int x, int y) {
         r.y0 = static_cast<I16>(y - far);
         r.y1 = static_cast<I16>(y + far);
     }
-    gui::disp_string_in_rect(s, r, a);
+    gui::traced_t t;
+    gui::disp_string_in_rect(s, r, a, t.on() ? call : nullptr);
+}
+
+}  // namespace
+
+void GUI_DispStringAt(const char* s, int x, int y) {
+    if (s) disp_string_at(s, x, y, "GUI_DispStringAt");
+}
+
+void GUI_DispDecAt(I32 v, int x, int y, U8 digits) {
+    const int n = std::clamp<int>(digits, 1, 10);
+    // The last n digits, from the lowest up, then the sign.
+    char text[12];
+    char* p = text + sizeof text;
+    *--p = 0;
+    long long rest = v < 0 ? -static_cast<long long>(v) : v;
+    for (int i = 0; i < n; ++i, rest /= 10) *--p = static_cast<char>('0' + rest % 10);
+    if (v < 0) *--p = '-';
+    disp_string_at(p, x, y, "GUI_DispDecAt");
 }

@@ -47,7 +47,8 @@ void text_cb(WM_MESSAGE* m) {
     const GUI_FONT* font = GUI_SetFont(r->font);
     const int mode = GUI_SetTextMode(GUI_TM_TRANS);
     GUI_SetColor(r->color);
-    gui::disp_string_in_rect(r->text.c_str(), area, r->align);
+    gui::traced_t t;
+    gui::disp_string_in_rect(r->text.c_str(), area, r->align, t.on() ? "TEXT" : nullptr);
     GUI_SetTextMode(mode);
     GUI_SetFont(font);
 }

@@ -189,9 +189,12 @@ void paint_area(const GUI_RECT& r) {
         send(h, &msg);
     }
     const GUI_COLOR color = k.color, bk = k.bk_color;
+    const int pen = k.pen_size;
     k = saved;
-    k.color = color;  // colours set by a painter stay set, as with any drawing call
+    // Colours and the pen set by a painter stay set, as with any drawing call.
+    k.color = color;
     k.bk_color = bk;
+    k.pen_size = pen;
     if (!obj(k.selected)) WM_SelectWindow(wm().desktop);
 }
 

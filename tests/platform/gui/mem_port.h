@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -14,7 +15,7 @@ public:
     explicit mem_port_t(int w = 480, int h = 272, GUI_COLOR start = 0x123456)
         : w_(w), h_(h), px_(static_cast<size_t>(w * h), start) {
         current() = this;
-        port_ = GUI_PORT{&set, &get, &fill, &flush, w, h};
+        port_ = GUI_PORT{&set, &get, &fill, &flush, w, h, &bitmap};
     }
     ~mem_port_t() {
         GUI_SetPort(nullptr);
@@ -60,6 +61,20 @@ private:
             for (int x = x0; x <= x1; ++x) set(x, y, c);
     }
     static void flush() { ++current()->flushes; }
+    // Pictures of 16 bits and of a 32-bit word a pixel, each value the
+    // colour (or its index in the table); other depths draw nothing.
+    static void bitmap(int x0, int y0, int xsize, int ysize, int bpp, int bytes_per_line, const U8* data, int,
+                       const GUI_COLOR* table, int) {
+        if (bpp != 16 && bpp != 24) return;
+        const int bytes = bpp == 16 ? 2 : 4;
+        for (int row = 0; row < ysize; ++row, data += bytes_per_line) {
+            for (int i = 0; i < xsize; ++i) {
+                uint32_t v = 0;
+                std::memcpy(&v, data + static_cast<size_t>(i) * bytes, static_cast<size_t>(bytes));
+                set(x0 + i, y0 + row, table ? table[v] : v);
+            }
+        }
+    }
 
     int w_, h_;
     std::vector<GUI_COLOR> px_;

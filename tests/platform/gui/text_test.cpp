@@ -181,6 +181,65 @@ TEST_F(GuiText, ACharacterOutsideTheFaceDrawsNothingAndTakesNoRoom) {
     EXPECT_EQ(gb_enc.pfGetLineDistX("A\xB0\xA1" "B", 4), GUI_GetCharDistX('A') + GUI_GetCharDistX('B'));
 }
 
+// A text's width is the sum of its characters' widths, through the font's
+// encoding, up to its first line feed.
+TEST_F(GuiText, AStringsWidthIsTheSumOfItsCharactersWidths) {
+    GUI_FONT hz = GUI_Font_gb16_hz;
+    hz.pEnc = &gb_enc;
+    struct case_t {
+        const GUI_FONT* font;
+        const char* text;
+        std::vector<uint16_t> codes;  // the characters whose widths add up
+    };
+    const case_t cases[] = {
+        {&GUI_Font_gb16_ascii, "Freq", {'F', 'r', 'e', 'q'}},
+        {&GUI_Font_gb24_ascii, "10.000 MHz", {'1', '0', '.', '0', '0', '0', ' ', 'M', 'H', 'z'}},
+        {&hz, "A\xB0\xA1" "1", {'A', 0xB0A1, '1'}},
+        {&GUI_Font_gb16_ascii, "Wi\nWWWWWW", {'W', 'i'}},
+        {&GUI_Font_gb16_ascii, "", {}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.text);
+        GUI_SetFont(c.font);
+        int sum = 0;
+        for (uint16_t code : c.codes) sum += GUI_GetCharDistX(code);
+        EXPECT_EQ(GUI_GetStringDistX(c.text), sum);
+    }
+    EXPECT_EQ(GUI_GetStringDistX(nullptr), 0);
+    GUI_SetFont(nullptr);
+    EXPECT_EQ(GUI_GetStringDistX("Freq"), 0);
+}
+
+// A number drawn in decimal looks as its text drawn at the same place: the
+// digits asked for with leading zeros, the last ones of a longer value.
+TEST_F(GuiText, DecimalOutputDrawsTheDigitsAskedFor) {
+    struct case_t {
+        I32 value;
+        U8 digits;
+        const char* text;
+    };
+    const case_t cases[] = {{7, 1, "7"}, {10, 2, "10"}, {3, 2, "03"}, {123, 2, "23"}, {-5, 1, "-5"}, {42, 0, "2"}};
+    auto picture = [&](std::function<void()> draw) {
+        paint([&] {
+            GUI_SetFont(&GUI_Font_gb16_ascii);
+            GUI_SetTextMode(GUI_TM_TRANS);
+            GUI_SetTextAlign(GUI_TA_HCENTER);
+            draw();
+            GUI_SetTextAlign(0);
+        });
+        std::vector<GUI_COLOR> px;
+        for (int y = 40; y < 80; ++y)
+            for (int x = 100; x < 200; ++x) px.push_back(screen.at(x, y));
+        return px;
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto want = picture([&] { GUI_DispStringAt(c.text, 150, 50); });
+        EXPECT_EQ(picture([&] { GUI_DispDecAt(c.value, 150, 50, c.digits); }), want);
+        EXPECT_FALSE(ink(40, 79).empty());
+    }
+}
+
 TEST_F(GuiText, GlyphsAreClippedToThePaintedWindow) {
     for (const GUI_FONT* font : {&GUI_Font_gb16_ascii, &GUI_Font_gb18_hz}) {
         GUI_FONT big = *font;

@@ -157,6 +157,28 @@ TEST_F(GuiWm, ChangesShowOnlyAtTheNextStep) {
     EXPECT_EQ(screen.at(30, 30), RED);
 }
 
+// An absolute move places a child relative to its parent, wherever the
+// parent lies, and takes the child's own children along.
+TEST_F(GuiWm, MovingAChildToAPlaceIsRelativeToItsParent) {
+    const WM_HWIN back = win(0, 0, 480, 272, BLUE);
+    const WM_HWIN panel = win(200, 100, 200, 150, RED, back);
+    const WM_HWIN child = win(10, 10, 40, 30, GREEN, panel);
+    const WM_HWIN inner = win(5, 6, 10, 10, YELLOW, child);
+    WM_Exec();
+    ASSERT_TRUE(screen.all(210, 110, 214, 115, GREEN));
+    WM_MoveTo(child, 120, 90);
+    WM_Exec();
+    EXPECT_EQ(GUI_ALLOC_h2p(child)->Rect.x0, 320);
+    EXPECT_EQ(GUI_ALLOC_h2p(child)->Rect.y0, 190);
+    EXPECT_EQ(GUI_ALLOC_h2p(inner)->Rect.x0, 325);
+    EXPECT_EQ(GUI_ALLOC_h2p(inner)->Rect.y0, 196);
+    EXPECT_TRUE(screen.all(210, 110, 249, 139, RED)) << "the old place shows the parent";
+    EXPECT_TRUE(screen.all(320, 190, 324, 219, GREEN));
+    EXPECT_TRUE(screen.all(325, 196, 334, 205, YELLOW));
+    WM_MoveTo(child, 120, 90);  // already there: nothing to repaint
+    EXPECT_EQ(WM_Exec(), 0);
+}
+
 TEST_F(GuiWm, APaintDrawsInItsOwnCoordinatesClippedToWhatShows) {
     const WM_HWIN back = win(0, 0, 480, 272, BLUE);
     const WM_HWIN lower = win(100, 100, 50, 50, RED, back);
