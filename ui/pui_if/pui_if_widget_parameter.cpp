@@ -36,6 +36,13 @@ int set_parameter_text(const char* line, const char* blanks, unsigned first, uns
 
 ui_hwnd_t screen(unsigned id) { return pui_get_func_wm_hwnd(id); }
 
+// An operation on a screen, done when the screen exists; 1 either way.
+int on_screen(unsigned id, int (*op)(ui_hwnd_t))
+{
+    op(screen(id));
+    return 1;
+}
+
 // A press on the window, or on its text.
 bool is_press(const WM_MESSAGE* msg)
 {
@@ -189,55 +196,16 @@ void pui_move_input_frame(int x, int y) { ui_lib_if_move_window_to(screen(kInput
 void pui_hide_input_frame() { pui_hide_wm(screen(kInputFrame)); }
 void pui_show_input_frame() { pui_show_wm(screen(kInputFrame)); }
 
-int pui_show_input_field()
-{
-    pui_show_wm(screen(kInputField));
-    return 1;
-}
-
-int pui_hide_input_field()
-{
-    pui_hide_wm(screen(kInputField));
-    return 1;
-}
-
-int pui_raise_input_field()
-{
-    pui_bring_wm_to_top(screen(kInputField));
-    return 1;
-}
-
-int pui_redraw_input_field()
-{
-    pui_display_wm(screen(kInputField));
-    return 1;
-}
-
+int pui_show_input_field() { return on_screen(kInputField, pui_show_wm); }
+int pui_hide_input_field() { return on_screen(kInputField, pui_hide_wm); }
+int pui_raise_input_field() { return on_screen(kInputField, pui_bring_wm_to_top); }
+int pui_redraw_input_field() { return on_screen(kInputField, pui_display_wm); }
 void pui_move_input_field(int x, int y) { ui_lib_if_move_window_to(screen(kInputField), x, y); }
 
-int pui_show_centered_panel()
-{
-    pui_show_wm(screen(kCentredPanel));
-    return 1;
-}
-
-int pui_hide_centered_panel()
-{
-    pui_hide_wm(screen(kCentredPanel));
-    return 1;
-}
-
-int pui_raise_centered_panel()
-{
-    pui_bring_wm_to_top(screen(kCentredPanel));
-    return 1;
-}
-
-int pui_redraw_centered_panel()
-{
-    pui_display_wm(screen(kCentredPanel));
-    return 1;
-}
+int pui_show_centered_panel() { return on_screen(kCentredPanel, pui_show_wm); }
+int pui_hide_centered_panel() { return on_screen(kCentredPanel, pui_hide_wm); }
+int pui_raise_centered_panel() { return on_screen(kCentredPanel, pui_bring_wm_to_top); }
+int pui_redraw_centered_panel() { return on_screen(kCentredPanel, pui_display_wm); }
 
 int pui_get_para_line_by_child_window_id(unsigned child_id, uint16_t* row)
 {
