@@ -25,21 +25,14 @@ constexpr int kShiftedTextLeft = 24;
 // A touch (of the window itself, or of a child that passed it on).
 bool is_touch(const WM_MESSAGE* msg) { return msg->MsgId == WM_TOUCH || msg->MsgId == WM_TOUCH_CHILD; }
 
-// A press on the window or on its text.
-bool is_press(const WM_MESSAGE* msg)
-{
-    return msg->MsgId == WM_TOUCH ? ui_lib_check_touch_pressed_msg(msg) == 1
-                                  : msg->MsgId == WM_TOUCH_CHILD && ui_lib_check_child_touch_pressed_msg(msg) == 1;
-}
-
 // The bar: black under the two channel tabs; a touch on the bar itself
-// ends a keypad entry.
+// (not one its children pass on) ends a keypad entry.
 void bar_cb(WM_MESSAGE* msg)
 {
     if (msg->MsgId == WM_PAINT) {
         pui_paint_wm_bk(msg->hWin, kBlack);
         ui_lib_if_draw_pattern(kChannelTabs, 0);
-    } else if (is_touch(msg)) {
+    } else if (msg->MsgId == WM_TOUCH) {
         ui_lib_if_clear_num_input();
     } else {
         WM_DefaultProc(msg);
@@ -55,7 +48,7 @@ void channel_text_cb(WM_MESSAGE* msg)
     if (msg->MsgId == WM_PAINT) {
         pui_paint_wm_bk(msg->hWin, ui_lib_get_ch_color(Ch));
     } else if (is_touch(msg)) {
-        if (is_press(msg)) {
+        if (pui_check_text_touch_pressed(msg) == 1) {
             ui_lib_deal_ch_info_touch(Ch);
         }
     } else {
@@ -119,6 +112,14 @@ void pui_ch_show_middle_text() { pui_show_wm(pui_get_child_wm_hwnd(kMiddleText))
 void pui_ch_hide_middle_text() { pui_hide_wm(pui_get_child_wm_hwnd(kMiddleText)); }
 
 void pui_ch_redraw() { pui_display_wm(pui_get_func_wm_hwnd(kBar)); }
+
+int pui_check_text_touch_pressed(const WM_MESSAGE* msg)
+{
+    const int pressed = msg->MsgId == WM_TOUCH         ? ui_lib_check_touch_pressed_msg(msg)
+                        : msg->MsgId == WM_TOUCH_CHILD ? ui_lib_check_child_touch_pressed_msg(msg)
+                                                       : 0;
+    return pressed == 1 ? 1 : 0;
+}
 
 int pui_creat_text(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t* rect, const GUI_FONT* font,
                    GUI_COLOR color, int align, const char* text, int flags, int text_top)

@@ -37,6 +37,9 @@ int pui_creat_text(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const p
 // for an icon).
 int pui_creat_text_shifted(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t* rect,
                            const GUI_FONT* font, GUI_COLOR color, int align, const char* text);
+// For a text window's callback: 1 for a press on the window itself or on
+// its text (which the window hears as its child's touch), else 0.
+int pui_check_text_touch_pressed(const WM_MESSAGE* msg);
 
 // The output window's texts: the window is not made, so nothing to do.
 void pui_update_output_window();

@@ -4,6 +4,7 @@
 #include "core/console_line.h"
 #include "core/err_lib_error.h"
 #include "ui/pui_if/pui_if_layout.h"
+#include "ui/pui_if/pui_if_widget_ch.h"
 #include "ui/ui_lib/ui_lib_data.h"
 #include "ui/ui_lib/ui_lib_function.h"
 #include "ui/ui_lib/ui_lib_menu.h"
@@ -43,13 +44,6 @@ int on_screen(unsigned id, int (*op)(ui_hwnd_t))
     return 1;
 }
 
-// A press on the window, or on its text.
-bool is_press(const WM_MESSAGE* msg)
-{
-    return msg->MsgId == WM_TOUCH ? ui_lib_check_touch_pressed_msg(msg) == 1
-                                  : msg->MsgId == WM_TOUCH_CHILD && ui_lib_check_child_touch_pressed_msg(msg) == 1;
-}
-
 // Black behind the panels and their rows, then the frame in the current
 // channel's colour.
 void panel_cb(WM_MESSAGE* msg)
@@ -63,7 +57,7 @@ void panel_cb(WM_MESSAGE* msg)
 // parameter.
 void row_text_cb(WM_MESSAGE* msg)
 {
-    if (is_press(msg)) {
+    if (pui_check_text_touch_pressed(msg) == 1) {
         pui_do_touch_on_para_text(msg);
         return;
     }
@@ -75,7 +69,8 @@ void row_text_cb(WM_MESSAGE* msg)
 void centred_row_text_cb(WM_MESSAGE* msg)
 {
     uint16_t menu = 0;
-    if (is_press(msg) && !(ui_lib_if_get_curr_menu_id(&menu) == 1 && menu == kChannelFunctionMenu)) {
+    const bool refused = ui_lib_if_get_curr_menu_id(&menu) == 1 && menu == kChannelFunctionMenu;
+    if (pui_check_text_touch_pressed(msg) == 1 && !refused) {
         pui_do_touch_on_para_text(msg);
         return;
     }

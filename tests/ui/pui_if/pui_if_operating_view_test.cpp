@@ -170,7 +170,9 @@ TEST_F(PuiIfOperatingView, TheScreensAndTheirChildrenSitWhereTheyBelong)
         for (const WM_DUMP_ITEM& d : WM_DumpTree()) {
             tree[d.hWin] = d;
         }
-        auto hwnd = [](bool screen, unsigned id) { return screen ? pui_get_func_wm_hwnd(id) : pui_get_child_wm_hwnd(id); };
+        auto hwnd = [](bool screen, unsigned id) {
+            return screen ? pui_get_func_wm_hwnd(id) : pui_get_child_wm_hwnd(id);
+        };
         for (const place_t& p : places) {
             const std::string what = std::string(p.screen ? "screen " : "child ") + std::to_string(p.id);
             const ui_hwnd_t h = hwnd(p.screen, p.id);
