@@ -20,9 +20,10 @@ ui_hwnd_t holder_wm(unsigned child_id, const pui_rect_t& r, ui_hwnd_t parent, WM
 constexpr int kHolderFlags = WM_CF_HASTRANS | WM_CF_SHOW;
 
 // The two failure lines of the creators.
-int creat_failed(unsigned child_id, ui_hwnd_t parent, ui_hwnd_t holder, const GUI_FONT* font, const char* text)
+int creat_failed(unsigned child_id, ui_hwnd_t parent, ui_hwnd_t holder, const GUI_FONT* font, const char* text,
+                 const char* failure = "[PUI]create text fail !")
 {
-    err_lib_print_error("[PUI]create text fail !");
+    err_lib_print_error(failure);
     console_line("window_id = %u; parent_hwnd = %d; hwnd = %d; p_font = %p; p_info = %p\n", child_id, parent, holder,
                  static_cast<const void*>(font), static_cast<const void*>(text));
     return 0;
@@ -55,11 +56,21 @@ ui_hwnd_t pui_creat_text_tr_holder_wm(ui_hwnd_t parent, unsigned child_id, WM_CA
 int pui_if_creat_text(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t* rect,
                       const GUI_FONT* font, GUI_COLOR color, int align, const char* text)
 {
-    const ui_hwnd_t holder = rect != nullptr ? pui_creat_text_holder_wm(parent, child_id, cb, *rect) : 0;
+    return pui_if_creat_text_placed(parent, child_id, cb, rect, font, color, align, text, kHolderFlags, 0, 0,
+                                    "[PUI]create text fail !");
+}
+
+int pui_if_creat_text_placed(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t* rect,
+                             const GUI_FONT* font, GUI_COLOR color, int align, const char* text, int flags,
+                             int text_x, int text_y, const char* failure)
+{
+    const ui_hwnd_t holder =
+        rect != nullptr ? holder_wm(child_id, *rect, parent, cb, flags, sizeof(ui_if_text_data_t)) : 0;
     if (holder == 0 || font == nullptr || text == nullptr) {
-        return creat_failed(child_id, parent, holder, font, text);
+        return creat_failed(child_id, parent, holder, font, text, failure);
     }
-    ui_if_creat_text(0, 0, 0, 0, WM_CF_SHOW, holder, text, font, color, align, 0);
+    ui_if_creat_text(text_x, text_y, rect->xsize - text_x, rect->ysize - text_y, WM_CF_SHOW, holder, text, font, color,
+                     align, 0);
     return 1;
 }
 

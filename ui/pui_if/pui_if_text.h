@@ -21,6 +21,12 @@ ui_hwnd_t pui_creat_text_tr_holder_wm(ui_hwnd_t parent, unsigned child_id, WM_CA
 // holder may then exist without a text).
 int pui_if_creat_text(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t* rect,
                       const GUI_FONT* font, GUI_COLOR color, int align, const char* text);
+// The same with the holder's window flags given and the text widget at
+// (text_x, text_y) in it, filling the rest; the first failure line is the
+// failure text.
+int pui_if_creat_text_placed(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t* rect,
+                             const GUI_FONT* font, GUI_COLOR color, int align, const char* text, int flags,
+                             int text_x, int text_y, const char* failure);
 // The same with a translated text of info_sum infos showing curr_info,
 // under the key word of its strings in the text files.
 int pui_if_creat_text_tr(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t* rect,

@@ -35,6 +35,7 @@
 #include "ui/pui_if/pui_if_widget_soft_keyboard.h"
 #include "ui/pui_if/pui_if_widget_store_recall.h"
 #include "ui/pui_if/pui_if_widget_test.h"
+#include "ui/pui_if/pui_if_widget_wave.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
 #include "ui/ui_lib/ui_lib_id_map.h"
@@ -51,7 +52,6 @@ std::atomic<int> g_runs{0};
 std::atomic<int> g_mode_refreshes{0};
 
 // Screens the library shows, hides and moves.
-constexpr unsigned kHarmonicScreen = 3;
 constexpr unsigned kEditScreen = 4;
 constexpr unsigned kCombineScreen = 19;
 constexpr unsigned kModeScreen = 20;
@@ -523,9 +523,9 @@ void ui_lib_menu_switch_hook(uint16_t menu_id)
 {
     const bool allowed = ui_lib_check_unit_menu_open() == 1 || in(menu_id, {0, 1, 2, 15, 16, 17, 31, 32});
     if (!allowed) {
-        ui_lib_hide_window(screen(kHarmonicScreen));
-    } else if (bswv_ui_get_harmonic_spectra_state() == 1) {
-        ui_lib_show_window(screen(kHarmonicScreen));
+        pui_hide_harmonic_spectra();
+    } else if (pui_get_harmonic_spectra_state() == 1) {
+        pui_show_harmonic_spectra();
     }
     ui_lib_update_mode_windows();
     ui_lib_update_logo_windows(menu_id);

@@ -17,6 +17,7 @@
 #include "ui/pui_if/pui_if_widget_ch.h"
 #include "ui/pui_if/pui_if_widget_message_dialog.h"
 #include "ui/pui_if/pui_if_widget_parameter.h"
+#include "ui/pui_if/pui_if_widget_wave.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_if/ui_if_info.h"
 #include "ui/ui_lib/ui_lib_cfg_bridge.h"
@@ -29,13 +30,11 @@
 namespace {
 
 constexpr int kProgressCloseSeconds = 3;
-constexpr unsigned kChannelBar = 0, kMiddleText = 4, kLockLogo = 36;
 constexpr uint16_t kFirstUnitMenu = 18, kLastUnitMenu = 30, kShortcutMenu = 15, kCounterMenu = 58,
                    kCounterSetupMenu = 59, kWaveCombineMenu = 66, kModeMenu = 67, kSystemMenu = 46;
 // The system menu's language key.
 constexpr unsigned kLanguageKey = 1;
-constexpr unsigned kParaPanel = 1, kWavePreview = 2, kHarmonicSpectrum = 3, kEditWindow = 4, kOutputWindow = 6,
-                   kCounterWindow = 18, kCentrePanel = 37, kInputField = 38;
+constexpr unsigned kOutputWindow = 6, kCounterWindow = 18;
 // The panel's rows, the main panel's, and a row's name and value texts.
 constexpr uint16_t kPanelRows = 47, kMainRows = 23;
 constexpr unsigned kNameText = 5, kValueText = 28;
@@ -135,11 +134,7 @@ void ui_lib_update_para_extra_rows()
     }
 }
 
-void ui_lib_redraw_para_panel()
-{
-    pui_display_wm(screen(kParaPanel));
-    ui_lib_redraw_para_edit_window();
-}
+void ui_lib_redraw_para_panel() { pui_redraw_para_panel(); }
 
 void ui_lib_show_progress_bar(int title_type) { pui_show_progress_bar(title_type); }
 
@@ -156,8 +151,8 @@ void ui_lib_set_progress_bar_title(const char* text) { pui_set_progress_bar_titl
 void ui_lib_redraw_wave_windows()
 {
     ++g_wave_redraws;
-    pui_display_wm(screen(kWavePreview));
-    pui_display_wm(screen(kHarmonicSpectrum));
+    pui_display_wave_window();
+    pui_redraw_harmonic_spectra();
 }
 
 void ui_lib_update_all_windows()
@@ -231,11 +226,11 @@ void ui_lib_update_ch_bar_middle_text()
         const int mode = cfg_if_get_channel_mode();
         text = mode == 1 ? "Mode: PHASE-LOCKED" : mode == 0 ? "Mode: INDEPENDENT" : "";
     } else {
-        pui_hide_wm(pui_get_child_wm_hwnd(kMiddleText));
+        pui_ch_hide_middle_text();
         return;
     }
-    pui_set_child_wm_str(kMiddleText, text.c_str());
-    pui_show_wm(pui_get_child_wm_hwnd(kMiddleText));
+    pui_ch_set_middle_text(text.c_str());
+    pui_ch_show_middle_text();
 }
 
 void ui_lib_update_ch_bar()
@@ -257,17 +252,19 @@ void ui_lib_update_ch_bar()
         ui_lib_update_ch_load_from_cfg(ch);
     }
     ui_lib_update_ch_bar_middle_text();
+    int (*const info_setters[])(const char*) = {pui_ch_set_ch1_info_text, pui_ch_set_ch2_info_text};
+    int (*const mode_setters[])(const char*) = {pui_ch_set_ch1_mode_text, pui_ch_set_ch2_mode_text};
     for (uint16_t ch = 0; ch < 2; ++ch) {
-        if (pui_set_child_wm_str(ch, ui_lib_get_ch_info_text(ch).c_str()) != 1) {
+        if (info_setters[ch](ui_lib_get_ch_info_text(ch).c_str()) != 1) {
             console_line("[ERROR][UI]can't set ch%d name info text!\n", ch + 1);
         }
         const char* mode = ui_lib_if_get_ch_mode_str(ch);
-        if (mode != nullptr && pui_set_child_wm_str(ch + 2u, mode) != 1) {
+        if (mode != nullptr && mode_setters[ch](mode) != 1) {
             console_line("[ERROR][UI]can't set ch%d mode info text!\n", ch + 1);
         }
     }
-    pui_display_wm(pui_get_func_wm_hwnd(kChannelBar));
-    pui_display_wm(pui_get_func_wm_hwnd(kLockLogo));
+    pui_ch_redraw();
+    pui_display_lock_logo();
 }
 
 void ui_lib_deal_ch_info_touch(uint16_t ch)
@@ -289,16 +286,16 @@ void ui_lib_deal_ch_info_touch(uint16_t ch)
     ui_lib_if_clear_num_input();
 }
 
-void ui_lib_redraw_para_edit_window() { pui_display_wm(screen(kEditWindow)); }
-void ui_lib_show_para_edit_window() { pui_show_wm(screen(kEditWindow)); }
-void ui_lib_hide_para_edit_window() { pui_hide_wm(screen(kEditWindow)); }
-void ui_lib_move_para_edit_window(int x, int y) { ui_lib_if_move_window_to(screen(kEditWindow), x, y); }
+void ui_lib_redraw_para_edit_window() { pui_redraw_input_frame(); }
+void ui_lib_show_para_edit_window() { pui_show_input_frame(); }
+void ui_lib_hide_para_edit_window() { pui_hide_input_frame(); }
+void ui_lib_move_para_edit_window(int x, int y) { pui_move_input_frame(x, y); }
 
-void ui_lib_show_input_window() { pui_show_wm(screen(kInputField)); }
-void ui_lib_hide_input_window() { pui_hide_wm(screen(kInputField)); }
-void ui_lib_bring_input_window_to_top() { pui_bring_wm_to_top(screen(kInputField)); }
-void ui_lib_redraw_input_window() { pui_display_wm(screen(kInputField)); }
-void ui_lib_move_input_window(int x, int y) { ui_lib_if_move_window_to(screen(kInputField), x, y); }
+void ui_lib_show_input_window() { pui_show_input_field(); }
+void ui_lib_hide_input_window() { pui_hide_input_field(); }
+void ui_lib_bring_input_window_to_top() { pui_raise_input_field(); }
+void ui_lib_redraw_input_window() { pui_redraw_input_field(); }
+void ui_lib_move_input_window(int x, int y) { pui_move_input_field(x, y); }
 
 int ui_lib_update_input_window_by_focus()
 {
@@ -322,10 +319,10 @@ void ui_lib_show_and_redraw_counter_window()
     ui_lib_redraw_input_window();
 }
 
-void ui_lib_show_center_panel() { pui_show_wm(screen(kCentrePanel)); }
-void ui_lib_hide_center_panel() { pui_hide_wm(screen(kCentrePanel)); }
-void ui_lib_bring_center_panel_to_top() { pui_bring_wm_to_top(screen(kCentrePanel)); }
-void ui_lib_redraw_center_panel() { pui_display_wm(screen(kCentrePanel)); }
+void ui_lib_show_center_panel() { pui_show_centered_panel(); }
+void ui_lib_hide_center_panel() { pui_hide_centered_panel(); }
+void ui_lib_bring_center_panel_to_top() { pui_raise_centered_panel(); }
+void ui_lib_redraw_center_panel() { pui_redraw_centered_panel(); }
 
 void ui_lib_update_counter_para_rows()
 {

@@ -50,3 +50,6 @@ int pui_counter_exit()
     ui_lib_stand_in_note("pui_counter_exit");
     return 1;
 }
+
+// Until the UI patterns are built:
+void ui_lib_set_wave_window_pressed_color() { ui_lib_stand_in_note("set_wave_window_pressed_color"); }

@@ -31,3 +31,8 @@ int ui_lib_stand_in_block_in_menu(const std::string& note, uint16_t menu_id);
 // Until the counter screen is built:
 // The counter screen's exit (menus 58 and 59): noted, 1 (pass on).
 int pui_counter_exit();
+
+// Until the UI patterns are built:
+// The wave preview's pressed colours (the current channel's behind a black
+// trace): noted "set_wave_window_pressed_color".
+void ui_lib_set_wave_window_pressed_color();

@@ -13,3 +13,7 @@ int wave_combine_ui_exit_combine_window()
     ui_lib_stand_in_note("wave_combine_ui_exit_combine_window");
     return 1;
 }
+
+VEK_STAND_IN void wave_combine_ui_change_ch1() { ui_lib_stand_in_note("wave_combine_ui_change_ch1"); }
+
+VEK_STAND_IN void wave_combine_ui_change_ch2() { ui_lib_stand_in_note("wave_combine_ui_change_ch2"); }

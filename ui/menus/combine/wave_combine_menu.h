@@ -9,3 +9,8 @@ void utility_wave_combine_menu(unsigned menu_id);
 // answers 1 (pass on).
 void wave_combine_ui_update_combine_window();
 int wave_combine_ui_exit_combine_window();
+
+// The two channels' combine choices, also made by touching the combine
+// screen's selectors: noted.
+void wave_combine_ui_change_ch1();
+void wave_combine_ui_change_ch2();

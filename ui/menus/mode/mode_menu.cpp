@@ -13,3 +13,7 @@ int mode_ui_exit_mode_window()
     ui_lib_stand_in_note("mode_ui_exit_mode_window");
     return 1;
 }
+
+VEK_STAND_IN void mode_ui_select_phase_locked() { ui_lib_stand_in_note("mode_ui_select_phase_locked"); }
+
+VEK_STAND_IN void mode_ui_select_independent() { ui_lib_stand_in_note("mode_ui_select_independent"); }

@@ -9,3 +9,8 @@ void utility_mode_menu(unsigned menu_id);
 // answers 1 (pass on).
 void mode_ui_update_mode_window();
 int mode_ui_exit_mode_window();
+
+// The two channel-mode choices, also made by touching the mode screen's
+// pictures: noted.
+void mode_ui_select_phase_locked();
+void mode_ui_select_independent();
