@@ -17,7 +17,7 @@ ui_hwnd_t holder_wm(unsigned child_id, const pui_rect_t& r, ui_hwnd_t parent, WM
     return pui_if_creat_child_wm(child_id, r, parent, flags, cb, record_size);
 }
 
-constexpr int kHolderFlags = WM_CF_HASTRANS | WM_CF_SHOW;
+constexpr int kHolderFlags = PUI_TEXT_HOLDER_FLAGS;
 
 // The two failure lines of the creators.
 int creat_failed(unsigned child_id, ui_hwnd_t parent, ui_hwnd_t holder, const GUI_FONT* font, const char* text,
@@ -43,11 +43,6 @@ ui_hwnd_t pui_creat_child_text_wm_flags(unsigned child_id, int x, int y, int xsi
     return holder_wm(child_id, pui_rect_t{x, y, xsize, ysize}, parent, cb, flags, sizeof(ui_if_text_data_t));
 }
 
-ui_hwnd_t pui_creat_text_holder_wm(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t& rect)
-{
-    return holder_wm(child_id, rect, parent, cb, kHolderFlags, sizeof(ui_if_text_data_t));
-}
-
 ui_hwnd_t pui_creat_text_tr_holder_wm(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t& rect)
 {
     return holder_wm(child_id, rect, parent, cb, kHolderFlags, sizeof(ui_if_text_tr_data_t));
@@ -69,8 +64,10 @@ int pui_if_creat_text_placed(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* c
     if (holder == 0 || font == nullptr || text == nullptr) {
         return creat_failed(child_id, parent, holder, font, text, failure);
     }
-    ui_if_creat_text(text_x, text_y, rect->xsize - text_x, rect->ysize - text_y, WM_CF_SHOW, holder, text, font, color,
-                     align, 0);
+    if (ui_if_creat_text(text_x, text_y, rect->xsize - text_x, rect->ysize - text_y, WM_CF_SHOW, holder, text, font,
+                         color, align, 0) == 0) {
+        return creat_failed(child_id, parent, holder, font, text, failure);
+    }
     return 1;
 }
 

@@ -82,11 +82,8 @@ void pui_built_in_focus_name_info_text_cb(WM_MESSAGE* msg)
 int pui_creat_built_in_text(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t& rect,
                             const GUI_FONT* font, GUI_COLOR color, int align, const char* text)
 {
-    const ui_hwnd_t holder = pui_creat_child_text_wm(child_id, rect.x, rect.y, rect.xsize, rect.ysize, parent, cb);
-    if (holder == 0 || ui_if_creat_text(0, 0, 0, 0, WM_CF_SHOW, holder, text, font, color, align, 0) == 0) {
-        err_lib_print_error("[PUI]create parameter text fail !");
-        console_line("window_id = %u; parent_hwnd = %d; hwnd = %d; p_font = %p; p_info = %p\n", child_id, parent,
-                     holder, static_cast<const void*>(font), static_cast<const void*>(text));
+    if (pui_if_creat_text_placed(parent, child_id, cb, &rect, font, color, align, text, PUI_TEXT_HOLDER_FLAGS, 0, 0,
+                                 "[PUI]create parameter text fail !") == 0) {
         BUILT_IN_TRACE();
         return 0;
     }
