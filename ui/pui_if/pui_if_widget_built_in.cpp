@@ -6,6 +6,7 @@
 #include "ui/menus/arb/arb_menus.h"
 #include "ui/pui_if/pui_if_layout.h"
 #include "ui/pui_if/pui_if_text.h"
+#include "ui/pui_if/pui_if_widget_parameter.h"
 #include "ui/pui_if/pui_if_wm.h"
 #include "ui/ui_if/ui_if_text_wm.h"
 #include "ui/ui_lib/ui_lib_built_in_wave.h"
@@ -82,8 +83,7 @@ void pui_built_in_focus_name_info_text_cb(WM_MESSAGE* msg)
 int pui_creat_built_in_text(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, const pui_rect_t& rect,
                             const GUI_FONT* font, GUI_COLOR color, int align, const char* text)
 {
-    if (pui_if_creat_text_placed(parent, child_id, cb, &rect, font, color, align, text, PUI_TEXT_HOLDER_FLAGS, 0, 0,
-                                 "[PUI]create parameter text fail !") == 0) {
+    if (pui_creat_para_text(parent, child_id, cb, &rect, font, color, align, text) == 0) {
         BUILT_IN_TRACE();
         return 0;
     }

@@ -132,7 +132,7 @@ int pui_creat_text_shifted(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb,
                            const GUI_FONT* font, GUI_COLOR color, int align, const char* text)
 {
     return pui_if_creat_text_placed(parent, child_id, cb, rect, font, color, align, text,
-                                    WM_CF_HASTRANS | WM_CF_SHOW, kShiftedTextLeft, 0, "[PUI]create text fail !");
+                                    PUI_TEXT_HOLDER_FLAGS, kShiftedTextLeft, 0, "[PUI]create text fail !");
 }
 
 void pui_update_output_window() {}

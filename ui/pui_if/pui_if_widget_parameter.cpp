@@ -177,7 +177,7 @@ int pui_creat_para_text(ui_hwnd_t parent, unsigned child_id, WM_CALLBACK* cb, co
                         const GUI_FONT* font, GUI_COLOR color, int align, const char* text)
 {
     return pui_if_creat_text_placed(parent, child_id, cb, rect, font, color, align, text,
-                                    WM_CF_HASTRANS | WM_CF_SHOW, 0, 0, "[PUI]create parameter text fail !");
+                                    PUI_TEXT_HOLDER_FLAGS, 0, 0, "[PUI]create parameter text fail !");
 }
 
 void pui_redraw_para_panel()
